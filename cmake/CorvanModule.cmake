@@ -1,0 +1,65 @@
+# corvan_module(<name> DEPENDS <targets...> [PCH <headers...>])
+#
+# Declares the module in the current directory as one static library:
+# sources are every .cpp below src/; the public include directories are
+# src/ and its subdirectories except impl/, so other modules cannot include
+# implementation headers. Each tests/*.cpp becomes one Qt Test executable
+# registered with CTest as <module>.<file name>.
+set(CORVAN_DEFAULT_PCH
+    <QtCore/QByteArray> <QtCore/QDebug> <QtCore/QHash> <QtCore/QList>
+    <QtCore/QMap> <QtCore/QObject> <QtCore/QSharedPointer> <QtCore/QString>
+    <QtCore/QStringList> <QtCore/QVariant>
+    <algorithm> <cstdint> <cstring> <functional> <memory> <utility> <vector>)
+
+function(corvan_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+    if(CORVAN_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+endfunction()
+
+function(corvan_module name)
+    cmake_parse_arguments(ARG "" "" "DEPENDS;PCH" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS src/*.cpp src/*.h src/*.qrc)
+    add_library(${name} STATIC ${sources})
+    add_library(corvan::${name} ALIAS ${name})
+
+    set(public_dirs ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    file(GLOB_RECURSE src_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*)
+    foreach(dir IN LISTS src_dirs)
+        if(IS_DIRECTORY ${dir} AND NOT dir MATCHES "/src/impl(/|$)")
+            list(APPEND public_dirs ${dir})
+        endif()
+    endforeach()
+    target_include_directories(${name} PUBLIC ${public_dirs}
+        PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src/impl)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    corvan_warnings(${name})
+    if(ARG_PCH)
+        target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+    else()
+        target_precompile_headers(${name} PRIVATE ${CORVAN_DEFAULT_PCH})
+    endif()
+
+    if(CORVAN_TESTS AND IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+        file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+        foreach(test_source IN LISTS tests)
+            get_filename_component(test_name ${test_source} NAME_WE)
+            set(target ${name}_${test_name})
+            add_executable(${target} ${test_source})
+            # A test sees its own module's implementation classes.
+            target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src/impl
+                ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+            target_link_libraries(${target} PRIVATE ${name} Qt6::Test)
+            target_compile_definitions(${target} PRIVATE
+                CORVAN_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"
+                CORVAN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+            corvan_warnings(${target})
+            target_precompile_headers(${target} REUSE_FROM ${name})
+            add_test(NAME ${name}.${test_name} COMMAND ${target})
+            set_tests_properties(${name}.${test_name} PROPERTIES
+                TIMEOUT 600
+                ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FORCE_STDERR_LOGGING=1")
+        endforeach()
+    endif()
+endfunction()
