@@ -21,7 +21,13 @@ endfunction()
 function(corvan_module name)
     cmake_parse_arguments(ARG "" "" "DEPENDS;PCH" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS src/*.cpp src/*.h src/*.qrc)
+    if(NOT sources)
+        # A module declared before its first class lands.
+        file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp "")
+        set(sources ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    endif()
     add_library(${name} STATIC ${sources})
+    set_property(GLOBAL APPEND PROPERTY CORVAN_MODULES ${name})
     add_library(corvan::${name} ALIAS ${name})
 
     set(public_dirs ${CMAKE_CURRENT_SOURCE_DIR}/src)
