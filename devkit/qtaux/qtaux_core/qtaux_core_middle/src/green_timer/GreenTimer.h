@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+
+namespace green_timer_impl {
+class GreenTimerContext;
+}
+
+// A light timer: it owns no Qt or system timer. All GreenTimers of a thread
+// share one 50 ms tick of that thread's context, so a timer fires on the
+// first tick later than start + interval - 25 ms. A timer must be started,
+// stopped, queried and destroyed in one and the same thread.
+class GreenTimer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit GreenTimer(QObject *parent = nullptr);
+    ~GreenTimer() override;
+
+    qint64 interval() const { return m_interval; }
+    // Applies from the next start or re-arm; a pending deadline stays.
+    void setInterval(qint64 milliseconds) { m_interval = milliseconds; }
+    bool isSingleShot() const { return m_singleShot; }
+    void setSingleShot(bool singleShot) { m_singleShot = singleShot; }
+
+    // Starts the timer, or moves the deadline of an active one.
+    void start();
+    void start(qint64 milliseconds);
+    void stop();
+    bool isActive() const;
+
+signals:
+    void timeout();
+
+private:
+    friend class green_timer_impl::GreenTimerContext;
+    void fire();
+
+    qint64 m_interval = 0;
+    bool m_singleShot = false;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "GreenTimerQueue.h"
+
+#include <QObject>
+
+#include <functional>
+
+namespace green_timer_impl {
+
+// The GreenTimers of one thread, driven by one repeating 50 ms Qt timer.
+// Created on the first GreenTimer operation in a thread and deleted when the
+// thread ends; only ever used from its own thread.
+class GreenTimerContext : public QObject
+{
+public:
+    using Clock = std::function<qint64()>;
+
+    static constexpr int TickInterval = 50;
+    // Deadlines sit half a tick early, so a timer fires within half a tick
+    // of its interval on either side.
+    static constexpr qint64 DeadlineAdvance = 25;
+
+    static GreenTimerContext *instance();
+    ~GreenTimerContext() override;
+
+    void schedule(GreenTimer *timer, qint64 interval);
+    void unschedule(GreenTimer *timer);
+    bool isScheduled(GreenTimer *timer) const;
+    void onTick();
+
+    // Replaces the UTC wall clock (milliseconds); an empty clock restores it.
+    void setClock(Clock clock);
+    const GreenTimerQueue &queue() const { return m_queue; }
+
+private:
+    GreenTimerContext();
+    qint64 now() const;
+
+    GreenTimerQueue m_queue;
+    Clock m_clock;
+};
+
+} // namespace green_timer_impl
