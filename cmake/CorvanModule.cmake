@@ -20,12 +20,16 @@ endfunction()
 
 function(corvan_module name)
     cmake_parse_arguments(ARG "" "" "DEPENDS;PCH" ${ARGN})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS src/*.cpp src/*.h src/*.qrc)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS src/*.cpp)
     if(NOT sources)
-        # A module declared before its first class lands.
+        # A module without compiled sources yet (or only templates) still
+        # needs one object for its precompiled header.
         file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp "")
         set(sources ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
     endif()
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS src/*.h)
+    file(GLOB_RECURSE resources CONFIGURE_DEPENDS src/*.qrc)
+    list(APPEND sources ${headers} ${resources})
     add_library(${name} STATIC ${sources})
     set_property(GLOBAL APPEND PROPERTY CORVAN_MODULES ${name})
     add_library(corvan::${name} ALIAS ${name})

@@ -1,0 +1,543 @@
+#include "ArgList.h"
+
+#include "ArgType.h"
+
+#include <QtEndian>
+
+#include <bit>
+
+namespace {
+
+template<typename T>
+void put(QByteArray &bytes, T value)
+{
+    const T le = qToLittleEndian(value);
+    bytes.append(reinterpret_cast<const char *>(&le), sizeof(T));
+}
+
+template<typename T>
+T get(const char *data)
+{
+    return qFromLittleEndian<T>(data);
+}
+
+double readDouble(const char *data)
+{
+    return std::bit_cast<double>(get<quint64>(data));
+}
+
+double readFloat(const char *data)
+{
+    return std::bit_cast<float>(get<quint32>(data));
+}
+
+qint64 fixedPayloadSize(ArgType::Value type)
+{
+    switch (type) {
+    case ArgType::Bool:
+    case ArgType::Int8:
+    case ArgType::UInt8:
+        return 1;
+    case ArgType::Int16:
+    case ArgType::UInt16:
+        return 2;
+    case ArgType::Int32:
+    case ArgType::UInt32:
+    case ArgType::Float:
+        return 4;
+    case ArgType::Int64:
+    case ArgType::UInt64:
+    case ArgType::Double:
+    case ArgType::Point:
+    case ArgType::Size:
+        return 8;
+    case ArgType::Rect:
+        return 16;
+    default:
+        return -1;
+    }
+}
+
+// Element size of a counted list type, -1 for other types.
+qint64 listElementSize(ArgType::Value type)
+{
+    switch (type) {
+    case ArgType::Int8List:
+    case ArgType::UInt8List:
+    case ArgType::ByteArray:
+    case ArgType::String:
+        return 1;
+    case ArgType::Int16List:
+    case ArgType::UInt16List:
+        return 2;
+    case ArgType::Int32List:
+    case ArgType::UInt32List:
+    case ArgType::FloatList:
+        return 4;
+    case ArgType::Int64List:
+    case ArgType::UInt64List:
+    case ArgType::DoubleList:
+        return 8;
+    default:
+        return -1;
+    }
+}
+
+// Walks [data, data + length) once. Lengths and counts are checked against
+// the bytes left before they are used, so no input reads past the end or
+// loops; negative lengths are refused (a negative StringList count is empty).
+bool validate(const char *data, qint64 length, int depth, QList<qint64> *offsets)
+{
+    if (depth > ArgList::MaxNestingDepth)
+        return false;
+    qint64 p = 0;
+    auto readLength = [&](qint32 *out) {
+        if (length - p < 4)
+            return false;
+        *out = get<qint32>(data + p);
+        p += 4;
+        return true;
+    };
+    while (p < length) {
+        if (offsets)
+            offsets->append(p);
+        const ArgType::Value type = ArgType::fromInt(static_cast<qint8>(data[p])).value();
+        ++p;
+        if (const qint64 size = fixedPayloadSize(type); size > 0) {
+            if (size > length - p)
+                return false;
+            p += size;
+        } else if (const qint64 elementSize = listElementSize(type); elementSize > 0) {
+            qint32 count = 0;
+            if (!readLength(&count) || count < 0 || count * elementSize > length - p)
+                return false;
+            p += count * elementSize;
+        } else if (type == ArgType::ArgList) {
+            qint32 nestedLength = 0;
+            if (!readLength(&nestedLength) || nestedLength < 0 || nestedLength > length - p)
+                return false;
+            if (!validate(data + p, nestedLength, depth + 1, nullptr))
+                return false;
+            p += nestedLength;
+        } else if (type == ArgType::StringList) {
+            qint32 count = 0;
+            if (!readLength(&count))
+                return false;
+            for (qint32 i = 0; i < count; ++i) {
+                qint32 stringLength = 0;
+                if (!readLength(&stringLength) || stringLength < 0 || stringLength > length - p)
+                    return false;
+                p += stringLength;
+            }
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+template<typename ElementText>
+QString abridgedElements(qint64 count, ElementText elementText)
+{
+    QStringList parts;
+    if (count <= 7) {
+        for (qint64 i = 0; i < count; ++i)
+            parts.append(elementText(i));
+        return parts.join(QStringLiteral(", "));
+    }
+    for (qint64 i = 0; i < 3; ++i)
+        parts.append(elementText(i));
+    QStringList tail;
+    for (qint64 i = count - 3; i < count; ++i)
+        tail.append(elementText(i));
+    return parts.join(QStringLiteral(", ")) + QStringLiteral(" .. ") + tail.join(QStringLiteral(", "));
+}
+
+QString scalarText(ArgType::Value type, const char *data)
+{
+    switch (type) {
+    case ArgType::Bool:
+        return data[0] != 0 ? QStringLiteral("true") : QStringLiteral("false");
+    case ArgType::Int8:
+        return QString::number(static_cast<qint8>(data[0]));
+    case ArgType::UInt8:
+        return QString::number(static_cast<quint8>(data[0]));
+    case ArgType::Int16:
+        return QString::number(get<qint16>(data));
+    case ArgType::UInt16:
+        return QString::number(get<quint16>(data));
+    case ArgType::Int32:
+        return QString::number(get<qint32>(data));
+    case ArgType::UInt32:
+        return QString::number(get<quint32>(data));
+    case ArgType::Int64:
+        return QString::number(get<qint64>(data));
+    case ArgType::UInt64:
+        return QString::number(get<quint64>(data));
+    case ArgType::Float:
+        return QString::number(readFloat(data), 'g', 6);
+    case ArgType::Double:
+        return QString::number(readDouble(data), 'g', 6);
+    default:
+        return QString();
+    }
+}
+
+// The scalar type of a numeric list's elements.
+ArgType::Value elementType(ArgType::Value listType)
+{
+    return static_cast<ArgType::Value>(listType - ArgType::Int8List + ArgType::Int8);
+}
+
+} // namespace
+
+void ArgList::beginItem(char tag)
+{
+    m_offsets.append(m_bytes.size());
+    m_bytes.append(tag);
+}
+
+void ArgList::appendBool(bool value)
+{
+    beginItem(ArgType::Bool);
+    m_bytes.append(value ? '\1' : '\0');
+}
+
+void ArgList::appendInt8(qint8 value)
+{
+    beginItem(ArgType::Int8);
+    m_bytes.append(static_cast<char>(value));
+}
+
+void ArgList::appendInt16(qint16 value)
+{
+    beginItem(ArgType::Int16);
+    put(m_bytes, value);
+}
+
+void ArgList::appendUInt16(quint16 value)
+{
+    beginItem(ArgType::UInt16);
+    put(m_bytes, value);
+}
+
+void ArgList::appendInt32(qint32 value)
+{
+    beginItem(ArgType::Int32);
+    put(m_bytes, value);
+}
+
+void ArgList::appendUInt32(quint32 value)
+{
+    beginItem(ArgType::UInt32);
+    put(m_bytes, value);
+}
+
+void ArgList::appendInt64(qint64 value)
+{
+    beginItem(ArgType::Int64);
+    put(m_bytes, value);
+}
+
+void ArgList::appendDouble(double value)
+{
+    beginItem(ArgType::Double);
+    put(m_bytes, std::bit_cast<quint64>(value));
+}
+
+void ArgList::appendInt8List(const QList<qint8> &value)
+{
+    beginItem(ArgType::Int8List);
+    put(m_bytes, static_cast<qint32>(value.size()));
+    m_bytes.append(reinterpret_cast<const char *>(value.constData()), value.size());
+}
+
+void ArgList::appendInt16List(const QList<qint16> &value)
+{
+    beginItem(ArgType::Int16List);
+    put(m_bytes, static_cast<qint32>(value.size()));
+    for (qint16 element : value)
+        put(m_bytes, element);
+}
+
+void ArgList::appendInt64List(const QList<qint64> &value)
+{
+    beginItem(ArgType::Int64List);
+    put(m_bytes, static_cast<qint32>(value.size()));
+    m_bytes.reserve(m_bytes.size() + value.size() * 8);
+    for (qint64 element : value)
+        put(m_bytes, element);
+}
+
+void ArgList::appendArgList(const ArgList &value)
+{
+    beginItem(ArgType::ArgList);
+    put(m_bytes, static_cast<qint32>(value.m_bytes.size()));
+    m_bytes.append(value.m_bytes);
+}
+
+void ArgList::appendByteArray(const QByteArray &value)
+{
+    beginItem(ArgType::ByteArray);
+    put(m_bytes, static_cast<qint32>(value.size()));
+    m_bytes.append(value);
+}
+
+void ArgList::appendString(const QString &value)
+{
+    const QByteArray utf8 = value.toUtf8();
+    beginItem(ArgType::String);
+    put(m_bytes, static_cast<qint32>(utf8.size()));
+    m_bytes.append(utf8);
+}
+
+void ArgList::appendStringList(const QStringList &value)
+{
+    beginItem(ArgType::StringList);
+    put(m_bytes, static_cast<qint32>(value.size()));
+    for (const QString &string : value) {
+        const QByteArray utf8 = string.toUtf8();
+        put(m_bytes, static_cast<qint32>(utf8.size()));
+        m_bytes.append(utf8);
+    }
+}
+
+void ArgList::appendSize(const QSize &value)
+{
+    beginItem(ArgType::Size);
+    put(m_bytes, static_cast<qint32>(value.width()));
+    put(m_bytes, static_cast<qint32>(value.height()));
+}
+
+bool ArgList::fromByteArray(const QByteArray &bytes, ArgList *target)
+{
+    QList<qint64> offsets;
+    if (!validate(bytes.constData(), bytes.size(), 0, &offsets))
+        return false;
+    target->m_offsets = std::move(offsets);
+    target->m_bytes = bytes;
+    return true;
+}
+
+const char *ArgList::payload(qint64 index, char tag) const
+{
+    if (index < 0 || index >= m_offsets.size())
+        return nullptr;
+    const char *item = m_bytes.constData() + m_offsets.at(index);
+    return *item == tag ? item + 1 : nullptr;
+}
+
+bool ArgList::getBool(qint64 index, bool *value) const
+{
+    const char *data = payload(index, ArgType::Bool);
+    if (!data)
+        return false;
+    *value = *data != 0;
+    return true;
+}
+
+bool ArgList::getInt8(qint64 index, qint8 *value) const
+{
+    const char *data = payload(index, ArgType::Int8);
+    if (!data)
+        return false;
+    *value = static_cast<qint8>(*data);
+    return true;
+}
+
+#define CORVAN_ARGLIST_SCALAR_GETTER(Name, Type)                  \
+    bool ArgList::get##Name(qint64 index, Type *value) const      \
+    {                                                             \
+        const char *data = payload(index, ArgType::Name);         \
+        if (!data)                                                \
+            return false;                                         \
+        *value = get<Type>(data);                                 \
+        return true;                                              \
+    }
+
+CORVAN_ARGLIST_SCALAR_GETTER(Int16, qint16)
+CORVAN_ARGLIST_SCALAR_GETTER(UInt16, quint16)
+CORVAN_ARGLIST_SCALAR_GETTER(Int32, qint32)
+CORVAN_ARGLIST_SCALAR_GETTER(UInt32, quint32)
+CORVAN_ARGLIST_SCALAR_GETTER(Int64, qint64)
+#undef CORVAN_ARGLIST_SCALAR_GETTER
+
+bool ArgList::getDouble(qint64 index, double *value) const
+{
+    const char *data = payload(index, ArgType::Double);
+    if (!data)
+        return false;
+    *value = readDouble(data);
+    return true;
+}
+
+namespace {
+
+template<typename T>
+void readNumericList(const char *data, QList<T> *value)
+{
+    const qint32 count = get<qint32>(data);
+    value->resize(count);
+    T *out = value->data();
+    for (qint32 i = 0; i < count; ++i)
+        out[i] = get<T>(data + 4 + qint64(i) * sizeof(T));
+}
+
+} // namespace
+
+bool ArgList::getInt8List(qint64 index, QList<qint8> *value) const
+{
+    const char *data = payload(index, ArgType::Int8List);
+    if (!data)
+        return false;
+    const qint32 count = get<qint32>(data);
+    value->resize(count);
+    std::memcpy(value->data(), data + 4, count);
+    return true;
+}
+
+bool ArgList::getInt16List(qint64 index, QList<qint16> *value) const
+{
+    const char *data = payload(index, ArgType::Int16List);
+    if (!data)
+        return false;
+    readNumericList(data, value);
+    return true;
+}
+
+bool ArgList::getUInt16List(qint64 index, QList<quint16> *value) const
+{
+    const char *data = payload(index, ArgType::UInt16List);
+    if (!data)
+        return false;
+    readNumericList(data, value);
+    return true;
+}
+
+bool ArgList::getInt64List(qint64 index, QList<qint64> *value) const
+{
+    const char *data = payload(index, ArgType::Int64List);
+    if (!data)
+        return false;
+    readNumericList(data, value);
+    return true;
+}
+
+bool ArgList::getArgList(qint64 index, ArgList *value) const
+{
+    const char *data = payload(index, ArgType::ArgList);
+    if (!data)
+        return false;
+    return fromByteArray(QByteArray(data + 4, get<qint32>(data)), value);
+}
+
+bool ArgList::getByteArray(qint64 index, QByteArray *value) const
+{
+    const char *data = payload(index, ArgType::ByteArray);
+    if (!data)
+        return false;
+    *value = QByteArray(data + 4, get<qint32>(data));
+    return true;
+}
+
+bool ArgList::getString(qint64 index, QString *value) const
+{
+    const char *data = payload(index, ArgType::String);
+    if (!data)
+        return false;
+    *value = QString::fromUtf8(data + 4, get<qint32>(data));
+    return true;
+}
+
+bool ArgList::getStringList(qint64 index, QStringList *value) const
+{
+    const char *data = payload(index, ArgType::StringList);
+    if (!data)
+        return false;
+    value->clear();
+    const qint32 count = get<qint32>(data);
+    const char *p = data + 4;
+    for (qint32 i = 0; i < count; ++i) {
+        const qint32 length = get<qint32>(p);
+        value->append(QString::fromUtf8(p + 4, length));
+        p += 4 + qint64(length);
+    }
+    return true;
+}
+
+bool ArgList::getSize(qint64 index, QSize *value) const
+{
+    const char *data = payload(index, ArgType::Size);
+    if (!data)
+        return false;
+    *value = QSize(get<qint32>(data), get<qint32>(data + 4));
+    return true;
+}
+
+bool ArgList::removeAt(qint64 index)
+{
+    if (index < 0 || index >= m_offsets.size())
+        return false;
+    const qint64 begin = m_offsets.at(index);
+    const qint64 end = index + 1 < m_offsets.size() ? m_offsets.at(index + 1) : m_bytes.size();
+    const qint64 span = end - begin;
+    m_bytes.remove(begin, span);
+    m_offsets.removeAt(index);
+    for (qint64 i = index; i < m_offsets.size(); ++i)
+        m_offsets[i] -= span;
+    return true;
+}
+
+bool ArgList::removeLast()
+{
+    return removeAt(m_offsets.size() - 1);
+}
+
+QString ArgList::toString() const
+{
+    QStringList items;
+    items.reserve(m_offsets.size());
+    for (qint64 index = 0; index < m_offsets.size(); ++index) {
+        const char *item = m_bytes.constData() + m_offsets.at(index);
+        const ArgType type = ArgType::fromInt(static_cast<qint8>(*item));
+        const char *data = item + 1;
+        const ArgType::Value value = type.value();
+        if (fixedPayloadSize(value) > 0 && value != ArgType::Point && value != ArgType::Size
+            && value != ArgType::Rect) {
+            items.append(type.name() + QLatin1Char(':') + scalarText(value, data));
+        } else if (value >= ArgType::Int8List && value <= ArgType::DoubleList) {
+            const qint32 count = get<qint32>(data);
+            const ArgType::Value element = elementType(value);
+            const qint64 size = fixedPayloadSize(element);
+            items.append(ArgType(element).name() + QStringLiteral("List(") + QString::number(count)
+                         + QStringLiteral(")[")
+                         + abridgedElements(count, [&](qint64 i) { return scalarText(element, data + 4 + i * size); })
+                         + QLatin1Char(']'));
+        } else if (value == ArgType::ByteArray) {
+            const qint32 count = get<qint32>(data);
+            items.append(QStringLiteral("ByteArray(") + QString::number(count) + QStringLiteral(")[")
+                         + abridgedElements(count, [&](qint64 i) { return QString::number(qint8(data[4 + i])); })
+                         + QLatin1Char(']'));
+        } else if (value == ArgType::ArgList) {
+            ArgList nested;
+            items.append(getArgList(index, &nested) ? nested.toString() : QStringLiteral("ArgList[?]"));
+        } else if (value == ArgType::String) {
+            items.append(QStringLiteral("String[") + QString::fromUtf8(data + 4, get<qint32>(data))
+                         + QLatin1Char(']'));
+        } else if (value == ArgType::StringList) {
+            QStringList strings;
+            getStringList(index, &strings);
+            items.append(QStringLiteral("StringList[") + strings.join(QStringLiteral(", ")) + QLatin1Char(']'));
+        } else if (value == ArgType::Point || value == ArgType::Size) {
+            items.append(type.name() + QLatin1Char('[') + QString::number(get<qint32>(data)) + QStringLiteral(", ")
+                         + QString::number(get<qint32>(data + 4)) + QLatin1Char(']'));
+        } else if (value == ArgType::Rect) {
+            items.append(QStringLiteral("Rect[%1, %2, %3x%4]")
+                             .arg(get<qint32>(data))
+                             .arg(get<qint32>(data + 4))
+                             .arg(get<qint32>(data + 8))
+                             .arg(get<qint32>(data + 12)));
+        }
+    }
+    return QStringLiteral("ArgList[") + items.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
