@@ -1,0 +1,207 @@
+#include "ApplicationLoggerImpl.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QMutexLocker>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <cstring>
+
+namespace application_logger_impl {
+
+namespace {
+
+std::atomic<ApplicationLoggerImpl *> s_logger { nullptr };
+
+} // namespace
+
+ApplicationLoggerImpl::ApplicationLoggerImpl()
+{
+    qRegisterMetaType<LogEvent>("LogEvent");
+    // Reported through the handler that is current until ours is installed.
+    setConfig(ApplicationLoggerConfig::defaultConfig());
+    s_logger.store(this);
+    qInstallMessageHandler(messageHandler);
+    qAddPostRoutine(restoreDefaultMessageHandler);
+}
+
+ApplicationLoggerImpl::~ApplicationLoggerImpl()
+{
+    // Messages from later static destructors must not reach a destroyed logger.
+    s_logger.store(nullptr);
+    const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    if (previous != messageHandler)
+        qInstallMessageHandler(previous);
+}
+
+QRecursiveMutex &ApplicationLoggerImpl::mutex()
+{
+    static QRecursiveMutex mutex;
+    return mutex;
+}
+
+ApplicationLoggerConfig ApplicationLoggerImpl::config() const
+{
+    QMutexLocker locker(&mutex());
+    return m_config;
+}
+
+void ApplicationLoggerImpl::setConfig(const ApplicationLoggerConfig &config)
+{
+    QMutexLocker locker(&mutex());
+    if (config == m_config)
+        return;
+    m_config = config;
+    m_filters = buildFilters(config.m_filterText);
+    m_maxSeverity.store(config.m_maxSeverity.value());
+
+    qInfo() << "Logs write to a log files are: " << (m_config.m_fileOutput ? "ENABLED" : "DISABLED");
+    if (m_config.m_fileOutput)
+        qInfo() << "Current Logs directory: " << logsDirectory().absolutePath();
+    qInfo() << "Current Crash Reports directory: " << crashReportsDirectory().absolutePath();
+}
+
+QString ApplicationLoggerImpl::recentLogText(int maximumLength) const
+{
+    QMutexLocker locker(&mutex());
+    const qsizetype limit = maximumLength < 0 ? m_recentLinesSize : std::min<qsizetype>(maximumLength, m_recentLinesSize);
+    QByteArray text;
+    text.reserve(limit);
+    for (const QByteArray &line : m_recentLines) {
+        if (text.size() >= limit)
+            break;
+        text.append(line.constData(), std::min(line.size(), limit - text.size()));
+    }
+    return QString::fromUtf8(text);
+}
+
+void ApplicationLoggerImpl::handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    // A crash text is kept whatever the configuration says, and before any lock:
+    // another thread may hold the logger while this one is going down.
+    if (type == QtCriticalMsg && context.category && std::strcmp(context.category, "crash") == 0)
+        writeCrashReport(text);
+
+    if (LogEvent::severityFor(type).value() > m_maxSeverity.load(std::memory_order_relaxed))
+        return;
+    const LogEvent event = LogEvent::fromQtMessage(type, context, text);
+
+    QMutexLocker locker(&mutex());
+    if (!accepts(event))
+        return;
+    const QByteArray line = event.lineBytes() + QByteArrayLiteral("\r\n");
+    if (m_config.m_consoleOutput)
+        writeToConsole(event.m_severity, line);
+    if (m_config.m_fileOutput)
+        writeToLogFile(m_config, line);
+    appendToRecentLog(line);
+    emit logEvent(event);
+}
+
+bool ApplicationLoggerImpl::accepts(const LogEvent &event) const
+{
+    if (event.m_severity.value() > m_config.m_maxSeverity.value())
+        return false;
+    return !m_config.m_filterEnabled || matchesFilters(m_filters, event.shortFunctionName());
+}
+
+void ApplicationLoggerImpl::appendToRecentLog(const QByteArray &line)
+{
+    m_recentLines.append(line);
+    m_recentLinesSize += line.size();
+    while (m_recentLinesSize > MaxRecentLogSize && !m_recentLines.isEmpty()) {
+        m_recentLinesSize -= m_recentLines.first().size();
+        m_recentLines.removeFirst();
+    }
+}
+
+QList<QRegExp> buildFilters(const QString &filterText)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QList<QRegExp> filters;
+    for (const QString &part : filterText.split(lineBreak)) {
+        const QString pattern = part.trimmed();
+        if (pattern.isEmpty() || pattern.startsWith(QLatin1Char('#')))
+            continue;
+        filters.append(QRegExp(pattern, Qt::CaseSensitive, QRegExp::Wildcard));
+    }
+    return filters;
+}
+
+bool matchesFilters(const QList<QRegExp> &filters, const QString &shortFunctionName)
+{
+    for (const QRegExp &filter : filters) {
+        if (filter.indexIn(shortFunctionName) == 0)
+            return true;
+    }
+    return false;
+}
+
+void writeToConsole(LogSeverity severity, const QByteArray &line)
+{
+    if (severity.value() <= LogSeverity::Warning) {
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+        return;
+    }
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fflush(stdout);
+}
+
+void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (ApplicationLoggerImpl *logger = s_logger.load())
+        logger->handleMessage(type, context, text);
+}
+
+void restoreDefaultMessageHandler()
+{
+    qInstallMessageHandler(nullptr);
+}
+
+// Disk side: the log-file writer and the crash-report writer plug in below.
+// The handler already calls writeToLogFile under the mutex for every output line
+// while file output is on, and writeCrashReport outside it for every critical
+// message in the category "crash".
+
+void writeToLogFile(const ApplicationLoggerConfig &config, const QByteArray &line)
+{
+    Q_UNUSED(config);
+    Q_UNUSED(line);
+}
+
+void writeCrashReport(const QString &crashText)
+{
+    Q_UNUSED(crashText);
+}
+
+QList<QFileInfo> ApplicationLoggerImpl::logFileNames() const
+{
+    return {};
+}
+
+QDir ApplicationLoggerImpl::logsDirectory() const
+{
+    return QDir();
+}
+
+QString ApplicationLoggerImpl::newCrashReportFileName()
+{
+    return {};
+}
+
+void ApplicationLoggerImpl::deleteCrashReports()
+{
+}
+
+QList<QFileInfo> ApplicationLoggerImpl::crashReportFileNames() const
+{
+    return {};
+}
+
+QDir ApplicationLoggerImpl::crashReportsDirectory() const
+{
+    return QDir();
+}
+
+} // namespace application_logger_impl
