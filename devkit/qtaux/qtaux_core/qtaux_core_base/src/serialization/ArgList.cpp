@@ -16,6 +16,12 @@ void put(QByteArray &bytes, T value)
 }
 
 template<typename T>
+void put(char *data, T value)
+{
+    qToLittleEndian(value, data);
+}
+
+template<typename T>
 T get(const char *data)
 {
     return qFromLittleEndian<T>(data);
@@ -197,52 +203,54 @@ void ArgList::beginItem(char tag)
     m_bytes.append(tag);
 }
 
+char *ArgList::appendItem(char tag, qsizetype payloadSize)
+{
+    const qsizetype at = m_bytes.size();
+    m_offsets.append(at);
+    m_bytes.resize(at + 1 + payloadSize); // grows geometrically
+    char *item = m_bytes.data() + at;
+    *item = tag;
+    return item + 1;
+}
+
 void ArgList::appendBool(bool value)
 {
-    beginItem(ArgType::Bool);
-    m_bytes.append(value ? '\1' : '\0');
+    *appendItem(ArgType::Bool, 1) = value ? 1 : 0;
 }
 
 void ArgList::appendInt8(qint8 value)
 {
-    beginItem(ArgType::Int8);
-    m_bytes.append(static_cast<char>(value));
+    *appendItem(ArgType::Int8, 1) = static_cast<char>(value);
 }
 
 void ArgList::appendInt16(qint16 value)
 {
-    beginItem(ArgType::Int16);
-    put(m_bytes, value);
+    put(appendItem(ArgType::Int16, sizeof(value)), value);
 }
 
 void ArgList::appendUInt16(quint16 value)
 {
-    beginItem(ArgType::UInt16);
-    put(m_bytes, value);
+    put(appendItem(ArgType::UInt16, sizeof(value)), value);
 }
 
 void ArgList::appendInt32(qint32 value)
 {
-    beginItem(ArgType::Int32);
-    put(m_bytes, value);
+    put(appendItem(ArgType::Int32, sizeof(value)), value);
 }
 
 void ArgList::appendUInt32(quint32 value)
 {
-    beginItem(ArgType::UInt32);
-    put(m_bytes, value);
+    put(appendItem(ArgType::UInt32, sizeof(value)), value);
 }
 
 void ArgList::appendInt64(qint64 value)
 {
-    beginItem(ArgType::Int64);
-    put(m_bytes, value);
+    put(appendItem(ArgType::Int64, sizeof(value)), value);
 }
 
 void ArgList::appendDouble(double value)
 {
-    beginItem(ArgType::Double);
-    put(m_bytes, std::bit_cast<quint64>(value));
+    put(appendItem(ArgType::Double, 8), std::bit_cast<quint64>(value));
 }
 
 void ArgList::appendInt8List(const QList<qint8> &value)
@@ -262,11 +270,13 @@ void ArgList::appendInt16List(const QList<qint16> &value)
 
 void ArgList::appendInt64List(const QList<qint64> &value)
 {
-    beginItem(ArgType::Int64List);
-    put(m_bytes, static_cast<qint32>(value.size()));
-    m_bytes.reserve(m_bytes.size() + value.size() * 8);
-    for (qint64 element : value)
-        put(m_bytes, element);
+    char *data = appendItem(ArgType::Int64List, 4 + value.size() * 8);
+    put(data, static_cast<qint32>(value.size()));
+    data += 4;
+    for (qint64 element : value) {
+        put(data, element);
+        data += 8;
+    }
 }
 
 void ArgList::appendArgList(const ArgList &value)

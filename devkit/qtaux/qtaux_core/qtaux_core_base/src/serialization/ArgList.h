@@ -66,6 +66,8 @@ public:
 private:
     const char *payload(qint64 index, char tag) const;
     void beginItem(char tag);
+    // Appends the tag and room for the payload; returns where the payload goes.
+    char *appendItem(char tag, qsizetype payloadSize);
 
     QList<qint64> m_offsets;
     QByteArray m_bytes;
