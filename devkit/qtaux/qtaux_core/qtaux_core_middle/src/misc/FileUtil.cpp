@@ -1,0 +1,58 @@
+#include "FileUtil.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QSaveFile>
+
+bool FileUtil::readAll(const QString &filePath, QByteArray *out)
+{
+    QFile file(filePath);
+    if (!file.exists()) {
+        qCritical() << "File does not exist:" << filePath << ".";
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCritical() << "Cannot open file:" << filePath << ";" << file.errorString();
+        return false;
+    }
+    // Read to the end without trusting the size: files under /proc report 0.
+    constexpr qint64 ChunkSize = 1048576;
+    QByteArray result;
+    QByteArray chunk(ChunkSize, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = file.read(chunk.data(), ChunkSize);
+        if (read < 0) {
+            qCritical() << "Cannot read file:" << filePath << ";" << file.errorString();
+            return false;
+        }
+        if (read == 0)
+            break;
+        result.append(chunk.constData(), read);
+    }
+    *out = result;
+    return true;
+}
+
+bool FileUtil::writeAll(const QString &filePath, const QByteArray &data)
+{
+    // The data goes to a temporary file that replaces the old one only when complete.
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCritical() << "Cannot write file:" << filePath << ".";
+        return false;
+    }
+    qint64 written = 0;
+    while (written < data.size()) {
+        const qint64 n = file.write(data.constData() + written, data.size() - written);
+        if (n <= 0) {
+            qCritical() << "Cannot write file:" << filePath << ".";
+            return false;
+        }
+        written += n;
+    }
+    if (!file.commit()) {
+        qCritical() << "Cannot write file:" << filePath << ".";
+        return false;
+    }
+    return true;
+}
