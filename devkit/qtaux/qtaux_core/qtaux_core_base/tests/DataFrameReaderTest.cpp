@@ -117,6 +117,7 @@ private slots:
 
     void streamInChunks_data()
     {
+        QTest::addColumn<int>("chunk");
         QTest::addColumn<QByteArray>("stream");
         QTest::addColumn<QList<QByteArray>>("payloads");
         QTest::addColumn<QByteArray>("rest");
@@ -132,18 +133,18 @@ private slots:
 
         const QList<int> chunkSizes{1, 2, 7, 8, 15, 16, 17, 100, 100000};
         for (int chunk : chunkSizes) {
-            QTest::addRow("clean, chunks of %d", chunk) << cleanStream << clean << QByteArray();
+            QTest::addRow("clean, chunks of %d", chunk) << chunk << cleanStream << clean << QByteArray();
             QTest::addRow("messy, chunks of %d", chunk)
-                << messy << QList<QByteArray>{"one", "two", large} << QByteArray("3456789");
+                << chunk << messy << QList<QByteArray>{"one", "two", large} << QByteArray("3456789");
         }
     }
 
     void streamInChunks()
     {
+        QFETCH(int, chunk);
         QFETCH(QByteArray, stream);
         QFETCH(QList<QByteArray>, payloads);
         QFETCH(QByteArray, rest);
-        const int chunk = QString::fromLatin1(QTest::currentDataTag()).section(' ', -1).toInt();
 
         MessageCollector collector;
         QByteArray readerBuffer;
