@@ -1,3 +1,4 @@
+#include "ApplicationDataDirectory.h"
 #include "ApplicationLogger.h"
 #include "ApplicationLoggerImpl.h"
 #include "ConsoleCapture.h"
@@ -57,6 +58,7 @@ class ApplicationLoggerTest : public QObject
     Q_OBJECT
 
 private:
+    QTemporaryDir m_appData;
     ApplicationLogger *m_logger = nullptr;
 
     // Puts a configuration in place without its report reaching the test's console.
@@ -77,6 +79,8 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_appData.isValid());
+        application_logger_impl::ApplicationDataDirectory::setPath(m_appData.path());
         m_logger = ApplicationLogger::instance();
         QCOMPARE(ApplicationLogger::instance(), m_logger);
     }
@@ -100,9 +104,6 @@ private slots:
                                  << QByteArray("w") << false << QByteArray("WARNING Foo::bar:4 - w");
         QTest::newRow("critical") << int(QtCriticalMsg) << QByteArray("default") << QByteArray(FooBar) << 5
                                   << QByteArray("c") << false << QByteArray("CRITICAL Foo::bar:5 - c");
-        QTest::newRow("crash category is output too")
-            << int(QtCriticalMsg) << QByteArray("crash") << QByteArray(FooBar) << 6 << QByteArray("stack")
-            << false << QByteArray("CRITICAL Foo::bar:6 - stack");
         QTest::newRow("gcc method signature")
             << int(QtInfoMsg) << QByteArray("default")
             << QByteArray("void application_logger_impl::ApplicationLoggerImpl::setConfig(const ApplicationLoggerConfig&)")

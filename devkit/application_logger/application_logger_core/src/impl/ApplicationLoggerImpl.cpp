@@ -1,5 +1,8 @@
 #include "ApplicationLoggerImpl.h"
 
+#include "CrashReportUtil.h"
+#include "LogFileWriter.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMutexLocker>
@@ -18,6 +21,9 @@ std::atomic<ApplicationLoggerImpl *> s_logger { nullptr };
 
 ApplicationLoggerImpl::ApplicationLoggerImpl()
 {
+    // Made before the logger, so both outlive it at process exit.
+    closeLogFile();
+    CrashReportUtil::prepare();
     qRegisterMetaType<LogEvent>("LogEvent");
     // Reported through the handler that is current until ours is installed.
     setConfig(ApplicationLoggerConfig::defaultConfig());
@@ -81,7 +87,7 @@ void ApplicationLoggerImpl::handleMessage(QtMsgType type, const QMessageLogConte
     // A crash text is kept whatever the configuration says, and before any lock:
     // another thread may hold the logger while this one is going down.
     if (type == QtCriticalMsg && context.category && std::strcmp(context.category, "crash") == 0)
-        writeCrashReport(text);
+        CrashReportUtil::handle(text);
 
     if (LogEvent::severityFor(type).value() > m_maxSeverity.load(std::memory_order_relaxed))
         return;
@@ -148,6 +154,14 @@ void writeToConsole(LogSeverity severity, const QByteArray &line)
     std::fflush(stdout);
 }
 
+void ApplicationLoggerImpl::logFromHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (ApplicationLoggerImpl *logger = s_logger.load())
+        logger->handleMessage(type, context, text);
+    else
+        qt_message_output(type, context, text);
+}
+
 void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (ApplicationLoggerImpl *logger = s_logger.load())
@@ -159,49 +173,38 @@ void restoreDefaultMessageHandler()
     qInstallMessageHandler(nullptr);
 }
 
-// Disk side: the log-file writer and the crash-report writer plug in below.
-// The handler already calls writeToLogFile under the mutex for every output line
-// while file output is on, and writeCrashReport outside it for every critical
-// message in the category "crash".
-
-void writeToLogFile(const ApplicationLoggerConfig &config, const QByteArray &line)
-{
-    Q_UNUSED(config);
-    Q_UNUSED(line);
-}
-
-void writeCrashReport(const QString &crashText)
-{
-    Q_UNUSED(crashText);
-}
-
 QList<QFileInfo> ApplicationLoggerImpl::logFileNames() const
 {
-    return {};
+    QMutexLocker locker(&mutex());
+    return logFilesFor(m_config);
 }
 
 QDir ApplicationLoggerImpl::logsDirectory() const
 {
-    return QDir();
+    QMutexLocker locker(&mutex());
+    return logsDirectoryFor(m_config);
 }
 
+// The crash-report side takes no lock: a crashing thread must get through it
+// while another thread holds the logger.
 QString ApplicationLoggerImpl::newCrashReportFileName()
 {
-    return {};
+    return CrashReportUtil::newCrashReportFileName();
 }
 
 void ApplicationLoggerImpl::deleteCrashReports()
 {
+    CrashReportUtil::deleteCrashReports();
 }
 
 QList<QFileInfo> ApplicationLoggerImpl::crashReportFileNames() const
 {
-    return {};
+    return CrashReportUtil::crashReportFiles();
 }
 
 QDir ApplicationLoggerImpl::crashReportsDirectory() const
 {
-    return QDir();
+    return CrashReportUtil::crashReportsDirectory();
 }
 
 } // namespace application_logger_impl

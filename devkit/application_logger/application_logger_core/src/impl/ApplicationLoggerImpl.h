@@ -34,6 +34,10 @@ public:
 
     void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &text);
 
+    // Qt sends a message raised inside a message handler straight to stderr,
+    // so the logger's own parts hand their messages from there over directly.
+    static void logFromHandler(QtMsgType type, const QMessageLogContext &context, const QString &text);
+
     // Guards the configuration, the filter, the tail, the log file and all output.
     // Recursive: setConfig logs while holding it, and a slot on logEvent may log again.
     static QRecursiveMutex &mutex();
@@ -57,8 +61,6 @@ QList<QRegExp> buildFilters(const QString &filterText);
 bool matchesFilters(const QList<QRegExp> &filters, const QString &shortFunctionName);
 // Warnings and worse go to stderr unflushed, the rest to stdout with a flush.
 void writeToConsole(LogSeverity severity, const QByteArray &line);
-void writeToLogFile(const ApplicationLoggerConfig &config, const QByteArray &line);
-void writeCrashReport(const QString &crashText);
 void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &text);
 void restoreDefaultMessageHandler();
 
