@@ -1,6 +1,7 @@
 #include "EnumClassProbe.h"
 #include "LogCapture.h"
 #include "PermissionState.h"
+#include "UserPropertyKey.h"
 #include "UserStatus.h"
 
 #include <QTest>
@@ -13,6 +14,8 @@ EnumClassProbe probe(const QString &className)
         return EnumClassProbe::withAllValues<UserStatus>();
     if (className == QLatin1String("PermissionState"))
         return EnumClassProbe::withAllValues<PermissionState>();
+    if (className == QLatin1String("UserPropertyKey"))
+        return EnumClassProbe::withAllValues<UserPropertyKey>();
     qFatal("no probe for %s", qPrintable(className));
 }
 
@@ -43,6 +46,12 @@ private slots:
         QTest::newRow("PermissionState 3") << "PermissionState" << 3 << 2 << QStringList{"critical Unexpected intValue: 3"};
         QTest::newRow("PermissionState -128") << "PermissionState" << -128 << 2 << QStringList{"critical Unexpected intValue: -128"};
         QTest::newRow("PermissionState 257") << "PermissionState" << 257 << 2 << QStringList{"critical Unexpected intValue: 257"};
+        QTest::newRow("UserPropertyKey 0") << "UserPropertyKey" << 0 << 0 << none;
+        QTest::newRow("UserPropertyKey 14") << "UserPropertyKey" << 14 << 14 << none;
+        QTest::newRow("UserPropertyKey 17") << "UserPropertyKey" << 17 << 17 << none;
+        QTest::newRow("UserPropertyKey 18") << "UserPropertyKey" << 18 << 0 << QStringList{"critical Unexpected intValue: 18"};
+        QTest::newRow("UserPropertyKey -1") << "UserPropertyKey" << -1 << 0 << QStringList{"critical Unexpected intValue: -1"};
+        QTest::newRow("UserPropertyKey 65537") << "UserPropertyKey" << 65537 << 0 << QStringList{"critical Unexpected intValue: 65537"};
     }
 
     void fromInt()
@@ -72,6 +81,10 @@ private slots:
         QTest::newRow("PermissionState 1") << "PermissionState" << 1 << "Granted" << none;
         QTest::newRow("PermissionState 2") << "PermissionState" << 2 << "Inherited" << none;
         QTest::newRow("PermissionState 3") << "PermissionState" << 3 << "3" << QStringList{"critical Unexpected m_value: \"3\""};
+        QTest::newRow("UserPropertyKey 0") << "UserPropertyKey" << 0 << "Undefined" << none;
+        QTest::newRow("UserPropertyKey 15") << "UserPropertyKey" << 15 << "IsUserForcedToChangeItsPassword" << none;
+        QTest::newRow("UserPropertyKey 17") << "UserPropertyKey" << 17 << "UserAvatar" << none;
+        QTest::newRow("UserPropertyKey 300") << "UserPropertyKey" << 300 << "300" << QStringList{"critical Unexpected m_value: \"300\""};
     }
 
     void name()
@@ -91,6 +104,8 @@ private slots:
         QTest::addColumn<QList<int>>("expected");
         QTest::newRow("UserStatus") << "UserStatus" << QList<int>{0, 1, 2};
         QTest::newRow("PermissionState") << "PermissionState" << QList<int>{0, 1, 2};
+        QTest::newRow("UserPropertyKey") << "UserPropertyKey"
+                                         << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
     }
 
     void allValues()
