@@ -1,0 +1,163 @@
+#include "UserSet.h"
+
+#include "StringUtil.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+bool idLess(const User &user, qint64 userId)
+{
+    return user.userId() < userId;
+}
+
+} // namespace
+
+UserSet::UserSet(const QList<User> &users)
+    : m_users(users)
+{
+    std::sort(m_users.begin(), m_users.end(),
+              [](const User &a, const User &b) { return a.userId() < b.userId(); });
+    const auto end = std::unique(m_users.begin(), m_users.end(),
+                                 [](const User &a, const User &b) { return a.userId() == b.userId(); });
+    m_users.erase(end, m_users.end());
+}
+
+QList<User>::const_iterator UserSet::lowerBound(qint64 userId) const
+{
+    return std::lower_bound(m_users.cbegin(), m_users.cend(), userId, idLess);
+}
+
+User UserSet::user(qint64 userId) const
+{
+    const auto it = lowerBound(userId);
+    return it != m_users.cend() && it->userId() == userId ? *it : User();
+}
+
+void UserSet::insertOrUpdate(const User &user)
+{
+    // Appending in id order and changing the newest user need no search.
+    if (m_users.isEmpty() || m_users.constLast().userId() < user.userId()) {
+        m_users.append(user);
+        return;
+    }
+    if (m_users.constLast().userId() == user.userId()) {
+        m_users.last() = user;
+        return;
+    }
+    const qsizetype index = lowerBound(user.userId()) - m_users.cbegin();
+    if (m_users.at(index).userId() == user.userId())
+        m_users[index] = user;
+    else
+        m_users.insert(index, user);
+}
+
+void UserSet::remove(qint64 userId)
+{
+    const auto it = lowerBound(userId);
+    if (it != m_users.cend() && it->userId() == userId)
+        m_users.removeAt(it - m_users.cbegin());
+}
+
+FlatSet<qint64> UserSet::userIds() const
+{
+    FlatSet<qint64> ids;
+    for (const User &user : m_users)
+        ids.insert(user.userId());
+    return ids;
+}
+
+UserSet UserSet::usersWithAdminFlag(bool isAdmin) const
+{
+    UserSet result;
+    for (const User &user : m_users) {
+        if (user.isAdmin() == isAdmin)
+            result.insertOrUpdate(user);
+    }
+    return result;
+}
+
+UserSet UserSet::usersByIds(const QList<qint64> &userIds) const
+{
+    // Sorted unique ids looked up by bisection: the same result as comparing
+    // every user with every id, without the cost growing with their product.
+    const FlatSet<qint64> wanted(userIds);
+    UserSet result;
+    for (qint64 userId : wanted.list()) {
+        const auto it = lowerBound(userId);
+        if (it != m_users.cend() && it->userId() == userId)
+            result.m_users.append(*it);
+    }
+    return result;
+}
+
+QList<User> UserSet::search(const QList<User> &users, const QString &text, int maxCount)
+{
+    if (maxCount <= 0)
+        return {};
+    const QString needle = text.trimmed();
+    if (needle.isEmpty())
+        return {};
+    QList<std::pair<qsizetype, qsizetype>> matches; // (match position, index in users)
+    for (qsizetype i = 0; i < users.size(); ++i) {
+        const User &user = users.at(i);
+        qsizetype position = user.userName().indexOf(needle, 0, Qt::CaseInsensitive);
+        if (position < 0)
+            position = user.displayName().indexOf(needle, 0, Qt::CaseInsensitive);
+        if (position >= 0)
+            matches.append({position, i});
+    }
+    // Ties keep the order of the given list.
+    std::stable_sort(matches.begin(), matches.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<User> result;
+    const qsizetype count = std::min<qsizetype>(maxCount, matches.size());
+    result.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        result.append(users.at(matches.at(i).second));
+    return result;
+}
+
+void UserSet::clearPasswordHashes(QList<User> &users)
+{
+    for (User &user : users) {
+        if (user.isNull()) {
+            user = User();
+            continue;
+        }
+        user = User(user.userId(), user.userName(), QString(), user.status(), user.isAdmin(), user.properties(),
+                    user.createdUtcMillis(), user.lastModifiedUtcMillis());
+    }
+}
+
+void UserSet::hidePersonalDetails(QList<User> &users, const QList<qint64> &exemptUserIds)
+{
+    const FlatSet<qint64> exempt(exemptUserIds);
+    for (User &user : users) {
+        if (exempt.contains(user.userId()))
+            continue;
+        if (user.isNull()) {
+            user = User();
+            continue;
+        }
+        const UserProperties &details = user.properties();
+        UserProperties kept(QString(), QString(), QString(), QString(), QString(), QDate(), QString(), QString(),
+                            QString(), QStringList(), QStringList(), QStringList(), QStringList(),
+                            details.personalGlobalPermissions(), details.isUserForcedToChangeItsPassword(),
+                            details.isUserFromDirectoryServer());
+        kept.setEmailAddress(QString());
+        user = User(user.userId(), user.userName(), user.passwordHash(), user.status(), user.isAdmin(), kept,
+                    user.createdUtcMillis(), user.lastModifiedUtcMillis());
+    }
+}
+
+QString UserSet::toString() const
+{
+    QStringList ids;
+    ids.reserve(m_users.size());
+    for (const User &user : m_users)
+        ids.append(QString::number(user.userId()));
+    return StringUtil::shortClassNameFromFullMethodName(QStringLiteral("UserSet::toString")) + QLatin1Char('[')
+           + ids.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
