@@ -1,3 +1,4 @@
+#include "ApplicationLogger.h"
 #include "CoreCrashReporter.h"
 #include "ExecutionMonitor.h"
 #include "ExecutionMonitorImpl.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -122,6 +124,13 @@ int runCrashChild(int argc, char **argv)
     } else if (mode == "throwing-handler") {
         ExecutionMonitor::setCrashHandler([](const QString &) { throw std::runtime_error("handler failed"); });
         ExecutionMonitor::execute([] { qDebug() << divideByZero(); });
+    } else if (mode == "report") {
+        // As main sets it up: the logger first, then the crash reporter.
+        QCoreApplication::setApplicationName(QStringLiteral("CrashChild"));
+        QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3"));
+        ApplicationLogger::instance();
+        ExecutionMonitor::setCrashHandler(&CoreCrashReporter::onCrashReport);
+        ExecutionMonitor::execute([] { qDebug() << divideByZero(); });
     } else if (mode == "no-handler") {
         ExecutionMonitor::setCrashHandler({});
         ExecutionMonitor::execute(&ExecutionMonitor::simulateCrashInCurrentThread);
@@ -140,7 +149,7 @@ struct ChildResult
     bool crashTextWritten = false;
 };
 
-ChildResult runChild(const QString &mode)
+ChildResult runChild(const QString &mode, const QString &dataHome = QString())
 {
     QTemporaryDir dir;
     const QString textPath = dir.filePath(QStringLiteral("crash-text"));
@@ -151,6 +160,9 @@ ChildResult runChild(const QString &mode)
     // The sanitizer runtime must leave the fault signals to the guard.
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
                        QStringLiteral("handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:detect_leaks=0"));
+    // Where the child's application data directory lies.
+    if (!dataHome.isEmpty())
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
     process.setProcessEnvironment(environment);
     process.start(QCoreApplication::applicationFilePath(), {});
     ChildResult result;
@@ -297,6 +309,48 @@ private slots:
         QCOMPARE(child.exitCode, exitCode);
         QVERIFY(!child.crashTextWritten);
         QVERIFY2(child.standardError.contains(standardErrorPart), qPrintable(child.standardError));
+    }
+
+    // The whole way of a crash in a server: guard, crash reporter, logger,
+    // report file. Two crashes in quick succession leave two reports.
+    void crashReportFiles()
+    {
+        QTemporaryDir dataHome;
+        QVERIFY(dataHome.isValid());
+        for (int i = 0; i < 2; ++i) {
+            const ChildResult child = runChild(QStringLiteral("report"), dataHome.path());
+            QCOMPARE(child.exitStatus, QProcess::NormalExit);
+            QCOMPARE(child.exitCode, ExecutionMonitorImpl::kFatalAppExitStatus);
+            // The logger prints the crash text as well.
+            QVERIFY2(child.standardError.contains(QLatin1String("CoreCrashReporter::onCrashReport:")),
+                     qPrintable(child.standardError));
+            QVERIFY2(child.standardError.contains(
+                         QLatin1String(" - Unable to continue because of a hardware or system error:\n\n\"")),
+                     qPrintable(child.standardError));
+        }
+
+        const QDir reports(dataHome.filePath(QStringLiteral("CrashChild/crash_reports")));
+        const QFileInfoList files = reports.entryInfoList(QDir::Files, QDir::Name);
+        QCOMPARE(files.size(), 2);
+        static const QRegularExpression name(QStringLiteral("^crash-\\d\\d-\\d\\d-\\d{4}-\\d\\d-\\d\\d-\\d\\d(-2)?\\.log$"));
+        static const QRegularExpression form(QStringLiteral(
+            "^Please, send this crash report to application manufacturer\\.\r\n\r\n"
+            "Timestamp: \\w{3} \\w{3} +\\d{1,2} \\d\\d:\\d\\d:\\d\\d \\d{4}\r\n"
+            "Application: CrashChild\r\n"
+            "Version: 1\\.2\\.3\r\n"
+            "Platform: [^\r\n]+\r\n\r\n"
+            "Unable to continue because of a hardware or system error:\n\n"
+            "\"The thread tried to divide an integer value by an integer divisor of zero\\.\"\n\n"
+            "Thread: Main Thread\n\n"
+            "Call stack:\n[^\r]*divideByZero[^\r]*"
+            "\n\nSorry, but this error is unrecoverable, application will be closed\\.$"));
+        for (const QFileInfo &file : files) {
+            QVERIFY2(name.match(file.fileName()).hasMatch(), qPrintable(file.fileName()));
+            QFile report(file.absoluteFilePath());
+            QVERIFY(report.open(QIODevice::ReadOnly));
+            const QString content = QString::fromUtf8(report.readAll());
+            QVERIFY2(form.match(content).hasMatch(), qPrintable(content));
+        }
     }
 
     void faultDescription_data()
