@@ -1,0 +1,43 @@
+#include "FileHashCalculatorTask.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+
+FileHashCalculatorTask::FileHashCalculatorTask(const QString &filePath)
+    : m_filePath(filePath)
+{
+}
+
+void FileHashCalculatorTask::doRun()
+{
+    if (isCancelled())
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+
+    QFile file(m_filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        emit finished(QByteArray(), QLatin1String("Cannot open file: ") + m_filePath + QLatin1String("; ")
+                          + file.errorString());
+        return;
+    }
+    // Position and size are asked anew each round: the file may change.
+    while (file.pos() < file.size()) {
+        if (isCancelled())
+            return;
+        const QByteArray data = file.read(ReadSize);
+        if (data.isEmpty()) {
+            emit finished(QByteArray(), QLatin1String("Cannot read file: ") + m_filePath + QLatin1String("; ")
+                              + file.errorString());
+            return;
+        }
+        hash.addData(data);
+        if (timer.elapsed() > ProgressIntervalMs) {
+            timer.restart();
+            emit progress(file.pos(), file.size());
+        }
+    }
+    emit finished(hash.result(), QString());
+}
