@@ -44,7 +44,7 @@ void cutWithReadFrom(QByteArray *buffer, qint32 maxDataLength, QList<QByteArray>
 void checkRest(const QByteArray &buffer, qint32 maxDataLength)
 {
     // What stays is at most 7 bytes without a signature or one incomplete frame.
-    require(buffer.size() <= 7 || buffer.startsWith(DataFrame::Signature));
+    require(buffer.size() <= 7 || buffer.startsWith(DataFrameReader::Signature));
     require(buffer.size() < DataFrame::HeaderSize + qsizetype(maxDataLength) || buffer.size() <= 7);
 }
 

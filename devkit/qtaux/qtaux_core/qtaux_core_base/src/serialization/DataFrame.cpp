@@ -31,7 +31,7 @@ QByteArray DataFrame::toByteArray() const
     Q_ASSERT(m_payload.size() <= std::numeric_limits<qint32>::max());
     QByteArray bytes;
     bytes.reserve(HeaderSize + m_payload.size());
-    bytes.append(Signature, SignatureSize);
+    bytes.append(DataFrameReader::Signature, DataFrameReader::SignatureSize);
     char numbers[8];
     qToLittleEndian<qint32>(qint32(m_payload.size()), numbers);
     qToLittleEndian<qint32>(checksum(m_payload), numbers + 4);

@@ -9,8 +9,6 @@
 class DataFrame
 {
 public:
-    static constexpr char Signature[] = "DIDERAZ:";
-    static constexpr qsizetype SignatureSize = sizeof(Signature) - 1;
     static constexpr qint32 HeaderSize = 16;
     // The largest payload both protocols accept.
     static constexpr qint32 DefaultMaxDataLength = 8388608;

@@ -45,28 +45,28 @@ DataFrame DataFrameReader::readOne()
 
         const char *data = m_buffer->constData();
         const std::string_view rest(data + m_pos, size_t(size - m_pos));
-        const size_t found = rest.find(std::string_view(DataFrame::Signature, DataFrame::SignatureSize));
+        const size_t found = rest.find(std::string_view(Signature, SignatureSize));
         if (found == std::string_view::npos) {
             // Only the last 7 bytes can be the start of a signature; keeping
             // more would let a peer grow the buffer without end.
-            m_pos = qMax(m_pos, size - (DataFrame::SignatureSize - 1));
+            m_pos = qMax(m_pos, size - (SignatureSize - 1));
             return {};
         }
         if (found > 0) {
-            qCritical() << "Data frame signature " << DataFrame::Signature << " found at index" << qsizetype(found)
+            qCritical() << "Data frame signature " << Signature << " found at index" << qsizetype(found)
                         << " while expected at zero index. All previous data will be ignored.";
             m_pos += qsizetype(found);
         }
         if (size - m_pos < DataFrame::HeaderSize)
             return {};
 
-        const qint32 dataLength = qFromLittleEndian<qint32>(data + m_pos + DataFrame::SignatureSize);
-        const qint32 expectedChecksum = qFromLittleEndian<qint32>(data + m_pos + DataFrame::SignatureSize + 4);
+        const qint32 dataLength = qFromLittleEndian<qint32>(data + m_pos + SignatureSize);
+        const qint32 expectedChecksum = qFromLittleEndian<qint32>(data + m_pos + SignatureSize + 4);
         // The caller's limit holds for every header of the call, also after
         // a false one.
         if (dataLength < 0 || dataLength > m_maxDataLength) {
             qCritical() << "Invalid dataLength: " << dataLength;
-            m_pos += DataFrame::SignatureSize;
+            m_pos += SignatureSize;
             continue;
         }
         if (size - m_pos - DataFrame::HeaderSize < dataLength)

@@ -15,6 +15,9 @@
 class DataFrameReader
 {
 public:
+    static constexpr char Signature[] = "DIDERAZ:";
+    static constexpr qsizetype SignatureSize = sizeof(Signature) - 1;
+
     DataFrameReader(QByteArray *buffer, qint32 maxDataLength);
     ~DataFrameReader();
     Q_DISABLE_COPY_MOVE(DataFrameReader)
