@@ -90,10 +90,10 @@ private slots:
         QTest::newRow("0") << 0 << 0 << QStringList();
         QTest::newRow("1") << 1 << 1 << QStringList();
         QTest::newRow("5") << 5 << 5 << QStringList();
-        QTest::newRow("6") << 6 << 0 << QStringList{"critical: Unexpected value: 6"};
-        QTest::newRow("7") << 7 << 0 << QStringList{"critical: Unexpected value: 7"};
-        QTest::newRow("-1") << -1 << 0 << QStringList{"critical: Unexpected value: -1"};
-        QTest::newRow("min") << INT_MIN << 0 << QStringList{"critical: Unexpected value: -2147483648"};
+        QTest::newRow("6") << 6 << 0 << QStringList{"critical Unexpected value: 6"};
+        QTest::newRow("7") << 7 << 0 << QStringList{"critical Unexpected value: 7"};
+        QTest::newRow("-1") << -1 << 0 << QStringList{"critical Unexpected value: -1"};
+        QTest::newRow("min") << INT_MIN << 0 << QStringList{"critical Unexpected value: -2147483648"};
     }
 
     void fromInt()
@@ -144,7 +144,7 @@ private slots:
         QFETCH(int, value);
         const PasswordStrength strength(value);
         const QString text = QString::number(value);
-        const QString line = QStringLiteral("critical: Unexpected m_value: \"%1\"").arg(text);
+        const QString line = QStringLiteral("critical Unexpected m_value: \"%1\"").arg(text);
         LogCapture log;
         QCOMPARE(strength.name(), text);
         QCOMPARE(strength.color(), QString());
