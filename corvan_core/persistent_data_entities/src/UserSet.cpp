@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -15,13 +16,19 @@ bool idLess(const User &user, qint64 userId)
 } // namespace
 
 UserSet::UserSet(const QList<User> &users)
-    : m_users(users)
 {
-    std::sort(m_users.begin(), m_users.end(),
-              [](const User &a, const User &b) { return a.userId() < b.userId(); });
-    const auto end = std::unique(m_users.begin(), m_users.end(),
-                                 [](const User &a, const User &b) { return a.userId() == b.userId(); });
-    m_users.erase(end, m_users.end());
+    // Sorting (id, position) pairs instead of the users themselves moves a
+    // few bytes per step instead of every member of a user.
+    std::vector<std::pair<qint64, qsizetype>> order;
+    order.reserve(users.size());
+    for (qsizetype i = 0; i < users.size(); ++i)
+        order.emplace_back(users.at(i).userId(), i);
+    std::sort(order.begin(), order.end());
+    m_users.reserve(users.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i == 0 || order[i].first != order[i - 1].first)
+            m_users.append(users.at(order[i].second));
+    }
 }
 
 QList<User>::const_iterator UserSet::lowerBound(qint64 userId) const
