@@ -1,0 +1,23 @@
+#include "AudioSampleFormat.h"
+
+#include "EnumNames.h"
+
+#include <QDebug>
+
+namespace {
+
+constexpr EnumNames::Entry<AudioSampleFormat::Value> Names[] = {
+    {AudioSampleFormat::Undefined, "Undefined"},
+    {AudioSampleFormat::Int16, "Int16"},
+};
+static_assert(EnumNames::isAscending(Names));
+
+} // namespace
+
+QString AudioSampleFormat::name() const
+{
+    if (const auto *entry = EnumNames::find(Names, m_value))
+        return QLatin1String(entry->name);
+    qCritical() << "Unhandled case:" << toInt();
+    return QString::number(m_value);
+}
