@@ -1,0 +1,75 @@
+#include "UserToRoomRelationBundle.h"
+
+#include "FlatSet.h"
+#include "StringUtil.h"
+#include "ToStringBuilder.h"
+
+namespace {
+
+void removeFrom(QHash<qint64, UserToRoomRelationSet> &index, qint64 key, qint64 userId, qint64 roomId)
+{
+    const auto it = index.find(key);
+    if (it == index.end())
+        return;
+    it->remove(userId, roomId);
+    if (it->isEmpty())
+        index.erase(it);
+}
+
+} // namespace
+
+UserToRoomRelationBundle::UserToRoomRelationBundle(const UserToRoomRelationSet &all)
+    : m_all(all)
+{
+    // In set order every relation sorts after those already in its user's
+    // and its room's entry, so each insert is an append.
+    for (const UserToRoomRelation &relation : m_all.relations()) {
+        m_byUserId[relation.userId()].insertOrUpdate(relation);
+        m_byRoomId[relation.roomId()].insertOrUpdate(relation);
+    }
+}
+
+void UserToRoomRelationBundle::insert(const UserToRoomRelation &relation)
+{
+    m_all.insertOrUpdate(relation);
+    m_byUserId[relation.userId()].insertOrUpdate(relation);
+    m_byRoomId[relation.roomId()].insertOrUpdate(relation);
+}
+
+void UserToRoomRelationBundle::remove(qint64 userId, qint64 roomId)
+{
+    m_all.remove(userId, roomId);
+    removeFrom(m_byUserId, userId, userId, roomId);
+    removeFrom(m_byRoomId, roomId, userId, roomId);
+}
+
+UserToRoomRelationSet UserToRoomRelationBundle::relationsByUserId(qint64 userId) const
+{
+    return m_byUserId.value(userId);
+}
+
+UserToRoomRelationSet UserToRoomRelationBundle::relationsByRoomId(qint64 roomId) const
+{
+    return m_byRoomId.value(roomId);
+}
+
+UserToRoomRelationSet UserToRoomRelationBundle::relationsByUserIds(const QList<qint64> &userIds) const
+{
+    // Each user once, so a list repeating an id cannot multiply the work.
+    const FlatSet<qint64> wanted(userIds);
+    QList<UserToRoomRelation> relations;
+    for (qint64 userId : wanted.list()) {
+        const auto it = m_byUserId.constFind(userId);
+        if (it != m_byUserId.cend())
+            relations.append(it->relations());
+    }
+    return UserToRoomRelationSet(relations);
+}
+
+QString UserToRoomRelationBundle::toString() const
+{
+    ToStringBuilder builder(
+        StringUtil::shortClassNameFromFullMethodName(QStringLiteral("UserToRoomRelationBundle::toString")));
+    builder.add(QStringLiteral("m_all.size()"), QString::number(m_all.size()));
+    return builder.toString();
+}

@@ -1,0 +1,159 @@
+#include "RelationText.h"
+#include "UserToRoomRelationBundle.h"
+
+#include <QTest>
+
+using namespace relation_text;
+
+namespace {
+
+QList<qint64> sortedKeys(const QHash<qint64, UserToRoomRelationSet> &index)
+{
+    QList<qint64> keys = index.keys();
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// Empty when both indexes hold exactly the relations of m_all, grouped by
+// user and by room, with the same properties, and no empty set; otherwise
+// what differs.
+QString invariantBroken(const UserToRoomRelationBundle &bundle)
+{
+    QMap<qint64, QStringList> byUser;
+    QMap<qint64, QStringList> byRoom;
+    for (const UserToRoomRelation &relation : bundle.all().relations()) {
+        byUser[relation.userId()].append(textOf(relation));
+        byRoom[relation.roomId()].append(textOf(relation));
+    }
+    if (sortedKeys(bundle.byUserId()) != byUser.keys())
+        return QStringLiteral("user keys differ");
+    if (sortedKeys(bundle.byRoomId()) != byRoom.keys())
+        return QStringLiteral("room keys differ");
+    for (auto it = byUser.cbegin(); it != byUser.cend(); ++it) {
+        if (textsOf(bundle.relationsByUserId(it.key())) != it.value())
+            return QStringLiteral("user %1: ").arg(it.key()) + textsOf(bundle.relationsByUserId(it.key())).join(' ');
+    }
+    for (auto it = byRoom.cbegin(); it != byRoom.cend(); ++it) {
+        if (textsOf(bundle.relationsByRoomId(it.key())) != it.value())
+            return QStringLiteral("room %1: ").arg(it.key()) + textsOf(bundle.relationsByRoomId(it.key())).join(' ');
+    }
+    return QString();
+}
+
+const QStringList Initial{"1:9", "2:3", "2:9", "3:1"};
+
+} // namespace
+
+class UserToRoomRelationBundleTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void changes_data()
+    {
+        QTest::addColumn<QStringList>("operations"); // "+user:room[*]" inserts, "-user:room" removes
+        QTest::addColumn<QStringList>("all");
+        QTest::addColumn<QList<qint64>>("users");
+        QTest::addColumn<QList<qint64>>("rooms");
+        QTest::newRow("built from the set") << QStringList{} << Initial << QList<qint64>{1, 2, 3}
+                                            << QList<qint64>{1, 3, 9};
+        QTest::newRow("insert of a new user and room")
+            << QStringList{"+0:5*"} << QStringList{"0:5*", "1:9", "2:3", "2:9", "3:1"} << QList<qint64>{0, 1, 2, 3}
+            << QList<qint64>{1, 3, 5, 9};
+        QTest::newRow("insert of an existing pair replaces it everywhere")
+            << QStringList{"+2:9*"} << QStringList{"1:9", "2:3", "2:9*", "3:1"} << QList<qint64>{1, 2, 3}
+            << QList<qint64>{1, 3, 9};
+        QTest::newRow("remove a room's last relation") << QStringList{"-3:1"} << QStringList{"1:9", "2:3", "2:9"}
+                                                       << QList<qint64>{1, 2} << QList<qint64>{3, 9};
+        QTest::newRow("remove one of a user's relations") << QStringList{"-2:9"} << QStringList{"1:9", "2:3", "3:1"}
+                                                          << QList<qint64>{1, 2, 3} << QList<qint64>{1, 3, 9};
+        QTest::newRow("remove an absent pair") << QStringList{"-1:3", "-9:9"} << Initial << QList<qint64>{1, 2, 3}
+                                               << QList<qint64>{1, 3, 9};
+        QTest::newRow("remove, then insert again") << QStringList{"-3:1", "+3:1*"}
+                                                   << QStringList{"1:9", "2:3", "2:9", "3:1*"}
+                                                   << QList<qint64>{1, 2, 3} << QList<qint64>{1, 3, 9};
+        QTest::newRow("remove everything") << QStringList{"-1:9", "-2:3", "-2:9", "-3:1"} << QStringList{}
+                                           << QList<qint64>{} << QList<qint64>{};
+    }
+
+    void changes()
+    {
+        QFETCH(QStringList, operations);
+        QFETCH(QStringList, all);
+        QFETCH(QList<qint64>, users);
+        QFETCH(QList<qint64>, rooms);
+        UserToRoomRelationBundle bundle{UserToRoomRelationSet(relations(Initial))};
+        for (const QString &operation : operations) {
+            const UserToRoomRelation relation = relation_text::relation(operation.mid(1));
+            if (operation.startsWith(QLatin1Char('+')))
+                bundle.insert(relation);
+            else
+                bundle.remove(relation.userId(), relation.roomId());
+        }
+        QCOMPARE(textsOf(bundle.all()), all);
+        QCOMPARE(sortedKeys(bundle.byUserId()), users);
+        QCOMPARE(sortedKeys(bundle.byRoomId()), rooms);
+        const QString broken = invariantBroken(bundle);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+        QCOMPARE(bundle.toString(), QStringLiteral("UserToRoomRelationBundle[m_all.size()=%1]").arg(all.size()));
+    }
+
+    void lookupsOfAbsentKeys()
+    {
+        const UserToRoomRelationBundle bundle{UserToRoomRelationSet(relations(Initial))};
+        QVERIFY(bundle.relationsByUserId(9).isEmpty());
+        QVERIFY(bundle.relationsByRoomId(2).isEmpty());
+        QVERIFY(!bundle.byUserId().contains(9));
+        QVERIFY(!bundle.byRoomId().contains(2));
+        QCOMPARE(UserToRoomRelationBundle().toString(), QStringLiteral("UserToRoomRelationBundle[m_all.size()=0]"));
+    }
+
+    void relationsByUserIds_data()
+    {
+        QTest::addColumn<QList<qint64>>("userIds");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("listed backwards") << QList<qint64>{2, 1} << QStringList{"1:9", "2:3", "2:9"};
+        QTest::newRow("listed twice") << QList<qint64>{2, 3, 2} << QStringList{"2:3", "2:9", "3:1"};
+        QTest::newRow("unknown users") << QList<qint64>{7, 0, -1} << QStringList{};
+        QTest::newRow("none listed") << QList<qint64>{} << QStringList{};
+        QTest::newRow("all") << QList<qint64>{3, 1, 2} << Initial;
+    }
+
+    void relationsByUserIds()
+    {
+        QFETCH(QList<qint64>, userIds);
+        QFETCH(QStringList, expected);
+        const UserToRoomRelationBundle bundle{UserToRoomRelationSet(relations(Initial))};
+        QCOMPARE(textsOf(bundle.relationsByUserIds(userIds)), expected);
+    }
+
+    void largeBundle()
+    {
+        // 300 users, each in the rooms whose id shares its remainder by 7.
+        QList<UserToRoomRelation> input;
+        for (qint64 userId = 299; userId >= 0; --userId) {
+            for (qint64 roomId = userId % 7; roomId < 700; roomId += 7)
+                input.append(UserToRoomRelation(userId, roomId, {}));
+        }
+        UserToRoomRelationBundle bundle{UserToRoomRelationSet(input)};
+        QCOMPARE(bundle.all().size(), 300 * 100);
+        QCOMPARE(bundle.byUserId().size(), 300);
+        QCOMPARE(bundle.byRoomId().size(), 700);
+        QCOMPARE(bundle.relationsByRoomId(3).size(), 43); // users 3, 10, ..., 297
+        QString broken = invariantBroken(bundle);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+
+        // One id repeated many times costs one user's relations.
+        const QList<qint64> repeated(200000, 5);
+        QCOMPARE(bundle.relationsByUserIds(repeated).size(), 100);
+
+        for (qint64 userId = 0; userId < 300; userId += 2)
+            bundle.remove(userId, userId % 7);
+        QCOMPARE(bundle.all().size(), 300 * 100 - 150);
+        broken = invariantBroken(bundle);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+    }
+};
+
+QTEST_GUILESS_MAIN(UserToRoomRelationBundleTest)
+#include "UserToRoomRelationBundleTest.moc"
