@@ -1,11 +1,12 @@
 #include "CaCertificateLoader.h"
 
+#include "FileUtil.h"
 #include "OpenSslSupport.h"
 #include "Resources.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSslConfiguration>
 
 using qtaux_network_impl::Resources;
@@ -84,13 +85,8 @@ QList<QSslCertificate> CaCertificateLoader::createCaCertificatesFromAppResources
 
 QList<QSslCertificate> CaCertificateLoader::createCaCertificatesFromBundleFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "Cannot read file:" << path;
-        return {};
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    QByteArray bytes;
+    if (!FileUtil::readAll(path, &bytes)) {
         qWarning() << "Cannot read file:" << path;
         return {};
     }

@@ -1,10 +1,10 @@
 #include "SslCertificateFactory.h"
 
+#include "FileUtil.h"
 #include "OpenSslCertificateAndKey.h"
 #include "OpenSslSupport.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QFileInfo>
 
 #include <openssl/err.h>
@@ -13,18 +13,6 @@ using qtaux_network_impl::OpenSslCertificateAndKey;
 using qtaux_network_impl::openSslErrorLines;
 
 namespace {
-
-bool readWholeFile(const QString &path, QByteArray *out)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    *out = std::move(bytes);
-    return true;
-}
 
 SslCertificate fail(const QString &message, QList<QString> *errors)
 {
@@ -61,10 +49,10 @@ SslCertificate SslCertificateFactory::createFromFile(const QString &certificateP
     if (!QFileInfo::exists(privateKeyPath))
         return fail("SSL Private Key is not found by path: " + privateKeyPath, errors);
     QByteArray certificatePem;
-    if (!readWholeFile(certificatePath, &certificatePem))
+    if (!FileUtil::readAll(certificatePath, &certificatePem))
         return fail("SSL Certificate file read error, path: " + certificatePath, errors);
     QByteArray privateKeyPem;
-    if (!readWholeFile(privateKeyPath, &privateKeyPem))
+    if (!FileUtil::readAll(privateKeyPath, &privateKeyPem))
         return fail("SSL Private Key file read error, path: " + privateKeyPath, errors);
     return createFromPem(certificatePem, privateKeyPem, privateKeyPassword, errors);
 }

@@ -156,7 +156,9 @@ private slots:
         const QString expected = QString(message).replace("%1", certificatePath).replace("%2", keyPath);
         QVERIFY(result.isNull());
         QCOMPARE(errors, QList<QString>{expected});
-        QCOMPARE(log.texts(QtCriticalMsg), QStringList{'"' + expected + '"'});
+        // The file reader may add its own line before ours.
+        QCOMPARE(log.texts(QtCriticalMsg).last(), '"' + expected + '"');
+        QCOMPARE(log.texts(QtCriticalMsg).count('"' + expected + '"'), 1);
     }
 
     void selfSigned()

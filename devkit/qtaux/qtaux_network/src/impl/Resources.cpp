@@ -1,19 +1,16 @@
 #include "Resources.h"
 
+#include "FileUtil.h"
+
 #include <QDebug>
-#include <QFile>
 
 namespace qtaux_network_impl {
 
 void Resources::load(const QString &name, QByteArray *data)
 {
     const QString path = ":/qtaux_network_impl/" + name;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!FileUtil::readAll(path, data))
         qCritical() << "Cannot read file:" << path << ", SSL may not work properly.";
-        return;
-    }
-    *data = file.readAll();
 }
 
 } // namespace qtaux_network_impl

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "HostPort.h"
+
+#include <QList>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTcpServer>
+
+#include <optional>
+#include <vector>
+
+class QSslSocket;
+class QTcpSocket;
+
+// The one TCP port of the server. Each accepted connection is classified
+// from its first 8 bytes: a TLS handshake is answered with the certificate
+// and classified again inside TLS; the binary protocol is handed on only
+// when encrypted, HTTP either way; everything else is closed. A listener that
+// could not bind logs the failure and stays not listening (isListening(),
+// errorString()); its owner decides what follows.
+class TcpListener : public QTcpServer
+{
+    Q_OBJECT
+
+public:
+    TcpListener(const HostPort &address, const QSslCertificate &certificate, const QSslKey &privateKey,
+                QObject *parent = nullptr);
+    ~TcpListener() override;
+
+    // How long a connection may take to show its first 8 bytes (10000 ms
+    // unless set); applies to connections accepted afterwards.
+    void setProtocolTimeout(qint64 milliseconds);
+    // Replaces the built-in list of refused peer IPv4 addresses.
+    void setBlockedPeerAddresses(const QList<quint32> &addresses);
+
+    Q_INVOKABLE void onIncomingConnection(QSslSocket *qSslSocket);
+    Q_INVOKABLE void onIncomingConnectionProtocolResolved();
+
+signals:
+    // The socket has no parent: the receiver takes it over. No byte of it
+    // has been read yet.
+    void newDataFrameConnection(QTcpSocket *socket);
+    void newHttpConnection(QTcpSocket *socket);
+
+protected:
+    void incomingConnection(qintptr socketDescriptor) override;
+
+private:
+    bool isBlocked(quint32 address) const;
+
+    QSslCertificate m_certificate;
+    QSslKey m_privateKey;
+    qint64 m_protocolTimeout;
+    std::optional<std::vector<quint32>> m_blockedPeerAddresses;
+};
