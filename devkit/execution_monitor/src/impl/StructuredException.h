@@ -6,9 +6,8 @@
 
 namespace execution_monitor_impl {
 
-// Codes of the hardware and system faults the crash guard reports. The values
-// are the platform-neutral names the crash texts have always been keyed by;
-// on Linux a fault signal is first mapped onto one of them.
+// Codes of the hardware and system faults the crash guard reports, each with
+// its sentence in the crash text. A fault signal is first mapped onto one.
 enum StructuredExceptionCode : quint32 {
     DatatypeMisalignment = 0x80000002,
     Breakpoint = 0x80000003,
