@@ -1,5 +1,7 @@
 #include "SslCertificateFactory.h"
 
+#include "OpenSslCertificateAndKey.h"
+
 #include "MessageLog.h"
 #include "ToolRun.h"
 
@@ -210,6 +212,37 @@ private slots:
         QCOMPARE(keyPublic.exitCode, 0);
         QCOMPARE(certificatePublic.out, keyPublic.out);
         QVERIFY(SslCertificateFactory::createSelfSigned() != result);
+    }
+
+    void generatedKeyAlgorithms_data()
+    {
+        QTest::addColumn<int>("algorithm");
+        QTest::addColumn<int>("keyLength"); // 0: refused
+        QTest::newRow("EC") << int(QSsl::Ec) << 384;
+        QTest::newRow("DSA") << int(QSsl::Dsa) << 0;
+        QTest::newRow("opaque") << int(QSsl::Opaque) << 0;
+    }
+
+    void generatedKeyAlgorithms()
+    {
+        QFETCH(int, algorithm);
+        QFETCH(int, keyLength);
+        qtaux_network_impl::OpenSslCertificateAndKey pair;
+        QCOMPARE(pair.generateSelfSigned(QSsl::KeyAlgorithm(algorithm)), keyLength > 0);
+        QSslCertificate certificate;
+        QSslKey key;
+        pair.toQt(&certificate, &key);
+        QCOMPARE(certificate.isNull(), keyLength == 0);
+        QCOMPARE(key.isNull(), keyLength == 0);
+        if (keyLength == 0)
+            return;
+        QCOMPARE(key.algorithm(), QSsl::KeyAlgorithm(algorithm));
+        QCOMPARE(key.length(), keyLength);
+        QCOMPARE(certificate.publicKey().algorithm(), key.algorithm());
+        QCOMPARE(certificate.publicKey().length(), keyLength);
+        QCOMPARE(certificate.serialNumber(), QByteArray("01"));
+        // A pair is generated once.
+        QVERIFY(!pair.generateSelfSigned(QSsl::KeyAlgorithm(algorithm)));
     }
 
     void inequality_data()
