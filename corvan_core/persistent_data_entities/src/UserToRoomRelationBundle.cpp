@@ -55,15 +55,19 @@ UserToRoomRelationSet UserToRoomRelationBundle::relationsByRoomId(qint64 roomId)
 
 UserToRoomRelationSet UserToRoomRelationBundle::relationsByUserIds(const QList<qint64> &userIds) const
 {
-    // Each user once, so a list repeating an id cannot multiply the work.
+    // Each user once, so a list repeating an id cannot multiply the work;
+    // in ascending user order every relation sorts after the ones before
+    // it, so each insert is an append and nothing needs sorting.
     const FlatSet<qint64> wanted(userIds);
-    QList<UserToRoomRelation> relations;
+    UserToRoomRelationSet result;
     for (qint64 userId : wanted.list()) {
         const auto it = m_byUserId.constFind(userId);
-        if (it != m_byUserId.cend())
-            relations.append(it->relations());
+        if (it == m_byUserId.cend())
+            continue;
+        for (const UserToRoomRelation &relation : it->relations())
+            result.insertOrUpdate(relation);
     }
-    return UserToRoomRelationSet(relations);
+    return result;
 }
 
 QString UserToRoomRelationBundle::toString() const
