@@ -1,3 +1,4 @@
+// links: qtaux_core_base
 #include "DataFrame.h"
 #include "DataFrameReader.h"
 

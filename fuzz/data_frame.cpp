@@ -1,3 +1,4 @@
+// links: qtaux_core_base
 // Random bytes in random chunks into the frame cutter, as a socket delivers
 // them. The first byte picks the largest accepted payload, the next two seed
 // the chunk sizes, the rest is the stream.
