@@ -7,7 +7,7 @@ Q_DECLARE_METATYPE(IssueChartFilter)
 
 namespace {
 
-struct FilterSpec
+struct FilterFields
 {
     QList<qint64> userIds;
     QList<qint64> roomIds;
@@ -27,11 +27,11 @@ FlatSet<Enum> enums(const QList<int> &numbers)
     return FlatSet<Enum>(values);
 }
 
-IssueChartFilter filter(const FilterSpec &spec)
+IssueChartFilter filter(const FilterFields &fields)
 {
-    return IssueChartFilter(FlatSet<qint64>(spec.userIds), FlatSet<qint64>(spec.roomIds), spec.assigneeUserIds,
-                            enums<IssueType>(spec.issueTypes), enums<IssueStatus>(spec.issueStatuses),
-                            enums<TextMessagePriority>(spec.priorities), spec.includeIssuesWithoutAssignees);
+    return IssueChartFilter(FlatSet<qint64>(fields.userIds), FlatSet<qint64>(fields.roomIds), fields.assigneeUserIds,
+                            enums<IssueType>(fields.issueTypes), enums<IssueStatus>(fields.issueStatuses),
+                            enums<TextMessagePriority>(fields.priorities), fields.includeIssuesWithoutAssignees);
 }
 
 // An issue of type Task, status ToDo and priority Normal unless a row says otherwise.
@@ -111,7 +111,7 @@ private slots:
     {
         QTest::addColumn<IssueChartFilter>("other");
         QTest::addColumn<bool>("equal");
-        const FilterSpec base{{1, 2}, {3}, {4, 5}, {1}, {2}, {3}, true};
+        const FilterFields base{{1, 2}, {3}, {4, 5}, {1}, {2}, {3}, true};
         QTest::newRow("same") << filter(base) << true;
         QTest::newRow("sets given in another order") << filter({{2, 1, 2}, {3, 3}, {4, 5}, {1}, {2}, {3}, true}) << true;
         // The assignee list is compared element by element, in order.
