@@ -5,6 +5,8 @@
 #include <QDebug>
 #include <QThread>
 
+#include <cxxabi.h>
+
 #include <exception>
 
 namespace {
@@ -37,6 +39,10 @@ int ExecutionMonitor::execute(const std::function<void()> &function)
         qCritical() << "std::exception: " << exception.what();
         return 1;
     } catch (...) {
+        // Thread exit and cancellation unwind as a foreign exception without a
+        // C++ type; swallowing it would abort the process.
+        if (!abi::__cxa_current_exception_type())
+            throw;
         qCritical() << "Unexpected exception";
         return 1;
     }

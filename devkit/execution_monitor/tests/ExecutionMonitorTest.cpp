@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <pthread.h>
 #include <QThread>
 
 #include <limits>
@@ -226,6 +228,19 @@ private slots:
             thread.join();
             QCOMPARE(result, 1);
         }
+    }
+
+    // pthread_exit unwinds with a forced-unwind exception that must pass
+    // through the guard; swallowed, it would abort the whole process.
+    void threadExitPassesThrough()
+    {
+        bool returned = false;
+        std::thread thread([&returned] {
+            ExecutionMonitor::execute([] { pthread_exit(nullptr); });
+            returned = true;
+        });
+        thread.join();
+        QVERIFY(!returned);
     }
 
     void crashInChildProcess_data()
