@@ -25,8 +25,6 @@ public:
 
     QString toString() const;
 
-    friend bool operator==(const UserPushNotificationOptions &, const UserPushNotificationOptions &) = default;
-
 private:
     bool m_isPushNotificationsEnabled = true;
     FlatSet<qint8> m_presenceStatusesWithPushEnabled{2, 3, 5, 6, 7};
