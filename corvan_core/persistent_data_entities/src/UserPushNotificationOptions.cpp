@@ -13,28 +13,13 @@ UserPushNotificationOptions::UserPushNotificationOptions(bool isPushNotification
 {
 }
 
-namespace {
-
-// Whether the item after the leading Bool (which always takes two bytes) is
-// an Int8List without elements. ArgList::getInt8List copies an empty list
-// with a null destination, which the sanitizers stop on; such a list is
-// recognised here and never handed to it.
-bool holdsEmptyStatusList(const QByteArray &bytes)
-{
-    static const QByteArray emptyList("\x0c\x00\x00\x00\x00", 5);
-    return bytes.mid(2, emptyList.size()) == emptyList;
-}
-
-} // namespace
-
 UserPushNotificationOptions UserPushNotificationOptions::fromByteArray(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return UserPushNotificationOptions();
     ArgReader reader(bytes);
     const bool isPushNotificationsEnabled = reader.readBool();
-    const QList<qint8> statuses =
-        !reader.hasError() && holdsEmptyStatusList(bytes) ? QList<qint8>() : reader.readInt8List();
+    const QList<qint8> statuses = reader.readInt8List();
     if (reader.hasError()) {
         qCritical() << reader.errorText();
         return UserPushNotificationOptions();

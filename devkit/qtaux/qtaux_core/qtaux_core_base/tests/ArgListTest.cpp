@@ -70,6 +70,9 @@ private slots:
         row("Int64List", [](ArgList &l) { l.appendInt64List({1}); }, "12 01000000 0100000000000000",
             "ArgList[Int64List(1)[1]]");
         row("empty Int64List", [](ArgList &l) { l.appendInt64List({}); }, "12 00000000", "ArgList[Int64List(0)[]]");
+        row("empty Int8List", [](ArgList &l) { l.appendInt8List({}); }, "0C 00000000", "ArgList[Int8List(0)[]]");
+        row("empty Int16List", [](ArgList &l) { l.appendInt16List({}); }, "0E 00000000", "ArgList[Int16List(0)[]]");
+        row("empty ByteArray", [](ArgList &l) { l.appendByteArray({}); }, "18 00000000", "ArgList[ByteArray(0)[]]");
         row("ArgList", [](ArgList &l) { ArgList inner; inner.appendBool(true); l.appendArgList(inner); },
             "16 02000000 0101", "ArgList[ArgList[Bool:true]]");
         row("ByteArray", [](ArgList &l) { l.appendByteArray(QByteArray("\x01\xff", 2)); }, "18 02000000 01FF",
@@ -100,6 +103,18 @@ private slots:
         QVERIFY(ArgList::fromByteArray(bytes, &read));
         QCOMPARE(read.size(), written.size());
         QCOMPARE(read.toString(), text);
+
+        // Every getter on every item: the matching one succeeds, none misbehaves.
+        for (qint64 i = 0; i < read.size(); ++i) {
+            QList<qint8> i8s;
+            QList<qint16> i16s;
+            QList<qint64> i64s;
+            QByteArray byteArray;
+            read.getInt8List(i, &i8s);
+            read.getInt16List(i, &i16s);
+            read.getInt64List(i, &i64s);
+            read.getByteArray(i, &byteArray);
+        }
     }
 
     void gettersReturnWrittenValues()

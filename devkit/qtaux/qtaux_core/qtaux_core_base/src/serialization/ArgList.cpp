@@ -402,7 +402,8 @@ bool ArgList::getInt8List(qint64 index, QList<qint8> *value) const
         return false;
     const qint32 count = get<qint32>(data);
     value->resize(count);
-    std::memcpy(value->data(), data + 4, count);
+    if (count > 0) // an empty list has no buffer to copy into
+        std::memcpy(value->data(), data + 4, count);
     return true;
 }
 
