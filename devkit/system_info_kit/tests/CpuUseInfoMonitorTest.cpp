@@ -148,7 +148,13 @@ private slots:
                                 .arg(idle.processUsePercent())
                                 .arg(loaded.processUsePercent())));
         QVERIFY2(loaded.mainThreadUsePercent() < 50, qPrintable(QString::number(loaded.mainThreadUsePercent())));
-        QVERIFY(loaded.systemUsePercent() >= loaded.processUsePercent());
+        // The system and process counters are read a moment apart and ticked
+        // by different accounting, so "the system is at least this process"
+        // holds only up to a small sampling error.
+        QVERIFY2(loaded.systemUsePercent() + 2.0 >= loaded.processUsePercent(),
+                 qPrintable(QStringLiteral("system %1, process %2")
+                                .arg(loaded.systemUsePercent())
+                                .arg(loaded.processUsePercent())));
     }
 
     void busyMainThreadRaisesItsShare()
