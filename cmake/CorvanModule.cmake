@@ -60,7 +60,7 @@ function(corvan_module name)
             # A test sees its own module's implementation classes.
             target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src/impl
                 ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-            target_link_libraries(${target} PRIVATE ${name} Qt6::Test)
+            target_link_libraries(${target} PRIVATE ${name} corvan_test_support)
             target_compile_definitions(${target} PRIVATE
                 CORVAN_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"
                 CORVAN_BINARY_DIR="${CMAKE_BINARY_DIR}")

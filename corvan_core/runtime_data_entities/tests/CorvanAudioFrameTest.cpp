@@ -1,4 +1,4 @@
-#include "../../persistent_data_entities/tests/LogCapture.h"
+#include "LogCapture.h"
 #include "CorvanAudioFrame.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "../../persistent_data_entities/tests/LogCapture.h"
+#include "LogCapture.h"
 #include "AudioCodingFormat.h"
 #include "AudioSampleFormat.h"
 #include "VideoCodingFormat.h"

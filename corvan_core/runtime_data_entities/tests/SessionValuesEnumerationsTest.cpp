@@ -1,5 +1,5 @@
-#include "../../persistent_data_entities/tests/EnumClassProbe.h"
-#include "../../persistent_data_entities/tests/LogCapture.h"
+#include "EnumClassProbe.h"
+#include "LogCapture.h"
 #include "ClientType.h"
 #include "PresenceStatus.h"
 
