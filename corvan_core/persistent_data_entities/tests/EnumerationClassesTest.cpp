@@ -1,5 +1,4 @@
 #include "EnumClassProbe.h"
-#include "LogCapture.h"
 #include "PermissionState.h"
 #include "UserPropertyKey.h"
 #include "UserStatus.h"
@@ -8,15 +7,14 @@
 
 namespace {
 
-EnumClassProbe probe(const QString &className)
+const EnumClassProbes &probes()
 {
-    if (className == QLatin1String("UserStatus"))
-        return EnumClassProbe::withAllValues<UserStatus>();
-    if (className == QLatin1String("PermissionState"))
-        return EnumClassProbe::withAllValues<PermissionState>();
-    if (className == QLatin1String("UserPropertyKey"))
-        return EnumClassProbe::withAllValues<UserPropertyKey>();
-    qFatal("no probe for %s", qPrintable(className));
+    static const EnumClassProbes table{
+        {QStringLiteral("UserStatus"), EnumClassProbe::withAllValues<UserStatus>()},
+        {QStringLiteral("PermissionState"), EnumClassProbe::withAllValues<PermissionState>()},
+        {QStringLiteral("UserPropertyKey"), EnumClassProbe::withAllValues<UserPropertyKey>()},
+    };
+    return table;
 }
 
 } // namespace
@@ -28,10 +26,7 @@ class EnumerationClassesTest : public QObject
 private slots:
     void fromInt_data()
     {
-        QTest::addColumn<QString>("className");
-        QTest::addColumn<int>("input");
-        QTest::addColumn<int>("expected");
-        QTest::addColumn<QStringList>("log");
+        EnumClassTest::addFromIntColumns();
         const QStringList none;
         QTest::newRow("UserStatus 0") << "UserStatus" << 0 << 0 << none;
         QTest::newRow("UserStatus 1") << "UserStatus" << 1 << 1 << none;
@@ -54,23 +49,11 @@ private slots:
         QTest::newRow("UserPropertyKey 65537") << "UserPropertyKey" << 65537 << 0 << QStringList{"critical Unexpected intValue: 65537"};
     }
 
-    void fromInt()
-    {
-        QFETCH(QString, className);
-        QFETCH(int, input);
-        QFETCH(int, expected);
-        QFETCH(QStringList, log);
-        LogCapture capture;
-        QCOMPARE(probe(className).fromInt(input), expected);
-        QCOMPARE(capture.lines(), log);
-    }
+    void fromInt() { EnumClassTest::fromInt(probes()); }
 
     void name_data()
     {
-        QTest::addColumn<QString>("className");
-        QTest::addColumn<int>("stored");
-        QTest::addColumn<QString>("expected");
-        QTest::addColumn<QStringList>("log");
+        EnumClassTest::addNameColumns();
         const QStringList none;
         QTest::newRow("UserStatus 0") << "UserStatus" << 0 << "Active" << none;
         QTest::newRow("UserStatus 1") << "UserStatus" << 1 << "Suspended" << none;
@@ -87,33 +70,18 @@ private slots:
         QTest::newRow("UserPropertyKey 300") << "UserPropertyKey" << 300 << "300" << QStringList{"critical Unexpected m_value: \"300\""};
     }
 
-    void name()
-    {
-        QFETCH(QString, className);
-        QFETCH(int, stored);
-        QFETCH(QString, expected);
-        QFETCH(QStringList, log);
-        LogCapture capture;
-        QCOMPARE(probe(className).nameOfStored(stored), expected);
-        QCOMPARE(capture.lines(), log);
-    }
+    void name() { EnumClassTest::name(probes()); }
 
     void allValues_data()
     {
-        QTest::addColumn<QString>("className");
-        QTest::addColumn<QList<int>>("expected");
+        EnumClassTest::addAllValuesColumns();
         QTest::newRow("UserStatus") << "UserStatus" << QList<int>{0, 1, 2};
         QTest::newRow("PermissionState") << "PermissionState" << QList<int>{0, 1, 2};
         QTest::newRow("UserPropertyKey") << "UserPropertyKey"
                                          << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
     }
 
-    void allValues()
-    {
-        QFETCH(QString, className);
-        QFETCH(QList<int>, expected);
-        QCOMPARE(probe(className).allValues(), expected);
-    }
+    void allValues() { EnumClassTest::allValues(probes()); }
 
     void userStatusTransitions_data()
     {

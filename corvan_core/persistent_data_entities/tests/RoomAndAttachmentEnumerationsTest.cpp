@@ -3,26 +3,22 @@
 #include "AttachmentUploadTaskState.h"
 #include "EnumClassProbe.h"
 #include "LocalDataItemDataType.h"
-#include "LogCapture.h"
 #include "RoomType.h"
 
 #include <QTest>
 
 namespace {
 
-EnumClassProbe probe(const QString &className)
+const EnumClassProbes &probes()
 {
-    if (className == QLatin1String("RoomType"))
-        return EnumClassProbe::of<RoomType>();
-    if (className == QLatin1String("AttachmentState"))
-        return EnumClassProbe::of<AttachmentState>();
-    if (className == QLatin1String("AttachmentUploadTaskState"))
-        return EnumClassProbe::of<AttachmentUploadTaskState>();
-    if (className == QLatin1String("AttachmentDownloadTaskState"))
-        return EnumClassProbe::of<AttachmentDownloadTaskState>();
-    if (className == QLatin1String("LocalDataItemDataType"))
-        return EnumClassProbe::of<LocalDataItemDataType>();
-    qFatal("no probe for %s", qPrintable(className));
+    static const EnumClassProbes table{
+        {QStringLiteral("RoomType"), EnumClassProbe::of<RoomType>()},
+        {QStringLiteral("AttachmentState"), EnumClassProbe::of<AttachmentState>()},
+        {QStringLiteral("AttachmentUploadTaskState"), EnumClassProbe::of<AttachmentUploadTaskState>()},
+        {QStringLiteral("AttachmentDownloadTaskState"), EnumClassProbe::of<AttachmentDownloadTaskState>()},
+        {QStringLiteral("LocalDataItemDataType"), EnumClassProbe::of<LocalDataItemDataType>()},
+    };
+    return table;
 }
 
 // One row per number; rejected numbers expect the fallback and one line.
@@ -46,10 +42,7 @@ class RoomAndAttachmentEnumerationsTest : public QObject
 private slots:
     void fromInt_data()
     {
-        QTest::addColumn<QString>("className");
-        QTest::addColumn<int>("input");
-        QTest::addColumn<int>("expected");
-        QTest::addColumn<QStringList>("log");
+        EnumClassTest::addFromIntColumns();
         // Rejected: the numbers next to each value, a negative one, and
         // numbers beyond a byte that would match a value if cut to 8 bits.
         addFromIntRows("RoomType", {0, 1}, {2, -1, 256, 257}, 0, "Unexpected value:");
@@ -60,23 +53,11 @@ private slots:
         addFromIntRows("LocalDataItemDataType", {0, 1, 2}, {3, -1, 257}, 0, "Unexpected value:");
     }
 
-    void fromInt()
-    {
-        QFETCH(QString, className);
-        QFETCH(int, input);
-        QFETCH(int, expected);
-        QFETCH(QStringList, log);
-        LogCapture capture;
-        QCOMPARE(probe(className).fromInt(input), expected);
-        QCOMPARE(capture.lines(), log);
-    }
+    void fromInt() { EnumClassTest::fromInt(probes()); }
 
     void name_data()
     {
-        QTest::addColumn<QString>("className");
-        QTest::addColumn<int>("stored");
-        QTest::addColumn<QString>("expected");
-        QTest::addColumn<QStringList>("log");
+        EnumClassTest::addNameColumns();
         const QStringList none;
         QTest::newRow("RoomType 0") << "RoomType" << 0 << "Private" << none;
         QTest::newRow("RoomType 1") << "RoomType" << 1 << "Public" << none;
@@ -110,16 +91,7 @@ private slots:
                                                  << QStringList{"critical Unexpected m_value: \"3\""};
     }
 
-    void name()
-    {
-        QFETCH(QString, className);
-        QFETCH(int, stored);
-        QFETCH(QString, expected);
-        QFETCH(QStringList, log);
-        LogCapture capture;
-        QCOMPARE(probe(className).nameOfStored(stored), expected);
-        QCOMPARE(capture.lines(), log);
-    }
+    void name() { EnumClassTest::name(probes()); }
 };
 
 QTEST_GUILESS_MAIN(RoomAndAttachmentEnumerationsTest)

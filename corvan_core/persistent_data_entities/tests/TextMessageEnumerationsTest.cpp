@@ -1,7 +1,6 @@
 #include "EnumClassProbe.h"
 #include "IssueStatus.h"
 #include "IssueType.h"
-#include "LogCapture.h"
 #include "TextMarkupType.h"
 #include "TextMessagePriority.h"
 #include "TextMessageType.h"
@@ -25,19 +24,16 @@ EnumClassProbe withFlatSetValues()
     return probe;
 }
 
-EnumClassProbe probe(const QString &className)
+const EnumClassProbes &probes()
 {
-    if (className == QLatin1String("TextMarkupType"))
-        return EnumClassProbe::of<TextMarkupType>();
-    if (className == QLatin1String("TextMessagePriority"))
-        return EnumClassProbe::of<TextMessagePriority>();
-    if (className == QLatin1String("TextMessageType"))
-        return EnumClassProbe::of<TextMessageType>();
-    if (className == QLatin1String("IssueType"))
-        return withFlatSetValues<IssueType>();
-    if (className == QLatin1String("IssueStatus"))
-        return withFlatSetValues<IssueStatus>();
-    qFatal("no probe for %s", qPrintable(className));
+    static const EnumClassProbes table{
+        {QStringLiteral("TextMarkupType"), EnumClassProbe::of<TextMarkupType>()},
+        {QStringLiteral("TextMessagePriority"), EnumClassProbe::of<TextMessagePriority>()},
+        {QStringLiteral("TextMessageType"), EnumClassProbe::of<TextMessageType>()},
+        {QStringLiteral("IssueType"), withFlatSetValues<IssueType>()},
+        {QStringLiteral("IssueStatus"), withFlatSetValues<IssueStatus>()},
+    };
+    return table;
 }
 
 struct ClassValues
@@ -83,10 +79,7 @@ class TextMessageEnumerationsTest : public QObject
 private slots:
     void fromInt_data()
     {
-        QTest::addColumn<QString>("className");
-        QTest::addColumn<int>("input");
-        QTest::addColumn<int>("expected");
-        QTest::addColumn<QStringList>("log");
+        EnumClassTest::addFromIntColumns();
         for (const ClassValues &table : valueTables()) {
             for (const auto &[number, name] : table.values)
                 QTest::addRow("%s %d", table.className, number) << table.className << number << number << QStringList();
@@ -112,23 +105,11 @@ private slots:
         QTest::newRow("IssueStatus 263") << "IssueStatus" << 263 << 1 << unexpected(263);
     }
 
-    void fromInt()
-    {
-        QFETCH(QString, className);
-        QFETCH(int, input);
-        QFETCH(int, expected);
-        QFETCH(QStringList, log);
-        LogCapture capture;
-        QCOMPARE(probe(className).fromInt(input), expected);
-        QCOMPARE(capture.lines(), log);
-    }
+    void fromInt() { EnumClassTest::fromInt(probes()); }
 
     void name_data()
     {
-        QTest::addColumn<QString>("className");
-        QTest::addColumn<int>("stored");
-        QTest::addColumn<QString>("expected");
-        QTest::addColumn<QStringList>("log");
+        EnumClassTest::addNameColumns();
         for (const ClassValues &table : valueTables()) {
             for (const auto &[number, name] : table.values)
                 QTest::addRow("%s %d", table.className, number) << table.className << number << name << QStringList();
@@ -141,31 +122,16 @@ private slots:
         QTest::newRow("IssueStatus 6") << "IssueStatus" << 6 << "6" << unexpectedStored(6);
     }
 
-    void name()
-    {
-        QFETCH(QString, className);
-        QFETCH(int, stored);
-        QFETCH(QString, expected);
-        QFETCH(QStringList, log);
-        LogCapture capture;
-        QCOMPARE(probe(className).nameOfStored(stored), expected);
-        QCOMPARE(capture.lines(), log);
-    }
+    void name() { EnumClassTest::name(probes()); }
 
     void allValues_data()
     {
-        QTest::addColumn<QString>("className");
-        QTest::addColumn<QList<int>>("expected");
+        EnumClassTest::addAllValuesColumns();
         QTest::newRow("IssueType") << "IssueType" << QList<int>{1, 2, 3, 4, 5, 6, 7};
         QTest::newRow("IssueStatus") << "IssueStatus" << QList<int>{1, 2, 3, 4, 5, 7};
     }
 
-    void allValues()
-    {
-        QFETCH(QString, className);
-        QFETCH(QList<int>, expected);
-        QCOMPARE(probe(className).allValues(), expected);
-    }
+    void allValues() { EnumClassTest::allValues(probes()); }
 
     void allValuesIsBuiltOnce()
     {

@@ -1,4 +1,4 @@
-#include "LogCapture.h"
+#include "EnumClassProbe.h"
 #include "AudioCodingFormat.h"
 #include "AudioSampleFormat.h"
 #include "VideoCodingFormat.h"
@@ -7,16 +7,14 @@
 
 namespace {
 
-// name() of a value stored directly, in or outside the list.
-QString nameOf(const QString &className, int stored)
+const EnumClassProbes &probes()
 {
-    if (className == QLatin1String("VideoCodingFormat"))
-        return VideoCodingFormat(static_cast<VideoCodingFormat::Value>(stored)).name();
-    if (className == QLatin1String("AudioCodingFormat"))
-        return AudioCodingFormat(static_cast<AudioCodingFormat::Value>(stored)).name();
-    if (className == QLatin1String("AudioSampleFormat"))
-        return AudioSampleFormat(static_cast<AudioSampleFormat::Value>(stored)).name();
-    qFatal("no class %s", qPrintable(className));
+    static const EnumClassProbes table{
+        {QStringLiteral("VideoCodingFormat"), EnumClassProbe::of<VideoCodingFormat>()},
+        {QStringLiteral("AudioCodingFormat"), EnumClassProbe::of<AudioCodingFormat>()},
+        {QStringLiteral("AudioSampleFormat"), EnumClassProbe::of<AudioSampleFormat>()},
+    };
+    return table;
 }
 
 } // namespace
@@ -50,10 +48,7 @@ private slots:
 
     void name_data()
     {
-        QTest::addColumn<QString>("className");
-        QTest::addColumn<int>("stored");
-        QTest::addColumn<QString>("expected");
-        QTest::addColumn<QStringList>("log");
+        EnumClassTest::addNameColumns();
         const QStringList none;
         QTest::newRow("video 0") << "VideoCodingFormat" << 0 << "Undefined" << none;
         QTest::newRow("video 1") << "VideoCodingFormat" << 1 << "H264" << none;
@@ -72,16 +67,7 @@ private slots:
                                            << QStringList{"critical Unhandled case: -128"};
     }
 
-    void name()
-    {
-        QFETCH(QString, className);
-        QFETCH(int, stored);
-        QFETCH(QString, expected);
-        QFETCH(QStringList, log);
-        LogCapture capture;
-        QCOMPARE(nameOf(className, stored), expected);
-        QCOMPARE(capture.lines(), log);
-    }
+    void name() { EnumClassTest::name(probes()); }
 };
 
 QTEST_GUILESS_MAIN(MediaFormatTest)

@@ -1,5 +1,4 @@
 #include "EnumClassProbe.h"
-#include "LogCapture.h"
 #include "ClientType.h"
 #include "PresenceStatus.h"
 
@@ -7,13 +6,13 @@
 
 namespace {
 
-EnumClassProbe probe(const QString &className)
+const EnumClassProbes &probes()
 {
-    if (className == QLatin1String("ClientType"))
-        return EnumClassProbe::of<ClientType>();
-    if (className == QLatin1String("PresenceStatus"))
-        return EnumClassProbe::of<PresenceStatus>();
-    qFatal("no probe for %s", qPrintable(className));
+    static const EnumClassProbes table{
+        {QStringLiteral("ClientType"), EnumClassProbe::of<ClientType>()},
+        {QStringLiteral("PresenceStatus"), EnumClassProbe::of<PresenceStatus>()},
+    };
+    return table;
 }
 
 } // namespace
@@ -25,10 +24,7 @@ class SessionValuesEnumerationsTest : public QObject
 private slots:
     void fromInt_data()
     {
-        QTest::addColumn<QString>("className");
-        QTest::addColumn<int>("input");
-        QTest::addColumn<int>("expected");
-        QTest::addColumn<QStringList>("log");
+        EnumClassTest::addFromIntColumns();
         for (int value = 0; value <= 6; ++value)
             QTest::addRow("ClientType %d", value) << "ClientType" << value << value << QStringList();
         for (int value : {7, -1, 256 + 4})
@@ -42,23 +38,11 @@ private slots:
                 << "PresenceStatus" << value << 0 << QStringList{"critical Unexpected intValue: " + QString::number(value)};
     }
 
-    void fromInt()
-    {
-        QFETCH(QString, className);
-        QFETCH(int, input);
-        QFETCH(int, expected);
-        QFETCH(QStringList, log);
-        LogCapture capture;
-        QCOMPARE(probe(className).fromInt(input), expected);
-        QCOMPARE(capture.lines(), log);
-    }
+    void fromInt() { EnumClassTest::fromInt(probes()); }
 
     void name_data()
     {
-        QTest::addColumn<QString>("className");
-        QTest::addColumn<int>("stored");
-        QTest::addColumn<QString>("expected");
-        QTest::addColumn<QStringList>("log");
+        EnumClassTest::addNameColumns();
         const QStringList none;
         QTest::newRow("ClientType 0") << "ClientType" << 0 << "Unknown" << none;
         QTest::newRow("ClientType 1") << "ClientType" << 1 << "Windows" << none;
@@ -81,16 +65,7 @@ private slots:
         QTest::newRow("PresenceStatus -1") << "PresenceStatus" << -1 << "-1" << QStringList{"critical Unhandled case: -1"};
     }
 
-    void name()
-    {
-        QFETCH(QString, className);
-        QFETCH(int, stored);
-        QFETCH(QString, expected);
-        QFETCH(QStringList, log);
-        LogCapture capture;
-        QCOMPARE(probe(className).nameOfStored(stored), expected);
-        QCOMPARE(capture.lines(), log);
-    }
+    void name() { EnumClassTest::name(probes()); }
 
     void isMobile_data()
     {
