@@ -1,15 +1,11 @@
 #include "ArgList.h"
 #include "DirectoryServerOptions.h"
+#include "HexBytes.h"
 #include "LogCapture.h"
 
 #include <QTest>
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
 
 // A mapping blob of (key, name) pairs written by hand, so rows can hold
 // unknown keys, duplicates and wrong tags.

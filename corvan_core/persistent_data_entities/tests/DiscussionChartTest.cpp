@@ -1,6 +1,7 @@
 #include "ArgList.h"
 #include "DiscussionChart.h"
 #include "DiscussionChartSerializer.h"
+#include "HexBytes.h"
 #include "LogCapture.h"
 
 #include <QRegularExpression>
@@ -11,11 +12,6 @@ using persistent_data_entities_impl::DiscussionChartSerializer;
 Q_DECLARE_METATYPE(DiscussionChart)
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
 
 QString ids(const FlatSet<qint64> &set)
 {

@@ -1,5 +1,6 @@
 #include "ArgList.h"
 #include "GlobalPermissions.h"
+#include "HexBytes.h"
 #include "LogCapture.h"
 
 #include <QTest>
@@ -22,11 +23,6 @@ GlobalPermissions fromDigits(const QString &text)
 {
     auto at = [&](int i) { return static_cast<PermissionState::Value>(text.at(i).digitValue()); };
     return GlobalPermissions(at(0), at(1), at(2), at(3), at(4), at(5), at(6));
-}
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
 }
 
 // One raw map entry: Int16 key, ByteArray holding a one-item list. Written

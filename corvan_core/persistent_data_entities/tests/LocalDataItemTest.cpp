@@ -1,4 +1,5 @@
 #include "ArgList.h"
+#include "HexBytes.h"
 #include "LocalDataItem.h"
 #include "LogCapture.h"
 
@@ -8,11 +9,6 @@ using ReadMarks = QMap<qint64, qint64>;
 Q_DECLARE_METATYPE(ReadMarks)
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
 
 QByteArray lists(const QList<qint64> &ids, const QList<qint64> &times)
 {

@@ -1,4 +1,5 @@
 #include "ArgList.h"
+#include "HexBytes.h"
 #include "LogCapture.h"
 #include "SelfSignedSslCertificateOptions.h"
 #include "ServerPushNotificationOptions.h"
@@ -9,11 +10,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
 
 QString flag(bool value)
 {

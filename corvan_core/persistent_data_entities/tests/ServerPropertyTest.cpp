@@ -1,5 +1,6 @@
 #include "ArgList.h"
 #include "EnumClassProbe.h"
+#include "HexBytes.h"
 #include "LogCapture.h"
 #include "ServerProperty.h"
 
@@ -8,11 +9,6 @@
 Q_DECLARE_METATYPE(ServerProperty)
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
 
 ServerPropertyType storedType(int value)
 {

@@ -1,4 +1,5 @@
 #include "ArgList.h"
+#include "HexBytes.h"
 #include "LogCapture.h"
 #include "TextMessageProperties.h"
 
@@ -11,11 +12,6 @@ Q_DECLARE_METATYPE(TextMessageReadTimestamps)
 Q_DECLARE_METATYPE(DateTimeDuration)
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
 
 QString ids(const QList<qint64> &values)
 {

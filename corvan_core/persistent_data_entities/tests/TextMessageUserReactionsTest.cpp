@@ -1,4 +1,5 @@
 #include "ArgList.h"
+#include "HexBytes.h"
 #include "LogCapture.h"
 #include "TextMessageUserReactions.h"
 
@@ -6,11 +7,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
 
 // Groups as "text:user@time,user@time | text:..." in list order; an empty
 // group has no entry to take a text from and prints as ":".

@@ -1,4 +1,5 @@
 #include "ArgList.h"
+#include "HexBytes.h"
 #include "LogCapture.h"
 #include "UnreadTextMessagesSummary.h"
 
@@ -7,11 +8,6 @@
 Q_DECLARE_METATYPE(UnreadTextMessagesSummary)
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
 
 // "user 7: 2{10,11} 4{12}", or "null".
 QString describe(const UnreadTextMessagesSummary &summary)

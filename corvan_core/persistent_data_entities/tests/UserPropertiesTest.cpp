@@ -1,5 +1,6 @@
 #include "ArgList.h"
 #include "ArgMap.h"
+#include "HexBytes.h"
 #include "LogCapture.h"
 #include "UserProperties.h"
 
@@ -13,11 +14,6 @@ char *toString(const UserProperties &properties)
 Q_DECLARE_METATYPE(UserProperties)
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
 
 const GlobalPermissions MixedPermissions(PermissionState::Denied, PermissionState::Granted, PermissionState::Inherited,
                                          PermissionState::Denied, PermissionState::Granted, PermissionState::Inherited,

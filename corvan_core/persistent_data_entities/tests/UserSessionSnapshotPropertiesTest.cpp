@@ -1,15 +1,11 @@
 #include "ArgList.h"
+#include "HexBytes.h"
 #include "LogCapture.h"
 #include "UserSessionSnapshot.h"
 
 #include <QTest>
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
 
 // "on"/"off" and the statuses, e.g. "on 2,3,5,6,7".
 QString describe(const UserPushNotificationOptions &o)

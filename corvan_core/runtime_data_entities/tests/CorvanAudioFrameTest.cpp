@@ -1,16 +1,12 @@
-#include "LogCapture.h"
 #include "CorvanAudioFrame.h"
+#include "HexBytes.h"
+#include "LogCapture.h"
 
 #include <QTest>
 
 Q_DECLARE_METATYPE(CorvanAudioFrame)
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
 
 // The frame's fields as one line, so a failing row names the field.
 QString fields(const CorvanAudioFrame &frame)

@@ -1,5 +1,6 @@
-#include "LogCapture.h"
 #include "ArgList.h"
+#include "HexBytes.h"
+#include "LogCapture.h"
 #include "UserSessionDiagnosticSettings.h"
 
 #include <QTest>
@@ -7,11 +8,6 @@
 Q_DECLARE_METATYPE(UserSessionDiagnosticSettings)
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
 
 // "null"/"set" and the three flags as digits, voice first.
 QString digits(const UserSessionDiagnosticSettings &s)

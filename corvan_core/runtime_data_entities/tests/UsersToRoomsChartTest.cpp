@@ -1,3 +1,4 @@
+#include "HexBytes.h"
 #include "UsersToRoomsChart.h"
 
 #include <QProcess>
@@ -6,11 +7,6 @@
 Q_DECLARE_METATYPE(UsersToRoomsChart)
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
 
 // The digest from the system's own sha1sum, so the checksum is checked
 // against an implementation that shares no code with ours.

@@ -1,4 +1,5 @@
 #include "ArgList.h"
+#include "HexBytes.h"
 
 #include <QTest>
 
@@ -8,11 +9,6 @@ using Writer = std::function<void(ArgList &)>;
 Q_DECLARE_METATYPE(Writer)
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
 
 ArgList parsed(const QByteArray &bytes)
 {

@@ -1,13 +1,9 @@
 #include "ArgMap.h"
+#include "HexBytes.h"
 
 #include <QTest>
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
 
 // One pair: Int16 key, ByteArray holding a one-item list.
 QByteArray pair(qint16 key, const ArgList &value)
