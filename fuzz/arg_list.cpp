@@ -4,16 +4,9 @@
 #include "ArgList.h"
 #include "ArgMap.h"
 #include "ArgReader.h"
-
-#include <cstdlib>
+#include "FuzzSupport.h"
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 void readEveryItem(const ArgList &list)
 {

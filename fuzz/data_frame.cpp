@@ -4,24 +4,14 @@
 // the chunk sizes, the rest is the stream.
 #include "DataFrame.h"
 #include "DataFrameReader.h"
+#include "FuzzSupport.h"
 
 #include <QByteArray>
 #include <QList>
 
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &)
-{
-}
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 void cutWithReader(QByteArray *buffer, qint32 maxDataLength, QList<QByteArray> *payloads)
 {
@@ -45,19 +35,15 @@ void cutWithReadFrom(QByteArray *buffer, qint32 maxDataLength, QList<QByteArray>
 void checkRest(const QByteArray &buffer, qint32 maxDataLength)
 {
     // What stays is at most 7 bytes without a signature or one incomplete frame.
-    require(buffer.size() <= 7 || buffer.startsWith(DataFrameReader::Signature));
-    require(buffer.size() < DataFrame::HeaderSize + qsizetype(maxDataLength) || buffer.size() <= 7);
+    check(buffer.size() <= 7 || buffer.startsWith(DataFrameReader::Signature));
+    check(buffer.size() < DataFrame::HeaderSize + qsizetype(maxDataLength) || buffer.size() <= 7);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const bool initialized = [] {
-        qInstallMessageHandler(quiet);
-        return true;
-    }();
-    (void)initialized;
+    silenceQtMessages();
     if (size < 3)
         return 0;
 
@@ -82,23 +68,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         cutWithReader(&readerBuffer, maxDataLength, &viaReader);
         cutWithReadFrom(&readFromBuffer, maxDataLength, &viaReadFrom);
         checkRest(readerBuffer, maxDataLength);
-        require(readFromBuffer == readerBuffer);
+        check(readFromBuffer == readerBuffer);
     }
 
     // How the bytes were split must not change what comes out.
     QByteArray whole = stream;
     QList<QByteArray> atOnce;
     cutWithReader(&whole, maxDataLength, &atOnce);
-    require(whole == readerBuffer);
-    require(atOnce == viaReader);
-    require(viaReadFrom == viaReader);
+    check(whole == readerBuffer);
+    check(atOnce == viaReader);
+    check(viaReadFrom == viaReader);
 
     for (const QByteArray &payload : viaReader) {
-        require(payload.size() <= maxDataLength);
+        check(payload.size() <= maxDataLength);
         QByteArray again = DataFrame(payload).toByteArray();
-        require(again.size() == DataFrame::HeaderSize + payload.size());
+        check(again.size() == DataFrame::HeaderSize + payload.size());
         const DataFrame frame = DataFrame::readFrom(&again, maxDataLength);
-        require(!frame.isNull() && frame.payload() == payload && again.isEmpty());
+        check(!frame.isNull() && frame.payload() == payload && again.isEmpty());
     }
     return 0;
 }

@@ -6,25 +6,11 @@
 #include "LocalDataItem.h"
 #include "RoomProperties.h"
 #include "UserToRoomRelationProperties.h"
-
-#include <cstdlib>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-} // namespace
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const QtMessageHandler previous = qInstallMessageHandler(quiet);
-    (void)previous;
+    silenceQtMessages();
     const QByteArray input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
 
     const RoomProperties room = RoomProperties::fromByteArray(input);

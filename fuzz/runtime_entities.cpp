@@ -4,18 +4,9 @@
 // read as the same value.
 #include "CorvanAudioFrame.h"
 #include "TelemetrySnapshot.h"
-
-#include <cstdlib>
+#include "FuzzSupport.h"
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 bool sameFrame(const CorvanAudioFrame &a, const CorvanAudioFrame &b)
 {
@@ -29,8 +20,7 @@ bool sameFrame(const CorvanAudioFrame &a, const CorvanAudioFrame &b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const QtMessageHandler previous = qInstallMessageHandler(quiet);
-    (void)previous;
+    silenceQtMessages();
     const QByteArray input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
 
     const CorvanAudioFrame frame = CorvanAudioFrame::fromByteArray(input);

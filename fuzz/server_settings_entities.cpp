@@ -6,18 +6,9 @@
 #include "ServerProperty.h"
 #include "UserSessionDiagnosticSettings.h"
 #include "UserSessionSnapshotProperties.h"
-
-#include <cstdlib>
+#include "FuzzSupport.h"
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 template<typename Record>
 void roundTrip(const QByteArray &input)
@@ -32,8 +23,7 @@ void roundTrip(const QByteArray &input)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const QtMessageHandler previous = qInstallMessageHandler(quiet);
-    (void)previous;
+    silenceQtMessages();
     const QByteArray input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
 
     roundTrip<DirectoryServerOptions>(input);

@@ -7,18 +7,9 @@
 #include "DiscussionChart.h"
 #include "TextMessageProperties.h"
 #include "UnreadTextMessagesSummary.h"
-
-#include <cstdlib>
+#include "FuzzSupport.h"
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 // No empty group, largest group first, each group oldest first.
 bool isSound(const TextMessageUserReactions &reactions)
@@ -40,8 +31,7 @@ bool isSound(const TextMessageUserReactions &reactions)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const QtMessageHandler previous = qInstallMessageHandler(quiet);
-    (void)previous;
+    silenceQtMessages();
     const QByteArray input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
 
     const TextMessageProperties properties = TextMessageProperties::fromByteArray(input);

@@ -27,10 +27,10 @@ QString letters(const QList<PermissionState> &states)
     return text;
 }
 
-PermissionStateLayers layersOf(const QString &spec)
+PermissionStateLayers layersOf(const QString &text)
 {
     PermissionStateLayers layers;
-    for (const QString &token : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    for (const QString &token : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         layers.append(stateOf(token.at(0)), token.endsWith(QLatin1Char('!')));
     return layers;
 }

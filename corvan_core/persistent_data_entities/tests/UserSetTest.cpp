@@ -5,9 +5,9 @@
 namespace {
 
 // "name" or "name|nickname|first|last".
-User makeUser(qint64 id, const QString &spec, bool isAdmin = false)
+User makeUser(qint64 id, const QString &fields, bool isAdmin = false)
 {
-    const QStringList parts = spec.split(QLatin1Char('|'));
+    const QStringList parts = fields.split(QLatin1Char('|'));
     auto part = [&](int i) { return i < parts.size() ? parts.at(i) : QString(); };
     const UserProperties properties(QStringLiteral("Dr"), part(2), QStringLiteral("M"), part(3), part(1),
                                     QDate(1990, 5, 17), QStringLiteral("Dev"), QStringLiteral("Ops"),
