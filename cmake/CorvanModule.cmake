@@ -31,6 +31,16 @@ function(corvan_module name)
     file(GLOB_RECURSE resources CONFIGURE_DEPENDS src/*.qrc)
     list(APPEND sources ${headers} ${resources})
     add_library(${name} STATIC ${sources})
+    # moc reruns only when files it saw before change: when the header list
+    # changes, drop its stamp so new Q_OBJECT headers get processed.
+    set(header_list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_headers.txt)
+    if(EXISTS ${header_list_file})
+        file(READ ${header_list_file} previous_headers)
+    endif()
+    if(NOT "${previous_headers}" STREQUAL "${headers}")
+        file(WRITE ${header_list_file} "${headers}")
+        file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+    endif()
     set_property(GLOBAL APPEND PROPERTY CORVAN_MODULES ${name})
     add_library(corvan::${name} ALIAS ${name})
 
