@@ -220,11 +220,12 @@ private slots:
     {
         for (int i = 0; i < 8; ++i) {
             int result = -1;
+            // Registered before the thread starts, which may log at once.
+            QTest::ignoreMessage(QtCriticalMsg, "std::exception:  again");
             std::thread thread([&result] {
                 ExecutionMonitor::execute([] {});
                 result = ExecutionMonitor::execute([] { throw std::runtime_error("again"); });
             });
-            QTest::ignoreMessage(QtCriticalMsg, "std::exception:  again");
             thread.join();
             QCOMPARE(result, 1);
         }
