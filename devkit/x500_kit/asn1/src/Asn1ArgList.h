@@ -3,6 +3,7 @@
 #include "Asn1Tag.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
