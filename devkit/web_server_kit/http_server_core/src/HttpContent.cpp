@@ -1,0 +1,95 @@
+#include "HttpContent.h"
+
+namespace {
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.toLower() == b.toLower();
+}
+
+} // namespace
+
+QString HttpContent::header(const QString &name) const
+{
+    for (const HttpHeader &header : m_headers) {
+        if (sameName(header.name(), name))
+            return header.value();
+    }
+    return QString();
+}
+
+bool HttpContent::hasHeader(const QString &name) const
+{
+    return std::any_of(m_headers.cbegin(), m_headers.cend(),
+                       [&name](const HttpHeader &header) { return sameName(header.name(), name); });
+}
+
+void HttpContent::addHeader(const QString &name, const QString &value)
+{
+    m_headers.append(HttpHeader(name, value));
+}
+
+void HttpContent::setHeader(const QString &name, const QString &value)
+{
+    removeHeader(name);
+    addHeader(name, value);
+}
+
+void HttpContent::removeHeader(const QString &name)
+{
+    m_headers.removeIf([&name](const HttpHeader &header) { return sameName(header.name(), name); });
+}
+
+QString HttpContent::connection() const
+{
+    return header(QStringLiteral("Connection"));
+}
+
+QString HttpContent::contentType() const
+{
+    return header(QStringLiteral("Content-Type"));
+}
+
+QString HttpContent::contentDisposition() const
+{
+    return header(QStringLiteral("Content-Disposition"));
+}
+
+QString HttpContent::cookie() const
+{
+    return header(QStringLiteral("Cookie"));
+}
+
+qint64 HttpContent::contentLength() const
+{
+    const QString value = header(QStringLiteral("Content-Length"));
+    if (value.isEmpty())
+        return -1;
+    bool ok = false;
+    const qint64 length = value.toLongLong(&ok, 10);
+    return ok ? length : -1;
+}
+
+QByteArray HttpContent::multipartFormDataBoundary() const
+{
+    const QString type = contentType();
+    if (!type.startsWith(QLatin1String("multipart/form-data;"), Qt::CaseInsensitive))
+        return QByteArray();
+    const qsizetype equals = type.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return QByteArray();
+    return type.mid(equals + 1).toLatin1();
+}
+
+bool HttpContent::isMultipartFormData() const
+{
+    return !multipartFormDataBoundary().isEmpty();
+}
+
+QByteArray HttpContent::headersText() const
+{
+    QByteArray text;
+    for (const HttpHeader &header : m_headers)
+        text += header.name().toUtf8() + ": " + header.value().toUtf8() + "\r\n";
+    return text;
+}

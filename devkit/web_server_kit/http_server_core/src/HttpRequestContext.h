@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+class HttpRequest;
+class HttpResponse;
+class HttpServer;
+
+// Pairs one request with its fresh response and relays the response's
+// responseReady().
+class HttpRequestContext : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The server passes itself both as server and as parent.
+    HttpRequestContext(HttpServer *server, HttpRequest *request, QObject *parent = nullptr);
+
+    HttpServer *httpServer() const { return m_server; }
+    HttpRequest *request() const { return m_request; }
+    HttpResponse *response() const { return m_response; }
+
+signals:
+    void responseReady();
+
+private:
+    HttpServer *m_server;
+    HttpRequest *m_request;
+    HttpResponse *m_response;
+};

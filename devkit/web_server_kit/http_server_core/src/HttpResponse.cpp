@@ -1,0 +1,101 @@
+#include "HttpResponse.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDebug>
+#include <QFileDevice>
+
+namespace {
+
+// Name and modification time identify one version of a file.
+QByteArray fileETag(QFileDevice *file)
+{
+    const QDateTime modified = file->fileTime(QFileDevice::FileModificationTime).toLocalTime();
+    const QByteArray source =
+        file->fileName().toUtf8() + modified.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toUtf8();
+    return QCryptographicHash::hash(source, QCryptographicHash::Sha1).toHex();
+}
+
+} // namespace
+
+HttpResponse::HttpResponse(QObject *parent) : QObject(parent)
+{
+    m_headers.addHeader(QStringLiteral("Connection"), QStringLiteral("keep-alive"));
+}
+
+void HttpResponse::setContentType(const QString &contentType)
+{
+    m_headers.setHeader(QStringLiteral("Content-Type"), contentType);
+}
+
+void HttpResponse::setCookie(const HttpCookie &cookie)
+{
+    m_headers.addHeader(QStringLiteral("Set-Cookie"), cookie.toSetCookieValue());
+}
+
+void HttpResponse::dropMessageBody()
+{
+    if (!m_messageBody)
+        return;
+    m_messageBody->close();
+    m_messageBody->deleteLater();
+    m_messageBody = nullptr;
+}
+
+void HttpResponse::setMessageBody(const QByteArray &bytes)
+{
+    dropMessageBody();
+    auto *buffer = new QBuffer(this);
+    if (!buffer->open(QIODevice::ReadWrite)) {
+        qCritical() << "Failed to open QBuffer for Read/Write";
+        buffer->close();
+        buffer->deleteLater();
+        return;
+    }
+    buffer->write(bytes);
+    buffer->seek(0);
+    m_messageBody = buffer;
+}
+
+void HttpResponse::setMessageBody(QIODevice *device)
+{
+    if (!device)
+        return;
+    dropMessageBody();
+    if (device->isOpen()) {
+        device->setParent(this);
+        device->seek(0);
+        m_messageBody = device;
+        auto *file = qobject_cast<QFileDevice *>(device);
+        if (file && m_headers.header(QStringLiteral("Content-Type")) == QLatin1String("application/octet-stream"))
+            m_headers.setHeader(QStringLiteral("ETag"), QString::fromLatin1(fileETag(file)));
+    } else {
+        qCritical() << "Failed to set QIODevice for Read/Write";
+    }
+    emit responseReady();
+}
+
+void HttpResponse::sendMessageBody(const QByteArray &bytes)
+{
+    setMessageBody(bytes);
+    emit responseReady();
+}
+
+void HttpResponse::sendStatusCode(HttpResponseStatusCode statusCode)
+{
+    m_statusCode = statusCode;
+    emit responseReady();
+}
+
+void HttpResponse::sendRedirect(const QString &location, HttpResponseStatusCode statusCode)
+{
+    m_statusCode = statusCode.isRedirection() ? statusCode : HttpResponseStatusCode(303);
+    m_headers.setHeader(QStringLiteral("Location"), location);
+    emit responseReady();
+}
+
+QByteArray HttpResponse::statusLine() const
+{
+    return "HTTP/1.1 " + QByteArray::number(m_statusCode.value()) + ' ' + m_statusCode.reasonPhrase().toUtf8();
+}
