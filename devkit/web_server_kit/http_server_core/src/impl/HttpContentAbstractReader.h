@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+
+class QIODevice;
+
+namespace http_server_core_impl {
+
+// One stage of reading a request from a socket.
+class HttpContentAbstractReader
+{
+public:
+    enum Kind { RequestLine = 0, Headers = 1, Body = 2 };
+    enum Result { Ok = 0, BadInput = 1, TooLarge = 2 };
+
+    // Longest accepted line, line end included.
+    static constexpr qint64 MaxLineLength = 32768;
+
+    virtual ~HttpContentAbstractReader() = default;
+    virtual int kind() const = 0;
+    // Consumes what it can; Ok may mean that it waits for more bytes.
+    virtual int read(QIODevice *socket) = 0;
+    virtual bool isFinished() const = 0;
+
+protected:
+    enum LineStatus { LineRead, NoLineYet, LineTooLong };
+    // Takes one line, line feed included, of at most MaxLineLength bytes. A
+    // line that cannot fit any more is reported at once rather than buffered
+    // without bound while its line feed is awaited.
+    static LineStatus readLine(QIODevice *socket, QByteArray *line);
+};
+
+} // namespace http_server_core_impl

@@ -1,0 +1,44 @@
+#include "HttpContentHeadersReader.h"
+
+#include <QIODevice>
+
+namespace http_server_core_impl {
+
+int HttpContentHeadersReader::read(QIODevice *socket)
+{
+    if (m_finished)
+        return Ok;
+    if (!socket->isReadable())
+        return BadInput;
+    for (;;) {
+        QByteArray line;
+        switch (readLine(socket, &line)) {
+        case NoLineYet:
+            return Ok;
+        case LineTooLong:
+            return TooLarge;
+        case LineRead:
+            break;
+        }
+        if (line.size() < 2)
+            return BadInput;
+        m_total += line.size();
+        if (m_total > MaxBlockLength)
+            return TooLarge;
+        if (line == "\r\n") {
+            m_finished = true;
+            return Ok;
+        }
+        line.chop(2);
+        const qsizetype colon = line.indexOf(':');
+        if (colon < 0)
+            return BadInput;
+        // The blank after the colon is dropped without looking at it.
+        QByteArray value = line.mid(colon + 1);
+        if (!value.isEmpty())
+            value.remove(0, 1);
+        m_headers.addHeader(QString::fromUtf8(line.left(colon)), QString::fromUtf8(value));
+    }
+}
+
+} // namespace http_server_core_impl

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "HttpContent.h"
+#include "HttpContentAbstractReader.h"
+
+namespace http_server_core_impl {
+
+// Reads a header block up to its empty line; serves requests and the parts
+// of a multipart body.
+class HttpContentHeadersReader : public HttpContentAbstractReader
+{
+public:
+    static constexpr qint64 MaxBlockLength = 32768;
+
+    int kind() const override { return Headers; }
+    int read(QIODevice *socket) override;
+    bool isFinished() const override { return m_finished; }
+
+    HttpContent headers() const { return m_headers; }
+
+private:
+    bool m_finished = false;
+    HttpContent m_headers;
+    qint64 m_total = 0;
+};
+
+} // namespace http_server_core_impl

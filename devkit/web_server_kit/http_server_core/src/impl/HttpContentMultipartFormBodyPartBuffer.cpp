@@ -1,0 +1,87 @@
+#include "HttpContentMultipartFormBodyPartBuffer.h"
+
+#include <QIODevice>
+
+#include <cstring>
+
+namespace http_server_core_impl {
+
+HttpContentMultipartFormBodyPartBuffer::HttpContentMultipartFormBodyPartBuffer(
+    const MultipartBoundaryMarkers &markers, QIODevice *socket)
+    : m_markers(markers), m_window(socket)
+{
+}
+
+HttpContentMultipartFormBodyPartBuffer::Match
+HttpContentMultipartFormBodyPartBuffer::matchDelimiter(const char *bytes, qint64 count) const
+{
+    const QByteArray &delimiter = m_markers.delimiter;
+    const qint64 compared = std::min<qint64>(count, delimiter.size());
+    if (std::memcmp(bytes, delimiter.constData(), size_t(compared)) != 0)
+        return NotDelimiter;
+    if (count < delimiter.size())
+        return Incomplete;
+    const QByteArrayView rest(bytes + delimiter.size(), count - delimiter.size());
+    const QByteArrayView partEnd("\r\n");
+    const QByteArrayView finalEnd("--\r\n");
+    if (rest.startsWith(partEnd))
+        return PartEnd;
+    if (rest.startsWith(finalEnd))
+        return FinalEnd;
+    if (partEnd.startsWith(rest) || finalEnd.startsWith(rest))
+        return Incomplete;
+    // The delimiter text is followed by something else (a longer boundary,
+    // padding): not a delimiter, so the carriage return is content.
+    return NotDelimiter;
+}
+
+bool HttpContentMultipartFormBodyPartBuffer::consumeDelimiter(qint64 length)
+{
+    return m_window.advance(length) && m_window.commit();
+}
+
+int HttpContentMultipartFormBodyPartBuffer::read(QIODevice *socket)
+{
+    if (!socket->isReadable())
+        return BadInput;
+    if (m_finished)
+        return Ok;
+    const qint64 lookahead = m_markers.finalDelimiter.size();
+    for (;;) {
+        const char *bytes = nullptr;
+        qint64 count = m_window.peek(1, &bytes);
+        if (count < 0)
+            return BadInput;
+        if (count == 0)
+            return Ok;
+        // Everything before the next carriage return is content.
+        const qint64 unconsumed = m_window.unconsumed();
+        const void *cr = std::memchr(bytes, '\r', size_t(unconsumed));
+        const qint64 plain = cr ? static_cast<const char *>(cr) - bytes : unconsumed;
+        if (plain > 0) {
+            if (!m_writer.store(bytes, plain) || !m_window.advance(plain))
+                return BadInput;
+            continue;
+        }
+        count = m_window.peek(lookahead, &bytes);
+        if (count <= 0)
+            return BadInput;
+        switch (matchDelimiter(bytes, count)) {
+        case NotDelimiter:
+            if (!m_writer.store(bytes, 1) || !m_window.advance(1))
+                return BadInput;
+            break;
+        case PartEnd:
+            m_finished = true;
+            return consumeDelimiter(m_markers.partDelimiter.size()) ? Ok : BadInput;
+        case FinalEnd:
+            m_finished = true;
+            m_final = true;
+            return consumeDelimiter(m_markers.finalDelimiter.size()) ? Ok : BadInput;
+        case Incomplete:
+            return Ok;
+        }
+    }
+}
+
+} // namespace http_server_core_impl

@@ -1,0 +1,85 @@
+#include "HttpContentMultipartFormBodyPartReader.h"
+
+#include "HttpContentHeadersReader.h"
+#include "HttpContentMultipartFormBodyPartBuffer.h"
+#include "HttpMultipartFormDataPart.h"
+#include "UnbufferedTemporaryFile.h"
+
+namespace http_server_core_impl {
+
+namespace {
+
+QList<HttpHeader> dispositionParameters(const QString &disposition)
+{
+    QList<HttpHeader> parameters;
+    for (const QString &piece : disposition.split(QLatin1Char(';'))) {
+        const QStringList nameValue = piece.split(QLatin1Char('='));
+        if (nameValue.size() == 2)
+            parameters.append(
+                HttpHeader(nameValue.at(0).trimmed(), nameValue.at(1).trimmed().remove(QLatin1Char('"'))));
+    }
+    return parameters;
+}
+
+} // namespace
+
+HttpContentMultipartFormBodyPartReader::HttpContentMultipartFormBodyPartReader(
+    const MultipartBoundaryMarkers &markers)
+    : m_markers(markers), m_reader(new HttpContentHeadersReader)
+{
+}
+
+HttpContentMultipartFormBodyPartReader::~HttpContentMultipartFormBodyPartReader()
+{
+    delete m_reader;
+}
+
+int HttpContentMultipartFormBodyPartReader::read(QIODevice *socket)
+{
+    for (;;) {
+        if (!socket->isReadable())
+            return BadInput;
+        if (m_finished)
+            return Ok;
+        const int result = m_reader->read(socket);
+        if (result != Ok)
+            return result;
+        if (!m_reader->isFinished())
+            return Ok;
+        if (m_reader->kind() == Headers) {
+            m_headers = static_cast<HttpContentHeadersReader *>(m_reader)->headers();
+            delete m_reader;
+            m_reader = new HttpContentMultipartFormBodyPartBuffer(m_markers, socket);
+            continue;
+        }
+        m_finished = true;
+        m_lastPart = static_cast<HttpContentMultipartFormBodyPartBuffer *>(m_reader)->isFinal();
+        return Ok;
+    }
+}
+
+void HttpContentMultipartFormBodyPartReader::reset()
+{
+    delete m_reader;
+    m_headers = HttpContent();
+    m_finished = false;
+    m_lastPart = false;
+    m_reader = new HttpContentHeadersReader;
+}
+
+bool HttpContentMultipartFormBodyPartReader::takePart(HttpMultipartFormDataPart *part)
+{
+    if (!m_finished || !m_reader || m_reader->kind() != Body)
+        return false;
+    UnbufferedTemporaryFile *file = static_cast<HttpContentMultipartFormBodyPartBuffer *>(m_reader)->takeFile();
+    if (!file)
+        return false;
+    delete m_reader;
+    m_reader = nullptr;
+    file->seek(0);
+    *part = HttpMultipartFormDataPart(m_headers, dispositionParameters(m_headers.contentDisposition()),
+                                      QSharedPointer<QIODevice>(file));
+    return true;
+}
+
+} // namespace http_server_core_impl

@@ -1,0 +1,70 @@
+#include "HttpContentMultipartFormBodyReader.h"
+
+#include "HttpContentMultipartFormBodyPartReader.h"
+#include "HttpRequestData.h"
+#include "HttpRequestStreamReader.h"
+
+#include <QIODevice>
+
+namespace http_server_core_impl {
+
+HttpContentMultipartFormBodyReader::HttpContentMultipartFormBodyReader(const QByteArray &boundary)
+    : m_markers(boundary)
+{
+}
+
+HttpContentMultipartFormBodyReader::~HttpContentMultipartFormBodyReader()
+{
+    delete m_partReader;
+}
+
+int HttpContentMultipartFormBodyReader::read(QIODevice *socket)
+{
+    if (!socket->isReadable())
+        return BadInput;
+    if (m_finished)
+        return Ok;
+    if (!m_partReader) {
+        QByteArray line;
+        switch (readLine(socket, &line)) {
+        case NoLineYet:
+            return Ok;
+        case LineTooLong:
+            return TooLarge;
+        case LineRead:
+            break;
+        }
+        // A preamble before the first boundary is refused.
+        if (line != m_markers.openingLine)
+            return BadInput;
+        m_partReader = new HttpContentMultipartFormBodyPartReader(m_markers);
+    }
+    while (socket->bytesAvailable() > 0) {
+        const int result = m_partReader->read(socket);
+        if (result != Ok)
+            return result;
+        if (!m_partReader->isFinished())
+            return Ok;
+        HttpMultipartFormDataPart part;
+        if (!m_partReader->takePart(&part))
+            return BadInput;
+        m_form.addPart(part);
+        if (m_partReader->isLastPart()) {
+            m_finished = true;
+            return Ok;
+        }
+        m_partReader->reset();
+    }
+    return Ok;
+}
+
+bool HttpContentMultipartFormBodyReader::finish(HttpRequestStreamReader *streamReader)
+{
+    if (!m_finished)
+        return false;
+    m_form.setBoundary(QString::fromUtf8(m_markers.boundary));
+    streamReader->requestData()->multipartFormData = m_form;
+    return true;
+}
+
+} // namespace http_server_core_impl

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QTemporaryFile>
+
+namespace http_server_core_impl {
+
+// A temporary file that always opens for reading and writing without Qt's
+// own buffering; removed from disk when destroyed.
+class UnbufferedTemporaryFile : public QTemporaryFile
+{
+    Q_OBJECT
+
+public:
+    UnbufferedTemporaryFile() = default;
+
+    using QTemporaryFile::open;
+
+protected:
+    bool open(OpenMode mode) override;
+};
+
+} // namespace http_server_core_impl

@@ -1,0 +1,360 @@
+#include "HttpRequest.h"
+#include "HttpRequestStreamReader.h"
+
+#include "FeedDevice.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+using http_server_core_impl::HttpRequestStreamReader;
+
+namespace {
+
+QString methodName(HttpMethod method)
+{
+    static const char *names[] = {"Get", "Head", "Post", "Put", "Delete", "Connect", "Options", "Trace", "Patch"};
+    return QString::fromLatin1(names[int(method)]);
+}
+
+// One line per request with everything the reader derived from the bytes.
+QString render(const HttpRequest *request)
+{
+    QString text = methodName(request->method()) + ' ' + request->uri();
+    for (const HttpHeader &header : request->headers().headers())
+        text += " | " + header.name() + ':' + header.value();
+    if (!request->body().isEmpty())
+        text += " || body=" + QString::fromLatin1(request->body());
+    const HttpMultipartFormData form = request->multipartFormData();
+    if (!form.boundary().isEmpty() || !form.parts().isEmpty())
+        text += " || boundary=" + form.boundary();
+    for (const HttpMultipartFormDataPart &part : form.parts()) {
+        text += " || part";
+        for (const HttpHeader &header : part.headers().headers())
+            text += " | " + header.name() + ':' + header.value();
+        for (const HttpHeader &parameter : part.dispositionParameters())
+            text += " ; " + parameter.name() + '=' + parameter.value();
+        text += part.hasBody() ? " = " + QString::fromLatin1(part.body()->readAll()) : QString(" (no body)");
+        part.body()->seek(0);
+    }
+    return text;
+}
+
+// Drives a reader over a fed device and records what it announces, up to
+// and including the first error (after an error what follows depends on how
+// much was buffered at that moment).
+class Session : public QObject
+{
+public:
+    Session() : reader(&device, nullptr)
+    {
+        connect(&reader, &HttpRequestStreamReader::httpRequestReady, this, [this](HttpRequest *request) {
+            if (!stopped)
+                events.append(render(request));
+            delete request;
+        });
+        connect(&reader, &HttpRequestStreamReader::error, this, [this] {
+            if (!stopped)
+                events.append("error");
+            stopped = true;
+        });
+    }
+
+    void feed(const QByteArray &bytes)
+    {
+        device.feed(bytes);
+        settle();
+    }
+
+    // Lets the zero-delay calls for already buffered requests run.
+    void settle()
+    {
+        for (int quiet = 0; quiet < 3;) {
+            const qsizetype before = events.size();
+            const qint64 available = device.bytesAvailable();
+            QCoreApplication::processEvents();
+            quiet = (events.size() == before && device.bytesAvailable() == available) ? quiet + 1 : 0;
+        }
+    }
+
+    FeedDevice device;
+    HttpRequestStreamReader reader;
+    QStringList events;
+    bool stopped = false;
+};
+
+QByteArray repeated(char c, int count)
+{
+    return QByteArray(count, c);
+}
+
+QByteArray multipartPost(const QByteArray &body, const QByteArray &method = "POST")
+{
+    return method + " /up HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=B\r\n\r\n" + body;
+}
+
+const QString MultipartHeader = " /up | Content-Type:multipart/form-data; boundary=B || boundary=B";
+
+} // namespace
+
+class HttpRequestStreamReaderTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void streams_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("get") << QByteArray("GET / HTTP/1.1\r\nHost: x\r\n\r\n") << QStringList{"Get / | Host:x"};
+        QTest::newRow("lower-case method, target kept")
+            << QByteArray("get /a?b=1 HTTP/1.0\r\n\r\n") << QStringList{"Get /a?b=1"};
+        QTest::newRow("two blanks") << QByteArray("GET  / HTTP/1.1\r\n\r\n") << QStringList{"error"};
+        QTest::newRow("two words") << QByteArray("GET /\r\n\r\n") << QStringList{"error"};
+        QTest::newRow("unknown method") << QByteArray("PROPFIND / HTTP/1.1\r\n\r\n") << QStringList{"error"};
+        QTest::newRow("request line too short") << QByteArray("G\n") << QStringList{"error"};
+        QTest::newRow("empty request line") << QByteArray("\r\n") << QStringList{"error"};
+
+        QTest::newRow("header forms")
+            << QByteArray("GET / HTTP/1.1\r\nX-A: b\r\nX-B:  b\r\nX-C:b:c\r\nX-D : b\r\nX-E:\r\nx-a: 2\r\n\r\n")
+            << QStringList{"Get / | X-A:b | X-B: b | X-C::c | X-D :b | X-E: | x-a:2"};
+        QTest::newRow("header without colon")
+            << QByteArray("GET / HTTP/1.1\r\nHost x\r\n\r\n") << QStringList{"error"};
+        QTest::newRow("header line of one byte") << QByteArray("GET / HTTP/1.1\r\n\n") << QStringList{"error"};
+
+        QTest::newRow("post body then next request")
+            << QByteArray("POST /p HTTP/1.1\r\nContent-Length: 3\r\n\r\nabcGET /n HTTP/1.1\r\n\r\n")
+            << QStringList{"Post /p | Content-Length:3 || body=abc", "Get /n"};
+        QTest::newRow("pipelined gets")
+            << QByteArray("GET /1 HTTP/1.1\r\n\r\nGET /2 HTTP/1.1\r\n\r\nHEAD /3 HTTP/1.1\r\n\r\n")
+            << QStringList{"Get /1", "Get /2", "Head /3"};
+        QTest::newRow("post with type, no length")
+            << QByteArray("POST / HTTP/1.1\r\nContent-Type: text/plain\r\n\r\nabc") << QStringList{"error"};
+        QTest::newRow("post with neither") << QByteArray("POST / HTTP/1.1\r\n\r\n") << QStringList{"Post /"};
+        QTest::newRow("length -1 is absent")
+            << QByteArray("PUT / HTTP/1.1\r\nContent-Length: -1\r\n\r\n") << QStringList{"Put / | Content-Length:-1"};
+        QTest::newRow("other negative length")
+            << QByteArray("PATCH / HTTP/1.1\r\nContent-Length: -5\r\n\r\n") << QStringList{"error"};
+        QTest::newRow("largest length waits for its body")
+            << QByteArray("DELETE / HTTP/1.1\r\nContent-Length: 209715200\r\n\r\nabc") << QStringList{};
+        QTest::newRow("length above the cap")
+            << QByteArray("POST / HTTP/1.1\r\nContent-Length: 209715201\r\n\r\n") << QStringList{"error"};
+        QTest::newRow("get ignores its length")
+            << QByteArray("GET /a HTTP/1.1\r\nContent-Length: 5\r\n\r\nGET /x HTTP/1.1\r\n\r\n")
+            << QStringList{"Get /a | Content-Length:5", "Get /x"};
+        QTest::newRow("chunked with type")
+            << QByteArray("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Type: text/plain\r\n\r\n3\r\nabc\r\n")
+            << QStringList{"error"};
+        QTest::newRow("chunked without type")
+            << QByteArray("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n")
+            << QStringList{"Post / | Transfer-Encoding:chunked", "error"};
+        QTest::newRow("expect continue")
+            << QByteArray("POST / HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\nok")
+            << QStringList{"Post / | Expect:100-continue | Content-Length:2 || body=ok"};
+
+        QTest::newRow("multipart one part")
+            << multipartPost("--B\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nhello\r\n--B--\r\n")
+            << QStringList{"Post" + MultipartHeader
+                           + " || part | Content-Disposition:form-data; name=\"a\" ; name=a = hello"};
+        QTest::newRow("multipart parts in order, empty part")
+            << multipartPost("--B\r\nContent-Disposition: form-data; name=a; filename=\" my file.txt \"\r\n"
+                             "Content-Type: text/plain\r\n\r\none\r\n--B\r\n\r\n\r\n--B\r\n\r\nthree\r\n--B--\r\n",
+                             "PUT")
+            << QStringList{"Put" + MultipartHeader
+                           + " || part | Content-Disposition:form-data; name=a; filename=\" my file.txt \""
+                             " | Content-Type:text/plain ; name=a ; filename= my file.txt  = one"
+                             " || part (no body) || part = three"};
+        QTest::newRow("multipart near-delimiters are content")
+            << multipartPost("--B\r\n\r\na\rb\r\n--C\r\n\r\n-B\r\n--BB\r\n--B \r\n\r\r\n--B--\r\n", "PATCH")
+            << QStringList{"Patch" + MultipartHeader + " || part = a\rb\r\n--C\r\n\r\n-B\r\n--BB\r\n--B \r\n\r"};
+        QTest::newRow("multipart ignores content length, next request follows")
+            << QByteArray("DELETE /up HTTP/1.1\r\nContent-Length: 1\r\n"
+                          "Content-Type: multipart/form-data; boundary=B\r\n\r\n--B\r\n\r\nx\r\n--B--\r\n"
+                          "GET /next HTTP/1.1\r\n\r\n")
+            << QStringList{"Delete /up | Content-Length:1 | Content-Type:multipart/form-data; boundary=B"
+                           " || boundary=B || part = x",
+                           "Get /next"};
+        QTest::newRow("multipart preamble") << multipartPost("preamble\r\n--B\r\n\r\nx\r\n--B--\r\n")
+                                            << QStringList{"error"};
+        QTest::newRow("multipart final delimiter first") << multipartPost("--B--\r\n") << QStringList{"error"};
+        QTest::newRow("multipart part header without colon")
+            << multipartPost("--B\r\nbroken\r\n\r\nx\r\n--B--\r\n") << QStringList{"error"};
+        QTest::newRow("multipart on a get is not read")
+            << QByteArray("GET / HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=B\r\n\r\n--B\r\n")
+            << QStringList{"Get / | Content-Type:multipart/form-data; boundary=B", "error"};
+
+        const QByteArray longTarget = "/" + repeated('a', 32768 - 16);
+        QTest::newRow("request line of 32768 bytes")
+            << QByteArray("GET " + longTarget + " HTTP/1.1\r\n\r\n") << QStringList{"Get " + longTarget};
+        QTest::newRow("request line of 32769 bytes")
+            << QByteArray("GET " + longTarget + "a HTTP/1.1\r\n\r\n") << QStringList{"error"};
+        QTest::newRow("endless request line") << repeated('G', 40000) << QStringList{"error"};
+
+        // The block counts every line, the final empty one included.
+        const QByteArray requestLine = "GET / HTTP/1.1\r\n";
+        const QByteArray fullBlockHeader = "X: " + repeated('v', 32768 - 2 - 5) + "\r\n";
+        QTest::newRow("header block of 32768 bytes")
+            << QByteArray(requestLine + fullBlockHeader + "\r\n")
+            << QStringList{"Get / | X:" + QString(repeated('v', 32768 - 7))};
+        QTest::newRow("header block of 32769 bytes")
+            << QByteArray(requestLine + "X: v\r\n" + fullBlockHeader + "\r\n") << QStringList{"error"};
+        QTest::newRow("header line of 32769 bytes")
+            << QByteArray(requestLine + "X: " + repeated('v', 32769 - 5) + "\r\n\r\n") << QStringList{"error"};
+        QTest::newRow("endless header line") << QByteArray(requestLine + repeated('h', 40000)) << QStringList{"error"};
+        QTest::newRow("endless multipart opening line")
+            << multipartPost("--B" + repeated('-', 40000)) << QStringList{"error"};
+    }
+
+    void streams()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QStringList, expected);
+
+        Session whole;
+        whole.feed(input);
+        QCOMPARE(whole.events, expected);
+
+        if (input.size() <= 2000) {
+            Session byteByByte;
+            for (char c : input)
+                byteByByte.feed(QByteArray(1, c));
+            QCOMPARE(byteByByte.events, expected);
+        }
+        if (input.size() <= 300) {
+            for (qsizetype split = 1; split < input.size(); ++split) {
+                Session twoPieces;
+                twoPieces.feed(input.left(split));
+                twoPieces.feed(input.mid(split));
+                if (twoPieces.events != expected)
+                    QFAIL(qPrintable("split at " + QString::number(split) + ": " + twoPieces.events.join(" // ")));
+            }
+        }
+    }
+
+    void errorDiscardsBufferedBytesAndStartsAfresh()
+    {
+        Session session;
+        QSignalSpy errors(&session.reader, &HttpRequestStreamReader::error);
+        QSignalSpy requests(&session.reader, &HttpRequestStreamReader::httpRequestReady);
+        session.device.feed("BREW / HTTP/1.1\r\nGET /lost HTTP/1.1\r\n\r\n");
+        session.settle();
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(requests.count(), 0);
+        QCOMPARE(session.device.bytesAvailable(), qint64(0));
+
+        session.stopped = false;
+        session.events.clear();
+        session.feed("GET /fresh HTTP/1.1\r\n\r\n");
+        QCOMPARE(session.events, QStringList{"Get /fresh"});
+    }
+
+    void secondPipelinedRequestComesFromTheEventLoop()
+    {
+        Session session;
+        session.device.feed("GET /1 HTTP/1.1\r\n\r\nGET /2 HTTP/1.1\r\n\r\n");
+        QCOMPARE(session.events, QStringList{"Get /1"});
+        session.settle();
+        QCOMPARE(session.events, (QStringList{"Get /1", "Get /2"}));
+    }
+
+    void multipartFilesLiveWithTheirParts()
+    {
+        QTemporaryDir tempDir;
+        QVERIFY(tempDir.isValid());
+        const QByteArray previousTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", tempDir.path().toLocal8Bit());
+        // Part files may have no name on disk; count the open ones instead.
+        auto files = [&] {
+            int count = 0;
+            for (const QFileInfo &fd : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::Files)) {
+                if (fd.symLinkTarget().startsWith(tempDir.path() + '/'))
+                    ++count;
+            }
+            return count;
+        };
+
+        FeedDevice device;
+        HttpRequestStreamReader reader(&device, nullptr);
+        QList<HttpRequest *> requests;
+        QSignalSpy errors(&reader, &HttpRequestStreamReader::error);
+        connect(&reader, &HttpRequestStreamReader::httpRequestReady, this,
+                [&requests](HttpRequest *request) { requests.append(request); });
+
+        device.feed(multipartPost("--B\r\n\r\none\r\n--B\r\n\r\ntwo\r\n--B--\r\n"));
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(files(), 2);
+        HttpMultipartFormDataPart kept = requests.first()->multipartFormData().parts().at(1);
+        delete requests.takeFirst();
+        QCOMPARE(files(), 1);
+        QCOMPARE(kept.body()->readAll(), QByteArray("two"));
+        kept = HttpMultipartFormDataPart();
+        QCOMPARE(files(), 0);
+
+        // A refused body takes the parts read so far, and their files, along.
+        device.feed(multipartPost("--B\r\n\r\none\r\n--B\r\n\r\ntw"));
+        QCOMPARE(files(), 2);
+        device.feed("o\r\n--B\r\nno colon\r\n");
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(files(), 0);
+        QVERIFY(requests.isEmpty());
+
+        // An unfinished part's file goes with its reader.
+        {
+            FeedDevice other;
+            auto *unfinished = new HttpRequestStreamReader(&other, nullptr);
+            other.feed(multipartPost("--B\r\n\r\npartial"));
+            QCOMPARE(files(), 1);
+            delete unfinished;
+            QCOMPARE(files(), 0);
+        }
+        qputenv("TMPDIR", previousTmp);
+    }
+
+    void socketInput()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+        QVERIFY(server.waitForNewConnection(5000));
+        QTcpSocket *socket = qobject_cast<QTcpSocket *>(server.nextPendingConnection());
+        QVERIFY(socket);
+        QVERIFY(client.waitForConnected(5000));
+
+        // Bytes that arrived before the reader existed are read on the next
+        // event-loop turn.
+        client.write("GET /first HTTP/1.1\r\n\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(socket->bytesAvailable() > 0, 10000);
+
+        HttpRequestStreamReader reader(socket, nullptr);
+        QList<HttpRequest *> requests;
+        connect(&reader, &HttpRequestStreamReader::httpRequestReady, this,
+                [&requests](HttpRequest *request) { requests.append(request); });
+        QTRY_COMPARE_WITH_TIMEOUT(requests.size(), 1, 10000);
+        QCOMPARE(requests.first()->uri(), QString("/first"));
+        QCOMPARE(requests.first()->socket(), socket);
+        QCOMPARE(socket->readBufferSize(), qint64(0));
+
+        // A multipart body larger than the capped read buffer still arrives whole.
+        QByteArray content(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+        for (qsizetype i = 0; i < content.size(); ++i)
+            content[i] = "ab\r\n-B"[i * 7 % 6];
+        client.write(multipartPost("--B\r\nContent-Disposition: form-data; name=\"f\"\r\n\r\n" + content
+                                   + "\r\n--B\r\n\r\nsecond\r\n--B--\r\nGET /after HTTP/1.1\r\n\r\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(requests.size(), 3, 60000);
+        QCOMPARE(socket->readBufferSize(), HttpRequestStreamReader::MultipartReadBufferSize);
+        const QList<HttpMultipartFormDataPart> parts = requests.at(1)->multipartFormData().parts();
+        QCOMPARE(parts.size(), 2);
+        QVERIFY(parts.at(0).body()->readAll() == content);
+        QCOMPARE(parts.at(1).body()->readAll(), QByteArray("second"));
+        QCOMPARE(requests.at(2)->uri(), QString("/after"));
+        qDeleteAll(requests);
+    }
+};
+
+QTEST_GUILESS_MAIN(HttpRequestStreamReaderTest)
+#include "HttpRequestStreamReaderTest.moc"
