@@ -201,7 +201,7 @@ private slots:
             << QByteArray(requestLine + fullBlockHeader + "\r\n")
             << QStringList{"Get / | X:" + QString(repeated('v', 32768 - 7))};
         QTest::newRow("header block of 32769 bytes")
-            << QByteArray(requestLine + "X: v\r\n" + fullBlockHeader + "\r\n") << QStringList{"error"};
+            << QByteArray(requestLine + "X: v" + fullBlockHeader.mid(3) + "\r\n") << QStringList{"error"};
         QTest::newRow("header line of 32769 bytes")
             << QByteArray(requestLine + "X: " + repeated('v', 32769 - 5) + "\r\n\r\n") << QStringList{"error"};
         QTest::newRow("endless header line") << QByteArray(requestLine + repeated('h', 40000)) << QStringList{"error"};

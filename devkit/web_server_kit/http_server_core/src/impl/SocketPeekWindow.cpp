@@ -12,7 +12,7 @@ qint64 SocketPeekWindow::peek(qint64 n, const char **data)
         m_window.resize(Capacity);
         const qint64 peeked = m_socket->peek(m_window.data(), Capacity);
         if (peeked < 0) {
-            m_window.clear();
+            m_window.resize(0);
             return -1;
         }
         m_window.resize(peeked);
@@ -35,7 +35,8 @@ bool SocketPeekWindow::commit()
 {
     if (m_position > 0 && m_socket->skip(m_position) != m_position)
         return false;
-    m_window.clear();
+    // Keeps the allocation for the next refill.
+    m_window.resize(0);
     m_position = 0;
     return true;
 }
