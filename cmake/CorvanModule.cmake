@@ -53,6 +53,8 @@ function(corvan_module name)
     endforeach()
     target_include_directories(${name} PUBLIC ${public_dirs}
         PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src/impl)
+    # Fuzz programs drive a module's parsers directly, as its tests do.
+    set_property(TARGET ${name} PROPERTY CORVAN_IMPL_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src/impl)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
     corvan_warnings(${name})
     if(ARG_PCH)

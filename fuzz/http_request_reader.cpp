@@ -4,8 +4,7 @@
 // (boundary B), the next two seed the chunk sizes, the rest is the stream.
 #include "FuzzSupport.h"
 #include "HttpRequest.h"
-// The reader is internal to its module, which keeps its headers to itself.
-#include "../devkit/web_server_kit/http_server_core/src/impl/HttpRequestStreamReader.h"
+#include "HttpRequestStreamReader.h"
 
 #include <QCoreApplication>
 #include <QIODevice>
