@@ -2,9 +2,10 @@
 
 #include "HttpRequest.h"
 #include "HttpResponse.h"
+#include "HttpServer.h"
 
-HttpRequestContext::HttpRequestContext(HttpServer *server, HttpRequest *request, QObject *parent)
-    : QObject(parent), m_server(server), m_request(request), m_response(new HttpResponse(this))
+HttpRequestContext::HttpRequestContext(HttpServer *parent, HttpRequest *request)
+    : QObject(parent), m_server(parent), m_request(request), m_response(new HttpResponse(this))
 {
     if (m_request)
         m_request->setParent(this);

@@ -13,8 +13,8 @@ class HttpRequestContext : public QObject
     Q_OBJECT
 
 public:
-    // The server passes itself both as server and as parent.
-    HttpRequestContext(HttpServer *server, HttpRequest *request, QObject *parent = nullptr);
+    // The server is also the parent; the request is adopted.
+    HttpRequestContext(HttpServer *parent, HttpRequest *request);
 
     HttpServer *httpServer() const { return m_server; }
     HttpRequest *request() const { return m_request; }

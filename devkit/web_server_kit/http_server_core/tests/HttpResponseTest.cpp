@@ -212,8 +212,8 @@ private slots:
         QObject owner;
         auto *request = new HttpRequest(nullptr, HttpMethod::Get, "/", HttpContent(), QByteArray(),
                                         HttpMultipartFormData());
-        auto *context = new HttpRequestContext(nullptr, request, &owner);
-        QCOMPARE(context->parent(), &owner);
+        auto *context = new HttpRequestContext(nullptr, request);
+        context->setParent(&owner);
         QCOMPARE(context->request(), request);
         QCOMPARE(request->parent(), context);
         QCOMPARE(context->response()->parent(), context);

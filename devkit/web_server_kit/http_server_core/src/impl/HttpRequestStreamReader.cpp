@@ -29,7 +29,7 @@ HttpRequestStreamReader::~HttpRequestStreamReader()
 
 void HttpRequestStreamReader::scheduleReadIfBuffered()
 {
-    if (m_socket->bytesAvailable() > 0)
+    if (m_socket && m_socket->bytesAvailable() > 0)
         QTimer::singleShot(0, this, &HttpRequestStreamReader::onTcpSocketReadyRead);
 }
 
@@ -43,7 +43,8 @@ void HttpRequestStreamReader::reset()
 
 void HttpRequestStreamReader::takeErrorPath()
 {
-    m_socket->readAll();
+    if (m_socket)
+        m_socket->readAll();
     reset();
     emit error();
 }
@@ -85,7 +86,7 @@ HttpContentAbstractReader *HttpRequestStreamReader::bodyReader() const
 
 void HttpRequestStreamReader::onTcpSocketReadyRead()
 {
-    if (!m_reader)
+    if (!m_reader || !m_socket)
         return;
     if (m_reader->read(m_socket) != HttpContentAbstractReader::Ok) {
         takeErrorPath();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class HttpRequest;
 class QIODevice;
@@ -42,7 +43,8 @@ private:
     void takeErrorPath();
     void scheduleReadIfBuffered();
 
-    QIODevice *m_socket;
+    // Guarded: a read scheduled for the next turn may outlive the socket.
+    QPointer<QIODevice> m_socket;
     HttpRequestData *m_data = nullptr;
     HttpContentAbstractReader *m_reader = nullptr;
 };

@@ -1,0 +1,195 @@
+#include "HttpRequest.h"
+#include "HttpResponse.h"
+#include "LogCapture.h"
+#include "LoopbackHttpServer.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+struct CurlResult
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs curl while the event loop keeps serving.
+CurlResult runCurl(const QStringList &arguments)
+{
+    QProcess curl;
+    QSignalSpy finished(&curl, &QProcess::finished);
+    curl.start(QStringLiteral("curl"), QStringList{"-sS", "--max-time", "30"} + arguments);
+    CurlResult result;
+    if (!finished.wait(40000)) {
+        curl.kill();
+        curl.waitForFinished();
+        return result;
+    }
+    result.exitCode = curl.exitCode();
+    result.out = curl.readAllStandardOutput();
+    result.err = curl.readAllStandardError();
+    return result;
+}
+
+} // namespace
+
+class HttpServerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void connectionReuse_data()
+    {
+        QTest::addColumn<QStringList>("headers");
+        QTest::addColumn<int>("connections");
+        QTest::newRow("keep-alive") << QStringList{"-H", "Connection: keep-alive"} << 1;
+        QTest::newRow("keep-alive, any case") << QStringList{"-H", "Connection: KEEP-alive"} << 1;
+        QTest::newRow("no Connection header") << QStringList() << 3;
+        QTest::newRow("close") << QStringList{"-H", "Connection: close"} << 3;
+    }
+
+    void connectionReuse()
+    {
+        QFETCH(QStringList, headers);
+        QFETCH(int, connections);
+        LoopbackHttpServer loop;
+        loop.setResponder([](HttpRequestContext *ctx) {
+            ctx->response()->setContentType("text/plain");
+            ctx->response()->sendMessageBody(ctx->request()->path().toUtf8() + ";");
+        });
+        const CurlResult curl =
+            runCurl(headers + QStringList{loop.url("/one"), loop.url("/two"), loop.url("/three")});
+        QCOMPARE(curl.exitCode, 0);
+        QCOMPARE(curl.out, QByteArray("/one;/two;/three;"));
+        QCOMPARE(loop.contexts().size(), 3);
+        QCOMPARE(loop.connections(), connections);
+    }
+
+    void curlRangeAndHead()
+    {
+        LoopbackHttpServer loop;
+        QByteArray content;
+        for (int i = 0; i < 100; ++i)
+            content += QByteArray::number(i % 10);
+        loop.setResponder([&](HttpRequestContext *ctx) {
+            ctx->response()->setContentType("application/octet-stream");
+            ctx->response()->sendMessageBody(content);
+        });
+        const CurlResult ranged = runCurl({"-D", "-", "-r", "90-", loop.url("/blob")});
+        QCOMPARE(ranged.exitCode, 0);
+        QVERIFY2(ranged.out.startsWith("HTTP/1.1 206 Partial Content\r\n"), ranged.out);
+        QVERIFY(ranged.out.contains("Content-Range: bytes 90-99/100\r\n"));
+        QVERIFY(ranged.out.endsWith("\r\n\r\n" + content.mid(90)));
+
+        const CurlResult past = runCurl({"-D", "-", "-r", "100-", loop.url("/blob")});
+        QCOMPARE(past.exitCode, 0);
+        QVERIFY2(past.out.startsWith("HTTP/1.1 416 Requested range not satisfiable\r\n"), past.out);
+        QVERIFY(past.out.endsWith("Content-Length: 0\r\n\r\n"));
+
+        const CurlResult head = runCurl({"-I", "-H", "Connection: keep-alive", loop.url("/blob"), loop.url("/blob")});
+        QCOMPARE(head.exitCode, 0);
+        QCOMPARE(head.out.count("HTTP/1.1 200 OK\r\n"), 2);
+        QCOMPARE(head.out.count("Content-Length: 100\r\n"), 2);
+        QCOMPARE(loop.connections(), 3);
+    }
+
+    void malformedRequestClosesWithoutAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::newRow("unknown method") << QByteArray("FETCH / HTTP/1.1\r\n\r\n");
+        QTest::newRow("negative length") << QByteArray("POST / HTTP/1.1\r\nContent-Length: -3\r\n\r\n");
+        QTest::newRow("after a good request")
+            << QByteArray("GET /ok HTTP/1.1\r\nConnection: keep-alive\r\n\r\nBREW / HTTP/1.1\r\n\r\n");
+    }
+
+    void malformedRequestClosesWithoutAnswer()
+    {
+        QFETCH(QByteArray, request);
+        LoopbackHttpServer loop;
+        // Held back, so the refusal happens before anything could be written.
+        loop.setResponder([](HttpRequestContext *) {});
+        LogCapture log;
+        const QByteArray answer = exchangeUntilClosed(loop.port(), request);
+        QCOMPARE(answer, QByteArray());
+        QCOMPARE(log.lines(), QStringList{"critical HttpRequestStreamReader error occurred."});
+        QCOMPARE(loop.contexts().size(), request.count("HTTP/1.1") - 1);
+        // The held context went with its connection.
+        QTRY_VERIFY(loop.contexts().isEmpty() || loop.contexts().first().isNull());
+    }
+
+    void pipelinedResponsesKeepRequestOrder()
+    {
+        LoopbackHttpServer loop;
+        // Later requests are answered first, with bodies larger than one slice.
+        loop.setResponder([](HttpRequestContext *ctx) {
+            const QString path = ctx->request()->path();
+            const int delay = path == "/a" ? 30 : path == "/b" ? 10 : 0;
+            const QByteArray body = path.toUtf8().repeated(20000);
+            QPointer<HttpRequestContext> guard = ctx;
+            QTimer::singleShot(delay, [guard, body] {
+                if (guard)
+                    guard->response()->sendMessageBody(body);
+            });
+        });
+        const QByteArray bytes = exchangeUntilClosed(loop.port(), "GET /a HTTP/1.1\r\nConnection: keep-alive\r\n\r\n"
+                                                                  "GET /b HTTP/1.1\r\nConnection: Keep-Alive\r\n\r\n"
+                                                                  "GET /c HTTP/1.1\r\n\r\n");
+        const QList<RawResponse> responses = parseResponses(bytes);
+        QCOMPARE(responses.size(), 3);
+        QVERIFY(responses[0].body == QByteArray("/a").repeated(20000));
+        QVERIFY(responses[1].body == QByteArray("/b").repeated(20000));
+        QVERIFY(responses[2].body == QByteArray("/c").repeated(20000));
+    }
+
+    void contextsBelongToTheirConnection()
+    {
+        LoopbackHttpServer loop;
+        QObject *parentWhenAnnounced = nullptr;
+        loop.setResponder([&](HttpRequestContext *ctx) {
+            parentWhenAnnounced = ctx->parent();
+            QCOMPARE(ctx->httpServer(), &loop.server());
+            QCOMPARE(ctx->request()->parent(), ctx);
+            QVERIFY(ctx->request()->socket() != nullptr);
+        });
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, loop.port());
+        QVERIFY(client.waitForConnected(10000));
+        client.write("GET /x HTTP/1.1\r\nConnection: keep-alive\r\n\r\n");
+        QTRY_COMPARE(loop.contexts().size(), 1);
+        QVERIFY(parentWhenAnnounced != nullptr);
+        QVERIFY(parentWhenAnnounced != &loop.server());
+        QPointer<QObject> handler = parentWhenAnnounced;
+
+        // An unanswered request keeps the connection; the peer leaving ends it.
+        QTest::qWait(20);
+        QCOMPARE(client.state(), QAbstractSocket::ConnectedState);
+        client.disconnectFromHost();
+        QTRY_VERIFY(loop.contexts().first().isNull());
+        QTRY_VERIFY(handler.isNull());
+    }
+
+    void peerLeavingDuringWriteEndsConnection()
+    {
+        LoopbackHttpServer loop;
+        loop.setResponder([](HttpRequestContext *ctx) {
+            ctx->response()->sendMessageBody(QByteArray(32 * 1024 * 1024, 'z'));
+        });
+        QTcpSocket client;
+        client.setReadBufferSize(4096);
+        client.connectToHost(QHostAddress::LocalHost, loop.port());
+        QVERIFY(client.waitForConnected(10000));
+        QSignalSpy arrived(&client, &QIODevice::readyRead);
+        client.write("GET /big HTTP/1.1\r\nConnection: keep-alive\r\n\r\n");
+        QVERIFY(arrived.wait(10000));
+        QTRY_COMPARE(loop.contexts().size(), 1);
+        client.abort();
+        QTRY_VERIFY(loop.contexts().first().isNull());
+    }
+};
+
+QTEST_GUILESS_MAIN(HttpServerTest)
+#include "HttpServerTest.moc"
