@@ -1,3 +1,4 @@
+#include "FeedDevice.h"
 #include "HttpRequest.h"
 #include "HttpResponse.h"
 #include "LogCapture.h"
@@ -119,6 +120,21 @@ private slots:
         QCOMPARE(loop.contexts().size(), request.count("HTTP/1.1") - 1);
         // The held context went with its connection.
         QTRY_VERIFY(loop.contexts().isEmpty() || loop.contexts().first().isNull());
+    }
+
+    void unwritableBodyClosesWithoutAnswer()
+    {
+        LoopbackHttpServer loop;
+        // A stream cannot be rewound to its start, so it cannot be sent.
+        loop.setResponder([](HttpRequestContext *ctx) {
+            auto *stream = new FeedDevice;
+            stream->feed("never sent");
+            ctx->response()->setMessageBody(stream);
+        });
+        LogCapture log;
+        QCOMPARE(exchangeUntilClosed(loop.port(), "GET / HTTP/1.1\r\nConnection: keep-alive\r\n\r\n"),
+                 QByteArray());
+        QVERIFY2(log.lines().contains("critical HttpResponseStreamWriter error occured."), qPrintable(log.lines().join('|')));
     }
 
     void pipelinedResponsesKeepRequestOrder()
