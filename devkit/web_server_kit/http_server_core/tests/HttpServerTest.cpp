@@ -134,7 +134,8 @@ private slots:
         LogCapture log;
         QCOMPARE(exchangeUntilClosed(loop.port(), "GET / HTTP/1.1\r\nConnection: keep-alive\r\n\r\n"),
                  QByteArray());
-        QVERIFY2(log.lines().contains("critical HttpResponseStreamWriter error occured."), qPrintable(log.lines().join('|')));
+        QVERIFY2(log.lines().contains("critical HttpResponseStreamWriter error occured."),
+                 qPrintable(log.lines().join('|')));
     }
 
     void pipelinedResponsesKeepRequestOrder()

@@ -59,7 +59,8 @@ bool HttpResponseRangeBodyReader::init(HttpRequestContext *context)
         return true;
     }
     response->setStatusCode(206);
-    headers.setHeader(QStringLiteral("Content-Range"), QStringLiteral("bytes %1-%2/%3").arg(start).arg(size - 1).arg(size));
+    headers.setHeader(QStringLiteral("Content-Range"),
+                      QStringLiteral("bytes %1-%2/%3").arg(start).arg(size - 1).arg(size));
     headers.setHeader(QStringLiteral("Content-Length"), QString::number(size - start));
     return body->seek(start);
 }

@@ -114,7 +114,8 @@ void HttpResponseStreamWriter::onBytesWritten(qint64 bytes)
         emit error();
         return;
     }
-    if (!m_headersReader->atEnd() || (!m_headOnly && !m_bodyReader->atEnd()) || m_socket->bytesToWrite() > 0 || written > 0)
+    const bool bodyDone = m_headOnly || m_bodyReader->atEnd();
+    if (!m_headersReader->atEnd() || !bodyDone || m_socket->bytesToWrite() > 0 || written > 0)
         return;
     const bool keepAlive = m_context->request()->headers().connection().contains(QLatin1String("Keep-Alive"),
                                                                                   Qt::CaseInsensitive);
