@@ -1,0 +1,10 @@
+#include "LDAPMessageSearchResultDone.h"
+
+namespace ldap_impl {
+
+LDAPMessageSearchResultDone::LDAPMessageSearchResultDone(int messageId, const LdapResult &result)
+    : LDAPResultResponse(Operation, messageId, result)
+{
+}
+
+} // namespace ldap_impl
