@@ -2,6 +2,7 @@
 // Random bytes as one connection's input, fed whole and in random chunks to
 // the request reader. The first byte picks an optional multipart request head
 // (boundary B), the next two seed the chunk sizes, the rest is the stream.
+#include "FeedDevice.h"
 #include "FuzzSupport.h"
 #include "HttpRequest.h"
 #include "HttpRequestStreamReader.h"
@@ -11,41 +12,10 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <cstring>
 
 using http_server_core_impl::HttpRequestStreamReader;
 
 namespace {
-
-class FeedDevice : public QIODevice
-{
-public:
-    FeedDevice() { open(QIODevice::ReadOnly); }
-
-    void feed(const QByteArray &bytes)
-    {
-        m_pending += bytes;
-        emit readyRead();
-    }
-
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return QIODevice::bytesAvailable() + m_pending.size(); }
-    bool canReadLine() const override { return QIODevice::canReadLine() || m_pending.contains('\n'); }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const qint64 count = std::min<qint64>(maxSize, m_pending.size());
-        if (count > 0)
-            std::memcpy(data, m_pending.constData(), size_t(count));
-        m_pending.remove(0, count);
-        return count;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray m_pending;
-};
 
 void checkRequest(const HttpRequest *request)
 {

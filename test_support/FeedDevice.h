@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QIODevice>
 
+#include <algorithm>
+#include <cstring>
+
 // A sequential device that hands out what a test feeds it, the way a socket
 // hands out what has arrived.
 class FeedDevice : public QIODevice
@@ -25,7 +28,7 @@ protected:
     {
         const qint64 count = std::min<qint64>(maxSize, m_pending.size());
         if (count > 0)
-            memcpy(data, m_pending.constData(), size_t(count));
+            std::memcpy(data, m_pending.constData(), size_t(count));
         m_pending.remove(0, count);
         return count;
     }
