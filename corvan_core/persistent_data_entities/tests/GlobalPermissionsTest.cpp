@@ -1,29 +1,12 @@
 #include "ArgList.h"
 #include "GlobalPermissions.h"
+#include "GlobalPermissionsDigits.h"
 #include "HexBytes.h"
 #include "LogCapture.h"
 
 #include <QTest>
 
 namespace {
-
-// The seven states in blob key order as digits, read through the accessors,
-// so a row also checks which key feeds which field.
-QString digits(const GlobalPermissions &p)
-{
-    QString text;
-    for (PermissionState state : {p.canCreatePrivateRoom(), p.canCreatePublicRoom(),
-                                  p.canSeeOtherUsersPropertiesPersonalDetails(), p.canChangePassword(),
-                                  p.uiCanSeeTaskBoard(), p.uiCanSeeMeetingBoard(), p.canRenewWebApiAccessToken()})
-        text += QString::number(state.toInt());
-    return text;
-}
-
-GlobalPermissions fromDigits(const QString &text)
-{
-    auto at = [&](int i) { return static_cast<PermissionState::Value>(text.at(i).digitValue()); };
-    return GlobalPermissions(at(0), at(1), at(2), at(3), at(4), at(5), at(6));
-}
 
 // One raw map entry: Int16 key, ByteArray holding a one-item list. Written
 // by hand so rows can hold duplicates, odd keys and wrong tags.
@@ -85,7 +68,7 @@ private slots:
     {
         QFETCH(QString, states);
         QFETCH(QByteArray, expected);
-        QCOMPARE(fromDigits(states).toByteArray().toHex(' '), expected.toHex(' '));
+        QCOMPARE(globalFromDigits(states).toByteArray().toHex(' '), expected.toHex(' '));
     }
 
     void roundTrip_data()
@@ -101,7 +84,7 @@ private slots:
     void roundTrip()
     {
         QFETCH(QString, states);
-        const GlobalPermissions original = fromDigits(states);
+        const GlobalPermissions original = globalFromDigits(states);
         GlobalPermissions read = GlobalPermissions::allDenied();
         LogCapture capture;
         QVERIFY(GlobalPermissions::fromByteArray(original.toByteArray(), &read));
@@ -186,8 +169,8 @@ private slots:
         QFETCH(QString, a);
         QFETCH(QString, b);
         QFETCH(bool, equal);
-        QCOMPARE(fromDigits(a) == fromDigits(b), equal);
-        QCOMPARE(fromDigits(a) != fromDigits(b), !equal);
+        QCOMPARE(globalFromDigits(a) == globalFromDigits(b), equal);
+        QCOMPARE(globalFromDigits(a) != globalFromDigits(b), !equal);
     }
 
     void debugText()
@@ -198,7 +181,7 @@ private slots:
                                 "m_canSeeOtherUsersPropertiesPersonalDetails.name()=Granted, "
                                 "m_canChangePassword.name()=Granted, m_uiCanSeeTaskBoard.name()=Granted, "
                                 "m_uiCanSeeMeetingBoard.name()=Granted, m_canRenewWebApiAccessToken.name()=Granted]"));
-        const QString mixed = fromDigits("0122222").toString();
+        const QString mixed = globalFromDigits("0122222").toString();
         QVERIFY2(mixed.startsWith(QStringLiteral("GlobalPermissions[m_canCreatePrivateRoom.name()=Denied, "
                                                  "m_canCreatePublicRoom.name()=Granted, "
                                                  "m_canSeeOtherUsersPropertiesPersonalDetails.name()=Inherited, ")),

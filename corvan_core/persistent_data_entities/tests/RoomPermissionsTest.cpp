@@ -1,4 +1,5 @@
 #include "ArgList.h"
+#include "GlobalPermissionsDigits.h"
 #include "GlobalPermissionsLayers.h"
 #include "LogCapture.h"
 #include "RoomPermissions.h"
@@ -88,22 +89,6 @@ QString with(int key, char v, char d = '2')
     QString text(24, QLatin1Char(d));
     text[key - 1] = QLatin1Char(v);
     return text;
-}
-
-QString globalDigits(const GlobalPermissions &p)
-{
-    QString text;
-    for (PermissionState state : {p.canCreatePrivateRoom(), p.canCreatePublicRoom(),
-                                  p.canSeeOtherUsersPropertiesPersonalDetails(), p.canChangePassword(),
-                                  p.uiCanSeeTaskBoard(), p.uiCanSeeMeetingBoard(), p.canRenewWebApiAccessToken()})
-        text += QString::number(state.toInt());
-    return text;
-}
-
-GlobalPermissions globalFromDigits(const QString &t)
-{
-    auto s = [&](int i) { return static_cast<PermissionState::Value>(t.at(i).digitValue()); };
-    return GlobalPermissions(s(0), s(1), s(2), s(3), s(4), s(5), s(6));
 }
 
 QByteArray int8Entry(qint16 key, qint8 value)
@@ -306,7 +291,7 @@ private slots:
         GlobalPermissionsLayers list;
         for (const QString &layer : layers)
             list.append(globalFromDigits(layer));
-        QCOMPARE(globalDigits(list.resolve()), expected);
+        QCOMPARE(digits(list.resolve()), expected);
     }
 };
 
