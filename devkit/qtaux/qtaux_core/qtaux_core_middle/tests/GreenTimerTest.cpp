@@ -1,6 +1,7 @@
 #include "GreenTimer.h"
 #include "GreenTimerContext.h"
 
+#include <QDateTime>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -290,6 +291,21 @@ private slots:
         QVERIFY(workerFired);
         QVERIFY(workerContext != context());
         QVERIFY(workerContextDeleted);
+    }
+
+    void threadClockReachesTheRealTick()
+    {
+        // The public hook sets the clock that this thread's own tick reads,
+        // so an hour passes at once for the timers of this thread.
+        GreenTimer::setThreadClock({});
+        GreenTimer timer;
+        timer.setSingleShot(true);
+        QSignalSpy spy(&timer, &GreenTimer::timeout);
+        timer.start(3600000);
+        QVERIFY(!spy.wait(200));
+        GreenTimer::setThreadClock([] { return QDateTime::currentMSecsSinceEpoch() + 3600000; });
+        QVERIFY(spy.wait(5000));
+        GreenTimer::setThreadClock({});
     }
 };
 

@@ -35,6 +35,11 @@ bool GreenTimer::isActive() const
     return GreenTimerContext::instance()->isScheduled(const_cast<GreenTimer *>(this));
 }
 
+void GreenTimer::setThreadClock(std::function<qint64()> clock)
+{
+    GreenTimerContext::instance()->setClock(std::move(clock));
+}
+
 void GreenTimer::fire()
 {
     // A repeating timer is armed again before its handler runs, so the

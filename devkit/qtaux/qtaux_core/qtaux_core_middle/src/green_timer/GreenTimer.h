@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 namespace green_timer_impl {
 class GreenTimerContext;
 }
@@ -29,6 +31,11 @@ public:
     void start(qint64 milliseconds);
     void stop();
     bool isActive() const;
+
+    // Replaces the wall clock (UTC milliseconds) of the calling thread's
+    // timers, for tests that let long intervals pass at once; an empty clock
+    // restores the real one.
+    static void setThreadClock(std::function<qint64()> clock);
 
 signals:
     void timeout();
