@@ -72,3 +72,8 @@ sqlite3_stmt *SQLiteDatabase::prepareStmt(const QString &sql)
     }
     return sqlStatement;
 }
+
+bool SQLiteDatabase::isAutocommit() const
+{
+    return sqlite3_get_autocommit(m_sqliteConnection) != 0;
+}

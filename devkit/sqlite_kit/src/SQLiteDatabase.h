@@ -23,6 +23,8 @@ public:
     // Prepares the first statement of the text for long, repeated use; the
     // caller owns the result and finalizes it.
     sqlite3_stmt *prepareStmt(const QString &sql);
+    // False while a transaction is open, including one that a failed COMMIT left open.
+    bool isAutocommit() const;
 
 private:
     QString m_databaseFilePath;

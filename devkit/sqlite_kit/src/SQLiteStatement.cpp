@@ -28,7 +28,8 @@ QByteArray columnBytes(sqlite3_stmt *statement, int index)
 } // namespace
 
 SQLiteStatement::SQLiteStatement(const QString &sql, SQLiteDatabase *database)
-    : m_sqlStatement(database->prepareStmt(sql))
+    : m_database(database)
+    , m_sqlStatement(database->prepareStmt(sql))
 {
 }
 
@@ -103,6 +104,11 @@ void SQLiteStatement::reset()
 void SQLiteStatement::resetWithoutRaising() noexcept
 {
     sqlite3_reset(m_sqlStatement);
+}
+
+QString SQLiteStatement::sql() const
+{
+    return QString::fromUtf8(sqlite3_sql(m_sqlStatement));
 }
 
 void SQLiteStatement::column(int index, qint64 *value) const

@@ -47,6 +47,11 @@ private:
     // For a cursor's end of scope: after a failed step the reset repeats that
     // failure, which has already been raised once.
     void resetWithoutRaising() noexcept;
+    // The text the statement was prepared from, for a second cursor's own copy.
+    QString sql() const;
 
+    SQLiteDatabase *m_database;
     sqlite3_stmt *m_sqlStatement;
+    // A cursor over this statement is alive.
+    bool m_inUse = false;
 };

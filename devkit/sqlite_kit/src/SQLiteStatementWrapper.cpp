@@ -3,9 +3,11 @@
 #include "SQLiteStatement.h"
 
 SQLiteStatementWrapper::SQLiteStatementWrapper(SQLiteStatement *statement)
-    : m_statement(statement)
-    , m_cached(true)
+    : m_statement(statement->m_inUse ? new SQLiteStatement(statement->sql(), statement->m_database) : statement)
+    , m_cached(m_statement == statement)
 {
+    if (m_cached)
+        m_statement->m_inUse = true;
 }
 
 SQLiteStatementWrapper::SQLiteStatementWrapper(const QString &sql, SQLiteDatabase *database)
@@ -19,6 +21,7 @@ SQLiteStatementWrapper::~SQLiteStatementWrapper()
     if (m_cached) {
         // Must not raise: a failed step has already raised its own exception.
         m_statement->resetWithoutRaising();
+        m_statement->m_inUse = false;
     } else {
         delete m_statement;
     }

@@ -11,7 +11,10 @@ class SQLiteStatement;
 class SQLiteStatementWrapper
 {
 public:
-    // Over a long-lived statement, which is reset (never finalized) when the cursor ends.
+    // Over a long-lived statement, which is reset (never finalized) when the
+    // cursor ends. While another cursor still uses that statement (a nested
+    // call reaching the same text), this cursor prepares its own copy, so the
+    // two never step, bind or reset each other's rows.
     explicit SQLiteStatementWrapper(SQLiteStatement *statement);
     // Over a statement of its own, prepared now and finalized when the cursor ends.
     SQLiteStatementWrapper(const QString &sql, SQLiteDatabase *database);

@@ -207,6 +207,31 @@ private slots:
             QCOMPARE(sqlite3_finalize(statement), SQLITE_OK);
     }
 
+    // Tells an open transaction from autocommit, also when a COMMIT failed
+    // and left its transaction open.
+    void autocommitFollowsTheTransaction()
+    {
+        ScratchDatabase scratch;
+        SQLiteDatabase *database = scratch.database.get();
+        database->exec(QStringLiteral("PRAGMA foreign_keys = ON; "
+                                      "CREATE TABLE p (id INTEGER PRIMARY KEY); "
+                                      "CREATE TABLE c (pid INTEGER REFERENCES p (id) DEFERRABLE INITIALLY DEFERRED)"));
+        QVERIFY(database->isAutocommit());
+
+        database->exec(QStringLiteral("BEGIN TRANSACTION"));
+        QVERIFY(!database->isAutocommit());
+        database->exec(QStringLiteral("COMMIT"));
+        QVERIFY(database->isAutocommit());
+
+        // A deferred foreign key fails at COMMIT, which keeps the transaction open.
+        database->exec(QStringLiteral("BEGIN TRANSACTION; INSERT INTO c VALUES (7)"));
+        QVERIFY(failureOf([&] { database->exec(QStringLiteral("COMMIT")); }));
+        QVERIFY(!database->isAutocommit());
+        database->exec(QStringLiteral("INSERT INTO p VALUES (7); COMMIT"));
+        QVERIFY(database->isAutocommit());
+        QCOMPARE(countRows(database, QStringLiteral("c")), 1);
+    }
+
     void lockedDatabaseIsWaitedFor()
     {
         ScratchDatabase scratch;

@@ -141,6 +141,52 @@ private slots:
         QVERIFY(select.nextRow());
     }
 
+    // A cursor opened while another one still walks the same long-lived
+    // statement (a nested call reaching the same text) steps its own copy:
+    // neither sees the other's bindings or position, and once both end the
+    // long-lived statement serves the next cursor.
+    void nestedCursorsNeverShareAStatement_data()
+    {
+        QTest::addColumn<int>("outerFrom");
+        QTest::addColumn<int>("innerFrom");
+        QTest::addColumn<QList<int>>("expected");
+
+        // Each outer row, then what the inner cursor read while the outer one was open.
+        QTest::newRow("same bindings") << 1 << 1 << QList<int>{1, 1, 2, 3, 2, 1, 2, 3, 3, 1, 2, 3};
+        QTest::newRow("other bindings") << 2 << 3 << QList<int>{2, 3, 3, 3};
+    }
+
+    void nestedCursorsNeverShareAStatement()
+    {
+        QFETCH(int, outerFrom);
+        QFETCH(int, innerFrom);
+        QFETCH(QList<int>, expected);
+        ScratchDatabase scratch;
+        SQLiteDatabase *database = scratch.database.get();
+        database->exec(QStringLiteral("CREATE TABLE t (v INTEGER); INSERT INTO t VALUES (1), (2), (3)"));
+        SQLiteStatement select(QStringLiteral("SELECT v FROM t WHERE v >= ? ORDER BY v"), database);
+
+        QList<int> read;
+        {
+            SQLiteStatementWrapper outer(&select);
+            outer.bind(outerFrom);
+            while (outer.nextRow()) {
+                read.append(outer.columnInt());
+                SQLiteStatementWrapper inner(&select);
+                inner.bind(innerFrom);
+                while (inner.nextRow())
+                    read.append(inner.columnInt());
+            }
+        }
+        QCOMPARE(read, expected);
+
+        SQLiteStatementWrapper next(&select);
+        next.bind(3);
+        QVERIFY(next.nextRow());
+        QCOMPARE(next.columnInt(), 3);
+        QVERIFY(!next.nextRow());
+    }
+
     // An own statement is finalized with its cursor, so the database closes cleanly.
     void ownStatementEndsWithItsCursor_data()
     {
