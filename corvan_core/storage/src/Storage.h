@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class AttachmentDao;
+class AttachmentDownloadTaskDao;
+class AttachmentUploadTaskDao;
+class LocalDataItemDao;
+class RoomDao;
+class ServerPropertyDao;
+class TextMessageDao;
+class UserDao;
+class UserPictureDao;
+class UserSessionSnapshotDao;
+class UserToRoomRelationDao;
+
+// The data-access facade: one DAO per table, owned by the storage. Every
+// write made during one turn of the event loop joins one transaction.
+class Storage : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    virtual UserDao *userDao() = 0;
+    virtual UserPictureDao *userPictureDao() = 0;
+    virtual RoomDao *roomDao() = 0;
+    virtual UserToRoomRelationDao *userToRoomRelationDao() = 0;
+    virtual TextMessageDao *textMessageDao() = 0;
+    virtual AttachmentDao *attachmentDao() = 0;
+    virtual AttachmentUploadTaskDao *attachmentUploadTaskDao() = 0;
+    virtual AttachmentDownloadTaskDao *attachmentDownloadTaskDao() = 0;
+    virtual LocalDataItemDao *localDataItemDao() = 0;
+    virtual ServerPropertyDao *serverPropertyDao() = 0;
+    virtual UserSessionSnapshotDao *userSessionSnapshotDao() = 0;
+    virtual const QString &databaseFilePathName() const = 0;
+    // Hooks of a caching storage; the SQL storage has nothing to clear or save.
+    virtual void clearCache() {}
+    virtual void saveCache() {}
+};

@@ -1,0 +1,10 @@
+#include "AttachmentUploadTaskDaoImpl.h"
+
+namespace storage_impl {
+
+AttachmentUploadTaskDaoImpl::AttachmentUploadTaskDaoImpl(DaoContext *daoContext)
+    : m_daoContext(daoContext)
+{
+}
+
+} // namespace storage_impl

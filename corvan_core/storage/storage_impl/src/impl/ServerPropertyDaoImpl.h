@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ServerPropertyDao.h"
+
+class DaoContext;
+
+namespace storage_impl {
+
+class ServerPropertyDaoImpl : public ServerPropertyDao
+{
+public:
+    explicit ServerPropertyDaoImpl(DaoContext *daoContext);
+
+private:
+    DaoContext *m_daoContext;
+};
+
+} // namespace storage_impl
