@@ -37,3 +37,14 @@ qint64 DaoContext::nextId(EntityType type)
 {
     return m_entityIdCounter->nextId(type);
 }
+
+QString DaoContext::idList(const FlatSet<qint64> &ids)
+{
+    QString text;
+    for (const qint64 id : ids.list()) {
+        if (!text.isEmpty())
+            text.append(QLatin1Char(','));
+        text.append(QString::number(id));
+    }
+    return text;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EntityType.h"
+#include "FlatSet.h"
 #include "SqlText.h"
 
 #include <QString>
@@ -27,6 +28,11 @@ public:
     // One index "IDX_<table>_<column>" per column, in list order.
     void createIndexes(const QString &tableName, const QStringList &columnNames);
     qint64 nextId(EntityType type);
+
+    // The ids ascending, in decimal, joined by "," without blanks: the inside
+    // of an "IN (...)" list. Empty for no ids, which SQLite accepts and which
+    // matches no row.
+    static QString idList(const FlatSet<qint64> &ids);
 
 private:
     SqlStatementCache *m_statementCache;

@@ -3,6 +3,7 @@
 #include "UserPictureDao.h"
 
 class DaoContext;
+class SQLiteStatementWrapper;
 
 namespace storage_impl {
 
@@ -11,7 +12,16 @@ class UserPictureDaoImpl : public UserPictureDao
 public:
     explicit UserPictureDaoImpl(DaoContext *daoContext);
 
+    void insertOrReplaceUserPicture(const UserPicture &userPicture) override;
+    void deleteUserPictureByUserId(qint64 userId) override;
+    UserPicture selectUserPictureByUserId(qint64 userId) override;
+    QByteArray selectLastModifiedByUserIds(const FlatSet<qint64> &userIds) override;
+    qint64 selectLastModifiedByUserId(qint64 userId) override;
+    qint64 countUserPictures() override;
+
 private:
+    static UserPicture fromRow(SQLiteStatementWrapper *cursor);
+
     DaoContext *m_daoContext;
 };
 

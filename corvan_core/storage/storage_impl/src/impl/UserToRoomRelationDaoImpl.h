@@ -3,6 +3,7 @@
 #include "UserToRoomRelationDao.h"
 
 class DaoContext;
+class SQLiteStatementWrapper;
 
 namespace storage_impl {
 
@@ -11,7 +12,19 @@ class UserToRoomRelationDaoImpl : public UserToRoomRelationDao
 public:
     explicit UserToRoomRelationDaoImpl(DaoContext *daoContext);
 
+    void insertOrReplaceUserToRoomRelation(const UserToRoomRelation &relation) override;
+    void deleteUserToRoomRelationByUserIdAndRoomId(qint64 userId, qint64 roomId) override;
+    UserToRoomRelationSet selectUserToRoomRelationsByUserId(qint64 userId) override;
+    UserToRoomRelationSet selectUserToRoomRelationsByRoomId(qint64 roomId) override;
+    UserToRoomRelationSet selectUserToRoomRelationsByRoomIds(const FlatSet<qint64> &roomIds) override;
+    UserToRoomRelationSet selectAllUserToRoomRelations() override;
+    UserToRoomRelation selectUserToRoomRelationByUserIdAndRoomId(qint64 userId, qint64 roomId) override;
+    FlatSet<qint64> selectUserIdsSharingRoomsWithUserId(qint64 userId) override;
+
 private:
+    static UserToRoomRelation fromRow(SQLiteStatementWrapper *cursor);
+    static UserToRoomRelationSet allRows(SQLiteStatementWrapper *cursor);
+
     DaoContext *m_daoContext;
 };
 
