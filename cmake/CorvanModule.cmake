@@ -1,9 +1,11 @@
-# corvan_module(<name> DEPENDS <targets...> [PCH <headers...>])
+# corvan_module(<name> [PREFIXED] DEPENDS <targets...> [PCH <headers...>])
 #
 # Declares the module in the current directory as one static library:
 # sources are every .cpp below src/; the public include directories are
 # src/ and its subdirectories except impl/, so other modules cannot include
-# implementation headers. Each tests/*.cpp becomes one Qt Test executable
+# implementation headers. A PREFIXED module publishes its headers only as
+# "<name>/Header.h", so that modules whose headers share names (the two
+# message protocols) can be used side by side. Each tests/*.cpp becomes one Qt Test executable
 # registered with CTest as <module>.<file name>.
 set(CORVAN_DEFAULT_PCH
     <QtCore/QByteArray> <QtCore/QDebug> <QtCore/QHash> <QtCore/QList>
@@ -19,7 +21,7 @@ function(corvan_warnings target)
 endfunction()
 
 function(corvan_module name)
-    cmake_parse_arguments(ARG "" "" "DEPENDS;PCH" ${ARGN})
+    cmake_parse_arguments(ARG "PREFIXED" "" "DEPENDS;PCH" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS src/*.cpp)
     if(NOT sources)
         # A module without compiled sources yet (or only templates) still
@@ -44,13 +46,27 @@ function(corvan_module name)
     set_property(GLOBAL APPEND PROPERTY CORVAN_MODULES ${name})
     add_library(corvan::${name} ALIAS ${name})
 
-    set(public_dirs ${CMAKE_CURRENT_SOURCE_DIR}/src)
-    file(GLOB_RECURSE src_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*)
-    foreach(dir IN LISTS src_dirs)
-        if(IS_DIRECTORY ${dir} AND NOT dir MATCHES "/src/impl(/|$)")
-            list(APPEND public_dirs ${dir})
-        endif()
-    endforeach()
+    if(ARG_PREFIXED)
+        # One link per public header under include/<name>/, rebuilt on every
+        # configure, which the header glob triggers when headers come or go.
+        set(public_dirs ${CMAKE_CURRENT_BINARY_DIR}/include)
+        file(REMOVE_RECURSE ${public_dirs})
+        file(MAKE_DIRECTORY ${public_dirs}/${name})
+        foreach(header IN LISTS headers)
+            if(NOT header MATCHES "/src/impl/")
+                get_filename_component(header_name ${header} NAME)
+                file(CREATE_LINK ${header} ${public_dirs}/${name}/${header_name} SYMBOLIC)
+            endif()
+        endforeach()
+    else()
+        set(public_dirs ${CMAKE_CURRENT_SOURCE_DIR}/src)
+        file(GLOB_RECURSE src_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*)
+        foreach(dir IN LISTS src_dirs)
+            if(IS_DIRECTORY ${dir} AND NOT dir MATCHES "/src/impl(/|$)")
+                list(APPEND public_dirs ${dir})
+            endif()
+        endforeach()
+    endif()
     target_include_directories(${name} PUBLIC ${public_dirs}
         PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src/impl)
     # Fuzz programs drive a module's parsers directly, as its tests do.

@@ -3,7 +3,7 @@
 // message must encode, decode again to the same class and the same bytes,
 // and print its debug text.
 #include "FuzzSupport.h"
-#include "NetworkMessage.h"
+#include "server_control_protocol/NetworkMessage.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "CreateOrUpdateAdminAccountCommand.h"
+#include "server_control_protocol/CreateOrUpdateAdminAccountCommand.h"
 
 #include "ArgReader.h"
 #include "StringUtil.h"

@@ -1,11 +1,11 @@
-#include "NetworkMessage.h"
+#include "server_control_protocol/NetworkMessage.h"
 
-#include "CreateOrUpdateAdminAccountCommand.h"
-#include "PingRequest.h"
-#include "PingResponse.h"
-#include "ServerErrorEvent.h"
-#include "ServerInitialInfoRequest.h"
-#include "ServerInitialInfoResponse.h"
+#include "server_control_protocol/CreateOrUpdateAdminAccountCommand.h"
+#include "server_control_protocol/PingRequest.h"
+#include "server_control_protocol/PingResponse.h"
+#include "server_control_protocol/ServerErrorEvent.h"
+#include "server_control_protocol/ServerInitialInfoRequest.h"
+#include "server_control_protocol/ServerInitialInfoResponse.h"
 
 #include <QDebug>
 #include <QtEndian>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ArgList.h"
-#include "NetworkMessageType.h"
+#include "server_control_protocol/NetworkMessageType.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "NetworkMessageType.h"
+#include "server_control_protocol/NetworkMessageType.h"
 
 #include <QDebug>
 

@@ -1,4 +1,4 @@
-#include "PingRequest.h"
+#include "server_control_protocol/PingRequest.h"
 
 #include "ArgReader.h"
 

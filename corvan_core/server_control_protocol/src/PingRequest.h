@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Request.h"
+#include "server_control_protocol/Request.h"
 
 namespace corvan_server_control_protocol {
 

@@ -1,4 +1,4 @@
-#include "PingResponse.h"
+#include "server_control_protocol/PingResponse.h"
 
 #include "ArgReader.h"
 

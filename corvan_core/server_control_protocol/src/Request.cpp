@@ -1,4 +1,4 @@
-#include "Request.h"
+#include "server_control_protocol/Request.h"
 
 namespace corvan_server_control_protocol {
 

@@ -1,4 +1,4 @@
-#include "Response.h"
+#include "server_control_protocol/Response.h"
 
 namespace corvan_server_control_protocol {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NetworkMessage.h"
+#include "server_control_protocol/NetworkMessage.h"
 
 namespace corvan_server_control_protocol {
 

@@ -1,4 +1,4 @@
-#include "ServerErrorEvent.h"
+#include "server_control_protocol/ServerErrorEvent.h"
 
 #include "ArgReader.h"
 

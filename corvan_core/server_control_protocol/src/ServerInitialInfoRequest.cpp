@@ -1,4 +1,4 @@
-#include "ServerInitialInfoRequest.h"
+#include "server_control_protocol/ServerInitialInfoRequest.h"
 
 #include "ArgReader.h"
 

@@ -1,4 +1,4 @@
-#include "ServerInitialInfoResponse.h"
+#include "server_control_protocol/ServerInitialInfoResponse.h"
 
 #include "ArgReader.h"
 #include "StringUtil.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Response.h"
+#include "server_control_protocol/Response.h"
 
 namespace corvan_server_control_protocol {
 

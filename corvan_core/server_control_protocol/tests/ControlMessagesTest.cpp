@@ -1,12 +1,13 @@
-#include "CreateOrUpdateAdminAccountCommand.h"
+#include "server_control_protocol/CreateOrUpdateAdminAccountCommand.h"
+#include "server_control_protocol/PingRequest.h"
+#include "server_control_protocol/PingResponse.h"
+#include "server_control_protocol/ServerErrorEvent.h"
+#include "server_control_protocol/ServerInitialInfoRequest.h"
+#include "server_control_protocol/ServerInitialInfoResponse.h"
+
 #include "DataFrame.h"
 #include "HexBytes.h"
 #include "LogCapture.h"
-#include "PingRequest.h"
-#include "PingResponse.h"
-#include "ServerErrorEvent.h"
-#include "ServerInitialInfoRequest.h"
-#include "ServerInitialInfoResponse.h"
 
 #include <QSharedPointer>
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "LogCapture.h"
-#include "NetworkMessageType.h"
+#include "server_control_protocol/NetworkMessageType.h"
 
 #include <QTest>
 
