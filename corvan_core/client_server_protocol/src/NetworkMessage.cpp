@@ -1,0 +1,122 @@
+#include "client_server_protocol/NetworkMessage.h"
+
+#include "client_server_protocol/Request.h"
+#include "client_server_protocol/Response.h"
+
+#include "CompressedArgs.h"
+#include "MessageClassTable.h"
+
+#include "ByteArrayReader.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace client_server_protocol {
+
+using client_server_protocol_impl::CompressedArgs;
+using client_server_protocol_impl::MessageClassTable;
+
+namespace {
+
+constexpr qsizetype NetworkMessageCompressionThreshold = 256;
+constexpr qsizetype NetworkMessageSessionIdHashSize = 16;
+
+void appendNetworkMessageUInt16(QByteArray &bytes, quint16 value)
+{
+    char raw[2];
+    qToLittleEndian(value, raw);
+    bytes.append(raw, 2);
+}
+
+} // namespace
+
+NetworkMessage::NetworkMessage(NetworkMessageType type, bool isNull)
+    : m_type(type)
+    , m_isNull(isNull)
+{
+}
+
+NetworkMessage::~NetworkMessage() = default;
+
+QByteArray NetworkMessage::toByteArray(bool isCompressionAllowed) const
+{
+    const QByteArray args = toArgs().bytes();
+    const bool compress = isCompressionAllowed && m_type.isCompressible()
+                          && args.size() > NetworkMessageCompressionThreshold;
+    const QByteArray argBytes = compress ? CompressedArgs::compress(args) : args;
+    QByteArray result;
+    result.reserve(4 + argBytes.size());
+    if (compress)
+        appendNetworkMessageUInt16(result, NetworkMessageType::NetworkMessageWithCompressedArgsDataMark);
+    appendNetworkMessageUInt16(result, quint16(m_type.value()));
+    result.append(argBytes);
+    return result;
+}
+
+NetworkMessage *NetworkMessage::createFromByteArray(const QByteArray &serializedNetworkMessage)
+{
+    ByteArrayReader reader(serializedNetworkMessage);
+    qint16 rawType = 0;
+    if (!reader.tryReadInt16(&rawType)) {
+        qCritical() << "Cannot read quint16 from serializedNetworkMessage";
+        return nullptr;
+    }
+    const bool isCompressed = quint16(rawType) == NetworkMessageType::NetworkMessageWithCompressedArgsDataMark;
+    if (isCompressed && !reader.tryReadInt16(&rawType)) {
+        qCritical() << "Cannot read quint16 from serializedNetworkMessage";
+        return nullptr;
+    }
+    const quint16 typeValue = quint16(rawType);
+    const NetworkMessageType type = NetworkMessageType::fromInt(typeValue);
+    if (type == NetworkMessageType::Unknown) {
+        qCritical() << "Unexpected typeValue=" << typeValue;
+        return nullptr;
+    }
+    if (type == NetworkMessageType::NetworkMessageWithCompressedArgsDataMark) {
+        qCritical() << "NetworkMessageWithCompressedArgsDataMark is unexpected";
+        return nullptr;
+    }
+    QByteArray argBytes = reader.readAll();
+    if (isCompressed) {
+        // A payload that does not inflate is refused, never read as empty.
+        QByteArray uncompressed;
+        if (!CompressedArgs::uncompress(argBytes, &uncompressed)) {
+            qCritical() << "Cannot uncompress args";
+            return nullptr;
+        }
+        argBytes = uncompressed;
+    }
+    ArgList args;
+    if (!ArgList::fromByteArray(argBytes, &args)) {
+        qCritical() << "Cannot create args";
+        return nullptr;
+    }
+    return MessageClassTable::decode(type, args);
+}
+
+NetworkMessage *NetworkMessage::clone() const
+{
+    return MessageClassTable::clone(*this);
+}
+
+QSharedPointer<Response> NetworkMessage::createErrorResponse(const Request &request, const ResponseError &error)
+{
+    return QSharedPointer<Response>(MessageClassTable::errorReply(request.type(), request.requestId(), error));
+}
+
+QByteArray NetworkMessage::userSessionIdHash(const QByteArray &userSessionId)
+{
+    return QCryptographicHash::hash(userSessionId, QCryptographicHash::Sha1).left(NetworkMessageSessionIdHashSize);
+}
+
+ToStringBuilder NetworkMessage::debugTextBuilder() const
+{
+    ToStringBuilder builder(m_type.name());
+    builder.addBool(QStringLiteral("m_isNull"), m_isNull);
+    return builder;
+}
+
+} // namespace client_server_protocol

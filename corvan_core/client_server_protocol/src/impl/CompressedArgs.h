@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace client_server_protocol_impl {
+
+// The compressed argument bytes of a message, in qCompress's form: the
+// length of the plain bytes as 32-bit big-endian, then a zlib stream.
+class CompressedArgs
+{
+public:
+    // No peer may make us hold more than this for one message.
+    static constexpr qint64 MaxUncompressedSize = 64 * 1024 * 1024;
+
+    static QByteArray compress(const QByteArray &args);
+    // False, with *args untouched, unless the bytes are one complete zlib
+    // stream whose output has exactly the announced length, at most
+    // MaxUncompressedSize, with nothing after it. Memory grows with the
+    // output actually produced, not with the announced length.
+    static bool uncompress(const QByteArray &compressed, QByteArray *args);
+};
+
+} // namespace client_server_protocol_impl
