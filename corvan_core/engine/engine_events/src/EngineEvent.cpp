@@ -1,0 +1,8 @@
+#include "EngineEvent.h"
+
+EngineEvent::~EngineEvent() = default;
+
+QString EngineEvent::toString() const
+{
+    return m_type.name() + QStringLiteral("[]");
+}

@@ -1,0 +1,12 @@
+#include "UserToRoomRelationCreatedEngineEvent.h"
+
+#include "StringUtil.h"
+#include "ToStringBuilder.h"
+
+QString UserToRoomRelationCreatedEngineEvent::toString() const
+{
+    ToStringBuilder builder(StringUtil::shortClassNameFromFullMethodName(QStringLiteral("UserToRoomRelationCreatedEngineEvent::toString")));
+    builder.add(QStringLiteral("m_userId"), QString::number(m_userId));
+    builder.add(QStringLiteral("m_roomId"), QString::number(m_roomId));
+    return builder.toString();
+}
