@@ -1,0 +1,52 @@
+#pragma once
+
+#include "EngineEvent.h"
+
+#include <QObject>
+#include <QString>
+
+class AttachmentDownloadTaskEngine;
+class AttachmentEngine;
+class AttachmentUploadTaskEngine;
+class LocalDataItemEngine;
+class RoomEngine;
+class ServerPropertyEngine;
+class TextMessageEngine;
+class UserEngine;
+class UserPictureEngine;
+class UserSessionSnapshotEngine;
+class UserToRoomRelationEngine;
+
+// The single gateway to the persistent entities: one engine per entity kind,
+// and the one signal on which every change is announced. Main thread only.
+//
+// engineEvent is delivered synchronously, in connection order, before the
+// changing call returns; a subscriber may call the engine again, and the
+// events of that nested call reach every subscriber before the outer event
+// goes on to the next one. The reference is valid only inside the slot; use
+// direct connections (a queued copy keeps only the event's kind).
+class Engine : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Engine(QObject *parent);
+
+    virtual UserEngine *userEngine() const = 0;
+    virtual UserPictureEngine *userPictureEngine() const = 0;
+    virtual RoomEngine *roomEngine() const = 0;
+    virtual UserToRoomRelationEngine *userToRoomRelationEngine() const = 0;
+    virtual TextMessageEngine *textMessageEngine() const = 0;
+    virtual AttachmentEngine *attachmentEngine() const = 0;
+    virtual AttachmentUploadTaskEngine *attachmentUploadTaskEngine() const = 0;
+    virtual AttachmentDownloadTaskEngine *attachmentDownloadTaskEngine() const = 0;
+    virtual LocalDataItemEngine *localDataItemEngine() const = 0;
+    virtual QString databaseFilePathName() const = 0;
+    virtual ServerPropertyEngine *serverPropertyEngine() const = 0;
+    virtual UserSessionSnapshotEngine *userSessionSnapshotEngine() const = 0;
+    // Drops what the storage cache holds in memory; announces nothing.
+    virtual void clearStorageCache() = 0;
+
+signals:
+    void engineEvent(const EngineEvent &event);
+};
