@@ -1,4 +1,4 @@
-# corvan_module(<name> [PREFIXED] DEPENDS <targets...> [PCH <headers...>])
+# corvan_module(<name> [PREFIXED] DEPENDS <targets...> [TEST_DEPENDS <targets...>] [PCH <headers...>])
 #
 # Declares the module in the current directory as one static library:
 # sources are every .cpp below src/; the public include directories are
@@ -6,7 +6,8 @@
 # implementation headers. A PREFIXED module publishes its headers only as
 # "<name>/Header.h", so that modules whose headers share names (the two
 # message protocols) can be used side by side. Each tests/*.cpp becomes one Qt Test executable
-# registered with CTest as <module>.<file name>.
+# registered with CTest as <module>.<file name>; TEST_DEPENDS names what
+# only the tests link (a real peer, such as the SQL storage under the engine).
 set(CORVAN_DEFAULT_PCH
     <QtCore/QByteArray> <QtCore/QDebug> <QtCore/QHash> <QtCore/QList>
     <QtCore/QMap> <QtCore/QObject> <QtCore/QSharedPointer> <QtCore/QString>
@@ -21,7 +22,7 @@ function(corvan_warnings target)
 endfunction()
 
 function(corvan_module name)
-    cmake_parse_arguments(ARG "PREFIXED" "" "DEPENDS;PCH" ${ARGN})
+    cmake_parse_arguments(ARG "PREFIXED" "" "DEPENDS;TEST_DEPENDS;PCH" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS src/*.cpp)
     if(NOT sources)
         # A module without compiled sources yet (or only templates) still
@@ -88,7 +89,7 @@ function(corvan_module name)
             # A test sees its own module's implementation classes.
             target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src/impl
                 ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-            target_link_libraries(${target} PRIVATE ${name} corvan_test_support)
+            target_link_libraries(${target} PRIVATE ${name} ${ARG_TEST_DEPENDS} corvan_test_support)
             target_compile_definitions(${target} PRIVATE
                 CORVAN_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"
                 CORVAN_BINARY_DIR="${CMAKE_BINARY_DIR}")
