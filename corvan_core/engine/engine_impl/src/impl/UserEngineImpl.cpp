@@ -1,0 +1,125 @@
+#include "UserEngineImpl.h"
+
+#include "Engine.h"
+#include "EngineError.h"
+#include "Storage.h"
+#include "UserCreatedEngineEvent.h"
+#include "UserDao.h"
+#include "UserToRoomRelationDao.h"
+#include "UserToRoomRelationEngine.h"
+#include "UserUpdatedEngineEvent.h"
+
+#include <QDebug>
+#include <QTimer>
+
+namespace engine_impl {
+
+UserEngineImpl::UserEngineImpl(Storage *storage, Engine *engine)
+    : UserEngine(engine)
+    , m_storage(storage)
+    , m_engine(engine)
+{
+}
+
+qint64 UserEngineImpl::nextUserId()
+{
+    return m_storage->userDao()->nextUserId();
+}
+
+void UserEngineImpl::createUser(const User &user)
+{
+    if (!m_engine->userEngine()->findUserByUserId(user.userId()).isNull()) {
+        qCritical() << "User already exists with userId=" << user.userId();
+        return;
+    }
+    if (isUserNameHeldByAnotherUser(user.userName(), user.userId()))
+        return;
+    m_storage->userDao()->insertOrReplaceUser(user);
+    emit engineEvent(UserCreatedEngineEvent(user.userId()));
+}
+
+void UserEngineImpl::updateUser(const User &user)
+{
+    const User oldUser = m_engine->userEngine()->findUserByUserId(user.userId());
+    if (oldUser.isNull()) {
+        qCritical().noquote() << EngineError::userNotFoundByUserId(user.userId());
+        return;
+    }
+    if (isUserNameHeldByAnotherUser(user.userName(), user.userId()))
+        return;
+    m_storage->userDao()->insertOrReplaceUser(user);
+    emit engineEvent(UserUpdatedEngineEvent(user, oldUser));
+    if (user.status() == UserStatus::DeletionInProgress) {
+        // A later turn, so the status change is committed before the cascade starts.
+        const qint64 userId = user.userId();
+        QTimer::singleShot(1000, this, [this, userId] { m_engine->userEngine()->deleteUserByUserId(userId); });
+    }
+}
+
+void UserEngineImpl::deleteUserByUserId(qint64)
+{
+    qCritical() << "Not implemented yet";
+}
+
+UserSet UserEngineImpl::allUsers()
+{
+    return m_storage->userDao()->selectAllUsers();
+}
+
+User UserEngineImpl::findUserByUserId(qint64 userId)
+{
+    return m_storage->userDao()->selectUserByUserId(userId);
+}
+
+User UserEngineImpl::findUserByUserName(const QString &userName)
+{
+    return m_storage->userDao()->selectUserByUserName(userName);
+}
+
+User UserEngineImpl::findUserByEmailAddress(const QString &emailAddress)
+{
+    const QString wanted = emailAddress.toLower();
+    const UserSet users = m_storage->userDao()->selectAllUsers();
+    for (const User &user : users.users()) {
+        if (user.properties().emailAddress().toLower() == wanted)
+            return user;
+    }
+    return User();
+}
+
+UserSet UserEngineImpl::usersByUserIds(const QList<qint64> &userIds)
+{
+    return m_storage->userDao()->selectAllUsers().usersByIds(userIds);
+}
+
+UserSet UserEngineImpl::usersByRoomId(qint64 roomId)
+{
+    return usersByUserIds(userIdsByRoomId(roomId).list());
+}
+
+FlatSet<qint64> UserEngineImpl::userIdsByRoomId(qint64 roomId)
+{
+    return m_engine->userToRoomRelationEngine()->userIdsByRoomId(roomId);
+}
+
+FlatSet<qint64> UserEngineImpl::relatedUserIdsByUserId(qint64 userId)
+{
+    FlatSet<qint64> userIds = m_storage->userDao()->selectUsersByIsAdmin(true).userIds();
+    const FlatSet<qint64> sharing = m_storage->userToRoomRelationDao()->selectUserIdsSharingRoomsWithUserId(userId);
+    for (qint64 sharingUserId : sharing.list())
+        userIds.insert(sharingUserId);
+    return userIds;
+}
+
+bool UserEngineImpl::isUserNameHeldByAnotherUser(const QString &userName, qint64 userId)
+{
+    // The table keeps names unique; writing a held name would fail there, or
+    // with a replacing write take the other user's row.
+    const User holder = m_engine->userEngine()->findUserByUserName(userName);
+    if (holder.isNull() || holder.userId() == userId)
+        return false;
+    qCritical() << "User name is already taken by userId=" << holder.userId();
+    return true;
+}
+
+} // namespace engine_impl

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "EngineEvent.h"
+#include "UserEngine.h"
+
+class Engine;
+class Storage;
+
+namespace engine_impl {
+
+// Deleting a user logs "Not implemented yet" until its cascade arrives.
+class UserEngineImpl : public UserEngine
+{
+    Q_OBJECT
+
+public:
+    UserEngineImpl(Storage *storage, Engine *engine);
+
+    qint64 nextUserId() override;
+    void createUser(const User &user) override;
+    void updateUser(const User &user) override;
+    void deleteUserByUserId(qint64 userId) override;
+    UserSet allUsers() override;
+    User findUserByUserId(qint64 userId) override;
+    User findUserByUserName(const QString &userName) override;
+    User findUserByEmailAddress(const QString &emailAddress) override;
+    UserSet usersByUserIds(const QList<qint64> &userIds) override;
+    UserSet usersByRoomId(qint64 roomId) override;
+    FlatSet<qint64> userIdsByRoomId(qint64 roomId) override;
+    FlatSet<qint64> relatedUserIdsByUserId(qint64 userId) override;
+
+signals:
+    void engineEvent(const EngineEvent &event);
+
+private:
+    // Whether a user other than userId holds the name; logs the refusal.
+    bool isUserNameHeldByAnotherUser(const QString &userName, qint64 userId);
+
+    Storage *m_storage;
+    Engine *m_engine;
+};
+
+} // namespace engine_impl

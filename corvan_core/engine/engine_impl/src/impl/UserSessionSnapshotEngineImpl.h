@@ -1,0 +1,32 @@
+#pragma once
+
+#include "EngineEvent.h"
+#include "UserSessionSnapshotEngine.h"
+
+class Engine;
+class Storage;
+
+namespace engine_impl {
+
+// Every operation logs "Not implemented yet" and answers null or empty until its body arrives.
+class UserSessionSnapshotEngineImpl : public UserSessionSnapshotEngine
+{
+    Q_OBJECT
+
+public:
+    UserSessionSnapshotEngineImpl(Storage *storage, Engine *engine);
+
+    QList<UserSessionSnapshot> takeAllUserSessionSnapshots() override;
+    void replaceAllUserSessionSnapshots(const QList<UserSessionSnapshot> &userSessionSnapshots) override;
+    void addUserSessionSnapshot(const UserSessionSnapshot &userSessionSnapshot) override;
+    void deleteUserSessionSnapshotByUserSessionId(const QByteArray &userSessionId) override;
+
+signals:
+    void engineEvent(const EngineEvent &event);
+
+private:
+    Storage *m_storage;
+    Engine *m_engine;
+};
+
+} // namespace engine_impl
