@@ -18,9 +18,9 @@ public:
     {
     }
 
-    const char *text() const { return m_text; }
+    constexpr const char *text() const { return m_text; }
     // Reads open no transaction; exactly the texts that begin with "SELECT ".
-    bool isSelect() const { return m_isSelect; }
+    constexpr bool isSelect() const { return m_isSelect; }
     QString toString() const { return QString::fromUtf8(m_text); }
 
 private:

@@ -1,8 +1,6 @@
-#include "DaoContext.h"
-#include "EntityIdCounter.h"
-#include "SQLiteDatabase.h"
-#include "SqlStatementCache.h"
+#include "RoomDao.h"
 #include "StorageFixture.h"
+#include "UserDao.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +11,20 @@ namespace {
 
 // Every schema entry in creation order.
 const QString schemaSql = QStringLiteral("SELECT type || '|' || name || '|' || ifnull(sql, '') FROM sqlite_master ORDER BY rowid");
+
+// Every table of the storage, in the order in which a fresh database gets them.
+const QStringList allTablesInOrder{"ID_COUNTER",
+                                   "USER",
+                                   "USER_PICTURE",
+                                   "ROOM",
+                                   "USER_TO_ROOM_RELATION",
+                                   "TEXT_MESSAGE",
+                                   "ATTACHMENT",
+                                   "ATTACHMENT_UPLOAD_TASK",
+                                   "ATTACHMENT_DOWNLOAD_TASK",
+                                   "LOCAL_DATA_ITEM",
+                                   "SERVER_PROPERTY",
+                                   "USER_SESSION_SNAPSHOT"};
 
 } // namespace
 
@@ -73,6 +85,94 @@ private slots:
         QCOMPARE(committedRows(fixture.path, schemaSql), schema);
         QCOMPARE(schema.first(),
                  "table|ID_COUNTER|CREATE TABLE ID_COUNTER (ENTITY_TYPE INTEGER PRIMARY KEY, NEXT_ENTITY_ID INTEGER)");
+    }
+
+    // Later code walks the schema table and relies on this order.
+    void createsTablesInOrder()
+    {
+        StorageFixture fixture;
+
+        const QStringList tables = committedRows(
+            fixture.path, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
+
+        QStringList expected = allTablesInOrder;
+        expected.removeIf([&](const QString &table) { return !tables.contains(table); });
+        QCOMPARE(tables, expected);
+        QVERIFY(tables.size() >= 5);
+    }
+
+    void createsIndexes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("sql");
+
+        QTest::newRow("user name") << "IDX_USER_USER_NAME" << "CREATE INDEX IDX_USER_USER_NAME ON USER(USER_NAME)";
+        QTest::newRow("user is admin") << "IDX_USER_IS_ADMIN" << "CREATE INDEX IDX_USER_IS_ADMIN ON USER(IS_ADMIN)";
+        QTest::newRow("membership user")
+            << "IDX_USER_TO_ROOM_RELATION_USER_ID"
+            << "CREATE INDEX IDX_USER_TO_ROOM_RELATION_USER_ID ON USER_TO_ROOM_RELATION(USER_ID)";
+        QTest::newRow("membership room")
+            << "IDX_USER_TO_ROOM_RELATION_ROOM_ID"
+            << "CREATE INDEX IDX_USER_TO_ROOM_RELATION_ROOM_ID ON USER_TO_ROOM_RELATION(ROOM_ID)";
+    }
+
+    void createsIndexes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, sql);
+        StorageFixture fixture;
+
+        QCOMPARE(committedRows(fixture.path,
+                               QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = '%1'").arg(name)),
+                 QStringList{sql});
+    }
+
+    // Ids count per entity type from 1, and the counter's advance is saved
+    // with the turn, here by ending the storage before the event loop ran.
+    void drawsIdsPerEntityType_data()
+    {
+        QTest::addColumn<QString>("draws");
+        QTest::addColumn<QList<qint64>>("expectedIds");
+        QTest::addColumn<QStringList>("expectedCounters");
+
+        QTest::newRow("first user") << "u" << QList<qint64>{1} << QStringList{"1|2"};
+        QTest::newRow("two users") << "uu" << QList<qint64>{1, 2} << QStringList{"1|3"};
+        QTest::newRow("rooms count apart from users")
+            << "uuur" << QList<qint64>{1, 2, 3, 1} << QStringList{"1|4", "2|2"};
+        QTest::newRow("interleaved") << "ruru" << QList<qint64>{1, 1, 2, 2} << QStringList{"1|3", "2|3"};
+    }
+
+    void drawsIdsPerEntityType()
+    {
+        QFETCH(QString, draws);
+        QFETCH(QList<qint64>, expectedIds);
+        QFETCH(QStringList, expectedCounters);
+        StorageFixture fixture;
+
+        QList<qint64> ids;
+        for (const QChar draw : draws)
+            ids.append(draw == QLatin1Char('u') ? fixture.storage->userDao()->nextUserId()
+                                                : fixture.storage->roomDao()->nextRoomId());
+        fixture.storage.reset();
+
+        QCOMPARE(ids, expectedIds);
+        QCOMPARE(committedRows(fixture.path, QStringLiteral("SELECT ENTITY_TYPE || '|' || NEXT_ENTITY_ID FROM "
+                                                            "ID_COUNTER ORDER BY ENTITY_TYPE")),
+                 expectedCounters);
+    }
+
+    // Ids are never handed out twice, also not across starts.
+    void idsGoOnAfterARestart()
+    {
+        StorageFixture fixture;
+        fixture.storage->userDao()->nextUserId();
+        fixture.storage->userDao()->nextUserId();
+        fixture.storage.reset();
+
+        StorageImpl reopened(fixture.path);
+
+        QCOMPARE(reopened.userDao()->nextUserId(), 3);
+        QCOMPARE(reopened.roomDao()->nextRoomId(), 1);
     }
 };
 

@@ -1,0 +1,169 @@
+#include "LogCapture.h"
+#include "TestApplication.h"
+#include "TurnFixture.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+// What one turn saw right after its work, before the event loop ran again.
+struct TurnView
+{
+    bool inTransaction;
+    qint64 committedCount;
+};
+
+} // namespace
+
+class TransactionAutomatorTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each turn is a string of operations: 'i' inserts the next value, 'r'
+    // reads. The first insert of a turn opens its transaction, reads never do,
+    // and the turn's one COMMIT comes when control is back in the event loop.
+    void writesOfATurnCommitTogether_data()
+    {
+        QTest::addColumn<QStringList>("turns");
+        QTest::addColumn<qint64>("expectedCommits");
+
+        QTest::newRow("two inserts in one turn") << QStringList{"ii"} << qint64(1);
+        QTest::newRow("only reads") << QStringList{"rr"} << qint64(0);
+        QTest::newRow("writes in two turns") << QStringList{"i", "i"} << qint64(2);
+        QTest::newRow("read, write, read in one turn") << QStringList{"rir"} << qint64(1);
+        QTest::newRow("a reading turn between writing turns") << QStringList{"ii", "r", "iii"} << qint64(2);
+    }
+
+    void writesOfATurnCommitTogether()
+    {
+        QFETCH(QStringList, turns);
+        QFETCH(qint64, expectedCommits);
+        TurnFixture fixture;
+        const qint64 commitsBefore = fixture.commitCount();
+
+        int inserted = 0;
+        for (const QString &turn : turns) {
+            const qint64 committedBefore = fixture.committedCount();
+            TurnView view{};
+            runTurn([&](QEventLoop *loop) {
+                QTimer::singleShot(0, [&, loop] {
+                    QuitWhenTurnEnds quit{loop};
+                    for (const QChar operation : turn) {
+                        if (operation == QLatin1Char('i'))
+                            fixture.insert(++inserted);
+                        else
+                            QCOMPARE(fixture.count(), qint64(inserted));
+                    }
+                    view = {!fixture.database->isAutocommit(), fixture.committedCount()};
+                });
+            });
+
+            const bool writes = turn.contains(QLatin1Char('i'));
+            QCOMPARE(view.inTransaction, writes);
+            QCOMPARE(view.committedCount, committedBefore);
+            QVERIFY(fixture.database->isAutocommit());
+            QCOMPARE(fixture.committedCount(), qint64(inserted));
+        }
+
+        QCOMPARE(fixture.commitCount() - commitsBefore, expectedCommits);
+    }
+
+    // A COMMIT refused because another connection still reads leaves SQLite
+    // inside the transaction. The next turn's write joins that transaction
+    // instead of failing on a second BEGIN, and its COMMIT saves both turns.
+    void failedCommitIsCompletedByTheNextTurn()
+    {
+        TurnFixture fixture;
+        // Fail at once instead of waiting for the reader.
+        fixture.database->exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+        SQLiteDatabase reader(fixture.path);
+        // A read transaction holds its shared lock until it ends.
+        reader.exec(QStringLiteral("BEGIN TRANSACTION; SELECT v FROM t"));
+
+        QStringList logged;
+        {
+            LogCapture capture;
+            runTurn([&](QEventLoop *loop) {
+                QTimer::singleShot(0, [&, loop] {
+                    QuitWhenTurnEnds quit{loop};
+                    fixture.insert(1);
+                });
+            });
+            logged = capture.lines();
+        }
+        QCOMPARE(logged.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^critical DataLayerException at SQLiteDatabase::exec:\\d+ - "
+                                                   "database is locked; COMMIT$"))
+                     .match(logged.first())
+                     .hasMatch(),
+                 qPrintable(logged.first()));
+        QVERIFY(!fixture.database->isAutocommit());
+
+        reader.exec(QStringLiteral("COMMIT"));
+        {
+            LogCapture capture;
+            runTurn([&](QEventLoop *loop) {
+                QTimer::singleShot(0, [&, loop] {
+                    QuitWhenTurnEnds quit{loop};
+                    fixture.insert(2);
+                });
+            });
+            logged = capture.lines();
+        }
+
+        QCOMPARE(logged, QStringList());
+        QVERIFY(fixture.database->isAutocommit());
+        QCOMPARE(fixture.committedCount(), qint64(2));
+    }
+
+    // Ending the storage right after a write, before the event loop runs
+    // again, commits it; a commit that fails there is logged, never raised.
+    void endingCommitsThePendingWrite_data()
+    {
+        QTest::addColumn<bool>("readerHoldsLock");
+        QTest::addColumn<qint64>("expectedCommitted");
+        QTest::addColumn<QString>("expectedLog");
+
+        QTest::newRow("commit succeeds") << false << qint64(1) << QString();
+        QTest::newRow("commit refused")
+            << true << qint64(0)
+            << "^critical DataLayerException at SQLiteDatabase::exec:\\d+ - database is locked; COMMIT$";
+    }
+
+    void endingCommitsThePendingWrite()
+    {
+        QFETCH(bool, readerHoldsLock);
+        QFETCH(qint64, expectedCommitted);
+        QFETCH(QString, expectedLog);
+        TurnFixture fixture;
+        fixture.database->exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+        SQLiteDatabase reader(fixture.path);
+        if (readerHoldsLock)
+            reader.exec(QStringLiteral("BEGIN TRANSACTION; SELECT v FROM t"));
+        fixture.insert(1);
+
+        QStringList logged;
+        {
+            LogCapture capture;
+            fixture.cache.reset();
+            logged = capture.lines();
+        }
+        if (readerHoldsLock)
+            reader.exec(QStringLiteral("COMMIT"));
+        // Closing the connection ends what the failed commit left open.
+        fixture.database.reset();
+
+        QCOMPARE(fixture.committedCount(), expectedCommitted);
+        if (expectedLog.isEmpty()) {
+            QCOMPARE(logged, QStringList());
+        } else {
+            QCOMPARE(logged.size(), 1);
+            QVERIFY2(QRegularExpression(expectedLog).match(logged.first()).hasMatch(), qPrintable(logged.first()));
+        }
+    }
+};
+
+CORVAN_TEST_APPLICATION_MAIN(TransactionAutomatorTest)
+#include "TransactionAutomatorTest.moc"
