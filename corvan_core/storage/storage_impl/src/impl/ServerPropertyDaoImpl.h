@@ -11,6 +11,9 @@ class ServerPropertyDaoImpl : public ServerPropertyDao
 public:
     explicit ServerPropertyDaoImpl(DaoContext *daoContext);
 
+    void insertOrReplaceServerProperty(const ServerProperty &serverProperty) override;
+    ServerProperty selectServerPropertyByType(const ServerPropertyType &type) override;
+
 private:
     DaoContext *m_daoContext;
 };
