@@ -65,10 +65,57 @@ private:
     bool m_ok = false;
 };
 
+// Setting up a deflate stream costs far more than compressing a message
+// (its ~270 KiB of tables are fresh pages every time), so each thread keeps
+// one and resets it. Same level and parameters as qCompress: same bytes.
+class CompressedArgsDeflater
+{
+public:
+    CompressedArgsDeflater() { m_ok = deflateInit(&m_stream, Z_DEFAULT_COMPRESSION) == Z_OK; }
+    ~CompressedArgsDeflater()
+    {
+        if (m_ok)
+            deflateEnd(&m_stream);
+    }
+    CompressedArgsDeflater(const CompressedArgsDeflater &) = delete;
+    CompressedArgsDeflater &operator=(const CompressedArgsDeflater &) = delete;
+
+    bool run(const QByteArray &input, QByteArray *output)
+    {
+        if (!m_ok || deflateReset(&m_stream) != Z_OK)
+            return false;
+        const uLong bound = deflateBound(&m_stream, uLong(input.size()));
+        QByteArray result(CompressedArgsLengthSize + qsizetype(bound), Qt::Uninitialized);
+        qToBigEndian(quint32(input.size()), result.data());
+        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.constData()));
+        m_stream.avail_in = uInt(input.size());
+        m_stream.next_out = reinterpret_cast<Bytef *>(result.data() + CompressedArgsLengthSize);
+        m_stream.avail_out = uInt(bound);
+        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+            return false;
+        result.truncate(CompressedArgsLengthSize + qsizetype(m_stream.total_out));
+        *output = result;
+        return true;
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_ok = false;
+};
+
 } // namespace
 
 QByteArray CompressedArgs::compress(const QByteArray &args)
 {
+    // qCompress writes the length alone for empty input.
+    if (args.isEmpty())
+        return QByteArray(CompressedArgsLengthSize, '\0');
+    if (args.size() <= qsizetype(std::numeric_limits<uInt>::max())) {
+        thread_local CompressedArgsDeflater deflater;
+        QByteArray compressed;
+        if (deflater.run(args, &compressed))
+            return compressed;
+    }
     return qCompress(args, -1);
 }
 

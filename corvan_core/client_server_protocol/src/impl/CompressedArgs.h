@@ -12,6 +12,7 @@ public:
     // No peer may make us hold more than this for one message.
     static constexpr qint64 MaxUncompressedSize = 64 * 1024 * 1024;
 
+    // The same bytes as qCompress at its default level.
     static QByteArray compress(const QByteArray &args);
     // False, with *args untouched, unless the bytes are one complete zlib
     // stream whose output has exactly the announced length, at most
