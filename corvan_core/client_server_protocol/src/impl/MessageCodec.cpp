@@ -35,7 +35,7 @@ QString messageCodecMaskedItem(const ArgList &args, qint64 index)
 
 } // namespace
 
-QString maskedArgsText(const ArgList &args, std::initializer_list<qint64> secretIndexes)
+QString maskedArgsText(const ArgList &args, const QList<qint64> &secretIndexes)
 {
     QList<qint64> secrets;
     for (qint64 index : secretIndexes) {

@@ -21,7 +21,6 @@
 #include <QStringList>
 
 #include <concepts>
-#include <initializer_list>
 #include <string_view>
 #include <type_traits>
 
@@ -160,7 +159,7 @@ ArgList messageArgs(const Fields &...fields)
 
 // ArgList::toString with the items at secretIndexes (passwords, session
 // ids, keys, codes, records holding them) shown as "***(length)".
-QString maskedArgsText(const ArgList &args, std::initializer_list<qint64> secretIndexes);
+QString maskedArgsText(const ArgList &args, const QList<qint64> &secretIndexes);
 
 // Compile-time checks of one message class against its row of the list.
 template<typename Message>
