@@ -8,7 +8,6 @@ class Storage;
 
 namespace engine_impl {
 
-// Every operation logs "Not implemented yet" and answers null or empty until its body arrives.
 class LocalDataItemEngineImpl : public LocalDataItemEngine
 {
     Q_OBJECT
