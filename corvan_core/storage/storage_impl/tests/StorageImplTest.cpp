@@ -77,12 +77,19 @@ private slots:
     void reopeningChangesNothing()
     {
         StorageFixture fixture;
-        const QStringList schema = committedRows(fixture.path, schemaSql);
+        fixture.storage->userDao()->insertOrReplaceUser(
+            User(fixture.storage->userDao()->nextUserId(), QStringLiteral("alice"), QString(), UserStatus::Active,
+                 true, UserProperties(), 1, 2));
         fixture.storage.reset();
+        const QStringList schema = committedRows(fixture.path, schemaSql);
+        const QString rowsSql = QStringLiteral("SELECT (SELECT group_concat(USER_ID || USER_NAME) FROM USER) || '|' || "
+                                               "(SELECT group_concat(ENTITY_TYPE || ':' || NEXT_ENTITY_ID) FROM ID_COUNTER)");
+        QCOMPARE(committedRows(fixture.path, rowsSql), QStringList{"1alice|1:2"});
 
         StorageImpl reopened(fixture.path);
 
         QCOMPARE(committedRows(fixture.path, schemaSql), schema);
+        QCOMPARE(committedRows(fixture.path, rowsSql), QStringList{"1alice|1:2"});
         QCOMPARE(schema.first(),
                  "table|ID_COUNTER|CREATE TABLE ID_COUNTER (ENTITY_TYPE INTEGER PRIMARY KEY, NEXT_ENTITY_ID INTEGER)");
     }
