@@ -4,6 +4,9 @@
 // constant text, cursor, the transaction of each event-loop turn), in turns
 // of 1,000 writes, and the same rows written by a plain C loop in 1,000-row
 // transactions, on the same database file. Prints both rates and their ratio.
+// Both are bound by the disk's flush at each commit, which varies with the
+// machine's load, so compare them interleaved:
+//   bench_StorageWriteTurnsBench --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 #include "DaoContext.h"
 #include "EntityIdCounter.h"
 #include "SQLiteDatabase.h"
