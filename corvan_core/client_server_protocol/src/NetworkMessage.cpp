@@ -5,6 +5,7 @@
 
 #include "CompressedArgs.h"
 #include "MessageClassTable.h"
+#include "MessageCodec.h"
 
 #include "ByteArrayReader.h"
 
@@ -117,6 +118,11 @@ ToStringBuilder NetworkMessage::debugTextBuilder() const
     ToStringBuilder builder(m_type.name());
     builder.addBool(QStringLiteral("m_isNull"), m_isNull);
     return builder;
+}
+
+QString NetworkMessage::maskedArgsText(const ArgList &args, const QList<qint64> &secretIndexes)
+{
+    return client_server_protocol_impl::maskedArgsText(args, secretIndexes);
 }
 
 } // namespace client_server_protocol

@@ -6,6 +6,7 @@
 #include "ToStringBuilder.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QSharedPointer>
 #include <QString>
 
@@ -59,6 +60,11 @@ protected:
     // Debug text of events: the class name and the pair m_isNull, which
     // renders a null message as "Class[Null]".
     ToStringBuilder debugTextBuilder() const;
+
+    // The argument list's debug text for a "Wrong args:" line, the items at
+    // secretIndexes (passwords, keys, records holding them) shown as
+    // "***(length)".
+    static QString maskedArgsText(const ArgList &args, const QList<qint64> &secretIndexes);
 
 private:
     NetworkMessageType m_type;

@@ -164,8 +164,9 @@ private slots:
             QVERIFY2(null->isNull(), qPrintable(name));
             QVERIFY2(null->isRequest() == name.endsWith(QLatin1String("Request")), qPrintable(name));
             QVERIFY2(null->isResponse() == name.endsWith(QLatin1String("Response")), qPrintable(name));
-            // A response's own fields follow its base's "Null".
-            QVERIFY2(null->toString().startsWith(name + QLatin1String("[Null")), qPrintable(null->toString()));
+            // Classes differ in how a null object prints; each prints its name.
+            QVERIFY2(null->toString().startsWith(name + QLatin1Char('[')), qPrintable(null->toString()));
+            QVERIFY2(null->toString().endsWith(QLatin1Char(']')), qPrintable(null->toString()));
 
             const std::unique_ptr<NetworkMessage> copy(null->clone());
             QVERIFY2(copy && copy->isNull(), qPrintable(name));

@@ -1,0 +1,32 @@
+// Registers the classes of the basic permission sets, whose shape is
+// BasicPermissionsFamily.h.
+#include "client_server_protocol/BasicGlobalPermissionsChangedEvent.h"
+#include "client_server_protocol/BasicGlobalPermissionsRequest.h"
+#include "client_server_protocol/BasicGlobalPermissionsResponse.h"
+#include "client_server_protocol/BasicPrivateRoomPermissionsChangedEvent.h"
+#include "client_server_protocol/BasicPrivateRoomPermissionsRequest.h"
+#include "client_server_protocol/BasicPrivateRoomPermissionsResponse.h"
+#include "client_server_protocol/BasicPublicRoomPermissionsChangedEvent.h"
+#include "client_server_protocol/BasicPublicRoomPermissionsRequest.h"
+#include "client_server_protocol/BasicPublicRoomPermissionsResponse.h"
+#include "client_server_protocol/SetBasicGlobalPermissionsRequest.h"
+#include "client_server_protocol/SetBasicPrivateRoomPermissionsRequest.h"
+#include "client_server_protocol/SetBasicPublicRoomPermissionsRequest.h"
+
+#include "MessageCodec.h"
+
+CORVAN_MESSAGE_CLASS(BasicGlobalPermissionsRequest);
+CORVAN_MESSAGE_CLASS(BasicGlobalPermissionsResponse);
+CORVAN_MESSAGE_CLASS(SetBasicGlobalPermissionsRequest);
+CORVAN_MESSAGE_CLASS(SetBasicGlobalPermissionsResponse);
+CORVAN_MESSAGE_CLASS(BasicGlobalPermissionsChangedEvent);
+CORVAN_MESSAGE_CLASS(BasicPublicRoomPermissionsRequest);
+CORVAN_MESSAGE_CLASS(BasicPublicRoomPermissionsResponse);
+CORVAN_MESSAGE_CLASS(SetBasicPublicRoomPermissionsRequest);
+CORVAN_MESSAGE_CLASS(SetBasicPublicRoomPermissionsResponse);
+CORVAN_MESSAGE_CLASS(BasicPublicRoomPermissionsChangedEvent);
+CORVAN_MESSAGE_CLASS(BasicPrivateRoomPermissionsRequest);
+CORVAN_MESSAGE_CLASS(BasicPrivateRoomPermissionsResponse);
+CORVAN_MESSAGE_CLASS(SetBasicPrivateRoomPermissionsRequest);
+CORVAN_MESSAGE_CLASS(SetBasicPrivateRoomPermissionsResponse);
+CORVAN_MESSAGE_CLASS(BasicPrivateRoomPermissionsChangedEvent);
