@@ -103,6 +103,30 @@ struct ArgCodec<T>
     static void append(ArgList &args, const T &value) { ArgCodec<Integer>::append(args, Integer(value.value())); }
 };
 
+// A record that checks its own bytes (the permission sets) travels as a
+// ByteArray of those bytes; bytes that are no record fail the read. The
+// record is preset to its default, so empty bytes give the default record.
+template<typename T>
+concept CheckedByteRecord = requires(const QByteArray &bytes, T *target, const T &value) {
+    { T::fromByteArray(bytes, target) } -> std::same_as<bool>;
+    { value.toByteArray() } -> std::same_as<QByteArray>;
+};
+
+template<CheckedByteRecord T>
+struct ArgCodec<T>
+{
+    static bool get(const ArgList &args, qint64 index, T *value)
+    {
+        QByteArray bytes;
+        T record;
+        if (!args.getByteArray(index, &bytes) || !T::fromByteArray(bytes, &record))
+            return false;
+        *value = record;
+        return true;
+    }
+    static void append(ArgList &args, const T &value) { args.appendByteArray(value.toByteArray()); }
+};
+
 // Reads a message's arguments front to back. The first missing or
 // mistyped item is an error that sticks: every later read gives its
 // default, and the decoder tests hasError() once after its last read.
