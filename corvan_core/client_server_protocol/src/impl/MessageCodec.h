@@ -127,6 +127,30 @@ struct ArgCodec<T>
     static void append(ArgList &args, const T &value) { args.appendByteArray(value.toByteArray()); }
 };
 
+// A record that reads any bytes (TelemetrySnapshot, the option records:
+// unreadable bytes give the default or null record, logged by the record)
+// travels as a ByteArray of its bytes; only a missing or mistyped argument
+// fails the read.
+template<typename T>
+concept LenientByteRecord = requires(const QByteArray &bytes, const T &value) {
+    { T::fromByteArray(bytes) } -> std::same_as<T>;
+    { value.toByteArray() } -> std::same_as<QByteArray>;
+};
+
+template<LenientByteRecord T>
+struct ArgCodec<T>
+{
+    static bool get(const ArgList &args, qint64 index, T *value)
+    {
+        QByteArray bytes;
+        if (!args.getByteArray(index, &bytes))
+            return false;
+        *value = T::fromByteArray(bytes);
+        return true;
+    }
+    static void append(ArgList &args, const T &value) { args.appendByteArray(value.toByteArray()); }
+};
+
 // Reads a message's arguments front to back. The first missing or
 // mistyped item is an error that sticks: every later read gives its
 // default, and the decoder tests hasError() once after its last read.
