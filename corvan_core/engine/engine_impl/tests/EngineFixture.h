@@ -1,9 +1,28 @@
 #pragma once
 
+#include "AttachmentCreatedEngineEvent.h"
+#include "AttachmentDao.h"
+#include "AttachmentDeletedEngineEvent.h"
+#include "AttachmentDownloadTaskCreatedEngineEvent.h"
+#include "AttachmentDownloadTaskDao.h"
+#include "AttachmentDownloadTaskDeletedEngineEvent.h"
+#include "AttachmentDownloadTaskUpdatedEngineEvent.h"
+#include "AttachmentUpdatedEngineEvent.h"
+#include "AttachmentUploadTaskCreatedEngineEvent.h"
+#include "AttachmentUploadTaskDao.h"
+#include "AttachmentUploadTaskDeletedEngineEvent.h"
+#include "AttachmentUploadTaskUpdatedEngineEvent.h"
 #include "EngineImpl.h"
+#include "LocalDataItemCreatedEngineEvent.h"
+#include "LocalDataItemDeletedEngineEvent.h"
 #include "RoomDao.h"
 #include "StorageCacheImpl.h"
 #include "StorageImpl.h"
+#include "TextMessageDao.h"
+#include "TextMessageDeletedEngineEvent.h"
+#include "TextMessagesCreatedEngineEvent.h"
+#include "TextMessagesMarkedAsReadEngineEvent.h"
+#include "TextMessagesUpdatedEngineEvent.h"
 #include "UserDao.h"
 #include "UserToRoomRelationDao.h"
 
@@ -36,6 +55,84 @@ struct EngineFixture
     {
         storage->roomDao()->insertOrReplaceRoom(
             Room(roomId, RoomType::Public, QStringLiteral("room"), RoomProperties(), 1000, 1000));
+    }
+
+    // A top-level message when parentTextMessageId is 0.
+    void addTextMessage(qint64 textMessageId, qint64 userId, qint64 roomId, qint64 parentTextMessageId = 0)
+    {
+        storage->textMessageDao()->insertTextMessage(textMessage(textMessageId, userId, roomId, parentTextMessageId));
+    }
+
+    static TextMessage textMessage(qint64 textMessageId, qint64 userId, qint64 roomId, qint64 parentTextMessageId = 0,
+                                   const QString &text = QStringLiteral("text"))
+    {
+        return TextMessage(textMessageId, userId, roomId, parentTextMessageId, TextMessageType::Regular,
+                           TextMarkupType::TextPlain, text, TextMessageProperties(), 1000, 1000);
+    }
+
+    void addAttachment(qint64 attachmentId, qint64 textMessageId, qint64 roomId, qint64 fileSize = 10)
+    {
+        storage->attachmentDao()->insertAttachment(attachment(attachmentId, textMessageId, roomId, fileSize));
+    }
+
+    static Attachment attachment(qint64 attachmentId, qint64 textMessageId, qint64 roomId, qint64 fileSize = 10,
+                                 AttachmentState state = AttachmentState::Initial)
+    {
+        return Attachment(attachmentId, textMessageId, roomId, state, QStringLiteral("file.bin"), fileSize,
+                          QByteArray(), AttachmentProperties(), 1000, 1000);
+    }
+
+    // "textMessageId:userId:roomId:parentTextMessageId" for every stored message.
+    QStringList textMessages()
+    {
+        QStringList result;
+        const FlatSet<qint64> ids = storage->textMessageDao()->selectAllTextMessageIds();
+        const TextMessageSet messages = storage->textMessageDao()->selectTextMessagesByTextMessageIds(ids);
+        for (const TextMessage &message : messages.textMessages())
+            result.append(textMessageText(message));
+        return result;
+    }
+
+    static QString textMessageText(const TextMessage &message)
+    {
+        return QStringLiteral("%1:%2:%3:%4")
+            .arg(message.textMessageId())
+            .arg(message.userId())
+            .arg(message.roomId())
+            .arg(message.parentTextMessageId());
+    }
+
+    // "attachmentId:textMessageId:roomId:state" for the given attachments.
+    QStringList attachments(const QList<qint64> &attachmentIds)
+    {
+        QStringList result;
+        const AttachmentSet stored = storage->attachmentDao()->selectAttachmentsByAttachmentIds(attachmentIds);
+        for (const Attachment &attachment : stored.attachments())
+            result.append(attachmentText(attachment));
+        return result;
+    }
+
+    static QString attachmentText(const Attachment &attachment)
+    {
+        if (attachment.isNull())
+            return QStringLiteral("null");
+        return QStringLiteral("%1:%2:%3:%4")
+            .arg(attachment.attachmentId())
+            .arg(attachment.textMessageId())
+            .arg(attachment.roomId())
+            .arg(attachment.attachmentState().name());
+    }
+
+    // "up:attachmentId:state" and "down:attachmentId:state" for every task.
+    QStringList transferTasks()
+    {
+        QStringList result;
+        for (const AttachmentUploadTask &task : storage->attachmentUploadTaskDao()->selectAllAttachmentUploadTasks())
+            result.append(QStringLiteral("up:%1:%2").arg(task.attachmentId()).arg(task.state().name()));
+        for (const AttachmentDownloadTask &task :
+             storage->attachmentDownloadTaskDao()->selectAllAttachmentDownloadTasks())
+            result.append(QStringLiteral("down:%1:%2").arg(task.attachmentId()).arg(task.state().name()));
+        return result;
     }
 
     // "user:room", with ":m" for a moderator.
@@ -82,6 +179,91 @@ struct EngineFixture
         return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
     }
 };
+
+// What a subscriber reads from the events of messages, attachments, their
+// transfer tasks and local data items; the debug text of any other event.
+inline QString describeEvent(const EngineEvent &event)
+{
+    auto ids = [](const TextMessageSet &messages) {
+        QStringList parts;
+        for (const TextMessage &message : messages.textMessages())
+            parts.append(EngineFixture::textMessageText(message));
+        return parts.join(QLatin1Char(' '));
+    };
+    switch (event.type().value()) {
+    case EngineEventType::TextMessagesCreated: {
+        const auto &created = static_cast<const TextMessagesCreatedEngineEvent &>(event);
+        return QStringLiteral("messages created%1 %2")
+            .arg(created.isNewlyCreated() ? QStringLiteral(" newly") : QString(), ids(created.textMessages()));
+    }
+    case EngineEventType::TextMessagesUpdated: {
+        const auto &updated = static_cast<const TextMessagesUpdatedEngineEvent &>(event);
+        return QStringLiteral("messages updated %1 from %2")
+            .arg(ids(updated.textMessages()), ids(updated.oldTextMessages()));
+    }
+    case EngineEventType::TextMessageDeleted:
+        return QStringLiteral("message deleted ")
+               + EngineFixture::textMessageText(static_cast<const TextMessageDeletedEngineEvent &>(event).textMessage());
+    case EngineEventType::TextMessagesMarkedAsRead:
+        return QStringLiteral("marked as read by %1")
+            .arg(static_cast<const TextMessagesMarkedAsReadEngineEvent &>(event).userId());
+    case EngineEventType::AttachmentCreated:
+        return QStringLiteral("attachment created ")
+               + EngineFixture::attachmentText(static_cast<const AttachmentCreatedEngineEvent &>(event).attachment());
+    case EngineEventType::AttachmentUpdated: {
+        const auto &updated = static_cast<const AttachmentUpdatedEngineEvent &>(event);
+        return QStringLiteral("attachment updated %1 from %2")
+            .arg(EngineFixture::attachmentText(updated.attachment()),
+                 EngineFixture::attachmentText(updated.oldAttachment()));
+    }
+    case EngineEventType::AttachmentDeleted: {
+        const auto &deleted = static_cast<const AttachmentDeletedEngineEvent &>(event);
+        return QStringLiteral("attachment deleted %1 of %2").arg(deleted.attachmentId()).arg(deleted.textMessageId());
+    }
+    case EngineEventType::AttachmentUploadTaskCreated: {
+        const auto &created = static_cast<const AttachmentUploadTaskCreatedEngineEvent &>(event);
+        return QStringLiteral("up created %1:%2 for %3")
+            .arg(created.attachmentUploadTask().attachmentId())
+            .arg(created.attachmentUploadTask().state().name(), EngineFixture::attachmentText(created.attachment()));
+    }
+    case EngineEventType::AttachmentUploadTaskUpdated: {
+        const auto &updated = static_cast<const AttachmentUploadTaskUpdatedEngineEvent &>(event);
+        return QStringLiteral("up updated %1:%2 from %3")
+            .arg(updated.attachmentUploadTask().attachmentId())
+            .arg(updated.attachmentUploadTask().state().name(), updated.oldAttachmentUploadTask().state().name());
+    }
+    case EngineEventType::AttachmentUploadTaskDeleted:
+        return QStringLiteral("up deleted %1").arg(
+            static_cast<const AttachmentUploadTaskDeletedEngineEvent &>(event).deletedAttachmentUploadTask().attachmentId());
+    case EngineEventType::AttachmentDownloadTaskCreated: {
+        const auto &created = static_cast<const AttachmentDownloadTaskCreatedEngineEvent &>(event);
+        return QStringLiteral("down created %1:%2 for %3")
+            .arg(created.attachmentDownloadTask().attachmentId())
+            .arg(created.attachmentDownloadTask().state().name(), EngineFixture::attachmentText(created.attachment()));
+    }
+    case EngineEventType::AttachmentDownloadTaskUpdated: {
+        const auto &updated = static_cast<const AttachmentDownloadTaskUpdatedEngineEvent &>(event);
+        return QStringLiteral("down updated %1:%2 from %3")
+            .arg(updated.attachmentDownloadTask().attachmentId())
+            .arg(updated.attachmentDownloadTask().state().name(), updated.oldAttachmentDownloadTask().state().name());
+    }
+    case EngineEventType::AttachmentDownloadTaskDeleted:
+        return QStringLiteral("down deleted %1")
+            .arg(static_cast<const AttachmentDownloadTaskDeletedEngineEvent &>(event)
+                     .deletedAttachmentDownloadTask()
+                     .attachmentId());
+    case EngineEventType::LocalDataItemCreated: {
+        const LocalDataItem &item = static_cast<const LocalDataItemCreatedEngineEvent &>(event).localDataItem();
+        return QStringLiteral("item created %1 with %2").arg(item.localDataItemId()).arg(item.data().size());
+    }
+    case EngineEventType::LocalDataItemDeleted: {
+        const LocalDataItem &item = static_cast<const LocalDataItemDeletedEngineEvent &>(event).localDataItem();
+        return QStringLiteral("item deleted %1 %2").arg(item.localDataItemId()).arg(item.dataType().name());
+    }
+    default:
+        return event.toString();
+    }
+}
 
 // Every engine event in the order subscribers receive it, as its debug text
 // or as a test's own description.

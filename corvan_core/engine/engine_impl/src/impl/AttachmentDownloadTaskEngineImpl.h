@@ -1,14 +1,14 @@
 #pragma once
 
-#include "EngineEvent.h"
 #include "AttachmentDownloadTaskEngine.h"
+#include "EngineEvent.h"
 
 class Engine;
+class QTimer;
 class Storage;
 
 namespace engine_impl {
 
-// Every operation logs "Not implemented yet" and answers null or empty until its body arrives.
 class AttachmentDownloadTaskEngineImpl : public AttachmentDownloadTaskEngine
 {
     Q_OBJECT
@@ -28,8 +28,14 @@ signals:
     void engineEvent(const EngineEvent &event);
 
 private:
+    // A completed task whose file went away, or no longer has the
+    // attachment's size, serves no download any more.
+    bool isDangling(const AttachmentDownloadTask &attachmentDownloadTask) const;
+
     Storage *m_storage;
     Engine *m_engine;
+    // Purges dangling tasks every hour, the first time an hour after start.
+    QTimer *m_danglingTaskTimer;
 };
 
 } // namespace engine_impl

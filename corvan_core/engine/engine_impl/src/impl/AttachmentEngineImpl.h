@@ -1,14 +1,13 @@
 #pragma once
 
-#include "EngineEvent.h"
 #include "AttachmentEngine.h"
+#include "EngineEvent.h"
 
 class Engine;
 class Storage;
 
 namespace engine_impl {
 
-// Every operation logs "Not implemented yet" and answers null or empty until its body arrives.
 class AttachmentEngineImpl : public AttachmentEngine
 {
     Q_OBJECT
@@ -38,6 +37,10 @@ signals:
     void engineEvent(const EngineEvent &event);
 
 private:
+    // Whether the attachment may belong to the message it names: the message
+    // exists and lies in the attachment's room. Logs the refusal.
+    bool isTextMessageOfAttachmentValid(const Attachment &attachment);
+
     Storage *m_storage;
     Engine *m_engine;
 };

@@ -1,6 +1,13 @@
 #include "AttachmentUploadTaskEngineImpl.h"
 
+#include "AttachmentDao.h"
+#include "AttachmentUploadTaskDao.h"
+#include "AttachmentUploadTaskCreatedEngineEvent.h"
+#include "AttachmentUploadTaskDeletedEngineEvent.h"
+#include "AttachmentUploadTaskUpdatedEngineEvent.h"
 #include "Engine.h"
+#include "EngineError.h"
+#include "Storage.h"
 
 #include <QDebug>
 
@@ -13,36 +20,64 @@ AttachmentUploadTaskEngineImpl::AttachmentUploadTaskEngineImpl(Storage *storage,
 {
 }
 
-void AttachmentUploadTaskEngineImpl::createAttachmentUploadTask(const AttachmentUploadTask &)
+void AttachmentUploadTaskEngineImpl::createAttachmentUploadTask(const AttachmentUploadTask &attachmentUploadTask)
 {
-    qCritical() << "Not implemented yet";
+    const qint64 attachmentId = attachmentUploadTask.attachmentId();
+    const Attachment attachment = m_storage->attachmentDao()->selectAttachmentByAttachmentId(attachmentId);
+    if (attachment.isNull()) {
+        qCritical().noquote() << EngineError::attachmentNotFoundByAttachmentId(attachmentId);
+        return;
+    }
+    AttachmentUploadTaskDao *dao = m_storage->attachmentUploadTaskDao();
+    if (!dao->selectAttachmentUploadTaskByAttachmentId(attachmentId).isNull()) {
+        qCritical().noquote() << "AttachmentUploadTask is already created for this attachment:" << attachment.toString();
+        return;
+    }
+    dao->insertOrReplaceAttachmentUploadTask(attachmentUploadTask);
+    emit engineEvent(AttachmentUploadTaskCreatedEngineEvent(attachmentUploadTask, attachment));
 }
 
-void AttachmentUploadTaskEngineImpl::updateAttachmentUploadTask(const AttachmentUploadTask &)
+void AttachmentUploadTaskEngineImpl::updateAttachmentUploadTask(const AttachmentUploadTask &attachmentUploadTask)
 {
-    qCritical() << "Not implemented yet";
+    AttachmentUploadTaskDao *dao = m_storage->attachmentUploadTaskDao();
+    const AttachmentUploadTask oldTask = dao->selectAttachmentUploadTaskByAttachmentId(attachmentUploadTask.attachmentId());
+    if (oldTask.isNull()) {
+        qCritical() << "AttachmentUploadTask not found by attachmentId=" << attachmentUploadTask.attachmentId();
+        return;
+    }
+    dao->insertOrReplaceAttachmentUploadTask(attachmentUploadTask);
+    emit engineEvent(AttachmentUploadTaskUpdatedEngineEvent(attachmentUploadTask, oldTask));
 }
 
-void AttachmentUploadTaskEngineImpl::deleteAttachmentUploadTaskByAttachmentId(qint64)
+void AttachmentUploadTaskEngineImpl::deleteAttachmentUploadTaskByAttachmentId(qint64 attachmentId)
 {
-    qCritical() << "Not implemented yet";
+    AttachmentUploadTaskDao *dao = m_storage->attachmentUploadTaskDao();
+    const AttachmentUploadTask attachmentUploadTask = dao->selectAttachmentUploadTaskByAttachmentId(attachmentId);
+    if (attachmentUploadTask.isNull()) {
+        qCritical() << "AttachmentUploadTask not found by attachmentId=" << attachmentId;
+        return;
+    }
+    dao->deleteAttachmentUploadTaskByAttachmentId(attachmentId);
+    emit engineEvent(AttachmentUploadTaskDeletedEngineEvent(attachmentUploadTask));
 }
 
-void AttachmentUploadTaskEngineImpl::deleteAttachmentUploadTasksByAttachmentIds(const FlatSet<qint64> &)
+void AttachmentUploadTaskEngineImpl::deleteAttachmentUploadTasksByAttachmentIds(const FlatSet<qint64> &attachmentIds)
 {
-    qCritical() << "Not implemented yet";
+    const QList<AttachmentUploadTask> tasks = m_storage->attachmentUploadTaskDao()->selectAllAttachmentUploadTasks();
+    for (const AttachmentUploadTask &attachmentUploadTask : tasks) {
+        if (attachmentIds.contains(attachmentUploadTask.attachmentId()))
+            deleteAttachmentUploadTaskByAttachmentId(attachmentUploadTask.attachmentId());
+    }
 }
 
-AttachmentUploadTask AttachmentUploadTaskEngineImpl::findAttachmentUploadTaskByAttachmentId(qint64)
+AttachmentUploadTask AttachmentUploadTaskEngineImpl::findAttachmentUploadTaskByAttachmentId(qint64 attachmentId)
 {
-    qCritical() << "Not implemented yet";
-    return AttachmentUploadTask();
+    return m_storage->attachmentUploadTaskDao()->selectAttachmentUploadTaskByAttachmentId(attachmentId);
 }
 
 QList<AttachmentUploadTask> AttachmentUploadTaskEngineImpl::allAttachmentUploadTasks()
 {
-    qCritical() << "Not implemented yet";
-    return QList<AttachmentUploadTask>();
+    return m_storage->attachmentUploadTaskDao()->selectAllAttachmentUploadTasks();
 }
 
 } // namespace engine_impl

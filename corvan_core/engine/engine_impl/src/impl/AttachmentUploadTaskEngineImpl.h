@@ -1,14 +1,13 @@
 #pragma once
 
-#include "EngineEvent.h"
 #include "AttachmentUploadTaskEngine.h"
+#include "EngineEvent.h"
 
 class Engine;
 class Storage;
 
 namespace engine_impl {
 
-// Every operation logs "Not implemented yet" and answers null or empty until its body arrives.
 class AttachmentUploadTaskEngineImpl : public AttachmentUploadTaskEngine
 {
     Q_OBJECT
