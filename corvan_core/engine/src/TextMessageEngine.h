@@ -27,11 +27,16 @@ public:
     explicit TextMessageEngine(QObject *parent) : QObject(parent) {}
 
     virtual qint64 nextTextMessageId() = 0;
+    // Refused when the id is taken, the author or the room is missing, or a
+    // reply's parent is no top-level message of the same room.
     virtual void createTextMessage(const TextMessage &textMessage) = 0;
-    // Draws the id, stamps now and makes the author its first reader.
+    // Draws the id, stamps now and makes the author its first reader; 0 when
+    // refused.
     virtual qint64 createTextMessage(qint64 userId, qint64 roomId, qint64 parentTextMessageId,
                                      const TextMessageType &textMessageType, const TextMarkupType &textMarkupType,
                                      const QString &text, const TextMessageProperties &properties) = 0;
+    // A message whose author, room or parent changes is deleted and created
+    // anew, which is refused while it or its replies have attachments.
     virtual void updateTextMessage(const TextMessage &textMessage) = 0;
     // One Created and one Updated event for the whole batch.
     virtual void createOrUpdateTextMessages(const QList<TextMessage> &textMessages) = 0;

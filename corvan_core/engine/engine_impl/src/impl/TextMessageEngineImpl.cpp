@@ -1,10 +1,47 @@
 #include "TextMessageEngineImpl.h"
 
+#include "AttachmentDao.h"
+#include "AttachmentEngine.h"
 #include "Engine.h"
+#include "EngineError.h"
+#include "LocalDataItemEngine.h"
+#include "RoomDao.h"
+#include "Storage.h"
+#include "TextMessageDao.h"
+#include "TextMessageDeletedEngineEvent.h"
+#include "TextMessagesCreatedEngineEvent.h"
+#include "TextMessagesMarkedAsReadEngineEvent.h"
+#include "TextMessagesUpdatedEngineEvent.h"
+#include "UserDao.h"
+#include "UserToRoomRelationEngine.h"
 
+#include <QDateTime>
 #include <QDebug>
 
 namespace engine_impl {
+
+namespace {
+
+// The message with new read marks and modification time, all else kept.
+TextMessage textMessageWithReadTimestamps(const TextMessage &textMessage,
+                                          const TextMessageReadTimestamps &readTimestamps,
+                                          qint64 lastEditedUtcMillis, qint64 lastModifiedUtcMillis)
+{
+    const TextMessageProperties &p = textMessage.properties();
+    const TextMessageProperties properties(p.priority(), lastEditedUtcMillis, readTimestamps, p.issueType(),
+                                           p.issueStatus(), p.issueAssignees(), p.dateTimeDuration(),
+                                           p.repliedToTextMessageId(), p.textMessageUserReactions());
+    return TextMessage(textMessage.textMessageId(), textMessage.userId(), textMessage.roomId(),
+                       textMessage.parentTextMessageId(), textMessage.textMessageType(), textMessage.textMarkupType(),
+                       textMessage.text(), properties, textMessage.createdUtcMillis(), lastModifiedUtcMillis);
+}
+
+TextMessageSet textMessageSetOf(const QMap<qint64, TextMessage> &textMessages)
+{
+    return TextMessageSet(textMessages.values());
+}
+
+} // namespace
 
 TextMessageEngineImpl::TextMessageEngineImpl(Storage *storage, Engine *engine)
     : TextMessageEngine(engine)
@@ -15,56 +52,92 @@ TextMessageEngineImpl::TextMessageEngineImpl(Storage *storage, Engine *engine)
 
 qint64 TextMessageEngineImpl::nextTextMessageId()
 {
-    qCritical() << "Not implemented yet";
-    return 0;
+    return m_storage->textMessageDao()->nextTextMessageId();
 }
 
-void TextMessageEngineImpl::createTextMessage(const TextMessage &)
+void TextMessageEngineImpl::createTextMessage(const TextMessage &textMessage)
 {
-    qCritical() << "Not implemented yet";
+    createAndAnnounceTextMessage(textMessage);
 }
 
-qint64 TextMessageEngineImpl::createTextMessage(qint64, qint64, qint64, const TextMessageType &, const TextMarkupType &,
-                                                const QString &, const TextMessageProperties &)
+qint64 TextMessageEngineImpl::createTextMessage(qint64 userId, qint64 roomId, qint64 parentTextMessageId,
+                                                const TextMessageType &textMessageType,
+                                                const TextMarkupType &textMarkupType, const QString &text,
+                                                const TextMessageProperties &properties)
 {
-    qCritical() << "Not implemented yet";
-    return 0;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    // The author has read his message when it is created.
+    TextMessageReadTimestamps readTimestamps;
+    readTimestamps.insert(userId, now);
+    const qint64 textMessageId = m_engine->textMessageEngine()->nextTextMessageId();
+    const TextMessage draft(textMessageId, userId, roomId, parentTextMessageId, textMessageType, textMarkupType, text,
+                            properties, now, now);
+    if (!createAndAnnounceTextMessage(textMessageWithReadTimestamps(draft, readTimestamps, now, now)))
+        return 0; // the drawn id names no message
+    return textMessageId;
 }
 
-void TextMessageEngineImpl::updateTextMessage(const TextMessage &)
+void TextMessageEngineImpl::updateTextMessage(const TextMessage &textMessage)
 {
-    qCritical() << "Not implemented yet";
+    TextMessage oldTextMessage;
+    if (!doUpdateTextMessage(textMessage, &oldTextMessage))
+        return;
+    emit engineEvent(TextMessagesUpdatedEngineEvent(TextMessageSet(textMessage), TextMessageSet(oldTextMessage)));
 }
 
-void TextMessageEngineImpl::createOrUpdateTextMessages(const QList<TextMessage> &)
+void TextMessageEngineImpl::createOrUpdateTextMessages(const QList<TextMessage> &textMessages)
 {
-    qCritical() << "Not implemented yet";
+    QMap<qint64, TextMessage> created;
+    QMap<qint64, TextMessage> updated;
+    QMap<qint64, TextMessage> old;
+    for (const TextMessage &textMessage : textMessages) {
+        const qint64 textMessageId = textMessage.textMessageId();
+        const TextMessage existing = m_engine->textMessageEngine()->findTextMessageByTextMessageId(textMessageId);
+        if (existing.isNull()) {
+            if (doCreateTextMessage(textMessage))
+                created.insert(textMessageId, textMessage);
+        } else if (!textMessage.hasSameIds(existing)) {
+            if (recreateTextMessage(textMessage, existing))
+                created.insert(textMessageId, textMessage);
+        } else {
+            TextMessage oldTextMessage;
+            if (doUpdateTextMessage(textMessage, &oldTextMessage)) {
+                updated.insert(textMessageId, textMessage);
+                old.insert(oldTextMessage.textMessageId(), oldTextMessage);
+            }
+        }
+    }
+    if (!created.isEmpty())
+        emit engineEvent(TextMessagesCreatedEngineEvent(textMessageSetOf(created), false));
+    if (!updated.isEmpty())
+        emit engineEvent(TextMessagesUpdatedEngineEvent(textMessageSetOf(updated), textMessageSetOf(old)));
 }
 
-void TextMessageEngineImpl::deleteTextMessageByTextMessageId(qint64)
+void TextMessageEngineImpl::deleteTextMessageByTextMessageId(qint64 textMessageId)
 {
-    qCritical() << "Not implemented yet";
+    FlatSet<qint64> deleting;
+    deleteTextMessageCascade(textMessageId, &deleting);
 }
 
-void TextMessageEngineImpl::deleteTextMessagesByUserId(qint64)
+void TextMessageEngineImpl::deleteTextMessagesByUserId(qint64 userId)
 {
-    qCritical() << "Not implemented yet";
+    deleteTextMessages(m_storage->textMessageDao()->selectTextMessageIdsByUserId(userId));
 }
 
-void TextMessageEngineImpl::deleteTextMessagesByRoomId(qint64)
+void TextMessageEngineImpl::deleteTextMessagesByRoomId(qint64 roomId)
 {
-    qCritical() << "Not implemented yet";
+    deleteTextMessages(m_storage->textMessageDao()->selectTextMessageIdToLastModifiedMapByRoomId(roomId).entityIds());
 }
 
-void TextMessageEngineImpl::deleteTextMessagesByRoomIdAndRange(qint64, const EntityIdRange &)
+void TextMessageEngineImpl::deleteTextMessagesByRoomIdAndRange(qint64 roomId, const EntityIdRange &range)
 {
-    qCritical() << "Not implemented yet";
+    deleteTextMessages(
+        m_storage->textMessageDao()->selectTextMessageIdToLastModifiedMapByRoomIdAndRange(roomId, range).entityIds());
 }
 
-TextMessage TextMessageEngineImpl::findTextMessageByTextMessageId(qint64)
+TextMessage TextMessageEngineImpl::findTextMessageByTextMessageId(qint64 textMessageId)
 {
-    qCritical() << "Not implemented yet";
-    return TextMessage();
+    return m_storage->textMessageDao()->selectTextMessageByTextMessageId(textMessageId);
 }
 
 TextMessage TextMessageEngineImpl::findPreviousTextMessage(qint64)
@@ -140,10 +213,9 @@ EntityIdToLastModifiedMap TextMessageEngineImpl::textMessageIdToLastModifiedMapB
     return EntityIdToLastModifiedMap();
 }
 
-DiscussionChart TextMessageEngineImpl::discussionChartByRoomId(qint64)
+DiscussionChart TextMessageEngineImpl::discussionChartByRoomId(qint64 roomId)
 {
-    qCritical() << "Not implemented yet";
-    return DiscussionChart();
+    return m_storage->textMessageDao()->selectDiscussionChartByRoomId(roomId);
 }
 
 FlatSet<qint64> TextMessageEngineImpl::discussionTextMessageIdsByTopLevelTextMessageId(qint64) const
@@ -182,9 +254,36 @@ TextMessageSet TextMessageEngineImpl::textMessagesAfter(qint64, qint64, qint64, 
     return TextMessageSet();
 }
 
-void TextMessageEngineImpl::setTextMessageReadTimestamps(qint64, const QMap<qint64, qint64> &)
+void TextMessageEngineImpl::setTextMessageReadTimestamps(qint64 readerUserId, const QMap<qint64, qint64> &readTimestamps)
 {
-    qCritical() << "Not implemented yet";
+    const FlatSet<qint64> roomIds = m_engine->userToRoomRelationEngine()->roomIdsByUserId(readerUserId);
+    TextMessageDao *dao = m_storage->textMessageDao();
+    QMap<qint64, TextMessage> updated;
+    QMap<qint64, TextMessage> old;
+    for (auto it = readTimestamps.cbegin(); it != readTimestamps.cend(); ++it) {
+        const TextMessage textMessage = dao->selectTextMessageByTextMessageId(it.key());
+        if (textMessage.isNull()) {
+            qCritical().noquote() << EngineError::textMessageNotFoundByTextMessageId(it.key());
+            continue;
+        }
+        if (!roomIds.contains(textMessage.roomId())) {
+            qCritical() << "Cannot set read timestamp because the reader is not related to the room in which the "
+                           "text message is located.";
+            continue;
+        }
+        // Never later than now; nothing before 1970.
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const qint64 readUtcMillis = std::max<qint64>(std::min(it.value(), now), 0);
+        TextMessageReadTimestamps marks = textMessage.properties().textMessageReadTimestamps();
+        marks.insert(readerUserId, readUtcMillis);
+        const TextMessage marked = textMessageWithReadTimestamps(
+            textMessage, marks, textMessage.properties().lastEditedUtcMillis(), now);
+        dao->updateTextMessage(marked);
+        updated.insert(it.key(), marked);
+        old.insert(it.key(), textMessage);
+    }
+    if (!updated.isEmpty())
+        emit engineEvent(TextMessagesUpdatedEngineEvent(textMessageSetOf(updated), textMessageSetOf(old)));
 }
 
 UnreadTextMessagesSummary TextMessageEngineImpl::unreadTextMessagesSummaryByUserId(qint64)
@@ -193,14 +292,20 @@ UnreadTextMessagesSummary TextMessageEngineImpl::unreadTextMessagesSummaryByUser
     return UnreadTextMessagesSummary();
 }
 
-void TextMessageEngineImpl::markTextMessagesAsRead(const QList<qint64> &, qint64)
+void TextMessageEngineImpl::markTextMessagesAsRead(const QList<qint64> &textMessageIds, qint64 readerUserId)
 {
-    qCritical() << "Not implemented yet";
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    m_storage->textMessageDao()->markTextMessagesAsRead(FlatSet<qint64>(textMessageIds), readerUserId, now);
+    m_engine->localDataItemEngine()->createTextMessagesReadTimestamps(textMessageIds, now);
+    emit engineEvent(TextMessagesMarkedAsReadEngineEvent(readerUserId));
 }
 
-void TextMessageEngineImpl::markTextMessagesInRoomAsRead(qint64, qint64)
+void TextMessageEngineImpl::markTextMessagesInRoomAsRead(qint64 roomId, qint64 readerUserId)
 {
-    qCritical() << "Not implemented yet";
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const FlatSet<qint64> marked = m_storage->textMessageDao()->markTextMessagesInRoomAsRead(roomId, readerUserId, now);
+    m_engine->localDataItemEngine()->createTextMessagesReadTimestamps(marked.list(), now);
+    emit engineEvent(TextMessagesMarkedAsReadEngineEvent(readerUserId));
 }
 
 FlatSet<qint64> TextMessageEngineImpl::textMessageUserIdsByRoomId(qint64)
@@ -213,6 +318,162 @@ qint64 TextMessageEngineImpl::textMessageCount()
 {
     qCritical() << "Not implemented yet";
     return 0;
+}
+
+bool TextMessageEngineImpl::createAndAnnounceTextMessage(const TextMessage &textMessage)
+{
+    if (!doCreateTextMessage(textMessage)) {
+        qDebug() << "doCreateTextMessage failed";
+        return false;
+    }
+    emit engineEvent(TextMessagesCreatedEngineEvent(TextMessageSet(textMessage), true));
+    return true;
+}
+
+bool TextMessageEngineImpl::doCreateTextMessage(const TextMessage &textMessage)
+{
+    TextMessageDao *dao = m_storage->textMessageDao();
+    if (!dao->selectTextMessageByTextMessageId(textMessage.textMessageId()).isNull()) {
+        qCritical().noquote() << EngineError::textMessageAlreadyExistsWithTextMessageId(textMessage.textMessageId());
+        return false;
+    }
+    if (!isPlaceOfTextMessageValid(textMessage))
+        return false;
+    dao->insertTextMessage(textMessage);
+    return true;
+}
+
+bool TextMessageEngineImpl::doUpdateTextMessage(const TextMessage &textMessage, TextMessage *oldTextMessage)
+{
+    const TextMessage existing = m_storage->textMessageDao()->selectTextMessageByTextMessageId(textMessage.textMessageId());
+    if (existing.isNull()) {
+        qCritical().noquote() << EngineError::textMessageNotFoundByTextMessageId(textMessage.textMessageId());
+        return false;
+    }
+    if (!textMessage.hasSameIds(existing)) {
+        if (!recreateTextMessage(textMessage, existing))
+            return false;
+        *oldTextMessage = existing;
+        return true;
+    }
+    // The parent is unchanged: only what may have gone since is checked.
+    if (!isAuthorAndRoomOfTextMessageValid(textMessage))
+        return false;
+    m_storage->textMessageDao()->updateTextMessage(textMessage);
+    *oldTextMessage = existing;
+    return true;
+}
+
+bool TextMessageEngineImpl::recreateTextMessage(const TextMessage &textMessage, const TextMessage &existing)
+{
+    // Everything is checked before the old row goes: a refused move leaves
+    // the message as it was.
+    if (!isPlaceOfTextMessageValid(textMessage))
+        return false;
+    // Re-creating deletes the attachments of the message and of its replies,
+    // and with them their files; such a move is refused instead.
+    if (hasAttachmentsInDiscussion(existing)) {
+        qCritical() << "TextMessage with attachments cannot change its database keys or parent, textMessageId="
+                    << existing.textMessageId();
+        return false;
+    }
+    qWarning() << "TextMessage database keys or parent changed";
+    m_engine->textMessageEngine()->deleteTextMessageByTextMessageId(existing.textMessageId());
+    return doCreateTextMessage(textMessage);
+}
+
+bool TextMessageEngineImpl::isPlaceOfTextMessageValid(const TextMessage &textMessage)
+{
+    return isAuthorAndRoomOfTextMessageValid(textMessage) && isParentOfTextMessageValid(textMessage);
+}
+
+bool TextMessageEngineImpl::isAuthorAndRoomOfTextMessageValid(const TextMessage &textMessage)
+{
+    if (m_storage->userDao()->selectUserByUserId(textMessage.userId()).isNull()) {
+        qCritical().noquote() << EngineError::userNotFoundByUserId(textMessage.userId());
+        return false;
+    }
+    if (m_storage->roomDao()->selectRoomByRoomId(textMessage.roomId()).isNull()) {
+        qCritical().noquote() << EngineError::roomNotFoundByRoomId(textMessage.roomId());
+        return false;
+    }
+    return true;
+}
+
+bool TextMessageEngineImpl::isParentOfTextMessageValid(const TextMessage &textMessage)
+{
+    if (!textMessage.hasParentTextMessage())
+        return true;
+    // A reply hangs under a top-level message of its own room, so discussions
+    // are one level deep and never form a cycle.
+    const qint64 parentTextMessageId = textMessage.parentTextMessageId();
+    if (parentTextMessageId == textMessage.textMessageId()) {
+        qCritical() << "TextMessage cannot be its own parent, textMessageId=" << parentTextMessageId;
+        return false;
+    }
+    const TextMessage parent = m_storage->textMessageDao()->selectTextMessageByTextMessageId(parentTextMessageId);
+    if (parent.isNull()) {
+        qCritical().noquote() << EngineError::textMessageNotFoundByTextMessageId(parentTextMessageId);
+        return false;
+    }
+    if (parent.hasParentTextMessage()) {
+        qCritical().noquote() << EngineError::topLevelTextMessageExpectedByTextMessageId(parentTextMessageId);
+        return false;
+    }
+    if (parent.roomId() != textMessage.roomId()) {
+        qCritical() << "Parent TextMessage is in another room, parentTextMessageId=" << parentTextMessageId;
+        return false;
+    }
+    return true;
+}
+
+bool TextMessageEngineImpl::hasAttachmentsInDiscussion(const TextMessage &textMessage)
+{
+    AttachmentDao *attachmentDao = m_storage->attachmentDao();
+    if (!attachmentDao->selectAttachmentsByTextMessageId(textMessage.textMessageId()).isEmpty())
+        return true;
+    const DiscussionChart chart = m_storage->textMessageDao()->selectDiscussionChartByRoomId(textMessage.roomId());
+    const FlatSet<qint64> replyIds = chart.discussionTextMessageIds(textMessage.textMessageId());
+    for (qint64 replyId : replyIds.list()) {
+        if (!attachmentDao->selectAttachmentsByTextMessageId(replyId).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+void TextMessageEngineImpl::deleteTextMessageCascade(qint64 textMessageId, FlatSet<qint64> *deleting)
+{
+    const TextMessage textMessage = m_storage->textMessageDao()->selectTextMessageByTextMessageId(textMessageId);
+    if (textMessage.isNull()) {
+        qCritical().noquote() << EngineError::textMessageNotFoundByTextMessageId(textMessageId);
+        return;
+    }
+    // Stored data that names a message among its own replies must not send
+    // the cascade round in circles.
+    deleting->insert(textMessageId);
+    const DiscussionChart chart = m_storage->textMessageDao()->selectDiscussionChartByRoomId(textMessage.roomId());
+    if (chart.hasDiscussion(textMessageId)) {
+        const FlatSet<qint64> replyIds = chart.discussionTextMessageIds(textMessageId);
+        for (qint64 replyId : replyIds.list()) {
+            if (!deleting->contains(replyId))
+                deleteTextMessageCascade(replyId, deleting);
+        }
+    }
+    const AttachmentSet attachments = m_storage->attachmentDao()->selectAttachmentsByTextMessageId(textMessageId);
+    for (const Attachment &attachment : attachments.attachments())
+        m_engine->attachmentEngine()->deleteAttachmentByAttachmentId(attachment.attachmentId());
+    m_storage->textMessageDao()->deleteTextMessageByTextMessageId(textMessageId);
+    emit engineEvent(TextMessageDeletedEngineEvent(textMessage));
+}
+
+void TextMessageEngineImpl::deleteTextMessages(const FlatSet<qint64> &textMessageIds)
+{
+    TextMessageEngine *engine = m_engine->textMessageEngine();
+    for (qint64 textMessageId : textMessageIds.list()) {
+        // A reply may already have gone with its top-level message.
+        if (!engine->findTextMessageByTextMessageId(textMessageId).isNull())
+            engine->deleteTextMessageByTextMessageId(textMessageId);
+    }
 }
 
 } // namespace engine_impl

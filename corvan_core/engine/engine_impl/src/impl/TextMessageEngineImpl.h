@@ -8,7 +8,8 @@ class Storage;
 
 namespace engine_impl {
 
-// Every operation logs "Not implemented yet" and answers null or empty until its body arrives.
+// The writes. Of the reads, only those the writes use have their bodies;
+// the others log "Not implemented yet" and answer null or empty.
 class TextMessageEngineImpl : public TextMessageEngine
 {
     Q_OBJECT
@@ -62,6 +63,20 @@ signals:
     void engineEvent(const EngineEvent &event);
 
 private:
+    bool createAndAnnounceTextMessage(const TextMessage &textMessage);
+    bool doCreateTextMessage(const TextMessage &textMessage);
+    bool doUpdateTextMessage(const TextMessage &textMessage, TextMessage *oldTextMessage);
+    // Deletes the stored message and creates the new one under the same id.
+    bool recreateTextMessage(const TextMessage &textMessage, const TextMessage &existing);
+    // The author and the room exist; a reply's parent is a top-level message
+    // of the same room. Logs the refusal.
+    bool isPlaceOfTextMessageValid(const TextMessage &textMessage);
+    bool isAuthorAndRoomOfTextMessageValid(const TextMessage &textMessage);
+    bool isParentOfTextMessageValid(const TextMessage &textMessage);
+    bool hasAttachmentsInDiscussion(const TextMessage &textMessage);
+    void deleteTextMessageCascade(qint64 textMessageId, FlatSet<qint64> *deleting);
+    void deleteTextMessages(const FlatSet<qint64> &textMessageIds);
+
     Storage *m_storage;
     Engine *m_engine;
 };
