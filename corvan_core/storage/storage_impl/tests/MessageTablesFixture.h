@@ -28,6 +28,9 @@ public:
     MessageTablesFixture()
     {
         m_database->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        // A scratch file: the schema's and the set-up's many autocommits need
+        // not each wait for the disk.
+        m_database->exec(QStringLiteral("PRAGMA synchronous = OFF"));
         DaoContext *context = &m_daoContext;
         m_userDao = std::make_unique<storage_impl::UserDaoImpl>(context);
         m_roomDao = std::make_unique<storage_impl::RoomDaoImpl>(context);
