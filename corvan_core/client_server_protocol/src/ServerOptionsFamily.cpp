@@ -1,0 +1,50 @@
+// Registers the classes of the server option groups, whose shape is
+// ServerOptionsFamily.h.
+#include "client_server_protocol/DirectoryServerOptionsChangedEvent.h"
+#include "client_server_protocol/DirectoryServerOptionsRequest.h"
+#include "client_server_protocol/DirectoryServerOptionsResponse.h"
+#include "client_server_protocol/ServerPushNotificationOptionsChangedEvent.h"
+#include "client_server_protocol/ServerPushNotificationOptionsRequest.h"
+#include "client_server_protocol/ServerPushNotificationOptionsResponse.h"
+#include "client_server_protocol/ServerSslOptionsChangedEvent.h"
+#include "client_server_protocol/ServerSslOptionsRequest.h"
+#include "client_server_protocol/ServerSslOptionsResponse.h"
+#include "client_server_protocol/SetDirectoryServerOptionsRequest.h"
+#include "client_server_protocol/SetServerPushNotificationOptionsRequest.h"
+#include "client_server_protocol/SetServerSslOptionsRequest.h"
+#include "client_server_protocol/SetSmtpServerOptionsRequest.h"
+#include "client_server_protocol/SetUserSelfRegistrationOptionsRequest.h"
+#include "client_server_protocol/SmtpServerOptionsChangedEvent.h"
+#include "client_server_protocol/SmtpServerOptionsRequest.h"
+#include "client_server_protocol/SmtpServerOptionsResponse.h"
+#include "client_server_protocol/UserSelfRegistrationOptionsChangedEvent.h"
+#include "client_server_protocol/UserSelfRegistrationOptionsRequest.h"
+#include "client_server_protocol/UserSelfRegistrationOptionsResponse.h"
+
+#include "MessageCodec.h"
+
+CORVAN_MESSAGE_CLASS(DirectoryServerOptionsRequest);
+CORVAN_MESSAGE_CLASS(DirectoryServerOptionsResponse);
+CORVAN_MESSAGE_CLASS(SetDirectoryServerOptionsRequest);
+CORVAN_MESSAGE_CLASS(SetDirectoryServerOptionsResponse);
+CORVAN_MESSAGE_CLASS(DirectoryServerOptionsChangedEvent);
+CORVAN_MESSAGE_CLASS(ServerSslOptionsRequest);
+CORVAN_MESSAGE_CLASS(ServerSslOptionsResponse);
+CORVAN_MESSAGE_CLASS(SetServerSslOptionsRequest);
+CORVAN_MESSAGE_CLASS(SetServerSslOptionsResponse);
+CORVAN_MESSAGE_CLASS(ServerSslOptionsChangedEvent);
+CORVAN_MESSAGE_CLASS(ServerPushNotificationOptionsRequest);
+CORVAN_MESSAGE_CLASS(ServerPushNotificationOptionsResponse);
+CORVAN_MESSAGE_CLASS(SetServerPushNotificationOptionsRequest);
+CORVAN_MESSAGE_CLASS(SetServerPushNotificationOptionsResponse);
+CORVAN_MESSAGE_CLASS(ServerPushNotificationOptionsChangedEvent);
+CORVAN_MESSAGE_CLASS(SmtpServerOptionsRequest);
+CORVAN_MESSAGE_CLASS(SmtpServerOptionsResponse);
+CORVAN_MESSAGE_CLASS(SetSmtpServerOptionsRequest);
+CORVAN_MESSAGE_CLASS(SetSmtpServerOptionsResponse);
+CORVAN_MESSAGE_CLASS(SmtpServerOptionsChangedEvent);
+CORVAN_MESSAGE_CLASS(UserSelfRegistrationOptionsRequest);
+CORVAN_MESSAGE_CLASS(UserSelfRegistrationOptionsResponse);
+CORVAN_MESSAGE_CLASS(SetUserSelfRegistrationOptionsRequest);
+CORVAN_MESSAGE_CLASS(SetUserSelfRegistrationOptionsResponse);
+CORVAN_MESSAGE_CLASS(UserSelfRegistrationOptionsChangedEvent);
