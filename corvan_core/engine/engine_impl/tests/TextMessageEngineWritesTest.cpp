@@ -372,6 +372,25 @@ private slots:
         QCOMPARE(items.last().dataAsTextMessagesReadTimestamps().keys(), QList<qint64>{50});
     }
 
+    // Rows written past the engine may name each other, or themselves, as
+    // parents; deleting them still ends, each message deleted once.
+    void cascadeEndsOnStoredParentCycles()
+    {
+        EngineFixture fixture;
+        addMessageScene(fixture);
+        fixture.addTextMessage(80, 1, 10, 81);
+        fixture.addTextMessage(81, 1, 10, 80);
+        fixture.addTextMessage(82, 1, 10, 82);
+        EventLog eventLog(fixture.engine.get(), describeEvent);
+        LogCapture capture;
+        fixture.engine->textMessageEngine()->deleteTextMessageByTextMessageId(80);
+        fixture.engine->textMessageEngine()->deleteTextMessageByTextMessageId(82);
+        QCOMPARE(capture.lines(), QStringList());
+        QCOMPARE(eventLog.events(),
+                 (QStringList{"message deleted 81:1:10:80", "message deleted 80:1:10:81", "message deleted 82:1:10:82"}));
+        QCOMPARE(fixture.textMessages(), SceneMessages);
+    }
+
     // A subscriber that deletes a reply while its top-level message is being
     // deleted does not break the cascade.
     void cascadeSurvivesASubscriberThatDeletes()
