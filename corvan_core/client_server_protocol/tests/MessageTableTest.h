@@ -5,6 +5,8 @@
 // LogoutRequestTest.cpp.
 
 #include "client_server_protocol/NetworkMessage.h"
+#include "client_server_protocol/Request.h"
+#include "client_server_protocol/Response.h"
 
 #include "HexBytes.h"
 #include "LogCapture.h"
@@ -89,6 +91,63 @@ inline void read()
     QVERIFY(decoded);
     QVERIFY(!decoded->isNull());
     QCOMPARE(decoded->toByteArray(false).toHex(' '), written.toHex(' '));
+}
+
+// The write rows again: the message's copy is the same message, and its
+// payload written with compression allowed reads back as the same message
+// (compressed whenever its arguments are long enough).
+inline void copyAndCompress()
+{
+    QFETCH(MessagePtr, message);
+    QFETCH(QByteArray, payload);
+
+    LogCapture log;
+    const std::unique_ptr<NetworkMessage> copy(message->clone());
+    QVERIFY(copy);
+    QCOMPARE(className(*copy), className(*message));
+    QCOMPARE(copy->isNull(), message->isNull());
+    QCOMPARE(copy->toByteArray(false).toHex(' '), payload.toHex(' '));
+    QCOMPARE(copy->toString(), message->toString());
+    if (message->isResponse()) {
+        const auto &response = static_cast<const client_server_protocol::Response &>(*message);
+        QCOMPARE(static_cast<const client_server_protocol::Response &>(*copy).error(), response.error());
+    }
+
+    const QByteArray compressed = message->toByteArray(true);
+    const bool isLong = payload.size() - 2 > 256;
+    QCOMPARE(compressed.startsWith(QByteArray("\x00\x7f", 2)), isLong && message->type().isCompressible());
+    const std::unique_ptr<NetworkMessage> decoded(NetworkMessage::createFromByteArray(compressed));
+    QVERIFY(decoded);
+    QCOMPARE(className(*decoded), className(*message));
+    QCOMPARE(decoded->toByteArray(false).toHex(' '), payload.toHex(' '));
+    QCOMPARE(log.lines(), QStringList());
+}
+
+// Columns: a request and the exact payload of its error reply (empty when
+// the request type has none).
+inline void addErrorReplyColumns()
+{
+    QTest::addColumn<MessagePtr>("request");
+    QTest::addColumn<QByteArray>("payload");
+}
+
+// The reply carries the request's id and the error, also where the error
+// is not on the wire.
+inline void errorReply(const client_server_protocol::ResponseError &error)
+{
+    QFETCH(MessagePtr, request);
+    QFETCH(QByteArray, payload);
+
+    const auto &refused = static_cast<const client_server_protocol::Request &>(*request);
+    const QSharedPointer<client_server_protocol::Response> reply = NetworkMessage::createErrorResponse(refused, error);
+    if (payload.isEmpty()) {
+        QVERIFY(reply.isNull());
+        return;
+    }
+    QVERIFY(reply);
+    QCOMPARE(reply->requestId(), refused.requestId());
+    QCOMPARE(reply->error(), error);
+    QCOMPARE(reply->toByteArray(false).toHex(' '), payload.toHex(' '));
 }
 
 } // namespace MessageTableTest
