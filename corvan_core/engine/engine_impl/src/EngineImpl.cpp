@@ -120,6 +120,8 @@ UserSessionSnapshotEngine *EngineImpl::userSessionSnapshotEngine() const
 void EngineImpl::clearStorageCache()
 {
     m_storageCache->clearCache();
+    // The decoded permission records are a cache as well.
+    static_cast<ServerPropertyEngineImpl *>(m_serverPropertyEngine)->clearCachedPermissions();
 }
 
 void EngineImpl::emitEngineEvent(const EngineEvent &event)

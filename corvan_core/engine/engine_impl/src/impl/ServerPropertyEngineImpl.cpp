@@ -1,8 +1,10 @@
 #include "ServerPropertyEngineImpl.h"
 
+#include "ByteArrayUtil.h"
 #include "Engine.h"
-
-#include <QDebug>
+#include "ServerPropertyChangedEngineEvent.h"
+#include "ServerPropertyDao.h"
+#include "Storage.h"
 
 namespace engine_impl {
 
@@ -15,123 +17,170 @@ ServerPropertyEngineImpl::ServerPropertyEngineImpl(Storage *storage, Engine *eng
 
 GlobalPermissions ServerPropertyEngineImpl::basicGlobalPermissions()
 {
-    qCritical() << "Not implemented yet";
-    return GlobalPermissions();
+    if (!m_basicGlobalPermissions)
+        m_basicGlobalPermissions = serverPropertyByType(ServerPropertyType::BasicGlobalPermissions)
+                                       .toBasicGlobalPermissions();
+    return *m_basicGlobalPermissions;
 }
 
-void ServerPropertyEngineImpl::setBasicGlobalPermissions(const GlobalPermissions &)
+void ServerPropertyEngineImpl::setBasicGlobalPermissions(const GlobalPermissions &permissions)
 {
-    qCritical() << "Not implemented yet";
+    setServerProperty(ServerProperty::fromBasicGlobalPermissions(permissions));
 }
 
 RoomPermissions ServerPropertyEngineImpl::basicPublicRoomPermissions()
 {
-    qCritical() << "Not implemented yet";
-    return RoomPermissions();
+    if (!m_basicPublicRoomPermissions)
+        m_basicPublicRoomPermissions = serverPropertyByType(ServerPropertyType::BasicPublicRoomPermissions)
+                                           .toBasicPublicRoomPermissions();
+    return *m_basicPublicRoomPermissions;
 }
 
-void ServerPropertyEngineImpl::setBasicPublicRoomPermissions(const RoomPermissions &)
+void ServerPropertyEngineImpl::setBasicPublicRoomPermissions(const RoomPermissions &permissions)
 {
-    qCritical() << "Not implemented yet";
+    setServerProperty(ServerProperty::fromBasicPublicRoomPermissions(permissions));
 }
 
 RoomPermissions ServerPropertyEngineImpl::basicPrivateRoomPermissions()
 {
-    qCritical() << "Not implemented yet";
-    return RoomPermissions();
+    if (!m_basicPrivateRoomPermissions)
+        m_basicPrivateRoomPermissions = serverPropertyByType(ServerPropertyType::BasicPrivateRoomPermissions)
+                                            .toBasicPrivateRoomPermissions();
+    return *m_basicPrivateRoomPermissions;
 }
 
-void ServerPropertyEngineImpl::setBasicPrivateRoomPermissions(const RoomPermissions &)
+void ServerPropertyEngineImpl::setBasicPrivateRoomPermissions(const RoomPermissions &permissions)
 {
-    qCritical() << "Not implemented yet";
+    setServerProperty(ServerProperty::fromBasicPrivateRoomPermissions(permissions));
 }
 
 WebApiAccessTokens ServerPropertyEngineImpl::webApiAccessTokens()
 {
-    qCritical() << "Not implemented yet";
-    return WebApiAccessTokens();
+    return serverPropertyByType(ServerPropertyType::WebApiAccessTokens).toWebApiAccessTokens();
 }
 
-void ServerPropertyEngineImpl::setWebApiAccessTokens(const WebApiAccessTokens &)
+void ServerPropertyEngineImpl::setWebApiAccessTokens(const WebApiAccessTokens &tokens)
 {
-    qCritical() << "Not implemented yet";
+    setServerProperty(ServerProperty::fromWebApiAccessTokens(tokens));
 }
 
 ServerSslOptions ServerPropertyEngineImpl::serverSslOptions()
 {
-    qCritical() << "Not implemented yet";
-    return ServerSslOptions();
+    const ServerProperty property = serverPropertyByType(ServerPropertyType::ServerSslOptions);
+    return property.isNull() ? ServerSslOptions::defaultOptions() : property.toServerSslOptions();
 }
 
-void ServerPropertyEngineImpl::setServerSslOptions(const ServerSslOptions &)
+void ServerPropertyEngineImpl::setServerSslOptions(const ServerSslOptions &options)
 {
-    qCritical() << "Not implemented yet";
+    setServerProperty(ServerProperty::fromServerSslOptions(options));
 }
 
 ServerPushNotificationOptions ServerPropertyEngineImpl::serverPushNotificationOptions()
 {
-    qCritical() << "Not implemented yet";
-    return ServerPushNotificationOptions();
+    const ServerProperty property = serverPropertyByType(ServerPropertyType::ServerPushNotificationOptions);
+    return property.isNull() ? ServerPushNotificationOptions::defaultOptions()
+                             : property.toServerPushNotificationOptions();
 }
 
-void ServerPropertyEngineImpl::setServerPushNotificationOptions(const ServerPushNotificationOptions &)
+void ServerPropertyEngineImpl::setServerPushNotificationOptions(const ServerPushNotificationOptions &options)
 {
-    qCritical() << "Not implemented yet";
+    setServerProperty(ServerProperty::fromServerPushNotificationOptions(options));
 }
 
 DirectoryServerOptions ServerPropertyEngineImpl::directoryServerOptions()
 {
-    qCritical() << "Not implemented yet";
-    return DirectoryServerOptions();
+    const ServerProperty property = serverPropertyByType(ServerPropertyType::DirectoryServerOptions);
+    return property.isNull() ? DirectoryServerOptions::defaultOptions() : property.toDirectoryServerOptions();
 }
 
-void ServerPropertyEngineImpl::setDirectoryServerOptions(const DirectoryServerOptions &)
+void ServerPropertyEngineImpl::setDirectoryServerOptions(const DirectoryServerOptions &options)
 {
-    qCritical() << "Not implemented yet";
+    setServerProperty(ServerProperty::fromDirectoryServerOptions(options));
 }
 
 SmtpServerOptions ServerPropertyEngineImpl::smtpServerOptions()
 {
-    qCritical() << "Not implemented yet";
-    return SmtpServerOptions();
+    const ServerProperty property = serverPropertyByType(ServerPropertyType::SmtpServerOptions);
+    return property.isNull() ? SmtpServerOptions::defaultOptions() : property.toSmtpServerOptions();
 }
 
-void ServerPropertyEngineImpl::setSmtpServerOptions(const SmtpServerOptions &)
+void ServerPropertyEngineImpl::setSmtpServerOptions(const SmtpServerOptions &options)
 {
-    qCritical() << "Not implemented yet";
+    setServerProperty(ServerProperty::fromSmtpServerOptions(options));
 }
 
 UserSelfRegistrationOptions ServerPropertyEngineImpl::userSelfRegistrationOptions()
 {
-    qCritical() << "Not implemented yet";
-    return UserSelfRegistrationOptions();
+    const ServerProperty property = serverPropertyByType(ServerPropertyType::UserSelfRegistrationOptions);
+    return property.isNull() ? UserSelfRegistrationOptions::defaultOptions()
+                             : property.toUserSelfRegistrationOptions();
 }
 
-void ServerPropertyEngineImpl::setUserSelfRegistrationOptions(const UserSelfRegistrationOptions &)
+void ServerPropertyEngineImpl::setUserSelfRegistrationOptions(const UserSelfRegistrationOptions &options)
 {
-    qCritical() << "Not implemented yet";
+    setServerProperty(ServerProperty::fromUserSelfRegistrationOptions(options));
 }
 
 QByteArray ServerPropertyEngineImpl::serverId()
 {
-    qCritical() << "Not implemented yet";
-    return QByteArray();
+    QByteArray serverId = serverPropertyByType(ServerPropertyType::ServerId).toServerId();
+    if (!serverId.isEmpty())
+        return serverId;
+    // An empty stored id counts as none.
+    serverId = ByteArrayUtil::generateRandomBytes(16);
+    setServerProperty(ServerProperty::fromServerId(serverId));
+    return serverId;
 }
 
-void ServerPropertyEngineImpl::setServerId(const QByteArray &)
+void ServerPropertyEngineImpl::setServerId(const QByteArray &serverId)
 {
-    qCritical() << "Not implemented yet";
+    setServerProperty(ServerProperty::fromServerId(serverId));
 }
 
 SelfSignedSslCertificateOptions ServerPropertyEngineImpl::selfSignedSslCertificateOptions()
 {
-    qCritical() << "Not implemented yet";
-    return SelfSignedSslCertificateOptions();
+    return serverPropertyByType(ServerPropertyType::SelfSignedSslCertificateOptions)
+        .toSelfSignedSslCertificateOptions();
 }
 
-void ServerPropertyEngineImpl::setSelfSignedSslCertificateOptions(const SelfSignedSslCertificateOptions &)
+void ServerPropertyEngineImpl::setSelfSignedSslCertificateOptions(const SelfSignedSslCertificateOptions &options)
 {
-    qCritical() << "Not implemented yet";
+    setServerProperty(ServerProperty::fromSelfSignedSslCertificateOptions(options));
+}
+
+void ServerPropertyEngineImpl::clearCachedPermissions()
+{
+    m_basicGlobalPermissions.reset();
+    m_basicPublicRoomPermissions.reset();
+    m_basicPrivateRoomPermissions.reset();
+}
+
+void ServerPropertyEngineImpl::setServerProperty(const ServerProperty &serverProperty)
+{
+    const ServerProperty oldServerProperty = serverPropertyByType(serverProperty.type());
+    if (oldServerProperty == serverProperty)
+        return;
+    m_storage->serverPropertyDao()->insertOrReplaceServerProperty(serverProperty);
+    // Before the event: a subscriber reading the record sees the new value.
+    switch (serverProperty.type().value()) {
+    case ServerPropertyType::BasicGlobalPermissions:
+        m_basicGlobalPermissions = serverProperty.toBasicGlobalPermissions();
+        break;
+    case ServerPropertyType::BasicPublicRoomPermissions:
+        m_basicPublicRoomPermissions = serverProperty.toBasicPublicRoomPermissions();
+        break;
+    case ServerPropertyType::BasicPrivateRoomPermissions:
+        m_basicPrivateRoomPermissions = serverProperty.toBasicPrivateRoomPermissions();
+        break;
+    default:
+        break;
+    }
+    emit engineEvent(ServerPropertyChangedEngineEvent(serverProperty, oldServerProperty));
+}
+
+ServerProperty ServerPropertyEngineImpl::serverPropertyByType(const ServerPropertyType &type)
+{
+    return m_storage->serverPropertyDao()->selectServerPropertyByType(type);
 }
 
 } // namespace engine_impl

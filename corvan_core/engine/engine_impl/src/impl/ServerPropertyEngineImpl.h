@@ -1,14 +1,20 @@
 #pragma once
 
 #include "EngineEvent.h"
+#include "ServerProperty.h"
 #include "ServerPropertyEngine.h"
+
+#include <optional>
 
 class Engine;
 class Storage;
 
 namespace engine_impl {
 
-// Every operation logs "Not implemented yet" and answers null or empty until its body arrives.
+// Keeps the three basic permission records decoded: effective permissions
+// read one at every evaluation. The copies follow this engine's own writes
+// and are dropped by clearCachedPermissions; a row written straight through
+// the DAO is seen only after that.
 class ServerPropertyEngineImpl : public ServerPropertyEngine
 {
     Q_OBJECT
@@ -42,9 +48,19 @@ public:
 signals:
     void engineEvent(const EngineEvent &event);
 
+public:
+    void clearCachedPermissions();
+
 private:
+    // Writes and announces the property unless the stored one equals it.
+    void setServerProperty(const ServerProperty &serverProperty);
+    ServerProperty serverPropertyByType(const ServerPropertyType &type);
+
     Storage *m_storage;
     Engine *m_engine;
+    std::optional<GlobalPermissions> m_basicGlobalPermissions;
+    std::optional<RoomPermissions> m_basicPublicRoomPermissions;
+    std::optional<RoomPermissions> m_basicPrivateRoomPermissions;
 };
 
 } // namespace engine_impl
