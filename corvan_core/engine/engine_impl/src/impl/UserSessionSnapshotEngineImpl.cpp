@@ -1,8 +1,11 @@
 #include "UserSessionSnapshotEngineImpl.h"
 
 #include "Engine.h"
+#include "Storage.h"
+#include "UserDao.h"
+#include "UserSessionSnapshotDao.h"
 
-#include <QDebug>
+#include <QHash>
 
 namespace engine_impl {
 
@@ -15,23 +18,41 @@ UserSessionSnapshotEngineImpl::UserSessionSnapshotEngineImpl(Storage *storage, E
 
 QList<UserSessionSnapshot> UserSessionSnapshotEngineImpl::takeAllUserSessionSnapshots()
 {
-    qCritical() << "Not implemented yet";
-    return QList<UserSessionSnapshot>();
+    UserSessionSnapshotDao *dao = m_storage->userSessionSnapshotDao();
+    const QList<UserSessionSnapshot> snapshots = dao->selectAllUserSessionSnapshots();
+    dao->deleteAllUserSessionSnapshots();
+    return snapshots;
 }
 
-void UserSessionSnapshotEngineImpl::replaceAllUserSessionSnapshots(const QList<UserSessionSnapshot> &)
+void UserSessionSnapshotEngineImpl::replaceAllUserSessionSnapshots(const QList<UserSessionSnapshot> &userSessionSnapshots)
 {
-    qCritical() << "Not implemented yet";
+    UserSessionSnapshotDao *dao = m_storage->userSessionSnapshotDao();
+    dao->deleteAllUserSessionSnapshots();
+    // Nothing below changes the users, so one read serves every snapshot.
+    const FlatSet<qint64> userIds = m_storage->userDao()->selectAllUsers().userIds();
+    // A session id listed twice keeps its last snapshot: the table holds one
+    // row per id and a second insert would fail half-way through the list.
+    QHash<QByteArray, qsizetype> lastIndexBySessionId;
+    for (qsizetype i = 0; i < userSessionSnapshots.size(); ++i)
+        lastIndexBySessionId.insert(userSessionSnapshots.at(i).userSessionId(), i);
+    for (qsizetype i = 0; i < userSessionSnapshots.size(); ++i) {
+        const UserSessionSnapshot &snapshot = userSessionSnapshots.at(i);
+        if (lastIndexBySessionId.value(snapshot.userSessionId()) == i && userIds.contains(snapshot.userId()))
+            dao->insertUserSessionSnapshot(snapshot);
+    }
 }
 
-void UserSessionSnapshotEngineImpl::addUserSessionSnapshot(const UserSessionSnapshot &)
+void UserSessionSnapshotEngineImpl::addUserSessionSnapshot(const UserSessionSnapshot &userSessionSnapshot)
 {
-    qCritical() << "Not implemented yet";
+    UserSessionSnapshotDao *dao = m_storage->userSessionSnapshotDao();
+    dao->deleteUserSessionSnapshotByUserSessionId(userSessionSnapshot.userSessionId());
+    if (!m_storage->userDao()->selectUserByUserId(userSessionSnapshot.userId()).isNull())
+        dao->insertUserSessionSnapshot(userSessionSnapshot);
 }
 
-void UserSessionSnapshotEngineImpl::deleteUserSessionSnapshotByUserSessionId(const QByteArray &)
+void UserSessionSnapshotEngineImpl::deleteUserSessionSnapshotByUserSessionId(const QByteArray &userSessionId)
 {
-    qCritical() << "Not implemented yet";
+    m_storage->userSessionSnapshotDao()->deleteUserSessionSnapshotByUserSessionId(userSessionId);
 }
 
 } // namespace engine_impl

@@ -8,7 +8,7 @@ class Storage;
 
 namespace engine_impl {
 
-// Every operation logs "Not implemented yet" and answers null or empty until its body arrives.
+// Reads and writes the snapshot table directly; emits nothing, logs nothing.
 class UserSessionSnapshotEngineImpl : public UserSessionSnapshotEngine
 {
     Q_OBJECT
