@@ -8,7 +8,8 @@ class Storage;
 
 namespace engine_impl {
 
-// Every operation logs "Not implemented yet" and answers null or empty until its body arrives.
+// Rooms are read from the room table each time; id lists are matched by
+// bisection over the sorted room set, never room by id.
 class RoomEngineImpl : public RoomEngine
 {
     Q_OBJECT
@@ -35,6 +36,10 @@ signals:
     void engineEvent(const EngineEvent &event);
 
 private:
+    // Deletes the transfer tasks of the attachments (each announced by its
+    // engine), then the attachments and messages straight in their tables.
+    void deleteTransferTasks(const FlatSet<qint64> &attachmentIds);
+
     Storage *m_storage;
     Engine *m_engine;
 };
