@@ -1,14 +1,17 @@
 #pragma once
 
-// The two table tests every message class runs: what a message writes, and
-// what a payload reads as. A row is one message or one payload; see
-// LogoutRequestTest.cpp.
+// The table tests every message class runs: what a message writes, what a
+// payload reads as, its copy and compressed form, the error reply to its
+// request, and what an argument list decodes to. A row is one message,
+// payload, request or argument list; see LogoutRequestTest.cpp and
+// TextMessageChangeMessagesTest.cpp.
 
 #include "client_server_protocol/NetworkMessage.h"
 #include "client_server_protocol/Request.h"
 #include "client_server_protocol/Response.h"
 
 #include "HexBytes.h"
+#include "ItemBytes.h"
 #include "LogCapture.h"
 
 #include <QSharedPointer>
@@ -116,6 +119,8 @@ inline void copyAndCompress()
     const QByteArray compressed = message->toByteArray(true);
     const bool isLong = payload.size() - 2 > 256;
     QCOMPARE(compressed.startsWith(QByteArray("\x00\x7f", 2)), isLong && message->type().isCompressible());
+    if (isLong && message->type().isCompressible())
+        QCOMPARE(compressed.toHex(' '), (hex("007f") + payload.left(2) + qCompress(payload.mid(2))).toHex(' '));
     const std::unique_ptr<NetworkMessage> decoded(NetworkMessage::createFromByteArray(compressed));
     QVERIFY(decoded);
     QCOMPARE(className(*decoded), className(*message));
@@ -148,6 +153,62 @@ inline void errorReply(const client_server_protocol::ResponseError &error)
     QCOMPARE(reply->requestId(), refused.requestId());
     QCOMPARE(reply->error(), error);
     QCOMPARE(reply->toByteArray(false).toHex(' '), payload.toHex(' '));
+}
+
+// The message that an argument list (items from ItemBytes.h) decodes to:
+// how a test makes the requests that only clients build.
+template<typename Message>
+MessagePtr decoded(const QByteArray &args)
+{
+    ArgList list;
+    ArgList::fromByteArray(args, &list);
+    return MessagePtr(new Message(Message::fromArgs(list)));
+}
+
+// The same message: class, null flag, every argument it writes and its
+// debug text (which also shows what is not on the wire).
+inline void compareMessages(const NetworkMessage &actual, const NetworkMessage &expected)
+{
+    QCOMPARE(className(actual), className(expected));
+    QCOMPARE(actual.isNull(), expected.isNull());
+    QCOMPARE(actual.toArgs().bytes().toHex(' '), expected.toArgs().bytes().toHex(' '));
+    QCOMPARE(actual.toString(), expected.toString());
+}
+
+// Columns: the bytes of an argument list (items from ItemBytes.h), the
+// message fromArgs gives for it (the class's null object when refused) and
+// the exact log lines: none, an enumeration's, or the single failure line.
+inline void addDecodeColumns()
+{
+    QTest::addColumn<QByteArray>("args");
+    QTest::addColumn<MessagePtr>("expected");
+    QTest::addColumn<QStringList>("log");
+}
+
+template<typename Message>
+void decode()
+{
+    QFETCH(QByteArray, args);
+    QFETCH(MessagePtr, expected);
+    QFETCH(QStringList, log);
+
+    ArgList list;
+    QVERIFY(ArgList::fromByteArray(args, &list));
+    LogCapture capture;
+    const Message message = Message::fromArgs(list);
+    QCOMPARE(capture.lines(), log);
+    compareMessages(message, *expected);
+}
+
+// An error for errorReply() rows, and its ByteArray item on the wire.
+inline client_server_protocol::ResponseError refusal()
+{
+    return client_server_protocol::ResponseError(client_server_protocol::ResponseErrorCode::ClientError,
+                                                 QStringLiteral("refused"));
+}
+inline QByteArray refusalItem()
+{
+    return item_bytes::byteArray(hex("02 02 1a 07000000") + QByteArray("refused"));
 }
 
 } // namespace MessageTableTest

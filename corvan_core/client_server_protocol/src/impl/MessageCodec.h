@@ -184,8 +184,9 @@ private:
     template<typename T>
     static T defaultValue()
     {
+        // Not fromInt(0): 0 is outside some enumerations and would be logged.
         if constexpr (EnumerationClass<T>)
-            return T::fromInt(0);
+            return T(typename T::Value(0));
         else
             return T();
     }
