@@ -192,6 +192,10 @@ struct PermissionsFixture
         new StorageImpl(folder.filePath(QStringLiteral("corvan.db"))), nullptr);
     std::unique_ptr<engine_impl::EngineImpl> engineImpl = std::make_unique<engine_impl::EngineImpl>(storage, nullptr);
     Engine *engine = engineImpl.get();
+    // The memberships load into the storage cache with progress lines on
+    // first use; loaded here, a test that captures a call's log lines sees
+    // only that call's.
+    qsizetype loadedMemberships = storage->userToRoomRelationDao()->selectAllUserToRoomRelations().size();
 
     static User user(qint64 userId, UserStatus status = UserStatus::Active, bool isAdmin = false,
                      const GlobalPermissions &personal = {}, bool isForcedToChangePassword = false)

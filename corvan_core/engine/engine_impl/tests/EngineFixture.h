@@ -41,6 +41,10 @@ struct EngineFixture
     QString path = folder.filePath(QStringLiteral("corvan.db"));
     StorageCache *storage = storage_cache_impl::StorageCacheImpl::create(new StorageImpl(path), nullptr);
     std::unique_ptr<engine_impl::EngineImpl> engine = std::make_unique<engine_impl::EngineImpl>(storage, nullptr);
+    // The memberships load into the storage cache with progress lines on
+    // first use; loaded here, a test that captures a call's log lines sees
+    // only that call's.
+    qsizetype loadedMemberships = storage->userToRoomRelationDao()->selectAllUserToRoomRelations().size();
 
     void addUser(qint64 userId, const QString &userName, bool isAdmin = false, const QString &emailAddress = {})
     {
