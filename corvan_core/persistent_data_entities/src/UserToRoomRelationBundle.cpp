@@ -70,6 +70,19 @@ UserToRoomRelationSet UserToRoomRelationBundle::relationsByUserIds(const QList<q
     return result;
 }
 
+UserToRoomRelationSet UserToRoomRelationBundle::relationsByRoomIds(const QList<qint64> &roomIds) const
+{
+    // Rooms interleave in user order: gather, then let the set sort once.
+    const FlatSet<qint64> wanted(roomIds);
+    QList<UserToRoomRelation> gathered;
+    for (qint64 roomId : wanted.list()) {
+        const auto it = m_byRoomId.constFind(roomId);
+        if (it != m_byRoomId.cend())
+            gathered.append(it->relations());
+    }
+    return UserToRoomRelationSet(gathered);
+}
+
 QString UserToRoomRelationBundle::toString() const
 {
     ToStringBuilder builder(

@@ -28,6 +28,8 @@ public:
     UserToRoomRelationSet relationsByRoomId(qint64 roomId) const;
     // The relations of every listed user, each once.
     UserToRoomRelationSet relationsByUserIds(const QList<qint64> &userIds) const;
+    // The relations of every listed room, each once, in (user id, room id) order.
+    UserToRoomRelationSet relationsByRoomIds(const QList<qint64> &roomIds) const;
 
     QString toString() const;
 

@@ -127,6 +127,25 @@ private slots:
         QCOMPARE(textsOf(bundle.relationsByUserIds(userIds)), expected);
     }
 
+    void relationsByRoomIds_data()
+    {
+        QTest::addColumn<QList<qint64>>("roomIds");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("rooms interleave by user") << QList<qint64>{9, 3} << QStringList{"1:9", "2:3", "2:9"};
+        QTest::newRow("listed twice") << QList<qint64>{1, 9, 1} << QStringList{"1:9", "2:9", "3:1"};
+        QTest::newRow("rooms without members") << QList<qint64>{2, 0, -1} << QStringList{};
+        QTest::newRow("none listed") << QList<qint64>{} << QStringList{};
+        QTest::newRow("all") << QList<qint64>{9, 1, 3} << Initial;
+    }
+
+    void relationsByRoomIds()
+    {
+        QFETCH(QList<qint64>, roomIds);
+        QFETCH(QStringList, expected);
+        const UserToRoomRelationBundle bundle{UserToRoomRelationSet(relations(Initial))};
+        QCOMPARE(textsOf(bundle.relationsByRoomIds(roomIds)), expected);
+    }
+
     void largeBundle()
     {
         // 300 users, each in the rooms whose id shares its remainder by 7.
