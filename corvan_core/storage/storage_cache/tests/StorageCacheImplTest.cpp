@@ -20,36 +20,45 @@ class StorageCacheImplTest : public QObject
     Q_OBJECT
 
 private slots:
-    // Until the table caches exist, each accessor hands out the wrapped
-    // storage's own DAO.
-    void passesEveryDaoThrough_data()
+    // Cached tables get a cache of their own in front of the wrapped DAO;
+    // the others are handed out as the wrapped storage's.
+    void handsOutCachesInFrontOfTheTables_data()
     {
         QTest::addColumn<DaoAccessor>("accessor");
-        QTest::newRow("user") << DaoAccessor([](Storage *s) -> const void * { return s->userDao(); });
-        QTest::newRow("user picture") << DaoAccessor([](Storage *s) -> const void * { return s->userPictureDao(); });
-        QTest::newRow("room") << DaoAccessor([](Storage *s) -> const void * { return s->roomDao(); });
-        QTest::newRow("relation") << DaoAccessor([](Storage *s) -> const void * { return s->userToRoomRelationDao(); });
-        QTest::newRow("text message") << DaoAccessor([](Storage *s) -> const void * { return s->textMessageDao(); });
-        QTest::newRow("attachment") << DaoAccessor([](Storage *s) -> const void * { return s->attachmentDao(); });
+        QTest::addColumn<bool>("cached");
+        QTest::newRow("user") << DaoAccessor([](Storage *s) -> const void * { return s->userDao(); }) << true;
+        QTest::newRow("user picture") << DaoAccessor([](Storage *s) -> const void * { return s->userPictureDao(); })
+                                      << true;
+        QTest::newRow("room") << DaoAccessor([](Storage *s) -> const void * { return s->roomDao(); }) << true;
+        QTest::newRow("relation") << DaoAccessor([](Storage *s) -> const void * { return s->userToRoomRelationDao(); })
+                                  << true;
+        QTest::newRow("text message") << DaoAccessor([](Storage *s) -> const void * { return s->textMessageDao(); })
+                                      << false;
+        QTest::newRow("attachment") << DaoAccessor([](Storage *s) -> const void * { return s->attachmentDao(); })
+                                    << false;
         QTest::newRow("upload task")
-            << DaoAccessor([](Storage *s) -> const void * { return s->attachmentUploadTaskDao(); });
+            << DaoAccessor([](Storage *s) -> const void * { return s->attachmentUploadTaskDao(); }) << true;
         QTest::newRow("download task")
-            << DaoAccessor([](Storage *s) -> const void * { return s->attachmentDownloadTaskDao(); });
-        QTest::newRow("local data item") << DaoAccessor([](Storage *s) -> const void * { return s->localDataItemDao(); });
+            << DaoAccessor([](Storage *s) -> const void * { return s->attachmentDownloadTaskDao(); }) << true;
+        QTest::newRow("local data item")
+            << DaoAccessor([](Storage *s) -> const void * { return s->localDataItemDao(); }) << true;
         QTest::newRow("server property")
-            << DaoAccessor([](Storage *s) -> const void * { return s->serverPropertyDao(); });
+            << DaoAccessor([](Storage *s) -> const void * { return s->serverPropertyDao(); }) << true;
         QTest::newRow("session snapshot")
-            << DaoAccessor([](Storage *s) -> const void * { return s->userSessionSnapshotDao(); });
+            << DaoAccessor([](Storage *s) -> const void * { return s->userSessionSnapshotDao(); }) << false;
     }
 
-    void passesEveryDaoThrough()
+    void handsOutCachesInFrontOfTheTables()
     {
         QFETCH(DaoAccessor, accessor);
+        QFETCH(bool, cached);
         QTemporaryDir folder;
         auto *storage = new StorageImpl(folder.filePath(QStringLiteral("corvan.db")));
         StorageCacheImpl cache(storage, nullptr);
         QVERIFY(accessor(storage) != nullptr);
-        QCOMPARE(accessor(&cache), accessor(storage));
+        QVERIFY(accessor(&cache) != nullptr);
+        QCOMPARE(accessor(&cache) != accessor(storage), cached);
+        QCOMPARE(accessor(&cache), accessor(&cache));
     }
 
     void keepsThePathOfTheWrappedStorage()
@@ -58,7 +67,10 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("sub/corvan.db"));
         std::unique_ptr<StorageCacheImpl> cache(StorageCacheImpl::create(new StorageImpl(path), nullptr));
         QCOMPARE(cache->databaseFilePathName(), path);
-        QCOMPARE(cache->toString(), QStringLiteral("StorageCacheImpl[]"));
+        QCOMPARE(cache->toString(),
+                 QStringLiteral("StorageCacheImpl[UserCache[0], UserPictureCache[0], RoomCache[], "
+                                "UserToRoomRelationCache[], AttachmentUploadTaskCache[0], AttachmentDownloadTaskCache[0], "
+                                "LocalDataItemCache[Empty], ServerPropertyCache[m_hash.size()=0]]"));
     }
 
     // The cache owns what it wraps: deleting the cache closes the database.

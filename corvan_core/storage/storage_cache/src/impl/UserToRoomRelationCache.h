@@ -1,0 +1,51 @@
+#pragma once
+
+#include "UserToRoomRelationDao.h"
+
+#include <QHash>
+
+#include <functional>
+#include <memory>
+
+class UserToRoomRelationBundle;
+
+namespace storage_cache_impl {
+
+// The whole USER_TO_ROOM_RELATION table in memory, indexed by user and by
+// room, answering every read; plus the remembered answers to who shares a
+// room with a user, dropped whole by every relation write.
+class UserToRoomRelationCache : public UserToRoomRelationDao
+{
+public:
+    // Told the user id after each relation of that user was written or
+    // deleted, so summaries that depend on a user's rooms can let go of it.
+    using MembershipChangedHandler = std::function<void(qint64 userId)>;
+
+    explicit UserToRoomRelationCache(UserToRoomRelationDao *dao);
+    ~UserToRoomRelationCache() override;
+
+    void setMembershipChangedHandler(MembershipChangedHandler handler) { m_membershipChanged = std::move(handler); }
+
+    void insertOrReplaceUserToRoomRelation(const UserToRoomRelation &relation) override;
+    void deleteUserToRoomRelationByUserIdAndRoomId(qint64 userId, qint64 roomId) override;
+    UserToRoomRelationSet selectUserToRoomRelationsByUserId(qint64 userId) override;
+    UserToRoomRelationSet selectUserToRoomRelationsByRoomId(qint64 roomId) override;
+    UserToRoomRelationSet selectUserToRoomRelationsByRoomIds(const FlatSet<qint64> &roomIds) override;
+    UserToRoomRelationSet selectAllUserToRoomRelations() override;
+    UserToRoomRelation selectUserToRoomRelationByUserIdAndRoomId(qint64 userId, qint64 roomId) override;
+    FlatSet<qint64> selectUserIdsSharingRoomsWithUserId(qint64 userId) override;
+
+    void clear();
+    QString toString() const;
+
+private:
+    UserToRoomRelationBundle &bundle();
+    void membershipChanged(qint64 userId);
+
+    UserToRoomRelationDao *m_dao;
+    std::unique_ptr<UserToRoomRelationBundle> m_bundlePtr;
+    QHash<qint64, FlatSet<qint64>> m_userIdsSharingRoomsByUserId;
+    MembershipChangedHandler m_membershipChanged;
+};
+
+} // namespace storage_cache_impl

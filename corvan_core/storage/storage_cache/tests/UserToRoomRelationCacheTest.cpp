@@ -1,0 +1,157 @@
+#include "CacheFixture.h"
+#include "UserToRoomRelationCache.h"
+
+#include <QTest>
+
+using storage_cache_impl::UserToRoomRelationCache;
+
+namespace {
+
+QString relationText(const UserToRoomRelation &relation)
+{
+    if (relation.isNull())
+        return QStringLiteral("null");
+    return QStringLiteral("%1:%2%3")
+        .arg(relation.userId())
+        .arg(relation.roomId())
+        .arg(relation.properties().isModerator() ? "*" : "");
+}
+
+QStringList relationTexts(const UserToRoomRelationSet &relations)
+{
+    QStringList texts;
+    for (const UserToRoomRelation &relation : relations.relations())
+        texts.append(relationText(relation));
+    return texts;
+}
+
+// Users 1..6 and rooms 1..4; room 1 holds users 1, 2, 3; room 2 users 3, 4;
+// room 3 user 5; user 6 is in no room.
+void addMemberships(CacheFixture &fixture)
+{
+    fixture.addUsersAndRooms(6, 4);
+    for (const auto &[userId, roomId] : QList<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 1}, {3, 2}, {4, 2}, {5, 3}})
+        fixture.sql->userToRoomRelationDao()->insertOrReplaceUserToRoomRelation(CacheFixture::relation(userId, roomId));
+}
+
+} // namespace
+
+class UserToRoomRelationCacheTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Every read equals the table's answer, before and after the cache's
+    // own writes, loaded by a read or by a write.
+    void readsEqualTheTable_data()
+    {
+        QTest::addColumn<bool>("loadFirst");
+        QTest::addColumn<QStringList>("operations"); // "+user:room[*]", "-user:room"
+        for (const bool loadFirst : {false, true}) {
+            const char *when = loadFirst ? "loaded" : "not loaded";
+            QTest::addRow("%s: as stored", when) << loadFirst << QStringList{};
+            QTest::addRow("%s: a join", when) << loadFirst << QStringList{"+6:2"};
+            QTest::addRow("%s: a replaced relation", when) << loadFirst << QStringList{"+3:1*"};
+            QTest::addRow("%s: a room's last member leaves", when) << loadFirst << QStringList{"-5:3"};
+            QTest::addRow("%s: leaving a room one is not in", when) << loadFirst << QStringList{"-6:1"};
+            QTest::addRow("%s: a member leaves and comes back", when) << loadFirst << QStringList{"-3:1", "+3:1*"};
+        }
+    }
+
+    void readsEqualTheTable()
+    {
+        QFETCH(bool, loadFirst);
+        QFETCH(QStringList, operations);
+        CacheFixture fixture;
+        addMemberships(fixture);
+        UserToRoomRelationDao *cached = fixture.cache->userToRoomRelationDao();
+        UserToRoomRelationDao *table = fixture.sql->userToRoomRelationDao();
+        if (loadFirst)
+            cached->selectUserIdsSharingRoomsWithUserId(3);
+        for (const QString &operation : operations) {
+            const bool isModerator = operation.endsWith(QLatin1Char('*'));
+            const QStringList ids = operation.mid(1).remove(QLatin1Char('*')).split(QLatin1Char(':'));
+            if (operation.startsWith(QLatin1Char('+')))
+                cached->insertOrReplaceUserToRoomRelation(
+                    CacheFixture::relation(ids.at(0).toLongLong(), ids.at(1).toLongLong(), isModerator));
+            else
+                cached->deleteUserToRoomRelationByUserIdAndRoomId(ids.at(0).toLongLong(), ids.at(1).toLongLong());
+        }
+        QCOMPARE(relationTexts(cached->selectAllUserToRoomRelations()),
+                 relationTexts(table->selectAllUserToRoomRelations()));
+        for (qint64 id = 0; id <= 7; ++id) {
+            QCOMPARE(relationTexts(cached->selectUserToRoomRelationsByUserId(id)),
+                     relationTexts(table->selectUserToRoomRelationsByUserId(id)));
+            QCOMPARE(relationTexts(cached->selectUserToRoomRelationsByRoomId(id)),
+                     relationTexts(table->selectUserToRoomRelationsByRoomId(id)));
+            QCOMPARE(idsText(cached->selectUserIdsSharingRoomsWithUserId(id)),
+                     idsText(table->selectUserIdsSharingRoomsWithUserId(id)));
+            for (qint64 roomId = 0; roomId <= 4; ++roomId)
+                QCOMPARE(relationText(cached->selectUserToRoomRelationByUserIdAndRoomId(id, roomId)),
+                         relationText(table->selectUserToRoomRelationByUserIdAndRoomId(id, roomId)));
+        }
+        for (const FlatSet<qint64> &roomIds :
+             {FlatSet<qint64>{}, FlatSet<qint64>{2, 1}, FlatSet<qint64>{4, 3, 9}, FlatSet<qint64>{1, 2, 3, 4}})
+            QCOMPARE(relationTexts(cached->selectUserToRoomRelationsByRoomIds(roomIds)),
+                     relationTexts(table->selectUserToRoomRelationsByRoomIds(roomIds)));
+    }
+
+    // Who shares a room is remembered per user until the next relation
+    // write through the cache.
+    void sharingUsersAreRememberedUntilARelationWrite()
+    {
+        CacheFixture fixture;
+        addMemberships(fixture);
+        UserToRoomRelationDao *cached = fixture.cache->userToRoomRelationDao();
+        QCOMPARE(idsText(cached->selectUserIdsSharingRoomsWithUserId(3)), QStringLiteral("1,2,3,4"));
+        QCOMPARE(idsText(cached->selectUserIdsSharingRoomsWithUserId(6)), QString());
+        fixture.sql->userToRoomRelationDao()->insertOrReplaceUserToRoomRelation(CacheFixture::relation(6, 1));
+        QCOMPARE(idsText(cached->selectUserIdsSharingRoomsWithUserId(6)), QString());
+        cached->insertOrReplaceUserToRoomRelation(CacheFixture::relation(5, 2));
+        QCOMPARE(idsText(cached->selectUserIdsSharingRoomsWithUserId(3)), QStringLiteral("1,2,3,4,5"));
+        QCOMPARE(idsText(cached->selectUserIdsSharingRoomsWithUserId(6)), QString()); // the relation 6:1 is unseen
+        fixture.cache->clearCache();
+        QCOMPARE(idsText(cached->selectUserIdsSharingRoomsWithUserId(6)), QStringLiteral("1,2,3,6"));
+    }
+
+    // The user of each written relation is reported after the table took
+    // the write; a refused write reports nothing and changes nothing.
+    void reportsMembershipChanges()
+    {
+        CacheFixture fixture;
+        addMemberships(fixture);
+        auto *cached = static_cast<UserToRoomRelationCache *>(fixture.cache->userToRoomRelationDao());
+        QList<qint64> reported;
+        QStringList seenByHandler;
+        cached->setMembershipChangedHandler([&](qint64 userId) {
+            reported.append(userId);
+            seenByHandler.append(relationTexts(cached->selectUserToRoomRelationsByUserId(userId)).join(' '));
+        });
+        cached->insertOrReplaceUserToRoomRelation(CacheFixture::relation(6, 4));
+        cached->deleteUserToRoomRelationByUserIdAndRoomId(3, 1);
+        cached->insertOrReplaceUserToRoomRelation(CacheFixture::relation(2, 1, true));
+        QVERIFY(CacheFixture::raises(
+            [&] { cached->insertOrReplaceUserToRoomRelation(CacheFixture::relation(9, 1)); }));
+        QVERIFY(CacheFixture::raises(
+            [&] { cached->insertOrReplaceUserToRoomRelation(CacheFixture::relation(1, 9)); }));
+        QCOMPARE(reported, (QList<qint64>{6, 3, 2}));
+        QCOMPARE(seenByHandler, (QStringList{"6:4", "3:2", "2:1*"}));
+        QVERIFY(cached->selectUserToRoomRelationsByUserId(9).isEmpty());
+        QCOMPARE(relationTexts(cached->selectUserToRoomRelationsByUserId(1)), QStringList{"1:1"});
+    }
+
+    void debugText()
+    {
+        CacheFixture fixture;
+        addMemberships(fixture);
+        const QString notLoaded = fixture.cache->toString().section(", ", 3, 3);
+        QCOMPARE(notLoaded, QStringLiteral("UserToRoomRelationCache[]"));
+        fixture.cache->userToRoomRelationDao()->selectUserToRoomRelationsByRoomId(1);
+        QVERIFY2(fixture.cache->toString().contains(
+                     "UserToRoomRelationCache[m_bundlePtr->toString()=UserToRoomRelationBundle[m_all.size()=6]]"),
+                 qPrintable(fixture.cache->toString()));
+    }
+};
+
+QTEST_GUILESS_MAIN(UserToRoomRelationCacheTest)
+#include "UserToRoomRelationCacheTest.moc"
