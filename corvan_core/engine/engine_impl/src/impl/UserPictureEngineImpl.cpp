@@ -1,10 +1,45 @@
 #include "UserPictureEngineImpl.h"
 
 #include "Engine.h"
+#include "EngineError.h"
+#include "Storage.h"
+#include "UserDao.h"
+#include "UserEngine.h"
+#include "UserPictureChangedEngineEvent.h"
+#include "UserPictureDao.h"
+#include "UserPictureDeletedEngineEvent.h"
 
+#include <QBuffer>
+#include <QDateTime>
 #include <QDebug>
+#include <QImage>
+#include <QImageReader>
 
 namespace engine_impl {
+
+namespace {
+
+constexpr int UserPictureEngineThumbnailSide = 64;
+// Largest decoded picture in MiB: 32 megapixels at 4 bytes each. The bytes
+// come from clients, and a small file can declare a huge image.
+constexpr int UserPictureEngineDecodeLimitMiB = 128;
+
+QImage userPictureEngineDecode(const QByteArray &imageData)
+{
+    QBuffer buffer;
+    buffer.setData(imageData);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QImageReader::setAllocationLimit(UserPictureEngineDecodeLimitMiB);
+    // Refused before any pixel is decoded when the header already tells.
+    const QSize size = reader.size();
+    if (size.isValid()
+        && qint64(size.width()) * size.height() * 4 > qint64(UserPictureEngineDecodeLimitMiB) * 1024 * 1024)
+        return QImage();
+    return reader.read();
+}
+
+} // namespace
 
 UserPictureEngineImpl::UserPictureEngineImpl(Storage *storage, Engine *engine)
     : UserPictureEngine(engine)
@@ -13,49 +48,80 @@ UserPictureEngineImpl::UserPictureEngineImpl(Storage *storage, Engine *engine)
 {
 }
 
-void UserPictureEngineImpl::createOrUpdateUserPicture(const UserPicture &)
+void UserPictureEngineImpl::createOrUpdateUserPicture(const UserPicture &userPicture)
 {
-    qCritical() << "Not implemented yet";
+    m_thumbnailsByUserId.remove(userPicture.userId());
+    if (m_storage->userDao()->selectUserByUserId(userPicture.userId()).isNull()) {
+        qCritical().noquote() << EngineError::userNotFoundByUserId(userPicture.userId());
+        return;
+    }
+    m_storage->userPictureDao()->insertOrReplaceUserPicture(userPicture);
+    emit engineEvent(UserPictureChangedEngineEvent(userPicture.userId()));
 }
 
-void UserPictureEngineImpl::createOrUpdateUserPicture(qint64, const QByteArray &, const UserPictureProperties &)
+void UserPictureEngineImpl::createOrUpdateUserPicture(qint64 userId, const QByteArray &imageData,
+                                                      const UserPictureProperties &properties)
 {
-    qCritical() << "Not implemented yet";
+    m_thumbnailsByUserId.remove(userId);
+    if (m_storage->userDao()->selectUserByUserId(userId).isNull()) {
+        qCritical().noquote() << EngineError::userNotFoundByUserId(userId);
+        return;
+    }
+    const UserPicture stored = m_storage->userPictureDao()->selectUserPictureByUserId(userId);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    createOrUpdateUserPicture(
+        UserPicture(userId, imageData, properties, stored.isNull() ? now : stored.createdUtcMillis(), now));
 }
 
-void UserPictureEngineImpl::deleteUserPictureByUserId(qint64)
+void UserPictureEngineImpl::deleteUserPictureByUserId(qint64 userId)
 {
-    qCritical() << "Not implemented yet";
+    m_thumbnailsByUserId.remove(userId);
+    m_storage->userPictureDao()->deleteUserPictureByUserId(userId);
+    emit engineEvent(UserPictureDeletedEngineEvent(userId));
 }
 
-UserPicture UserPictureEngineImpl::findUserPictureByUserId(qint64)
+UserPicture UserPictureEngineImpl::findUserPictureByUserId(qint64 userId)
 {
-    qCritical() << "Not implemented yet";
-    return UserPicture();
+    return m_storage->userPictureDao()->selectUserPictureByUserId(userId);
 }
 
-QByteArray UserPictureEngineImpl::userPictureThumbnail(qint64)
+QByteArray UserPictureEngineImpl::userPictureThumbnail(qint64 userId)
 {
-    qCritical() << "Not implemented yet";
-    return QByteArray();
+    const auto cached = m_thumbnailsByUserId.constFind(userId);
+    if (cached != m_thumbnailsByUserId.cend())
+        return *cached;
+    if (m_engine->userEngine()->findUserByUserId(userId).isNull())
+        return QByteArray();
+    QByteArray thumbnail;
+    const UserPicture picture = findUserPictureByUserId(userId);
+    if (!picture.isNull()) {
+        const QImage image = userPictureEngineDecode(picture.imageData());
+        if (!image.isNull()) {
+            const QImage scaled = image.scaled(UserPictureEngineThumbnailSide, UserPictureEngineThumbnailSide,
+                                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            QBuffer buffer(&thumbnail);
+            buffer.open(QIODevice::WriteOnly);
+            if (!scaled.save(&buffer, "JPEG", -1))
+                thumbnail.clear();
+        }
+    }
+    m_thumbnailsByUserId.insert(userId, thumbnail);
+    return thumbnail;
 }
 
-QByteArray UserPictureEngineImpl::userPictureIdToLastModifiedMapByUserIds(const FlatSet<qint64> &)
+QByteArray UserPictureEngineImpl::userPictureIdToLastModifiedMapByUserIds(const FlatSet<qint64> &userIds)
 {
-    qCritical() << "Not implemented yet";
-    return QByteArray();
+    return m_storage->userPictureDao()->selectLastModifiedByUserIds(userIds);
 }
 
-qint64 UserPictureEngineImpl::userPictureLastModifiedByUserId(qint64)
+qint64 UserPictureEngineImpl::userPictureLastModifiedByUserId(qint64 userId)
 {
-    qCritical() << "Not implemented yet";
-    return 0;
+    return m_storage->userPictureDao()->selectLastModifiedByUserId(userId);
 }
 
 qint64 UserPictureEngineImpl::userPictureCount()
 {
-    qCritical() << "Not implemented yet";
-    return 0;
+    return m_storage->userPictureDao()->countUserPictures();
 }
 
 } // namespace engine_impl

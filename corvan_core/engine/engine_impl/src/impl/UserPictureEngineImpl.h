@@ -3,12 +3,17 @@
 #include "EngineEvent.h"
 #include "UserPictureEngine.h"
 
+#include <QHash>
+
 class Engine;
 class Storage;
 
 namespace engine_impl {
 
-// Every operation logs "Not implemented yet" and answers null or empty until its body arrives.
+// Keeps every thumbnail it made (empty ones too) until that user's picture
+// is written or deleted. Pictures are decoded under a memory limit: bytes
+// that are no image, or that declare an image too large, give an empty
+// thumbnail.
 class UserPictureEngineImpl : public UserPictureEngine
 {
     Q_OBJECT
@@ -32,6 +37,7 @@ signals:
 private:
     Storage *m_storage;
     Engine *m_engine;
+    QHash<qint64, QByteArray> m_thumbnailsByUserId;
 };
 
 } // namespace engine_impl

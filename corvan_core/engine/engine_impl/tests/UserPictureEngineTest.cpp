@@ -1,0 +1,287 @@
+#include "CascadeEventText.h"
+#include "LogCapture.h"
+#include "UserPictureDao.h"
+#include "UserPictureEngine.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QImage>
+#include <QImageReader>
+#include <QTest>
+#include <QtEndian>
+
+using PictureCall = std::function<QString(UserPictureEngine *)>;
+using ImageBytes = std::function<QByteArray()>;
+Q_DECLARE_METATYPE(PictureCall)
+Q_DECLARE_METATYPE(ImageBytes)
+
+namespace {
+
+QByteArray upetEncode(int width, int height, const char *format)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+quint32 upetCrc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (char c : bytes) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A small valid PNG whose header declares width x height; its chunk
+// checksum is right, so only the size gives it away.
+QByteArray upetPngDeclaring(quint32 width, quint32 height)
+{
+    QByteArray png = upetEncode(8, 8, "PNG");
+    // Signature (8), IHDR length (4), "IHDR" at 12, width at 16, height at 20.
+    qToBigEndian(width, png.data() + 16);
+    qToBigEndian(height, png.data() + 20);
+    qToBigEndian(upetCrc32(png.mid(12, 17)), png.data() + 29);
+    return png;
+}
+
+// A small valid JPEG whose frame header declares width x height.
+QByteArray upetJpegDeclaring(quint16 width, quint16 height)
+{
+    QByteArray jpeg = upetEncode(8, 8, "JPEG");
+    const qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    if (frame < 0)
+        return QByteArray();
+    qToBigEndian(height, jpeg.data() + frame + 5);
+    qToBigEndian(width, jpeg.data() + frame + 7);
+    return jpeg;
+}
+
+// "JPEG 64x64", or "empty".
+QString upetThumbnailText(const QByteArray &thumbnail)
+{
+    if (thumbnail.isEmpty())
+        return QStringLiteral("empty");
+    QBuffer buffer;
+    buffer.setData(thumbnail);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format().toUpper();
+    const QImage image = reader.read();
+    return QStringLiteral("%1 %2x%3")
+        .arg(QString::fromLatin1(format))
+        .arg(image.width())
+        .arg(image.height());
+}
+
+// "userId:created:lastModified" per stored picture of users 1 to 3.
+QString upetPictures(Storage *storage)
+{
+    QStringList parts;
+    for (qint64 userId = 1; userId <= 3; ++userId) {
+        const UserPicture picture = storage->userPictureDao()->selectUserPictureByUserId(userId);
+        if (!picture.isNull())
+            parts.append(QStringLiteral("%1:%2:%3")
+                             .arg(userId)
+                             .arg(picture.createdUtcMillis())
+                             .arg(picture.lastModifiedUtcMillis()));
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class UserPictureEngineTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writes_data()
+    {
+        QTest::addColumn<PictureCall>("write");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<QString>("picturesAfter");
+
+        // Stored before each row: users 1 and 2, a picture of user 1 made
+        // at 100 and changed at 200. "now" stands for the time of the call.
+        const QStringList none;
+        auto call = [](std::function<void(UserPictureEngine *)> f) {
+            return PictureCall([f](UserPictureEngine *e) {
+                f(e);
+                return QString();
+            });
+        };
+        QTest::newRow("whole picture, the caller's times") << call([](auto *e) {
+            e->createOrUpdateUserPicture(UserPicture(2, "bytes", UserPictureProperties(), 5, 6));
+        }) << QStringList{"picture changed 2"} << none << "1:100:200 2:5:6";
+        QTest::newRow("whole picture of a missing user") << call([](auto *e) {
+            e->createOrUpdateUserPicture(UserPicture(9, "bytes", UserPictureProperties(), 5, 6));
+        }) << none << QStringList{"critical User not found by userId=9."} << "1:100:200";
+        QTest::newRow("new bytes keep the created time")
+            << call([](auto *e) { e->createOrUpdateUserPicture(1, "bytes", UserPictureProperties()); })
+            << QStringList{"picture changed 1"} << none << "1:100:now";
+        QTest::newRow("first picture: both times now")
+            << call([](auto *e) { e->createOrUpdateUserPicture(2, "bytes", UserPictureProperties()); })
+            << QStringList{"picture changed 2"} << none << "1:100:200 2:now:now";
+        QTest::newRow("new bytes of a missing user")
+            << call([](auto *e) { e->createOrUpdateUserPicture(9, "bytes", UserPictureProperties()); }) << none
+            << QStringList{"critical User not found by userId=9."} << "1:100:200";
+        QTest::newRow("delete") << call([](auto *e) { e->deleteUserPictureByUserId(1); })
+                                << QStringList{"picture deleted 1"} << none << "";
+        QTest::newRow("delete without a picture is announced")
+            << call([](auto *e) { e->deleteUserPictureByUserId(2); }) << QStringList{"picture deleted 2"} << none
+            << "1:100:200";
+    }
+
+    void writes()
+    {
+        QFETCH(PictureCall, write);
+        QFETCH(QStringList, events);
+        QFETCH(QStringList, log);
+        QFETCH(QString, picturesAfter);
+
+        EngineFixture fixture;
+        fixture.addUser(1, QStringLiteral("anna"));
+        fixture.addUser(2, QStringLiteral("bert"));
+        fixture.storage->userPictureDao()->insertOrReplaceUserPicture(
+            UserPicture(1, "old", UserPictureProperties(), 100, 200));
+        EventLog eventLog(fixture.engine.get(), describeCascadeEvent);
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        {
+            LogCapture capture;
+            write(fixture.engine->userPictureEngine());
+            QCOMPARE(capture.lines(), log);
+        }
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+        QCOMPARE(eventLog.events(), events);
+        QString pictures = upetPictures(fixture.storage);
+        for (qint64 now = before; now <= after; ++now)
+            pictures.replace(QString::number(now), QStringLiteral("now"));
+        QCOMPARE(pictures, picturesAfter);
+    }
+
+    void reads_data()
+    {
+        QTest::addColumn<PictureCall>("read");
+        QTest::addColumn<QString>("expected");
+
+        auto sha1 = [](const QByteArray &bytes) {
+            return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+        };
+        QByteArray pairs(16, '\0');
+        qToLittleEndian<qint64>(1, pairs.data());
+        qToLittleEndian<qint64>(200, pairs.data() + 8);
+        // Stored: users 1 and 2, a picture of user 1 changed at 200.
+        QTest::newRow("last modified") << PictureCall([](auto *e) {
+            return QString::number(e->userPictureLastModifiedByUserId(1));
+        }) << "200";
+        QTest::newRow("last modified without a picture") << PictureCall([](auto *e) {
+            return QString::number(e->userPictureLastModifiedByUserId(2));
+        }) << "-1";
+        QTest::newRow("checksum of no users") << PictureCall([](auto *e) {
+            return QString::fromLatin1(e->userPictureIdToLastModifiedMapByUserIds({}).toHex());
+        }) << sha1(QByteArray());
+        QTest::newRow("checksum skips users without a picture") << PictureCall([](auto *e) {
+            return QString::fromLatin1(e->userPictureIdToLastModifiedMapByUserIds({1, 2, 9}).toHex());
+        }) << sha1(pairs);
+        QTest::newRow("count") << PictureCall([](auto *e) { return QString::number(e->userPictureCount()); }) << "1";
+        QTest::newRow("find") << PictureCall([](auto *e) {
+            return QString::fromLatin1(e->findUserPictureByUserId(1).imageData());
+        }) << "old";
+        QTest::newRow("find none") << PictureCall([](auto *e) {
+            return QString::number(e->findUserPictureByUserId(2).isNull());
+        }) << "1";
+    }
+
+    void reads()
+    {
+        QFETCH(PictureCall, read);
+        QFETCH(QString, expected);
+
+        EngineFixture fixture;
+        fixture.addUser(1, QStringLiteral("anna"));
+        fixture.addUser(2, QStringLiteral("bert"));
+        fixture.storage->userPictureDao()->insertOrReplaceUserPicture(
+            UserPicture(1, "old", UserPictureProperties(), 100, 200));
+        EventLog eventLog(fixture.engine.get());
+        QCOMPARE(read(fixture.engine->userPictureEngine()), expected);
+        QCOMPARE(eventLog.events(), QStringList());
+    }
+
+    // Any picture becomes a 64 x 64 JPEG, distorted when it is not square.
+    // Bytes that are no image, or that declare an image far too large to
+    // decode, give none; decoding them must neither crash nor allocate the
+    // declared size.
+    void thumbnails_data()
+    {
+        QTest::addColumn<ImageBytes>("imageData");
+        QTest::addColumn<QString>("thumbnail");
+
+        QTest::newRow("png") << ImageBytes([] { return upetEncode(40, 40, "PNG"); }) << "JPEG 64x64";
+        QTest::newRow("wide png") << ImageBytes([] { return upetEncode(300, 20, "PNG"); }) << "JPEG 64x64";
+        QTest::newRow("jpeg") << ImageBytes([] { return upetEncode(100, 150, "JPEG"); }) << "JPEG 64x64";
+        QTest::newRow("no image") << ImageBytes([] { return QByteArray("this is no picture"); }) << "empty";
+        QTest::newRow("no bytes") << ImageBytes([] { return QByteArray(); }) << "empty";
+        QTest::newRow("png cut after its header")
+            << ImageBytes([] { return upetEncode(40, 40, "PNG").left(40); }) << "empty";
+        QTest::newRow("png declaring 30000 x 30000")
+            << ImageBytes([] { return upetPngDeclaring(30000, 30000); }) << "empty";
+        QTest::newRow("jpeg declaring 30000 x 30000")
+            << ImageBytes([] { return upetJpegDeclaring(30000, 30000); }) << "empty";
+    }
+
+    void thumbnails()
+    {
+        QFETCH(ImageBytes, imageData);
+        QFETCH(QString, thumbnail);
+
+        // The forged headers must really declare the huge size.
+        if (QByteArray(QTest::currentDataTag()).contains("30000")) {
+            QBuffer buffer;
+            buffer.setData(imageData());
+            buffer.open(QIODevice::ReadOnly);
+            QCOMPARE(QImageReader(&buffer).size(), QSize(30000, 30000));
+        }
+        EngineFixture fixture;
+        fixture.addUser(1, QStringLiteral("anna"));
+        UserPictureEngine *engine = fixture.engine->userPictureEngine();
+        engine->createOrUpdateUserPicture(1, imageData(), UserPictureProperties());
+        QCOMPARE(upetThumbnailText(engine->userPictureThumbnail(1)), thumbnail);
+    }
+
+    // A thumbnail is kept until the user's picture is written or deleted
+    // through the engine; a user that does not exist is not remembered.
+    void thumbnailFollowsWrites()
+    {
+        EngineFixture fixture;
+        fixture.addUser(1, QStringLiteral("anna"));
+        UserPictureEngine *engine = fixture.engine->userPictureEngine();
+        QCOMPARE(upetThumbnailText(engine->userPictureThumbnail(1)), QStringLiteral("empty"));
+
+        engine->createOrUpdateUserPicture(1, upetEncode(10, 10, "PNG"), UserPictureProperties());
+        const QByteArray first = engine->userPictureThumbnail(1);
+        QCOMPARE(upetThumbnailText(first), QStringLiteral("JPEG 64x64"));
+        fixture.storage->userPictureDao()->deleteUserPictureByUserId(1);
+        QCOMPARE(engine->userPictureThumbnail(1), first);
+
+        engine->deleteUserPictureByUserId(1);
+        QCOMPARE(upetThumbnailText(engine->userPictureThumbnail(1)), QStringLiteral("empty"));
+
+        QCOMPARE(upetThumbnailText(engine->userPictureThumbnail(9)), QStringLiteral("empty"));
+        fixture.addUser(9, QStringLiteral("ida"));
+        fixture.storage->userPictureDao()->insertOrReplaceUserPicture(
+            UserPicture(9, upetEncode(10, 10, "JPEG"), UserPictureProperties(), 1, 1));
+        QCOMPARE(upetThumbnailText(engine->userPictureThumbnail(9)), QStringLiteral("JPEG 64x64"));
+    }
+};
+
+QTEST_GUILESS_MAIN(UserPictureEngineTest)
+#include "UserPictureEngineTest.moc"
