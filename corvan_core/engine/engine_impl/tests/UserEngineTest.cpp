@@ -1,7 +1,10 @@
+#include "CascadeEventText.h"
 #include "EngineFixture.h"
 #include "LogCapture.h"
 #include "UserCreatedEngineEvent.h"
 #include "UserEngine.h"
+#include "UserPictureDao.h"
+#include "UserSessionSnapshotDao.h"
 #include "UserUpdatedEngineEvent.h"
 
 #include <QTest>
@@ -40,6 +43,65 @@ QString describe(const EngineEvent &event)
             .arg(updated.oldUser().userName(), updated.user().userName());
     }
     return event.toString();
+}
+
+// Users 1 anna (admin), 2 bert, 3 carl, 4 dora (admin). Rooms: 10 public
+// {1,2,3}, 11 private {2,3}, 12 private {1,2}. Messages: 102 by anna in 10,
+// bert's 100 in 10 and his reply 101 to 102, bert's 110 in 11, anna's 120
+// in 12. Attachments 500 on 100, 510 on 110, 520 on 120; an upload task of
+// 500, a download task of 520. Bert has a picture and two saved sessions,
+// carl one.
+void uetFillForDeletion(EngineFixture &fixture)
+{
+    fixture.addUser(1, QStringLiteral("anna"), true);
+    fixture.addUser(2, QStringLiteral("bert"));
+    fixture.addUser(3, QStringLiteral("carl"));
+    fixture.addUser(4, QStringLiteral("dora"), true);
+    fixture.addRoom(10);
+    for (qint64 roomId : {11, 12})
+        fixture.storage->roomDao()->insertOrReplaceRoom(
+            Room(roomId, RoomType::Private, QString(), RoomProperties(), 1000, 1000));
+    fixture.addMembers({"1:10", "2:10", "3:10", "2:11", "3:11", "1:12", "2:12"});
+    fixture.addTextMessage(102, 1, 10);
+    fixture.addTextMessage(100, 2, 10);
+    fixture.addTextMessage(101, 2, 10, 102);
+    fixture.addTextMessage(110, 2, 11);
+    fixture.addTextMessage(120, 1, 12);
+    fixture.addAttachment(500, 100, 10);
+    fixture.addAttachment(510, 110, 11);
+    fixture.addAttachment(520, 120, 12);
+    fixture.storage->attachmentUploadTaskDao()->insertOrReplaceAttachmentUploadTask(
+        AttachmentUploadTask(500, QStringLiteral("/up/500"), AttachmentUploadTaskState::Active));
+    fixture.storage->attachmentDownloadTaskDao()->insertOrReplaceAttachmentDownloadTask(
+        AttachmentDownloadTask(520, QStringLiteral("/down/520"), AttachmentDownloadTaskState::Active));
+    fixture.storage->userPictureDao()->insertOrReplaceUserPicture(UserPicture(2, "png", UserPictureProperties(), 1, 1));
+    for (const auto &[sessionId, userId] : {std::pair{"b1", 2}, std::pair{"b2", 2}, std::pair{"c1", 3}})
+        fixture.storage->userSessionSnapshotDao()->insertUserSessionSnapshot(
+            UserSessionSnapshot(QByteArray::fromHex(sessionId), userId, UserSessionSnapshotProperties(), 1));
+}
+
+// "users 1 3 | rooms 10 | members 1:10 3:10 | messages 102 | sessions of 3".
+QString uetState(EngineFixture &fixture)
+{
+    QStringList users;
+    const UserSet allUsers = fixture.storage->userDao()->selectAllUsers();
+    for (const User &user : allUsers.users())
+        users.append(QString::number(user.userId()));
+    QStringList rooms;
+    const RoomSet allRooms = fixture.storage->roomDao()->selectAllRooms();
+    for (const Room &room : allRooms.rooms())
+        rooms.append(QString::number(room.roomId()));
+    QStringList messages;
+    for (const QString &message : fixture.textMessages())
+        messages.append(message.section(QLatin1Char(':'), 0, 0));
+    FlatSet<qint64> sessionUsers;
+    const QList<UserSessionSnapshot> snapshots = fixture.storage->userSessionSnapshotDao()->selectAllUserSessionSnapshots();
+    for (const UserSessionSnapshot &snapshot : snapshots)
+        sessionUsers.insert(snapshot.userId());
+    return QStringLiteral("users %1 | rooms %2 | members %3 | messages %4 | sessions of %5 | pictures %6")
+        .arg(users.join(' '), rooms.join(' '), fixture.members().join(' '), messages.join(' '),
+             EngineFixture::idsText(sessionUsers))
+        .arg(fixture.storage->userPictureDao()->countUserPictures());
 }
 
 } // namespace
@@ -165,6 +227,93 @@ private slots:
         EventLog eventLog(fixture.engine.get());
         QCOMPARE(read(fixture.engine->userEngine()), expected);
         QCOMPARE(eventLog.events(), QStringList());
+    }
+
+    // The cascade, depth first: transfer tasks, the user's attachments and
+    // messages, his private rooms (each with its own cascade), his other
+    // memberships, his picture and his saved sessions go before the user
+    // row; the user's event comes last.
+    void deletion_data()
+    {
+        QTest::addColumn<qint64>("userId");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<QString>("stateAfter");
+
+        QTest::newRow("user with messages, private rooms, memberships and sessions")
+            << qint64(2)
+            << QStringList{"up deleted 500",
+                           "member deleted 2:11 notify {2,3}",
+                           "member deleted 3:11 notify {2,3}",
+                           "room deleted 11 attachments {} notify {2,3}",
+                           "down deleted 520",
+                           "member deleted 1:12 notify {1,2}",
+                           "member deleted 2:12 notify {1,2}",
+                           "room deleted 12 attachments {520} notify {1,2}",
+                           "member deleted 2:10 notify {1,2,3}",
+                           "picture deleted 2",
+                           "user deleted 2 attachments {500,510} notify {1,2,3,4}"}
+            << QStringList{"debug Starting to delete a user: %2", "debug Start deleting the room: %11",
+                           "debug Room deleted successfully: %11", "debug Start deleting the room: %12",
+                           "debug Room deleted successfully: %12", "debug User deleted successfully: %2"}
+            << "users 1 3 4 | rooms 10 | members 1:10 3:10 | messages 102 | sessions of {3} | pictures 0";
+        QTest::newRow("admin in no room: the admins are told")
+            << qint64(4) << QStringList{"picture deleted 4", "user deleted 4 attachments {} notify {1,4}"}
+            << QStringList{"debug Starting to delete a user: %4", "debug User deleted successfully: %4"}
+            << "users 1 2 3 | rooms 10 11 12 | members 1:10 1:12 2:10 2:11 2:12 3:10 3:11 | messages 100 101 102 110 "
+               "120 | sessions of {2,3} | pictures 1";
+        QTest::newRow("missing user") << qint64(9) << QStringList()
+                                      << QStringList{"critical User not found by userId=9."}
+                                      << "users 1 2 3 4 | rooms 10 11 12 | members 1:10 1:12 2:10 2:11 2:12 3:10 "
+                                         "3:11 | messages 100 101 102 110 120 | sessions of {2,3} | pictures 1";
+    }
+
+    void deletion()
+    {
+        QFETCH(qint64, userId);
+        QFETCH(QStringList, events);
+        QFETCH(QStringList, log);
+        QFETCH(QString, stateAfter);
+
+        EngineFixture fixture;
+        uetFillForDeletion(fixture);
+        // "%2" stands for the debug text of user 2, "%11" for that of room 11.
+        for (QString &line : log) {
+            if (line.endsWith(QStringLiteral("%11")) || line.endsWith(QStringLiteral("%12")))
+                line = line.left(line.size() - 3)
+                       + fixture.storage->roomDao()->selectRoomByRoomId(line.right(2).toLongLong()).toString();
+            else if (line.endsWith(QStringLiteral("%2")) || line.endsWith(QStringLiteral("%4")))
+                line = line.left(line.size() - 2)
+                       + fixture.storage->userDao()->selectUserByUserId(line.right(1).toLongLong()).toString();
+        }
+        EventLog eventLog(fixture.engine.get(), describeCascadeEvent);
+        {
+            LogCapture capture;
+            fixture.engine->userEngine()->deleteUserByUserId(userId);
+            QCOMPARE(capture.lines(), log);
+        }
+        QCOMPARE(eventLog.events(), events);
+        QCOMPARE(uetState(fixture), stateAfter);
+    }
+
+    // The status DeletionInProgress deletes the user a second later; a
+    // second such update finds him gone.
+    void deletionAfterStatusChange()
+    {
+        EngineFixture fixture;
+        fixture.addUser(1, QStringLiteral("anna"));
+        fixture.addUser(2, QStringLiteral("bert"));
+        User deleting = fixture.storage->userDao()->selectUserByUserId(2);
+        deleting = User(2, deleting.userName(), deleting.passwordHash(), UserStatus::DeletionInProgress, false,
+                        deleting.properties(), 1000, 3000);
+        EventLog eventLog(fixture.engine.get(), describeCascadeEvent);
+        LogCapture capture;
+        fixture.engine->userEngine()->updateUser(deleting);
+        fixture.engine->userEngine()->updateUser(deleting);
+        QCOMPARE(eventLog.events().size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(capture.lines().contains(QStringLiteral("critical User not found by userId=2.")), 5000);
+        QCOMPARE(eventLog.events().mid(2), (QStringList{"picture deleted 2", "user deleted 2 attachments {} notify {}"}));
+        QVERIFY(fixture.storage->userDao()->selectUserByUserId(2).isNull());
     }
 };
 

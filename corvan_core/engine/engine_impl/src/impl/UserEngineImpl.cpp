@@ -1,10 +1,18 @@
 #include "UserEngineImpl.h"
 
+#include "AttachmentDao.h"
+#include "AttachmentDownloadTaskEngine.h"
+#include "AttachmentUploadTaskEngine.h"
 #include "Engine.h"
 #include "EngineError.h"
+#include "RoomEngine.h"
 #include "Storage.h"
+#include "TextMessageDao.h"
 #include "UserCreatedEngineEvent.h"
 #include "UserDao.h"
+#include "UserDeletedEngineEvent.h"
+#include "UserPictureEngine.h"
+#include "UserSessionSnapshotDao.h"
 #include "UserToRoomRelationDao.h"
 #include "UserToRoomRelationEngine.h"
 #include "UserUpdatedEngineEvent.h"
@@ -56,9 +64,38 @@ void UserEngineImpl::updateUser(const User &user)
     }
 }
 
-void UserEngineImpl::deleteUserByUserId(qint64)
+void UserEngineImpl::deleteUserByUserId(qint64 userId)
 {
-    qCritical() << "Not implemented yet";
+    const User user = m_engine->userEngine()->findUserByUserId(userId);
+    if (user.isNull()) {
+        qCritical().noquote() << EngineError::userNotFoundByUserId(userId);
+        return;
+    }
+    qDebug().noquote() << "Starting to delete a user:" << user.toString();
+    const FlatSet<qint64> usersToNotify = m_engine->userEngine()->relatedUserIdsByUserId(userId);
+    AttachmentDao *attachmentDao = m_storage->attachmentDao();
+    const FlatSet<qint64> attachmentIds = attachmentDao->selectAttachmentIdsByUserId(userId);
+    m_engine->attachmentUploadTaskEngine()->deleteAttachmentUploadTasksByAttachmentIds(attachmentIds);
+    m_engine->attachmentDownloadTaskEngine()->deleteAttachmentDownloadTasksByAttachmentIds(attachmentIds);
+    attachmentDao->deleteAttachmentsByUserId(userId);
+    m_storage->textMessageDao()->deleteTextMessagesByUserId(userId);
+    RoomEngine *roomEngine = m_engine->roomEngine();
+    const FlatSet<qint64> privateRoomIds = roomEngine->roomIdsByUserIdAndRoomType(userId, RoomType::Private);
+    for (qint64 roomId : privateRoomIds.list())
+        roomEngine->deleteRoomByRoomId(roomId);
+    m_engine->userToRoomRelationEngine()->deleteUserToRoomRelationsByUserId(userId);
+    m_engine->userPictureEngine()->deleteUserPictureByUserId(userId);
+    // The saved sessions refer to the user row: left in place they would
+    // make its deletion fail after everything above is gone.
+    deleteUserSessionSnapshotsByUserId(userId);
+    UserDao *userDao = m_storage->userDao();
+    userDao->deleteUserByUserId(userId);
+    if (!userDao->selectUserByUserId(userId).isNull()) {
+        qCritical().noquote() << "Cannot delete user:" << user.toString();
+        return;
+    }
+    qDebug().noquote() << "User deleted successfully:" << user.toString();
+    emit engineEvent(UserDeletedEngineEvent(userId, attachmentIds.list(), usersToNotify));
 }
 
 UserSet UserEngineImpl::allUsers()
@@ -109,6 +146,16 @@ FlatSet<qint64> UserEngineImpl::relatedUserIdsByUserId(qint64 userId)
     for (qint64 sharingUserId : sharing.list())
         userIds.insert(sharingUserId);
     return userIds;
+}
+
+void UserEngineImpl::deleteUserSessionSnapshotsByUserId(qint64 userId)
+{
+    UserSessionSnapshotDao *dao = m_storage->userSessionSnapshotDao();
+    const QList<UserSessionSnapshot> snapshots = dao->selectAllUserSessionSnapshots();
+    for (const UserSessionSnapshot &snapshot : snapshots) {
+        if (snapshot.userId() == userId)
+            dao->deleteUserSessionSnapshotByUserSessionId(snapshot.userSessionId());
+    }
 }
 
 bool UserEngineImpl::isUserNameHeldByAnotherUser(const QString &userName, qint64 userId)

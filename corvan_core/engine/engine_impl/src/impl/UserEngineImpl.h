@@ -8,7 +8,8 @@ class Storage;
 
 namespace engine_impl {
 
-// Deleting a user logs "Not implemented yet" until its cascade arrives.
+// Deleting a user also deletes his saved sessions (straight in their table,
+// unannounced) just before the user row, which they refer to.
 class UserEngineImpl : public UserEngine
 {
     Q_OBJECT
@@ -33,6 +34,7 @@ signals:
     void engineEvent(const EngineEvent &event);
 
 private:
+    void deleteUserSessionSnapshotsByUserId(qint64 userId);
     // Whether a user other than userId holds the name; logs the refusal.
     bool isUserNameHeldByAnotherUser(const QString &userName, qint64 userId);
 
