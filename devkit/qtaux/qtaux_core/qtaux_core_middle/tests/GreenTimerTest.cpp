@@ -293,6 +293,23 @@ private slots:
         QVERIFY(workerContextDeleted);
     }
 
+    void threadClockNowIsTheTimersClock()
+    {
+        // The test clock of this thread (m_now) is what code that measures
+        // its own deadlines reads; another thread keeps the real clock.
+        QCOMPARE(GreenTimer::threadClockNow(), 1000);
+        m_now = 7200000;
+        QCOMPARE(GreenTimer::threadClockNow(), 7200000);
+        qint64 workerNow = 0;
+        QThread *worker = QThread::create([&] { workerNow = GreenTimer::threadClockNow(); });
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        worker->start();
+        QVERIFY(worker->wait(10000));
+        delete worker;
+        QVERIFY(workerNow >= before);
+        QVERIFY(workerNow <= QDateTime::currentMSecsSinceEpoch());
+    }
+
     void threadClockReachesTheRealTick()
     {
         // The public hook sets the clock that this thread's own tick reads,

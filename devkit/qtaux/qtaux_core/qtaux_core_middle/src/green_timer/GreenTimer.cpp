@@ -40,6 +40,11 @@ void GreenTimer::setThreadClock(std::function<qint64()> clock)
     GreenTimerContext::instance()->setClock(std::move(clock));
 }
 
+qint64 GreenTimer::threadClockNow()
+{
+    return GreenTimerContext::instance()->now();
+}
+
 void GreenTimer::fire()
 {
     // A repeating timer is armed again before its handler runs, so the

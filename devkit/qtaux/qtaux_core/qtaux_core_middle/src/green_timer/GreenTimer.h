@@ -36,6 +36,10 @@ public:
     // timers, for tests that let long intervals pass at once; an empty clock
     // restores the real one.
     static void setThreadClock(std::function<qint64()> clock);
+    // The time (UTC milliseconds) that the calling thread's timers go by:
+    // code that measures its own deadlines reads it, so the test clock moves
+    // those with the timers.
+    static qint64 threadClockNow();
 
 signals:
     void timeout();

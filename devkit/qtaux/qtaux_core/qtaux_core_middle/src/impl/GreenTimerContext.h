@@ -31,11 +31,11 @@ public:
 
     // Replaces the UTC wall clock (milliseconds); an empty clock restores it.
     void setClock(Clock clock);
+    qint64 now() const;
     const GreenTimerQueue &queue() const { return m_queue; }
 
 private:
     GreenTimerContext();
-    qint64 now() const;
 
     GreenTimerQueue m_queue;
     Clock m_clock;
