@@ -1,0 +1,54 @@
+#include "RequestHandler.h"
+
+#include <QDebug>
+#include <QMetaMethod>
+
+using client_server_protocol::Response;
+
+RequestHandler::RequestHandler()
+{
+    static const int responsePointerType = qRegisterMetaType<Response *>();
+    Q_UNUSED(responsePointerType);
+}
+
+RequestHandler::~RequestHandler() = default;
+
+void RequestHandler::init(qint64 userId, CorvanServer *server, const QByteArray &connectionId,
+                          const QByteArray &userSessionId)
+{
+    m_userId = userId;
+    m_server = server;
+    m_connectionId = connectionId;
+    m_userSessionId = userSessionId;
+}
+
+void RequestHandler::startAndDeleteLater()
+{
+    finalize(handle());
+}
+
+Response *RequestHandler::handle()
+{
+    qCritical() << "Not implemented";
+    return nullptr;
+}
+
+void RequestHandler::finalize(Response *response)
+{
+    if (m_isFinalized) {
+        qCritical() << "Request handler finalized twice; dropped:"
+                    << (response ? response->type().name() : QStringLiteral("nullptr"));
+        delete response;
+        return;
+    }
+    m_isFinalized = true;
+    if (!response) {
+        qCritical() << "response == nullptr";
+    } else if (isSignalConnected(QMetaMethod::fromSignal(&RequestHandler::responseCreated))) {
+        emit responseCreated(response);
+    } else {
+        // The receiver went away (a closed connection); nobody else owns it.
+        delete response;
+    }
+    deleteLater();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "client_server_protocol/Response.h"
+
+#include <QByteArray>
+#include <QObject>
+
+class CorvanServer;
+
+// Carries out one request and answers it with exactly one response, then
+// deletes itself. The caller constructs it (a factory does), calls init,
+// connects responseCreated, calls startAndDeleteLater once and never
+// touches it again: the handler may already be scheduled for deletion.
+//
+// A synchronous handler overrides handle(); the base startAndDeleteLater
+// finalizes with its result. An asynchronous handler overrides
+// startAndDeleteLater, stays alive while it waits, and calls finalize once
+// when the answer is ready (from another thread through a queued call).
+// Main thread only.
+class RequestHandler : public QObject
+{
+    Q_OBJECT
+
+public:
+    RequestHandler();
+    ~RequestHandler() override;
+
+    void init(qint64 userId, CorvanServer *server, const QByteArray &connectionId, const QByteArray &userSessionId);
+
+    virtual void startAndDeleteLater();
+
+    // Hands the response (owned by the receiver from then on) to
+    // responseCreated, or logs a null one, and schedules the deletion. A
+    // second call is a programming error: logged, the response dropped,
+    // nothing emitted.
+    Q_INVOKABLE void finalize(client_server_protocol::Response *response);
+
+    qint64 userId() const { return m_userId; }
+    const QByteArray &userSessionId() const { return m_userSessionId; }
+    const QByteArray &connectionId() const { return m_connectionId; }
+    CorvanServer *server() const { return m_server; }
+
+signals:
+    void responseCreated(client_server_protocol::Response *response);
+
+protected:
+    // The work of a synchronous handler; the response is owned by the caller.
+    virtual client_server_protocol::Response *handle();
+
+    // Runs the member function in a later turn of the event loop, never
+    // after this handler has been deleted.
+    template<typename Handler>
+    void continueLater(void (Handler::*function)())
+    {
+        QMetaObject::invokeMethod(
+            this, [this, function] { (static_cast<Handler *>(this)->*function)(); }, Qt::QueuedConnection);
+    }
+
+private:
+    QByteArray m_connectionId;
+    QByteArray m_userSessionId;
+    qint64 m_userId = 0;
+    CorvanServer *m_server = nullptr;
+    bool m_isFinalized = false;
+};
+
+Q_DECLARE_METATYPE(client_server_protocol::Response *)

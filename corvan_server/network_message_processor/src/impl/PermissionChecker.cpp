@@ -1,0 +1,287 @@
+#include "PermissionChecker.h"
+
+#include "TypeIndexedTable.h"
+
+#include "AdminActionPermissionWatcher.h"
+#include "CanRenewWebApiAccessTokenPermissionWatcher.h"
+#include "DeleteTextMessagePermissionWatcher.h"
+#include "Engine.h"
+#include "EngineError.h"
+#include "SearchUserPermissionWatcher.h"
+#include "SetIssuePropertyPermissionWatcher.h"
+#include "SetUserAdminRolePermissionWatcher.h"
+#include "SetUserPasswordPermissionWatcher.h"
+#include "SetUserStatusPermissionWatcher.h"
+#include "TextMessageEngine.h"
+#include "UpdateTextMessagePermissionWatcher.h"
+#include "UpdateUserProfilePermissionWatcher.h"
+#include "UserEngine.h"
+
+#include "client_server_protocol/DeleteTextMessageRequest.h"
+#include "client_server_protocol/RenewWebApiAccessTokenRequest.h"
+#include "client_server_protocol/SearchUserRequest.h"
+#include "client_server_protocol/SetIssueAssigneesRequest.h"
+#include "client_server_protocol/SetIssueStatusRequest.h"
+#include "client_server_protocol/SetIssueTypeRequest.h"
+#include "client_server_protocol/SetMeetingDateTimeDurationRequest.h"
+#include "client_server_protocol/SetTextMessagePriorityRequest.h"
+#include "client_server_protocol/SetTextMessageTypeRequest.h"
+#include "client_server_protocol/SetUserAdminRoleRequest.h"
+#include "client_server_protocol/SetUserPasswordRequest.h"
+#include "client_server_protocol/SetUserPictureRequest.h"
+#include "client_server_protocol/SetUserProfileFieldsRequest.h"
+#include "client_server_protocol/SetUserStatusRequest.h"
+#include "client_server_protocol/UpdateTextMessageRequest.h"
+#include "client_server_protocol/UserSessionInfosRequest.h"
+
+#include <QDebug>
+
+namespace network_message_processor_impl {
+
+namespace {
+
+using namespace client_server_protocol;
+using T = NetworkMessageType;
+
+using Rule = Permission (*)(const NetworkMessage &message, qint64 requesterUserId, Engine *engine);
+
+struct TypeRule
+{
+    NetworkMessageType::Value type;
+    Rule rule;
+};
+
+// A rule that builds a watcher: the build function takes the message as its
+// own class, the requester and the engine, and returns the watcher, built
+// without parent; its answer is read once.
+template<typename Message, typename BuildWatcher>
+constexpr Rule watch(BuildWatcher)
+{
+    return [](const NetworkMessage &message, qint64 requesterUserId, Engine *engine) {
+        return BuildWatcher()(static_cast<const Message &>(message), requesterUserId, engine).permission();
+    };
+}
+
+template<typename Message, Permission (*decide)(const Message &, qint64, Engine *)>
+Permission steps(const NetworkMessage &message, qint64 requesterUserId, Engine *engine)
+{
+    return decide(static_cast<const Message &>(message), requesterUserId, engine);
+}
+
+Permission grant(const NetworkMessage &, qint64, Engine *)
+{
+    return Permission::granted();
+}
+
+// The UDP path answers these pings; over TCP they are refused.
+Permission unsupportedProtocol(const NetworkMessage &, qint64, Engine *)
+{
+    return Permission::denied(QStringLiteral("Unsupported Protocol"));
+}
+
+Permission administrator(const NetworkMessage &, qint64 requesterUserId, Engine *engine)
+{
+    return AdminActionPermissionWatcher(requesterUserId, engine, nullptr).permission();
+}
+
+// Granted to every logged-in user.
+constexpr NetworkMessageType::Value UnconditionalTypes[] = {
+    T::SetUserSessionDiagnosticSettingsRequest,
+    T::PresenceStatusesRequest,
+    T::UserPicturesChecksumRequest,
+    T::UserPictureRequest,
+    T::AttachmentChecksumCalculationProgressBroadcast,
+    T::CameraSnapshotBroadcast,
+    T::TextMessageSummaryChecksumsRequest,
+    T::TextMessagePagesRequest,
+    T::TextMessageIdToLastModifiedRequest,
+    T::AttachmentSummaryChecksumsRequest,
+    T::AttachmentIdToLastModifiedRequest,
+    T::AttachmentFileInfoRequest,
+    T::UsersToRoomsChartRequest,
+    T::RoomsByRoomIdsRequest,
+    T::UsersByUserIdsRequest,
+    T::TextMessagesRequest,
+    T::NotifyScreenSharingFinishedCommand,
+    T::SetAttachmentThumbnailRequest,
+    T::UserIntercomSummariesRequest,
+    T::PingScoresRequest,
+    T::PingTimesRequest,
+    T::LogoutRequest,
+    T::TransmitSvcVideoFrameRequest,
+    T::SvcVideoFrameEventConfirmationCommand,
+    T::RemoteUserInputEvent,
+    T::UserThumbnailsRequest,
+    T::IsUserNameAvailableRequest,
+    T::EndCallRequest,
+    T::AcceptCallRequest,
+    T::SetVoIPDeviceTokenRequest,
+    T::SetTextMessagesReadTimestampsRequest,
+    T::SetPushNotificationEncryptionKeyRequest,
+    T::BasicGlobalPermissionsRequest,
+    T::SendInviteRequest,
+    T::AcceptInviteRequest,
+    T::DeclineInviteRequest,
+    T::SetRemoteControlEnabledRequest,
+    T::SetIdleStateRequest,
+    T::SetPresenceStatusRequest,
+    T::SetUserIntercomSummaryRequest,
+    T::SetTextMessageUserReactionRequest,
+    T::DeleteUserSessionRequest,
+    T::BasicPublicRoomPermissionsRequest,
+    T::BasicPrivateRoomPermissionsRequest,
+    T::KeyFrameForScreenSharingRequiredRequest,
+    T::TransmitVideoFrameRequest,
+    T::TextMessageBundleRequest,
+    T::SetUserPushNotificationOptionsRequest,
+};
+
+// Granted to active administrators only.
+constexpr NetworkMessageType::Value AdministratorTypes[] = {
+    T::CreateUserRequest,
+    T::SetUserNameRequest,
+    T::ServerHealthRequest,
+    T::SimulateServerCrashRequest,
+    T::SetBasicGlobalPermissionsRequest,
+    T::ServerCrashReportsRequest,
+    T::DeleteServerCrashReportsRequest,
+    T::SetBasicPublicRoomPermissionsRequest,
+    T::SetPersonalGlobalPermissionsRequest,
+    T::ForceUserToChangeItsPasswordRequest,
+    T::SetBasicPrivateRoomPermissionsRequest,
+    T::DirectoryServerOptionsRequest,
+    T::SetDirectoryServerOptionsRequest,
+    T::ServerSslOptionsRequest,
+    T::SetServerSslOptionsRequest,
+    T::ServerPushNotificationOptionsRequest,
+    T::SetServerPushNotificationOptionsRequest,
+    T::TestPushNotificationRequest,
+    T::SmtpServerOptionsRequest,
+    T::SetSmtpServerOptionsRequest,
+    T::SendTestEmailRequest,
+    T::UserSelfRegistrationOptionsRequest,
+    T::SetUserSelfRegistrationOptionsRequest,
+    T::ImportUsersRequest,
+    T::ClearStorageCacheRequest,
+};
+
+// One watcher per type, built from the message's values followed by the
+// requester and the engine, unless the row says otherwise.
+const TypeRule WatcherRules[] = {
+    {T::DeleteTextMessageRequest, watch<DeleteTextMessageRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return DeleteTextMessagePermissionWatcher(m.textMessageId(), requester, engine, nullptr);
+     })},
+    {T::SetTextMessageTypeRequest, watch<SetTextMessageTypeRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return UpdateTextMessagePermissionWatcher(m.textMessageId(), m.textMessageType(), requester, engine,
+                                                   nullptr);
+     })},
+    {T::SetMeetingDateTimeDurationRequest,
+     watch<SetMeetingDateTimeDurationRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return UpdateTextMessagePermissionWatcher(m.textMessageId(), requester, engine, nullptr);
+     })},
+    {T::SetIssueAssigneesRequest, watch<SetIssueAssigneesRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return SetIssuePropertyPermissionWatcher(m.textMessageId(), requester, engine, nullptr);
+     })},
+    {T::SetTextMessagePriorityRequest,
+     watch<SetTextMessagePriorityRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return SetIssuePropertyPermissionWatcher(m.textMessageId(), requester, engine, nullptr);
+     })},
+    {T::SetIssueTypeRequest, watch<SetIssueTypeRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return SetIssuePropertyPermissionWatcher(m.textMessageId(), requester, engine, nullptr);
+     })},
+    {T::SetIssueStatusRequest, watch<SetIssueStatusRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return SetIssuePropertyPermissionWatcher(m.textMessageId(), requester, engine, nullptr);
+     })},
+    {T::SetUserPasswordRequest, watch<SetUserPasswordRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return SetUserPasswordPermissionWatcher(m.userId(), requester, engine, nullptr);
+     })},
+    {T::SetUserProfileFieldsRequest,
+     watch<SetUserProfileFieldsRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return UpdateUserProfilePermissionWatcher(m.userId(), requester, engine, nullptr);
+     })},
+    {T::SetUserPictureRequest, watch<SetUserPictureRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return UpdateUserProfilePermissionWatcher(m.userId(), requester, engine, nullptr);
+     })},
+    // The requester comes between the target and the new role.
+    {T::SetUserAdminRoleRequest, watch<SetUserAdminRoleRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return SetUserAdminRolePermissionWatcher(m.userId(), requester, m.isAdmin(), engine, nullptr);
+     })},
+    {T::SetUserStatusRequest, watch<SetUserStatusRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return SetUserStatusPermissionWatcher(m.userId(), UserStatus::allValues(), m.userStatus(), requester,
+                                               engine, nullptr);
+     })},
+    {T::SearchUserRequest, watch<SearchUserRequest>([](auto &, qint64 requester, Engine *engine) {
+         return SearchUserPermissionWatcher(requester, engine, nullptr);
+     })},
+    {T::RenewWebApiAccessTokenRequest,
+     watch<RenewWebApiAccessTokenRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return CanRenewWebApiAccessTokenPermissionWatcher(m.targetUserId(), requester, engine, nullptr);
+     })},
+};
+
+// An edit that keeps the message's type needs the edit right; one that
+// changes the type needs the right to the new type as well.
+Permission updateTextMessage(const UpdateTextMessageRequest &request, qint64 requesterUserId, Engine *engine)
+{
+    const TextMessage stored = engine->textMessageEngine()->findTextMessageByTextMessageId(request.textMessageId());
+    if (stored.isNull())
+        return Permission::denied(EngineError::textMessageNotFoundByTextMessageId(request.textMessageId()));
+    if (request.textMessageType() == stored.textMessageType())
+        return UpdateTextMessagePermissionWatcher(request.textMessageId(), requesterUserId, engine, nullptr)
+            .permission();
+    return UpdateTextMessagePermissionWatcher(request.textMessageId(), request.textMessageType(), requesterUserId,
+                                              engine, nullptr)
+        .permission();
+}
+
+// One's own sessions, or anybody's for a user with the administrator flag,
+// whatever his status.
+Permission userSessionInfos(const UserSessionInfosRequest &request, qint64 requesterUserId, Engine *engine)
+{
+    if (request.userId() == requesterUserId)
+        return Permission::granted();
+    return Permission::grantedIf(engine->userEngine()->findUserByUserId(requesterUserId).isAdmin());
+}
+
+const TypeIndexedTable<Rule> &rules()
+{
+    static const TypeIndexedTable<Rule> table = [] {
+        TypeIndexedTable<Rule> rules;
+        for (NetworkMessageType::Value type : UnconditionalTypes)
+            rules.insert(type, &grant);
+        for (NetworkMessageType::Value type : AdministratorTypes)
+            rules.insert(type, &administrator);
+        for (const TypeRule &row : WatcherRules)
+            rules.insert(row.type, row.rule);
+        rules.insert(T::UpdateTextMessageRequest, &steps<UpdateTextMessageRequest, &updateTextMessage>);
+        rules.insert(T::UserSessionInfosRequest, &steps<UserSessionInfosRequest, &userSessionInfos>);
+        rules.insert(T::UdpPingRequest, &unsupportedProtocol);
+        return rules;
+    }();
+    return table;
+}
+
+} // namespace
+
+PermissionChecker::PermissionChecker(qint64 requesterUserId, Engine *engine)
+    : m_requesterUserId(requesterUserId)
+    , m_engine(engine)
+{
+}
+
+Permission PermissionChecker::checkPermission(const NetworkMessage &message) const
+{
+    if (const Rule rule = rules().find(message.type()))
+        return rule(message, m_requesterUserId, m_engine);
+    const QString text = QStringLiteral("Unexpected NetworkMessage: ") + message.toString();
+    qWarning() << text;
+    return Permission::denied(QStringLiteral("PermissionManager: ") + text);
+}
+
+bool PermissionChecker::canGrant(NetworkMessageType type)
+{
+    const Rule rule = rules().find(type);
+    return rule && rule != &unsupportedProtocol;
+}
+
+} // namespace network_message_processor_impl
