@@ -1,0 +1,121 @@
+#include "UnreadTextMessagesSummaryCache.h"
+
+#include "ArgList.h"
+#include "ArgReader.h"
+#include "Storage.h"
+#include "TextMessage.h"
+#include "TextMessageDao.h"
+#include "UserToRoomRelationDao.h"
+
+#include <QDebug>
+
+namespace storage_cache_impl {
+
+UnreadTextMessagesSummaryCache::UnreadTextMessagesSummaryCache(TextMessageDao *dao, Storage *storage)
+    : m_dao(dao)
+    , m_storage(storage)
+{
+}
+
+UnreadTextMessagesSummary UnreadTextMessagesSummaryCache::summary(qint64 userId)
+{
+    auto entry = m_roomsByUserId.constFind(userId);
+    if (entry == m_roomsByUserId.cend()) {
+        const UnreadTextMessagesSummary loaded = m_dao->selectUnreadTextMessagesSummaryByUserId(userId);
+        entry = m_roomsByUserId.insert(userId, loaded.unreadTextMessageIdsByRoomId());
+    }
+    return UnreadTextMessagesSummary(userId, *entry);
+}
+
+void UnreadTextMessagesSummaryCache::onTextMessageInserted(const TextMessage &textMessage)
+{
+    if (m_roomsByUserId.isEmpty())
+        return;
+    const qint64 roomId = textMessage.roomId();
+    const qint64 textMessageId = textMessage.textMessageId();
+    const TextMessageReadTimestamps readTimestamps = textMessage.properties().textMessageReadTimestamps();
+    const FlatSet<qint64> memberIds =
+        m_storage->userToRoomRelationDao()->selectUserToRoomRelationsByRoomId(roomId).userIds();
+    for (qint64 userId : memberIds.list()) {
+        const auto entry = m_roomsByUserId.find(userId);
+        if (entry == m_roomsByUserId.end())
+            continue;
+        if (readTimestamps.contains(userId)) {
+            const auto room = entry->find(roomId);
+            if (room != entry->end() && room->remove(textMessageId) && room->list().isEmpty())
+                entry->erase(room);
+        } else {
+            (*entry)[roomId].insert(textMessageId);
+        }
+    }
+}
+
+void UnreadTextMessagesSummaryCache::onTextMessageUpdated(const TextMessage &textMessage,
+                                                          const TextMessage &oldTextMessage)
+{
+    onTextMessageDeleted(oldTextMessage);
+    onTextMessageInserted(textMessage);
+}
+
+void UnreadTextMessagesSummaryCache::onTextMessageDeleted(const TextMessage &textMessage)
+{
+    const qint64 roomId = textMessage.roomId();
+    for (UnreadByRoomId &rooms : m_roomsByUserId) {
+        const auto room = rooms.find(roomId);
+        if (room != rooms.end() && room->remove(textMessage.textMessageId()) && room->list().isEmpty())
+            rooms.erase(room);
+    }
+}
+
+void UnreadTextMessagesSummaryCache::onTextMessagesMarkedAsRead(qint64 readerUserId,
+                                                                const FlatSet<qint64> &textMessageIds)
+{
+    const auto entry = m_roomsByUserId.find(readerUserId);
+    if (entry == m_roomsByUserId.end())
+        return;
+    for (auto room = entry->begin(); room != entry->end();) {
+        for (qint64 textMessageId : textMessageIds.list())
+            room->remove(textMessageId);
+        room = room->list().isEmpty() ? entry->erase(room) : std::next(room);
+    }
+}
+
+void UnreadTextMessagesSummaryCache::onTextMessagesInRoomMarkedAsRead(qint64 readerUserId, qint64 roomId)
+{
+    const auto entry = m_roomsByUserId.find(readerUserId);
+    if (entry != m_roomsByUserId.end())
+        entry->remove(roomId);
+}
+
+void UnreadTextMessagesSummaryCache::onUserToRoomRelationChanged(qint64 userId)
+{
+    m_roomsByUserId.remove(userId);
+}
+
+QByteArray UnreadTextMessagesSummaryCache::toByteArray() const
+{
+    ArgList args;
+    for (auto entry = m_roomsByUserId.cbegin(); entry != m_roomsByUserId.cend(); ++entry)
+        args.appendByteArray(UnreadTextMessagesSummary(entry.key(), entry.value()).toByteArray());
+    return args.bytes();
+}
+
+bool UnreadTextMessagesSummaryCache::fromByteArray(const QByteArray &bytes)
+{
+    ArgReader reader(bytes);
+    QHash<qint64, UnreadByRoomId> roomsByUserId;
+    while (reader.hasNext()) {
+        const UnreadTextMessagesSummary summary = UnreadTextMessagesSummary::fromByteArray(reader.readByteArray());
+        if (summary.isNull())
+            return false;
+        roomsByUserId.insert(summary.userId(), summary.unreadTextMessageIdsByRoomId());
+    }
+    if (reader.hasError()) {
+        qCritical().noquote() << reader.errorText();
+        return false;
+    }
+    m_roomsByUserId = roomsByUserId;
+    return true;
+}
+
+} // namespace storage_cache_impl

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "FlatSet.h"
+#include "UnreadTextMessagesSummary.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QMap>
+
+class Storage;
+class TextMessage;
+class TextMessageDao;
+
+namespace storage_cache_impl {
+
+// For each user asked about, the unread message ids per room, kept current
+// from the message writes and read marks. A membership change drops the
+// user's entry: patching it would need the rooms' whole history.
+class UnreadTextMessagesSummaryCache
+{
+public:
+    // dao loads a user on a miss; storage answers who belongs to a room.
+    UnreadTextMessagesSummaryCache(TextMessageDao *dao, Storage *storage);
+
+    UnreadTextMessagesSummary summary(qint64 userId);
+
+    void onTextMessageInserted(const TextMessage &textMessage);
+    void onTextMessageUpdated(const TextMessage &textMessage, const TextMessage &oldTextMessage);
+    void onTextMessageDeleted(const TextMessage &textMessage);
+    void onTextMessagesMarkedAsRead(qint64 readerUserId, const FlatSet<qint64> &textMessageIds);
+    void onTextMessagesInRoomMarkedAsRead(qint64 readerUserId, qint64 roomId);
+    void onUserToRoomRelationChanged(qint64 userId);
+
+    void clear() { m_roomsByUserId.clear(); }
+    qsizetype size() const { return m_roomsByUserId.size(); }
+
+    // One summary blob per user; false leaves the cache as it was.
+    QByteArray toByteArray() const;
+    bool fromByteArray(const QByteArray &bytes);
+
+private:
+    using UnreadByRoomId = QMap<qint64, FlatSet<qint64>>;
+
+    TextMessageDao *m_dao;
+    Storage *m_storage;
+    QHash<qint64, UnreadByRoomId> m_roomsByUserId;
+};
+
+} // namespace storage_cache_impl
