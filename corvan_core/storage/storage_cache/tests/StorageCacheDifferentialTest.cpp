@@ -1,4 +1,5 @@
 #include "CacheFixture.h"
+#include "LogCapture.h"
 #include "UserSessionSnapshotDao.h"
 
 #include <QRandomGenerator>
@@ -11,12 +12,18 @@
 // at random points between the writes and in full sweeps, must give the
 // same answer on both, and every write must be refused on both or on
 // neither. Small id ranges make clashes, foreign-key refusals, renames and
-// repeated memberships common.
+// repeated memberships common; replies to missing or nested parents, issue
+// changes, read marks and restarts of the cached side (its snapshot saved
+// and taken back) come up too.
 namespace {
 
 constexpr int DifferentialUsers = 8;
 constexpr int DifferentialRooms = 5;
 constexpr int DifferentialAttachments = 7; // the last one has no row
+constexpr int DifferentialTextMessages = 12;
+// Clear of the ids the counter hands out, which the cached side's snapshot
+// row takes at each restart.
+constexpr qint64 LocalDataItemIdBase = 1000;
 constexpr qint64 OwnerUserId = 100;        // writes the messages the attachments hang on
 constexpr qint64 OwnerRoomId = 100;
 
@@ -31,7 +38,39 @@ struct Step
     qint64 b = 0;
     int c = 0;
     FlatSet<qint64> ids;
+    qint64 m = 0; // a text message or attachment id
+    FlatSet<qint64> messageIds;
 };
+
+// Rooms 1..5, the owner's room, and one that does not exist.
+qint64 differentialRoomId(qint64 b)
+{
+    return b == 0 ? OwnerRoomId : b;
+}
+
+TextMessage differentialTextMessage(const Step &step)
+{
+    TextMessageReadTimestamps readTimestamps;
+    for (qint64 userId : step.ids.list())
+        readTimestamps.insert(userId, step.c);
+    const bool isIssue = step.c & 4;
+    const TextMessageProperties properties(
+        TextMessagePriority::fromInt(step.c % 6), 0, readTimestamps,
+        IssueType::fromInt(1 + step.c % 3), IssueStatus::fromInt(1 + (step.c >> 3) % 3),
+        (step.c & 16) ? FlatSet<qint64>{step.a} : FlatSet<qint64>{}, DateTimeDuration(), 0,
+        TextMessageUserReactions());
+    const qint64 parentId = step.c % 3 == 0 ? 0 : 1 + (step.m + step.c) % DifferentialTextMessages;
+    return TextMessage(step.m, step.a == 0 ? OwnerUserId : step.a, differentialRoomId(step.b), parentId,
+                       isIssue ? TextMessageType::Issue : TextMessageType::Regular, TextMarkupType::TextPlain,
+                       QStringLiteral("t%1").arg(step.c), properties, 100 + step.c, 200 + step.c);
+}
+
+Attachment differentialAttachment(const Step &step)
+{
+    return Attachment(step.m, 1 + step.a % DifferentialTextMessages, differentialRoomId(step.b),
+                      step.c % 2 ? AttachmentState::Initial : AttachmentState::ReadyForDownloadFromServerToClient, QStringLiteral("f%1").arg(step.c), step.c,
+                      QByteArray(1, char(step.c)), AttachmentProperties(), 100 + step.c, 200 + step.c);
+}
 
 QString differentialUserText(const User &user)
 {
@@ -134,24 +173,144 @@ bool differentialWrite(Storage *storage, const Step &step)
                 ServerProperty::fromServerId(QByteArray::number(step.a * 1000 + step.b)));
             break;
         case 17: {
-            LocalDataItem item(step.a, LocalDataItemDataType::TextMessagesReadTimestamps, QByteArray());
+            LocalDataItem item(LocalDataItemIdBase + step.a, LocalDataItemDataType::TextMessagesReadTimestamps,
+                               QByteArray());
             item.setDataAsTextMessagesReadTimestamps({{step.b, step.c}});
             storage->localDataItemDao()->insertOrReplaceLocalDataItem(item);
             break;
         }
         case 18:
-            storage->localDataItemDao()->deleteLocalDataItemByLocalDataItemId(step.a);
+            storage->localDataItemDao()->deleteLocalDataItemByLocalDataItemId(LocalDataItemIdBase + step.a);
             break;
-        default:
+        case 19:
             storage->clearCache();
             break;
+        case 20:
+        case 21:
+        case 22:
+            storage->textMessageDao()->insertTextMessage(differentialTextMessage(step));
+            break;
+        case 23:
+        case 24:
+            storage->textMessageDao()->updateTextMessage(differentialTextMessage(step));
+            break;
+        case 25:
+            storage->textMessageDao()->deleteTextMessageByTextMessageId(step.m);
+            break;
+        case 26:
+            storage->textMessageDao()->markTextMessagesAsRead(step.messageIds, step.a, step.c);
+            break;
+        case 27:
+            storage->textMessageDao()->markTextMessagesInRoomAsRead(differentialRoomId(step.b), step.a, step.c);
+            break;
+        case 28:
+            switch (step.c % 3) {
+            case 0:
+                storage->textMessageDao()->deleteTextMessagesByUserId(step.a);
+                break;
+            case 1:
+                storage->textMessageDao()->deleteTextMessagesByRoomId(differentialRoomId(step.b));
+                break;
+            default:
+                storage->textMessageDao()->deleteTextMessagesByRoomIdAndRange(
+                    differentialRoomId(step.b), EntityIdRange(step.m, step.m + step.c % 4));
+                break;
+            }
+            break;
+        case 29:
+        case 30:
+            storage->attachmentDao()->insertAttachment(differentialAttachment(step));
+            break;
+        case 31:
+            storage->attachmentDao()->updateAttachment(differentialAttachment(step));
+            break;
+        case 32:
+            storage->attachmentDao()->deleteAttachmentByAttachmentId(step.m);
+            break;
+        case 33:
+            switch (step.c % 3) {
+            case 0:
+                storage->attachmentDao()->deleteAttachmentsByRoomId(differentialRoomId(step.b));
+                break;
+            case 1:
+                storage->attachmentDao()->deleteAttachmentsByTextMessageId(step.m);
+                break;
+            default:
+                storage->attachmentDao()->deleteAttachmentsByUserId(step.a);
+                break;
+            }
+            break;
+        default:
+            break; // a restart, done by the caller
         }
     } catch (const DataLayerException &) {
         return true;
     }
     return false;
 }
-constexpr int DifferentialWriteKinds = 20;
+constexpr int DifferentialWriteKinds = 35;
+constexpr int DifferentialRestart = 34;
+// The text-message cache logs a message id it already holds instead of
+// throwing; the table's answers must still agree.
+constexpr int DifferentialTextMessageInserts[] = {20, 21, 22};
+
+QString differentialTextMessageText(const TextMessage &textMessage)
+{
+    return textMessage.toString() + QString::fromLatin1(textMessage.properties().toByteArray().toHex());
+}
+
+QString differentialTextMessagesText(const TextMessageSet &textMessages)
+{
+    QStringList texts;
+    for (const TextMessage &textMessage : textMessages.textMessages())
+        texts.append(differentialTextMessageText(textMessage));
+    return texts.join(QLatin1Char('|'));
+}
+
+QString differentialIdSetsText(const QMap<qint64, FlatSet<qint64>> &idsByKey)
+{
+    QStringList texts;
+    for (auto entry = idsByKey.cbegin(); entry != idsByKey.cend(); ++entry)
+        texts.append(QStringLiteral("%1:%2").arg(entry.key()).arg(idsText(entry.value())));
+    return texts.join(QLatin1Char(' '));
+}
+
+QString differentialChartText(const DiscussionChart &chart)
+{
+    if (chart.isNull())
+        return QStringLiteral("null");
+    QStringList created;
+    for (auto entry = chart.createdUtcMillisByTextMessageId().cbegin();
+         entry != chart.createdUtcMillisByTextMessageId().cend(); ++entry)
+        created.append(QStringLiteral("%1@%2").arg(entry.key()).arg(entry.value()));
+    return QStringLiteral("%1 top %2 replies %3 created %4")
+        .arg(chart.roomId())
+        .arg(idsText(chart.topLevelTextMessageIds()),
+             differentialIdSetsText(chart.discussionTextMessageIdsByTopLevelTextMessageId()), created.join(' '));
+}
+
+QString differentialIssueChartText(const IssueChart &chart)
+{
+    QMap<int, FlatSet<qint64>> byStatus;
+    for (auto entry = chart.textMessageIdsByIssueStatus().cbegin(); entry != chart.textMessageIdsByIssueStatus().cend();
+         ++entry)
+        byStatus.insert(entry.key().toInt(), entry.value());
+    QStringList statuses;
+    for (auto entry = byStatus.cbegin(); entry != byStatus.cend(); ++entry)
+        statuses.append(QStringLiteral("%1:%2").arg(entry.key()).arg(idsText(entry.value())));
+    return QStringLiteral("%1 rooms %2 users %3 assignees %4")
+        .arg(statuses.join(' '), idsText(chart.roomIds()), idsText(chart.userIds()), idsText(chart.assigneeUserIds()));
+}
+
+QString differentialMapText(const EntityIdToLastModifiedMap &map)
+{
+    return map.toString() + QString::number(map.size());
+}
+
+QString differentialAttachmentsText(const AttachmentSet &attachments)
+{
+    return textsOf(attachments.attachments()).join(QLatin1Char('|'));
+}
 
 // The reads, each as one text.
 QString differentialRead(Storage *storage, const Step &step)
@@ -197,14 +356,69 @@ QString differentialRead(Storage *storage, const Step &step)
     case 16:
         return differentialPropertyText(storage->serverPropertyDao()->selectServerPropertyByType(
             DifferentialPropertyTypes.at(step.c % DifferentialPropertyTypes.size())));
-    default:
+    case 17:
         return textsOf(storage->localDataItemDao()->selectLocalDataItemsByDataType(
                            LocalDataItemDataType::TextMessagesReadTimestamps, -1))
                    .join(QLatin1Char('|'))
-               + storage->localDataItemDao()->selectLocalDataItemByLocalDataItemId(step.a).toString();
+               + storage->localDataItemDao()->selectLocalDataItemByLocalDataItemId(LocalDataItemIdBase + step.a).toString();
+    case 18:
+        return differentialTextMessageText(storage->textMessageDao()->selectTextMessageByTextMessageId(step.m));
+    case 19:
+        return differentialTextMessagesText(storage->textMessageDao()->selectTextMessagesByTextMessageIds(step.messageIds));
+    case 20:
+        return differentialMapText(
+                   storage->textMessageDao()->selectTextMessageIdToLastModifiedMapByRoomId(differentialRoomId(step.b)))
+               + differentialMapText(storage->textMessageDao()->selectTextMessageIdToLastModifiedMapByRoomIdAndRange(
+                   differentialRoomId(step.b), EntityIdRange(step.m, step.m + step.c % 5)));
+    case 21:
+        return QString::fromLatin1(storage->textMessageDao()
+                                       ->selectTextMessageSummaryChecksumsByRoomId(differentialRoomId(step.b),
+                                                                                   1 + step.c % 4)
+                                       .toHex());
+    case 22: {
+        const UnreadTextMessagesSummary summary = storage->textMessageDao()->selectUnreadTextMessagesSummaryByUserId(step.a);
+        return QStringLiteral("%1 %2").arg(summary.userId()).arg(differentialIdSetsText(summary.unreadTextMessageIdsByRoomId()));
+    }
+    case 23:
+        return idsText(storage->textMessageDao()->selectTextMessageUserIdsByRoomId(differentialRoomId(step.b)));
+    case 24:
+        return differentialChartText(storage->textMessageDao()->selectDiscussionChartByRoomId(differentialRoomId(step.b)));
+    case 25: {
+        QList<qint64> roomIds = step.ids.list();
+        if (step.c & 1)
+            roomIds.clear(); // every room there is
+        const IssueChartFilter filter((step.c & 2) ? FlatSet<qint64>{step.a} : FlatSet<qint64>{}, roomIds,
+                                      (step.c & 4) ? QList<qint64>{step.a, step.b} : QList<qint64>{},
+                                      {}, (step.c & 8) ? FlatSet<IssueStatus>{IssueStatus::Backlog} : FlatSet<IssueStatus>{},
+                                      {}, step.c & 16);
+        return differentialIssueChartText(storage->textMessageDao()->selectIssueChartByRoomIds(filter));
+    }
+    case 26:
+        return differentialTextMessageText(
+                   storage->textMessageDao()->selectLastTextMessageByUserIdAndRoomId(step.a, differentialRoomId(step.b)))
+               + differentialTextMessagesText(
+                   storage->textMessageDao()->selectLatestTextMessagesByRoomId(differentialRoomId(step.b), step.m, 3))
+               + QString::number(storage->textMessageDao()->countTextMessages());
+    case 27:
+        return storage->attachmentDao()->selectAttachmentByAttachmentId(step.m).toString()
+               + differentialAttachmentsText(storage->attachmentDao()->selectAttachmentsByAttachmentIds(step.messageIds));
+    case 28:
+        return differentialAttachmentsText(storage->attachmentDao()->selectAttachmentsByTextMessageId(step.m));
+    case 29:
+        return differentialMapText(
+                   storage->attachmentDao()->selectAttachmentIdToLastModifiedMapByRoomId(differentialRoomId(step.b)))
+               + differentialMapText(storage->attachmentDao()->selectAttachmentIdToLastModifiedMapByRoomIdAndRange(
+                   differentialRoomId(step.b), EntityIdRange(step.m, step.m + step.c % 5)));
+    default:
+        return QString::fromLatin1(storage->attachmentDao()
+                                       ->selectAttachmentSummaryChecksumsByRoomId(differentialRoomId(step.b),
+                                                                                  1 + step.c % 4)
+                                       .toHex())
+               + idsText(storage->attachmentDao()->selectAttachmentIdsByUserId(step.a))
+               + QString::number(storage->attachmentDao()->countAttachments());
     }
 }
-constexpr int DifferentialReadKinds = 18;
+constexpr int DifferentialReadKinds = 31;
 
 class DifferentialSides
 {
@@ -233,6 +447,15 @@ public:
     Storage *plain() { return m_plain.storage.get(); }
     Storage *cached() { return m_cached.cache.get(); }
 
+    // Stop and start the cached side on the same file.
+    void restartCached()
+    {
+        const QString path = m_cached.sql->databaseFilePathName();
+        m_cached.cache.reset();
+        m_cached.sql = new StorageImpl(path);
+        m_cached.cache = std::make_unique<storage_cache_impl::StorageCacheImpl>(m_cached.sql, nullptr);
+    }
+
 private:
     struct Plain
     {
@@ -254,6 +477,11 @@ Step differentialStep(QRandomGenerator &random, int kinds)
     for (int i = random.bounded(4); i > 0; --i)
         ids.append(random.bounded(DifferentialRooms + 2));
     step.ids = FlatSet<qint64>(ids);
+    step.m = random.bounded(DifferentialTextMessages + 2);
+    QList<qint64> messageIds;
+    for (int i = random.bounded(4); i > 0; --i)
+        messageIds.append(random.bounded(DifferentialTextMessages + 2));
+    step.messageIds = FlatSet<qint64>(messageIds);
     return step;
 }
 
@@ -263,6 +491,9 @@ Step differentialWriteStep(QRandomGenerator &random)
     Step step = differentialStep(random, DifferentialWriteKinds);
     if (step.kind >= 12 && step.kind <= 15)
         step.a = 1 + step.a % DifferentialAttachments;
+    // Bulk deletes and restarts empty much; keep them rare.
+    if ((step.kind == 28 || step.kind == 33 || step.kind == DifferentialRestart) && random.bounded(4) != 0)
+        step.kind = 20;
     return step;
 }
 
@@ -287,11 +518,13 @@ private slots:
         QFETCH(int, steps);
         QRandomGenerator random(seed);
         DifferentialSides sides;
+        LogCapture log;
         int refused = 0;
         auto sweep = [&](int at) {
             for (int kind = 0; kind < DifferentialReadKinds; ++kind) {
                 for (qint64 a = 0; a <= DifferentialUsers + 1; ++a) {
-                    Step step{kind, a, a % (DifferentialRooms + 2), int(a), FlatSet<qint64>{1, a, a + 2}};
+                    Step step{kind, a, a % (DifferentialRooms + 2), int(a), FlatSet<qint64>{1, a, a + 2},
+                              a + 3, FlatSet<qint64>{a, a + 3, 2 * a}};
                     const QString expected = differentialRead(sides.plain(), step);
                     const QString actual = differentialRead(sides.cached(), step);
                     if (actual != expected)
@@ -311,9 +544,16 @@ private slots:
                 continue;
             }
             const Step step = differentialWriteStep(random);
+            if (step.kind == DifferentialRestart) {
+                sides.restartCached();
+                continue;
+            }
             const bool plainRefused = differentialWrite(sides.plain(), step);
             const bool cachedRefused = differentialWrite(sides.cached(), step);
-            if (plainRefused != cachedRefused)
+            const bool logsInstead = std::find(std::begin(DifferentialTextMessageInserts),
+                                               std::end(DifferentialTextMessageInserts), step.kind)
+                                     != std::end(DifferentialTextMessageInserts);
+            if (plainRefused != cachedRefused && !(logsInstead && plainRefused))
                 QFAIL(qPrintable(QStringLiteral("step %1, write %2: refused %3 by the cache, %4 by the tables")
                                      .arg(i).arg(step.kind).arg(cachedRefused).arg(plainRefused)));
             refused += plainRefused;
@@ -325,6 +565,18 @@ private slots:
         QVERIFY2(refused > steps / 20, qPrintable(QString::number(refused)));
         QVERIFY(!sides.cached()->userDao()->selectAllUsers().isEmpty());
         QVERIFY(!sides.cached()->userToRoomRelationDao()->selectAllUserToRoomRelations().isEmpty());
+        QVERIFY(sides.cached()->textMessageDao()->countTextMessages() > 0);
+        // Refusals the caches decide themselves are the only lines logged:
+        // no chart was patched with a message of another room, no snapshot
+        // failed to come back.
+        for (const QString &line : log.lines()) {
+            if (line.startsWith(QLatin1String("debug ")))
+                continue; // progress of the table loads
+            QVERIFY2(line == QLatin1String("critical TextMessage already exists in database.")
+                         || line == QLatin1String("critical TextMessage not found in database.")
+                         || line.startsWith(QLatin1String("critical Attachment not found by attachmentId")),
+                     qPrintable(line));
+        }
     }
 };
 

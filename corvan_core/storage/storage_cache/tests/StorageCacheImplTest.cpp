@@ -20,8 +20,8 @@ class StorageCacheImplTest : public QObject
     Q_OBJECT
 
 private slots:
-    // Cached tables get a cache of their own in front of the wrapped DAO;
-    // the others are handed out as the wrapped storage's.
+    // Every table but the session snapshots gets a cache of its own in
+    // front of the wrapped DAO.
     void handsOutCachesInFrontOfTheTables_data()
     {
         QTest::addColumn<DaoAccessor>("accessor");
@@ -33,9 +33,9 @@ private slots:
         QTest::newRow("relation") << DaoAccessor([](Storage *s) -> const void * { return s->userToRoomRelationDao(); })
                                   << true;
         QTest::newRow("text message") << DaoAccessor([](Storage *s) -> const void * { return s->textMessageDao(); })
-                                      << false;
+                                      << true;
         QTest::newRow("attachment") << DaoAccessor([](Storage *s) -> const void * { return s->attachmentDao(); })
-                                    << false;
+                                    << true;
         QTest::newRow("upload task")
             << DaoAccessor([](Storage *s) -> const void * { return s->attachmentUploadTaskDao(); }) << true;
         QTest::newRow("download task")
@@ -69,7 +69,14 @@ private slots:
         QCOMPARE(cache->databaseFilePathName(), path);
         QCOMPARE(cache->toString(),
                  QStringLiteral("StorageCacheImpl[UserCache[0], UserPictureCache[0], RoomCache[], "
-                                "UserToRoomRelationCache[], AttachmentUploadTaskCache[0], AttachmentDownloadTaskCache[0], "
+                                "UserToRoomRelationCache[], TextMessageCache[m_textMessageHash.size()=0, "
+                                "m_textMessageIdToLastModifiedCache.size()=0, m_unreadTextMessagesSummaryCache.size()=0, "
+                                "m_textMessageSummaryChecksumCache.size()=0, m_userIdsByRoomIdCache.size()=0, "
+                                "m_discussionChartCache.size()=0, m_issueChartCache.size()=0], "
+                                "AttachmentCache[m_attachmentHash=AttachmentHash[m_hash.size()=0, "
+                                "m_textMessageIdToAttachmentIdsMap.size()=0], m_attachmentIdToLastModifiedCache.size()=0, "
+                                "m_attachmentSummaryChecksumCache.size()=0], "
+                                "AttachmentUploadTaskCache[0], AttachmentDownloadTaskCache[0], "
                                 "LocalDataItemCache[Empty], ServerPropertyCache[m_hash.size()=0]]"));
     }
 
