@@ -1,0 +1,37 @@
+#include "OutgoingNetworkMessage.h"
+
+#include "DataFrame.h"
+
+using client_server_protocol::NetworkMessage;
+
+OutgoingNetworkMessage::OutgoingNetworkMessage(NetworkMessage *message)
+    : m_message(message)
+{
+}
+
+QByteArray OutgoingNetworkMessage::frame(bool isCompressionAllowed) const
+{
+    if (isCompressionAllowed && m_message->type().isCompressible())
+        return compressedFrame();
+    return plainFrame();
+}
+
+const QByteArray &OutgoingNetworkMessage::plainFrame() const
+{
+    std::call_once(m_plainOnce, [this] { m_plainFrame = DataFrame(m_message->toByteArray(false)).toByteArray(); });
+    return m_plainFrame;
+}
+
+const QByteArray &OutgoingNetworkMessage::compressedFrame() const
+{
+    std::call_once(m_compressedOnce, [this] {
+        const QByteArray payload = m_message->toByteArray(true);
+        m_compressedFrame = DataFrame(payload).toByteArray();
+        // Short arguments stay uncompressed: then both forms are the same
+        // bytes, and clients without compression take them as they are.
+        const bool isMarked = payload.size() >= 2 && quint8(payload[0]) == 0x00 && quint8(payload[1]) == 0x7F;
+        if (!isMarked)
+            std::call_once(m_plainOnce, [this] { m_plainFrame = m_compressedFrame; });
+    });
+    return m_compressedFrame;
+}

@@ -1,0 +1,78 @@
+#include "TcpConnection.h"
+
+#include "ByteArrayUtil.h"
+#include "TcpSocketWorker.h"
+#include "TcpSocketWorkerThread.h"
+
+#include <QTcpSocket>
+
+using client_server_protocol::NetworkMessage;
+using tcp_connection_impl::TcpSocketWorker;
+
+TcpConnection::TcpConnection(QTcpSocket *socket, QObject *parent)
+    : QObject(parent)
+    , m_id(ByteArrayUtil::generateRandomBytes(IdSize))
+    , m_peerAddress(socket->peerAddress())
+{
+    auto *worker = new TcpSocketWorker(socket);
+    m_worker = worker;
+    // Connected before the worker starts, so its first messages find us.
+    connect(this, &TcpConnection::sendToClientWithDeletionRequested, worker,
+            &TcpSocketWorker::sendToClientWithDeletion);
+    connect(worker, &TcpSocketWorker::networkMessageCreated, this, &TcpConnection::onNetworkMessageCreated);
+    connect(worker, &TcpSocketWorker::disconnectedFromHost, this, &TcpConnection::onDisconnectedFromHost);
+    tcp_connection_impl::moveToRandomSocketWorkerThread(worker);
+    qDebug() << "TcpConnection created";
+}
+
+TcpConnection::~TcpConnection()
+{
+    emit isAboutToBeDestroyed(this);
+    if (m_worker)
+        m_worker->deleteLater();
+    qDebug() << "TcpConnection destroyed";
+}
+
+void TcpConnection::setUserSessionId(const QByteArray &userSessionId)
+{
+    if (userSessionId.isEmpty()) {
+        qCritical() << "The userSessionId is empty.";
+        return;
+    }
+    if (userSessionId == m_userSessionId) {
+        qCritical() << "The userSessionId is already set to this value.";
+        return;
+    }
+    if (!m_userSessionId.isEmpty()) {
+        qCritical() << "Attempt to change an already set m_userSessionId.";
+        return;
+    }
+    m_userSessionId = userSessionId;
+    emit userSessionIdSet(this);
+}
+
+void TcpConnection::sendToClientShared(const QSharedPointer<const OutgoingNetworkMessage> &message)
+{
+    emit sendToClientWithDeletionRequested(message);
+}
+
+void TcpConnection::sendToClient(const NetworkMessage &networkMessage)
+{
+    sendToClientWithDeletion(networkMessage.clone());
+}
+
+void TcpConnection::sendToClientWithDeletion(NetworkMessage *networkMessage)
+{
+    if (networkMessage)
+        emit sendToClientWithDeletionRequested(QSharedPointer<const OutgoingNetworkMessage>::create(networkMessage));
+}
+
+void TcpConnection::onNetworkMessageCreated(QSharedPointer<NetworkMessage> message)
+{
+    emit networkMessage(*message, this);
+}
+
+void TcpConnection::onDisconnectedFromHost()
+{
+    emit disconnectedFromHost(this);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "OutgoingNetworkMessage.h"
+#include "client_server_protocol/NetworkMessage.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QSharedPointer>
+
+class QTcpSocket;
+
+namespace tcp_connection_impl {
+class TcpSocketWorker;
+}
+
+// The main-thread face of one client connection of the binary protocol:
+// its random id, the protocol version the client announced and the user
+// session it was bound to at login. Its socket lives with a socket worker
+// in a worker thread; messages cross as shared pointers on queued signals.
+// Created (version -1, no session), handshaken (receives list sends), then
+// bound; never backwards.
+class TcpConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int IdSize = 16;
+
+    TcpConnection(QTcpSocket *socket, QObject *parent);
+    ~TcpConnection() override;
+
+    const QByteArray &id() const { return m_id; }
+    qint32 clientProtocolVersion() const { return m_clientProtocolVersion; }
+    void setClientProtocolVersion(qint32 clientProtocolVersion) { m_clientProtocolVersion = clientProtocolVersion; }
+    const QByteArray &userSessionId() const { return m_userSessionId; }
+    // Binds the connection to a session once; an empty id, the same id again
+    // or another id are refused with a critical line.
+    void setUserSessionId(const QByteArray &userSessionId);
+    const QHostAddress &peerAddress() const { return m_peerAddress; }
+
+    // Shares a message already on its way to other clients.
+    void sendToClientShared(const QSharedPointer<const OutgoingNetworkMessage> &message);
+
+signals:
+    void sendToClientWithDeletionRequested(QSharedPointer<const OutgoingNetworkMessage> message);
+    void userSessionIdSet(TcpConnection *signalSender);
+    // The message is valid only during the emission.
+    void networkMessage(const client_server_protocol::NetworkMessage &networkMessage, TcpConnection *signalSender);
+    void disconnectedFromHost(TcpConnection *signalSender);
+    void isAboutToBeDestroyed(TcpConnection *connection);
+
+public slots:
+    // Sends a copy; the caller keeps its message.
+    void sendToClient(const client_server_protocol::NetworkMessage &networkMessage);
+    // Takes the heap message over.
+    void sendToClientWithDeletion(client_server_protocol::NetworkMessage *networkMessage);
+
+public:
+    Q_INVOKABLE void onNetworkMessageCreated(QSharedPointer<client_server_protocol::NetworkMessage> message);
+    Q_INVOKABLE void onDisconnectedFromHost();
+
+private:
+    QByteArray m_id;
+    qint32 m_clientProtocolVersion = -1;
+    QByteArray m_userSessionId;
+    // Gone already when the worker threads ended before the connection.
+    QPointer<tcp_connection_impl::TcpSocketWorker> m_worker;
+    QHostAddress m_peerAddress;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "client_server_protocol/NetworkMessage.h"
+
+#include <QByteArray>
+#include <QList>
+
+class TcpConnection;
+
+// The recipients of one message, in the order they were added.
+class TcpConnectionList : public QList<TcpConnection *>
+{
+public:
+    using QList<TcpConnection *>::QList;
+
+    // The connections whose client protocol version lies in [min, max], in
+    // list order; null entries and repeats are logged and left out.
+    TcpConnectionList allByClientProtocolVersionRange(qint16 min, qint16 max) const;
+    // Leaves out, in place, the connections of that session and null entries.
+    void removeAllByUserSessionId(const QByteArray &userSessionId);
+    // Sends one copy of the message, shared by all connections that have
+    // completed the handshake; the others receive nothing.
+    void sendToClient(const client_server_protocol::NetworkMessage &networkMessage) const;
+};

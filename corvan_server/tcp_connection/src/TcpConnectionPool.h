@@ -1,0 +1,50 @@
+#pragma once
+
+#include "TcpConnectionList.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QMultiHash>
+#include <QObject>
+
+class TcpConnection;
+class QTcpSocket;
+
+// Makes a TcpConnection of every socket the listener hands over, finds
+// connections by id and by user session, and gathers their signals for the
+// rest of the server. Main thread only.
+class TcpConnectionPool : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TcpConnectionPool(QObject *parent);
+    // Deletes the remaining connections while the pool is still whole.
+    ~TcpConnectionPool() override;
+
+    // Null when no live connection has that id.
+    TcpConnection *connectionById(const QByteArray &id) const;
+    // Most recently bound first.
+    TcpConnectionList connectionsByUserSessionId(const QByteArray &userSessionId) const;
+    int connectionCount() const { return int(m_connectionsById.size()); }
+
+public slots:
+    void onNewDataFrameConnection(QTcpSocket *socket);
+
+signals:
+    void connectionCreated(TcpConnection *connection);
+    void userSessionIdSet(TcpConnection *connection);
+    // Emitted while the connection is still in both indexes.
+    void connectionIsAboutToBeDestroyed(TcpConnection *connection);
+    // Emitted after it has left them.
+    void connectionDestroyed();
+    void networkMessage(const client_server_protocol::NetworkMessage &networkMessage, TcpConnection *signalSender);
+
+public:
+    Q_INVOKABLE void onUserSessionIdSet(TcpConnection *signalSender);
+    Q_INVOKABLE void onConnectionIsAboutToBeDestroyed(TcpConnection *connection);
+
+private:
+    QHash<QByteArray, TcpConnection *> m_connectionsById;
+    QMultiHash<QByteArray, TcpConnection *> m_connectionsByUserSessionId;
+};

@@ -1,0 +1,179 @@
+#include "TcpSocketWorker.h"
+
+#include "DataFrame.h"
+#include "DataFrameReader.h"
+#include "GreenTimer.h"
+#include "client_server_protocol/HandshakeRequest.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QSslSocket>
+#include <QTimer>
+
+#include <algorithm>
+
+using client_server_protocol::HandshakeRequest;
+using client_server_protocol::NetworkMessage;
+using client_server_protocol::NetworkMessageType;
+
+namespace tcp_connection_impl {
+
+namespace {
+
+// A read buffer that once held a large frame gives its memory back when it
+// empties, so idle connections stay small.
+constexpr qsizetype KeptInBufferCapacity = 64 * 1024;
+
+} // namespace
+
+TcpSocketWorker::TcpSocketWorker(QTcpSocket *socket)
+    : m_socket(socket)
+    , m_sslSocket(qobject_cast<QSslSocket *>(socket))
+    , m_statistics(socket->peerAddress())
+{
+    m_socket->setParent(this);
+}
+
+TcpSocketWorker::~TcpSocketWorker()
+{
+    // Closing the socket here must not call back into a worker that is going.
+    m_socket->disconnect(this);
+    delete m_socket;
+    m_statistics.closeTime = QDateTime::currentMSecsSinceEpoch();
+    qDebug().noquote() << "Destroyed;" << m_statistics.toString();
+}
+
+void TcpSocketWorker::start()
+{
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_pingTimer = new GreenTimer(this);
+    connect(m_pingTimer, &GreenTimer::timeout, this, &TcpSocketWorker::onPingTimeout);
+    m_pingTimer->setInterval(PingTimeout);
+    m_pingTimer->setSingleShot(true);
+    m_pingTimer->start();
+    connect(m_socket, &QTcpSocket::readyRead, this, &TcpSocketWorker::onSocketReadyRead);
+    connect(m_socket, &QTcpSocket::disconnected, this, &TcpSocketWorker::onSocketDisconnectedFromHost);
+    // Bytes that arrived before the move raise no readyRead here.
+    QTimer::singleShot(0, this, &TcpSocketWorker::onSocketReadyRead);
+}
+
+void TcpSocketWorker::onSocketReadyRead()
+{
+    if (m_isAborted)
+        return;
+    m_lastReceiveTime = QDateTime::currentMSecsSinceEpoch();
+    m_pingTimer->start();
+
+    const qint64 available = m_socket->bytesAvailable();
+    if (available > 0) {
+        const qsizetype oldSize = m_inBuffer.size();
+        m_inBuffer.resize(oldSize + available);
+        const qint64 read = qMax<qint64>(0, m_socket->read(m_inBuffer.data() + oldSize, available));
+        m_inBuffer.resize(oldSize + read);
+        m_statistics.receivedBytes += read;
+    }
+
+    {
+        DataFrameReader reader(&m_inBuffer, DataFrame::DefaultMaxDataLength);
+        for (DataFrame frame = reader.next(); !frame.isNull(); frame = reader.next()) {
+            NetworkMessage *message = NetworkMessage::createFromByteArray(frame.payload());
+            if (!message) {
+                qCritical() << "Cannot create NetworkMessage from DataFrame.";
+                continue;
+            }
+            if (message->type() == NetworkMessageType::HandshakeRequest) {
+                const QList<qint16> types =
+                    static_cast<const HandshakeRequest *>(message)->networkMessageTypesSupportedByClient();
+                m_isCompressionAllowed = std::binary_search(
+                    types.cbegin(), types.cend(), qint16(NetworkMessageType::NetworkMessageWithCompressedArgsDataMark));
+            }
+            emit networkMessageCreated(QSharedPointer<NetworkMessage>(message));
+            if (m_isAborted)
+                return;
+        }
+    }
+    if (m_inBuffer.isEmpty() && m_inBuffer.capacity() > KeptInBufferCapacity)
+        m_inBuffer = QByteArray();
+}
+
+void TcpSocketWorker::sendToClientWithDeletion(const QSharedPointer<const OutgoingNetworkMessage> &message)
+{
+    if (m_isAborted || !message)
+        return;
+    const QByteArray frame = message->frame(m_isCompressionAllowed);
+    if (pendingOutputSize() + frame.size() > MaxPendingOutput) {
+        // Dropping the frame would leave the client silently out of step;
+        // it resynchronises when it connects again.
+        qCritical() << "Unable to send networkMessage to client because m_outBuffer is full." << "peer:"
+                    << m_statistics.peerAddress.toString();
+        abortConnection();
+        return;
+    }
+    m_outBuffer.append(frame);
+    flushOutBuffer();
+}
+
+void TcpSocketWorker::flushOutBuffer()
+{
+    m_isFlushRetryPending = false;
+    if (m_isAborted || m_outOffset == m_outBuffer.size())
+        return;
+    const qint64 written = m_socket->write(m_outBuffer.constData() + m_outOffset, m_outBuffer.size() - m_outOffset);
+    if (written < 0) {
+        qCritical() << "QTcpSocket write error; peer:" << m_statistics.peerAddress.toString();
+        return;
+    }
+    m_statistics.sentBytes += written;
+    m_outOffset += written;
+    if (m_outOffset == m_outBuffer.size()) {
+        m_outBuffer.clear();
+        m_outOffset = 0;
+    } else {
+        m_outBuffer.remove(0, m_outOffset);
+        m_outOffset = 0;
+        qDebug() << "Not all data has been sent to the client. Another flushOutBuffer call will be made.";
+        m_isFlushRetryPending = true;
+        QTimer::singleShot(FlushRetryDelay, this, &TcpSocketWorker::flushOutBuffer);
+    }
+    m_socket->flush();
+}
+
+void TcpSocketWorker::onPingTimeout()
+{
+    qDebug() << "Ping timeout; timeout:" << QDateTime::currentMSecsSinceEpoch() - m_lastReceiveTime
+             << ", peer:" << m_statistics.peerAddress.toString();
+    abortConnection();
+}
+
+void TcpSocketWorker::onSocketDisconnectedFromHost()
+{
+    if (m_isDisconnected)
+        return;
+    m_isDisconnected = true;
+    qDebug() << "Disconnected From Host; peer:" << m_statistics.peerAddress.toString();
+    emit disconnectedFromHost();
+}
+
+qint64 TcpSocketWorker::pendingOutputSize() const
+{
+    // A socket takes every write into its own buffers, so those count too.
+    qint64 size = m_outBuffer.size() - m_outOffset + m_socket->bytesToWrite();
+    if (m_sslSocket)
+        size += m_sslSocket->encryptedBytesToWrite();
+    return size;
+}
+
+void TcpSocketWorker::abortConnection()
+{
+    m_isAborted = true;
+    if (m_pingTimer)
+        m_pingTimer->stop();
+    m_inBuffer = QByteArray();
+    m_outBuffer = QByteArray();
+    m_outOffset = 0;
+    m_socket->abort();
+    // The connection ends here even when the socket was past sending its own signal.
+    onSocketDisconnectedFromHost();
+}
+
+} // namespace tcp_connection_impl

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "TcpSocketStatistics.h"
+
+#include "OutgoingNetworkMessage.h"
+#include "client_server_protocol/NetworkMessage.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QSharedPointer>
+
+class GreenTimer;
+class QSslSocket;
+class QTcpSocket;
+
+namespace tcp_connection_impl {
+
+// Owns one client's socket in a socket worker thread and does all of its
+// input and output there: cuts frames, parses messages, notices whether
+// the client accepts compressed messages, aborts a connection that stays
+// silent, and writes framed messages with a bounded backlog.
+class TcpSocketWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 PingTimeout = 45000;
+    // What may wait for a client that does not read: our own buffer and the
+    // socket's plain and encrypted buffers together.
+    static constexpr qint64 MaxPendingOutput = 41943040;
+    static constexpr int FlushRetryDelay = 100;
+
+    // Becomes the socket's parent.
+    explicit TcpSocketWorker(QTcpSocket *socket);
+    ~TcpSocketWorker() override;
+
+    // Runs once in the worker's thread.
+    void start();
+    void sendToClientWithDeletion(const QSharedPointer<const OutgoingNetworkMessage> &message);
+    void onPingTimeout();
+
+    const TcpSocketStatistics &statistics() const { return m_statistics; }
+
+signals:
+    void networkMessageCreated(QSharedPointer<client_server_protocol::NetworkMessage> networkMessage);
+    void disconnectedFromHost();
+
+public:
+    Q_INVOKABLE void onSocketReadyRead();
+    Q_INVOKABLE void flushOutBuffer();
+    Q_INVOKABLE void onSocketDisconnectedFromHost();
+
+private:
+    qint64 pendingOutputSize() const;
+    void abortConnection();
+
+    QTcpSocket *m_socket;
+    QSslSocket *m_sslSocket;
+    TcpSocketStatistics m_statistics;
+    bool m_isCompressionAllowed = false;
+    bool m_isAborted = false;
+    bool m_isDisconnected = false;
+    bool m_isFlushRetryPending = false;
+    QByteArray m_inBuffer;
+    // Bytes before m_outOffset were taken by the socket; they are removed
+    // once per flush, not after every write.
+    QByteArray m_outBuffer;
+    qsizetype m_outOffset = 0;
+    GreenTimer *m_pingTimer = nullptr;
+    qint64 m_lastReceiveTime = 0;
+};
+
+} // namespace tcp_connection_impl

@@ -1,0 +1,422 @@
+#include "TcpConnection.h"
+
+#include "DataFrame.h"
+#include "GreenTimer.h"
+#include "LogCapture.h"
+#include "TcpConnectionList.h"
+#include "TcpConnectionPool.h"
+#include "TcpListener.h"
+#include "TcpSocketWorkerThread.h"
+#include "TestCertificate.h"
+#include "TlsTestClient.h"
+#include "client_server_protocol/HandshakeRequest.h"
+#include "client_server_protocol/ServerErrorEvent.h"
+#include "client_server_protocol/TcpPingRequest.h"
+#include "client_server_protocol/UdpCryptKeyChangedEvent.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTest>
+#include <QtEndian>
+
+#include <atomic>
+#include <memory>
+
+using namespace client_server_protocol;
+
+namespace {
+
+std::atomic<qint64> clockOffset = 0;
+
+// Lets the socket workers' timers see a clock that the test moves ahead.
+void setWorkerClocks(bool isFake)
+{
+    for (QThread *thread : tcp_connection_impl::socketWorkerThreads()) {
+        auto *context = new QObject();
+        context->moveToThread(thread);
+        QMetaObject::invokeMethod(
+            context,
+            [isFake] {
+                GreenTimer::setThreadClock(isFake ? std::function<qint64()>([] {
+                    return QDateTime::currentMSecsSinceEpoch() + clockOffset.load();
+                })
+                                                  : std::function<qint64()>());
+            },
+            Qt::BlockingQueuedConnection);
+        context->deleteLater();
+    }
+}
+
+QByteArray frame(const QByteArray &payload)
+{
+    return DataFrame(payload).toByteArray();
+}
+
+QByteArray pingPayload(qint32 requestId)
+{
+    return TcpPingRequest(requestId, 1000 + requestId, 0).toByteArray(false);
+}
+
+QByteArray le32(qint32 value)
+{
+    char raw[4];
+    qToLittleEndian(value, raw);
+    return QByteArray(raw, 4);
+}
+
+// A compressed ping whose arguments would inflate to 65 MiB.
+QByteArray decompressionBomb()
+{
+    QByteArray payload("\x00\x7f\x03\x00", 4);
+    payload.append(qCompress(QByteArray(65 * 1024 * 1024, '\0'), 9));
+    return payload;
+}
+
+bool isCompressedPayload(const QByteArray &payload)
+{
+    return payload.startsWith(QByteArray("\x00\x7f", 2));
+}
+
+QStringList criticalLines(const LogCapture &capture)
+{
+    return capture.lines().filter(QRegularExpression(QStringLiteral("^critical ")));
+}
+
+} // namespace
+
+// Connections of real TLS clients on 127.0.0.1, accepted by the listener
+// and served by the socket worker threads.
+class TcpConnectionTrafficTest : public QObject
+{
+    Q_OBJECT
+
+    struct Received
+    {
+        TcpConnection *connection;
+        int type;
+        QByteArray payload;
+    };
+
+    SslCertificate m_certificate;
+    std::unique_ptr<TcpListener> m_listener;
+    std::unique_ptr<TcpConnectionPool> m_pool;
+    QList<Received> m_received;
+
+    // A handshaken client and its connection; the handshake lists the
+    // compression mark when asked to.
+    std::unique_ptr<TlsTestClient> connectClient(TcpConnection **connection, bool isCompressionAccepted = false)
+    {
+        auto client = std::make_unique<TlsTestClient>();
+        if (!client->connectTo(m_listener->serverPort()))
+            return nullptr;
+        const qsizetype before = m_received.size();
+        sendHandshake(client.get(), isCompressionAccepted);
+        if (!QTest::qWaitFor([&] { return m_received.size() > before; }, TlsTestClient::Wait))
+            return nullptr;
+        *connection = m_received.takeLast().connection;
+        (*connection)->setClientProtocolVersion(1);
+        return client;
+    }
+
+    void sendHandshake(TlsTestClient *client, bool isCompressionAccepted)
+    {
+        QList<qint16> types{NetworkMessageType::TcpPingRequest};
+        if (isCompressionAccepted)
+            types.append(qint16(NetworkMessageType::NetworkMessageWithCompressedArgsDataMark));
+        client->sendPayload(
+            HandshakeRequest(1, 1, HostPort(QStringLiteral("127.0.0.1"), m_listener->serverPort()), types)
+                .toByteArray(false));
+    }
+
+    QList<int> receivedTypes() const
+    {
+        QList<int> types;
+        for (const Received &received : m_received)
+            types.append(received.type);
+        return types;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_certificate = makeTestCertificate();
+        QVERIFY(!m_certificate.isNull());
+    }
+
+    void init()
+    {
+        m_listener = std::make_unique<TcpListener>(HostPort(QStringLiteral("127.0.0.1"), 0),
+                                                   m_certificate.certificate(), m_certificate.privateKey());
+        QVERIFY(m_listener->isListening());
+        m_pool = std::make_unique<TcpConnectionPool>(nullptr);
+        connect(m_listener.get(), &TcpListener::newDataFrameConnection, m_pool.get(),
+                &TcpConnectionPool::onNewDataFrameConnection);
+        connect(m_pool.get(), &TcpConnectionPool::networkMessage, this,
+                [this](const NetworkMessage &message, TcpConnection *connection) {
+                    m_received.append({connection, message.type().toInt(), message.toByteArray(false)});
+                });
+    }
+
+    void cleanup()
+    {
+        m_pool.reset();
+        m_listener.reset();
+        m_received.clear();
+    }
+
+    // Frames are cut wherever the segments end; a bad frame costs only
+    // itself and the connection goes on.
+    void framesAreCutFromTheStream_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("segments");
+        QTest::addColumn<QList<int>>("requestIds");
+        QTest::addColumn<QString>("critical");
+
+        const QByteArray one = frame(pingPayload(1));
+        const QByteArray two = frame(pingPayload(2));
+        QByteArray wrongChecksum = one;
+        wrongChecksum[wrongChecksum.size() - 1] = char(wrongChecksum.at(wrongChecksum.size() - 1) ^ 1);
+
+        QTest::newRow("two frames in one segment") << QList<QByteArray>{one + two} << QList<int>{1, 2} << QString();
+        QTest::newRow("frame split in its payload")
+            << QList<QByteArray>{one.left(20), one.mid(20) + two} << QList<int>{1, 2} << QString();
+        QTest::newRow("frame split in its signature")
+            << QList<QByteArray>{one.left(3), one.mid(3, 10), one.mid(13)} << QList<int>{1} << QString();
+        QTest::newRow("payload that is no message, then a good frame")
+            << QList<QByteArray>{frame("\x03") + two} << QList<int>{2}
+            << QStringLiteral("Cannot create NetworkMessage from DataFrame.");
+        QTest::newRow("wrong checksum, then a good frame")
+            << QList<QByteArray>{wrongChecksum + two} << QList<int>{2} << QStringLiteral("Wrong checksum");
+        QTest::newRow("bytes before a signature")
+            << QList<QByteArray>{QByteArray("junk") + two} << QList<int>{2} << QStringLiteral("found at index");
+        QTest::newRow("length above the limit")
+            << QList<QByteArray>{QByteArray("DIDERAZ:") + le32(8388609) + le32(0) + two} << QList<int>{2}
+            << QStringLiteral("Invalid dataLength");
+        QTest::newRow("decompression bomb before login")
+            << QList<QByteArray>{frame(decompressionBomb()), two} << QList<int>{2}
+            << QStringLiteral("Cannot create NetworkMessage from DataFrame.");
+    }
+    void framesAreCutFromTheStream()
+    {
+        QFETCH(QList<QByteArray>, segments);
+        QFETCH(QList<int>, requestIds);
+        QFETCH(QString, critical);
+
+        TcpConnection *connection = nullptr;
+        const auto client = connectClient(&connection);
+        QVERIFY(client);
+        LogCapture capture;
+        for (const QByteArray &segment : segments) {
+            client->sendRaw(segment);
+            QTest::qWait(30);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), requestIds.size(), TlsTestClient::Wait);
+        QTest::qWait(50);
+        QList<QByteArray> expected;
+        for (int requestId : requestIds)
+            expected.append(pingPayload(requestId));
+        QList<QByteArray> payloads;
+        for (const Received &received : std::as_const(m_received)) {
+            QCOMPARE(received.connection, connection);
+            payloads.append(received.payload);
+        }
+        QCOMPARE(payloads, expected);
+        const QStringList lines = criticalLines(capture);
+        if (critical.isEmpty())
+            QCOMPARE(lines, QStringList());
+        else
+            QVERIFY2(lines.filter(critical).size() == 1, qPrintable(lines.join('\n')));
+
+        // Still served.
+        client->sendPayload(pingPayload(9));
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), requestIds.size() + 1, TlsTestClient::Wait);
+        QCOMPARE(m_pool->connectionCount(), 1);
+    }
+
+    void compressionFollowsTheLatestHandshake_data()
+    {
+        QTest::addColumn<QList<bool>>("handshakesListingTheMark");
+        QTest::addColumn<int>("textLength");
+        QTest::addColumn<bool>("isCompressed");
+
+        QTest::newRow("mark listed, long arguments") << QList<bool>{true} << 2000 << true;
+        QTest::newRow("mark listed, short arguments") << QList<bool>{true} << 50 << false;
+        QTest::newRow("mark not listed") << QList<bool>{false} << 2000 << false;
+        QTest::newRow("mark dropped by a later handshake") << QList<bool>{true, false} << 2000 << false;
+        QTest::newRow("mark added by a later handshake") << QList<bool>{false, true} << 2000 << true;
+    }
+    void compressionFollowsTheLatestHandshake()
+    {
+        QFETCH(QList<bool>, handshakesListingTheMark);
+        QFETCH(int, textLength);
+        QFETCH(bool, isCompressed);
+
+        TcpConnection *connection = nullptr;
+        const auto client = connectClient(&connection, handshakesListingTheMark.takeFirst());
+        QVERIFY(client);
+        for (bool listed : handshakesListingTheMark)
+            sendHandshake(client.get(), listed);
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), handshakesListingTheMark.size(), TlsTestClient::Wait);
+
+        const ServerErrorEvent event(QString(textLength, QLatin1Char('x')));
+        connection->sendToClient(event);
+        QVERIFY(client->waitForPayloads(1));
+        const QByteArray payload = client->takePayloads().first();
+        QCOMPARE(isCompressedPayload(payload), isCompressed);
+        std::unique_ptr<NetworkMessage> decoded(NetworkMessage::createFromByteArray(payload));
+        QVERIFY(decoded);
+        QCOMPARE(decoded->toByteArray(false), event.toByteArray(false));
+    }
+
+    // A list send reaches each handshaken connection once, each in the form
+    // its client accepts.
+    void listSendReachesEachHandshakenConnectionOnce()
+    {
+        TcpConnection *compressing = nullptr;
+        TcpConnection *plain = nullptr;
+        TcpConnection *fresh = nullptr;
+        const auto compressingClient = connectClient(&compressing, true);
+        const auto plainClient = connectClient(&plain, false);
+        const auto freshClient = connectClient(&fresh, false);
+        QVERIFY(compressingClient && plainClient && freshClient);
+        fresh->setClientProtocolVersion(-1);
+
+        const ServerErrorEvent event(QString(3000, QLatin1Char('y')));
+        LogCapture capture;
+        TcpConnectionList{compressing, plain, fresh, plain}.sendToClient(event);
+        QCOMPARE(criticalLines(capture), QStringList{"critical Duplicate connection encountered. Ignored."});
+
+        QVERIFY(compressingClient->waitForPayloads(1));
+        QVERIFY(plainClient->waitForPayloads(1));
+        // A direct send reaches a connection before its handshake.
+        fresh->sendToClient(TcpPingRequest(5, 5, 0));
+        QVERIFY(freshClient->waitForPayloads(1));
+        QTest::qWait(100);
+
+        const QList<QByteArray> compressed = compressingClient->takePayloads();
+        const QList<QByteArray> uncompressed = plainClient->takePayloads();
+        QCOMPARE(compressed.size(), 1);
+        QVERIFY(isCompressedPayload(compressed.first()));
+        QCOMPARE(uncompressed, QList<QByteArray>{event.toByteArray(false)});
+        QCOMPARE(freshClient->takePayloads(), QList<QByteArray>{TcpPingRequest(5, 5, 0).toByteArray(false)});
+    }
+
+    // Any frame keeps a connection alive; 45 s of silence end it.
+    void silentConnectionsAreAborted_data()
+    {
+        QTest::addColumn<QList<int>>("pingsAtSeconds");
+        QTest::addColumn<int>("checkAtSecond");
+        QTest::addColumn<bool>("isAlive");
+
+        QTest::newRow("silent for 40 s") << QList<int>{} << 40 << true;
+        QTest::newRow("silent for 46 s") << QList<int>{} << 46 << false;
+        QTest::newRow("ping at 40 s, checked at 80 s") << QList<int>{40} << 80 << true;
+        QTest::newRow("ping at 40 s, checked at 86 s") << QList<int>{40} << 86 << false;
+        QTest::newRow("pings every 30 s for 5 minutes")
+            << QList<int>{30, 60, 90, 120, 150, 180, 210, 240, 270, 300} << 330 << true;
+    }
+    void silentConnectionsAreAborted()
+    {
+        QFETCH(QList<int>, pingsAtSeconds);
+        QFETCH(int, checkAtSecond);
+        QFETCH(bool, isAlive);
+
+        clockOffset = 0;
+        setWorkerClocks(true);
+        const auto restore = qScopeGuard([] {
+            setWorkerClocks(false);
+            clockOffset = 0;
+        });
+        TcpConnection *connection = nullptr;
+        const auto client = connectClient(&connection);
+        QVERIFY(client);
+        for (int second : pingsAtSeconds) {
+            clockOffset = second * 1000;
+            const qsizetype before = m_received.size();
+            client->sendPayload(pingPayload(second));
+            QTRY_VERIFY_WITH_TIMEOUT(m_received.size() > before, TlsTestClient::Wait);
+        }
+        clockOffset = checkAtSecond * 1000;
+        if (isAlive) {
+            // Several ticks of the timers pass.
+            QTest::qWait(300);
+            QVERIFY(client->isConnected());
+            QCOMPARE(m_pool->connectionCount(), 1);
+        } else {
+            QVERIFY(client->waitForDisconnected());
+            QTRY_COMPARE_WITH_TIMEOUT(m_pool->connectionCount(), 0, TlsTestClient::Wait);
+        }
+    }
+
+    // What waits for a client that does not read is bounded, the socket's
+    // own buffers included; past the bound the connection is aborted rather
+    // than a message silently lost.
+    void backlogOfAClientThatStopsReadingIsBounded_data()
+    {
+        QTest::addColumn<int>("mebibytes");
+        QTest::addColumn<bool>("isAborted");
+
+        QTest::newRow("backlog below the bound") << 12 << false;
+        QTest::newRow("backlog past the bound") << 60 << true;
+    }
+    void backlogOfAClientThatStopsReadingIsBounded()
+    {
+        QFETCH(int, mebibytes);
+        QFETCH(bool, isAborted);
+
+        TcpConnection *connection = nullptr;
+        const auto client = connectClient(&connection);
+        QVERIFY(client);
+        client->stopReading();
+        LogCapture capture;
+        QByteArray key(1024 * 1024, Qt::Uninitialized);
+        for (int i = 0; i < mebibytes; ++i) {
+            key.fill(char(i));
+            connection->sendToClient(UdpCryptKeyChangedEvent(key));
+        }
+        const QString overflow = QStringLiteral("Unable to send networkMessage to client because m_outBuffer is full.");
+        if (isAborted) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_pool->connectionCount(), 0, TlsTestClient::Wait);
+            QCOMPARE(criticalLines(capture).filter(overflow).size(), 1);
+        } else {
+            QTest::qWait(300);
+            client->resumeReading();
+            QVERIFY(client->waitForPayloads(mebibytes, 60000));
+            const QList<QByteArray> payloads = client->takePayloads();
+            for (int i = 0; i < mebibytes; ++i) {
+                key.fill(char(i));
+                QCOMPARE(payloads.at(i), UdpCryptKeyChangedEvent(key).toByteArray(false));
+            }
+            QCOMPARE(criticalLines(capture), QStringList());
+            QCOMPARE(m_pool->connectionCount(), 1);
+        }
+    }
+
+    // The pool goes with connections in the middle of traffic: their
+    // workers and sockets end in their own threads, and the clients see
+    // the connections close.
+    void poolDeletedWithLiveConnections()
+    {
+        std::vector<std::unique_ptr<TlsTestClient>> clients;
+        QList<TcpConnection *> connections;
+        for (int i = 0; i < 6; ++i) {
+            TcpConnection *connection = nullptr;
+            clients.push_back(connectClient(&connection, i % 2 == 0));
+            QVERIFY(clients.back());
+            connections.append(connection);
+        }
+        for (int round = 0; round < 20; ++round) {
+            TcpConnectionList(connections.cbegin(), connections.cend())
+                .sendToClient(ServerErrorEvent(QString(500 + round, QLatin1Char('z'))));
+            for (const auto &client : clients)
+                client->sendPayload(pingPayload(round));
+        }
+        m_pool.reset();
+        for (const auto &client : clients)
+            QVERIFY(client->waitForDisconnected());
+    }
+};
+
+QTEST_GUILESS_MAIN(TcpConnectionTrafficTest)
+#include "TcpConnectionTrafficTest.moc"
