@@ -1,0 +1,77 @@
+#include "CorvanServer.h"
+
+#include "SslCertificateManager.h"
+#include "TcpConnection.h"
+#include "TcpConnectionPool.h"
+#include "TcpListener.h"
+
+#include <QDateTime>
+#include <QTcpSocket>
+
+using client_server_protocol::NetworkMessage;
+
+CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_startTime(QDateTime::currentMSecsSinceEpoch())
+    , m_engine(engine)
+{
+    m_tcpConnectionPool = new TcpConnectionPool(this);
+    // Next: the user session pool, the presence and intercom summary
+    // managers, the call manager and the push-notification sender, then
+    // the health probe.
+    m_sslCertificateManager = new SslCertificateManager(m_settings.sslCertificate(), m_engine, this);
+    qRegisterMetaType<QSharedPointer<NetworkMessage>>();
+    qRegisterMetaType<QSharedPointer<const OutgoingNetworkMessage>>();
+    // Next: the session-info watcher and the session preserver, the engine
+    // event handler, the property change watchers, the UDP datagram
+    // processor and its handler, and the directory synchroniser.
+    connect(m_tcpConnectionPool, &TcpConnectionPool::networkMessage, this, &CorvanServer::onNetworkMessage);
+    connect(m_sslCertificateManager, &SslCertificateManager::changed, this, &CorvanServer::restartTcpUdpListeners);
+}
+
+CorvanServer::~CorvanServer()
+{
+    delete m_tcpConnectionPool;
+    m_tcpConnectionPool = nullptr;
+}
+
+HostPort CorvanServer::listenAddress() const
+{
+    if (!m_tcpListener)
+        return {};
+    return HostPort(m_tcpListener->serverAddress().toString(), m_tcpListener->serverPort());
+}
+
+bool CorvanServer::restartTcpUdpListeners()
+{
+    // A restart keeps the port the first listener obtained, also for a
+    // configured port 0.
+    const HostPort hostPort = m_listenedAddress.m_isNull ? m_settings.listenHostPort() : m_listenedAddress;
+    delete m_tcpListener;
+    m_tcpListener = nullptr;
+    const SslCertificate &certificate = m_sslCertificateManager->sslCertificate();
+    auto *listener = new TcpListener(hostPort, certificate.certificate(), certificate.privateKey(), this);
+    if (!listener->isListening()) {
+        const QString errorText = listener->errorString();
+        delete listener;
+        if (!m_listenedAddress.m_isNull) {
+            qCritical() << "The TCP listener could not be opened again; connections already open go on. Error:"
+                        << errorText;
+            emit tcpListenerFailed(errorText);
+        }
+        return false;
+    }
+    m_tcpListener = listener;
+    m_listenedAddress = listenAddress();
+    connect(m_tcpListener, &TcpListener::newDataFrameConnection, m_tcpConnectionPool,
+            &TcpConnectionPool::onNewDataFrameConnection);
+    connect(m_tcpListener, &TcpListener::newHttpConnection, this, &CorvanServer::httpRequest);
+    // Next: the UDP datagram processor binds the listener's port.
+    return true;
+}
+
+void CorvanServer::onNetworkMessage(const NetworkMessage &message, TcpConnection *connection)
+{
+    emit networkMessage(message, connection);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "CorvanServerSettings.h"
+#include "HostPort.h"
+#include "client_server_protocol/NetworkMessage.h"
+
+#include <QObject>
+
+class Engine;
+class SslCertificateManager;
+class TcpConnection;
+class TcpConnectionPool;
+class TcpListener;
+class QTcpSocket;
+
+// The server object: owns every long-lived part of the server core, builds
+// them in a fixed order (later parts take earlier ones from the server),
+// opens the listening port, and is the one place through which the rest of
+// the program reaches them. Main thread only; the socket workers reach it
+// through queued signals.
+//
+// Parts of the core that do not exist yet are left out of the build order
+// at their steps; each arrives with its own accessor.
+class CorvanServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Opens no port.
+    CorvanServer(const CorvanServerSettings &settings, Engine *engine, QObject *parent);
+    // The connections go before the other parts.
+    ~CorvanServer() override;
+
+    Engine *engine() const { return m_engine; }
+    const CorvanServerSettings &settings() const { return m_settings; }
+    // UTC milliseconds at construction; the base of the reported uptime.
+    qint64 startTime() const { return m_startTime; }
+    TcpConnectionPool *tcpConnectionPool() const { return m_tcpConnectionPool; }
+    SslCertificateManager *sslCertificateManager() const { return m_sslCertificateManager; }
+    // Null before the first restartTcpUdpListeners and after a failed one.
+    TcpListener *tcpListener() const { return m_tcpListener; }
+    // Where the current listener really listens; null without one.
+    HostPort listenAddress() const;
+
+signals:
+    // Every parsed client message, valid only during the emission.
+    void networkMessage(const client_server_protocol::NetworkMessage &networkMessage, TcpConnection *connection);
+    // A socket speaking HTTP, inside TLS or plain; the receiver takes it over.
+    void httpRequest(QTcpSocket *tcpSocket);
+    // The port could not be opened again after a certificate change; the
+    // connections already open go on.
+    void tcpListenerFailed(const QString &errorText);
+
+public slots:
+    // Replaces the listener, keeping the port the first one obtained, with
+    // the current certificate. False when the port could not be opened:
+    // the first call is part of the start-up, whose caller ends the program.
+    bool restartTcpUdpListeners();
+
+public:
+    Q_INVOKABLE void onNetworkMessage(const client_server_protocol::NetworkMessage &message,
+                                      TcpConnection *connection);
+
+private:
+    CorvanServerSettings m_settings;
+    qint64 m_startTime;
+    Engine *m_engine;
+    TcpConnectionPool *m_tcpConnectionPool = nullptr;
+    SslCertificateManager *m_sslCertificateManager = nullptr;
+    TcpListener *m_tcpListener = nullptr;
+    // Where the first listener listened; null until then.
+    HostPort m_listenedAddress;
+};
