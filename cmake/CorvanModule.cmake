@@ -8,11 +8,26 @@
 # message protocols) can be used side by side. Each tests/*.cpp becomes one Qt Test executable
 # registered with CTest as <module>.<file name>; TEST_DEPENDS names what
 # only the tests link (a real peer, such as the SQL storage under the engine).
+#
+# With CORVAN_UNITY (the default) a module's sources compile as one unit and
+# its test files as another, linked into one program <module>_tests whose
+# first argument names the test file to run (TestRegistry.h); each file stays
+# its own CTest entry. Names local to a file (anonymous namespaces, statics,
+# macros, using-directives) must therefore differ from those of every other
+# file of the same module, and of the same module's tests.
 set(CORVAN_DEFAULT_PCH
     <QtCore/QByteArray> <QtCore/QDebug> <QtCore/QHash> <QtCore/QList>
     <QtCore/QMap> <QtCore/QObject> <QtCore/QSharedPointer> <QtCore/QString>
     <QtCore/QStringList> <QtCore/QVariant>
     <algorithm> <cstdint> <cstring> <functional> <memory> <utility> <vector>)
+
+# Targets (a module, or its <module>_tests) whose files still share names
+# local to a file, so they compile file by file until those are renamed.
+# Nothing new joins this list.
+set(CORVAN_UNITY_EXCEPTIONS
+    persistent_data_entities persistent_data_entities_tests runtime_data_entities
+    application_logger_core_tests system_info_kit_tests permission_watchers_tests runtime_data_entities_tests
+    client_server_protocol_tests)
 
 function(corvan_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
@@ -24,6 +39,7 @@ endfunction()
 function(corvan_module name)
     cmake_parse_arguments(ARG "PREFIXED" "" "DEPENDS;TEST_DEPENDS;PCH" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS src/*.cpp)
+    set(cpp_sources ${sources})
     if(NOT sources)
         # A module without compiled sources yet (or only templates) still
         # needs one object for its precompiled header.
@@ -79,26 +95,77 @@ function(corvan_module name)
     else()
         target_precompile_headers(${name} PRIVATE ${CORVAN_DEFAULT_PCH})
     endif()
+    list(LENGTH cpp_sources cpp_count)
+    if(CORVAN_UNITY AND cpp_count GREATER 1 AND NOT name IN_LIST CORVAN_UNITY_EXCEPTIONS)
+        corvan_unity(${name} "" ${cpp_sources})
+    endif()
 
     if(CORVAN_TESTS AND IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
         file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-        foreach(test_source IN LISTS tests)
-            get_filename_component(test_name ${test_source} NAME_WE)
-            set(target ${name}_${test_name})
-            add_executable(${target} ${test_source})
-            # A test sees its own module's implementation classes.
-            target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src/impl
-                ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-            target_link_libraries(${target} PRIVATE ${name} ${ARG_TEST_DEPENDS} corvan_test_support)
-            target_compile_definitions(${target} PRIVATE
-                CORVAN_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"
-                CORVAN_BINARY_DIR="${CMAKE_BINARY_DIR}")
-            corvan_warnings(${target})
-            target_precompile_headers(${target} REUSE_FROM ${name})
-            add_test(NAME ${name}.${test_name} COMMAND ${target})
-            set_tests_properties(${name}.${test_name} PROPERTIES
-                TIMEOUT 600
-                ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FORCE_STDERR_LOGGING=1")
-        endforeach()
+        list(LENGTH tests test_count)
+        if(CORVAN_UNITY AND test_count GREATER 1 AND NOT ${name}_tests IN_LIST CORVAN_UNITY_EXCEPTIONS)
+            set(target ${name}_tests)
+            add_executable(${target} ${tests})
+            corvan_unity(${target} "#include \"TestRegistry.h\"\n"
+                ${tests} ${CMAKE_SOURCE_DIR}/test_support/TestRegistryMain.cpp)
+            corvan_module_test_settings(${name} ${target} ${ARG_TEST_DEPENDS})
+            foreach(test_source IN LISTS tests)
+                get_filename_component(test_name ${test_source} NAME_WE)
+                corvan_module_add_test(${name}.${test_name} ${target} ${test_name})
+            endforeach()
+        elseif(tests)
+            # <module>_tests builds them all, as in a unity build.
+            add_custom_target(${name}_tests)
+            foreach(test_source IN LISTS tests)
+                get_filename_component(test_name ${test_source} NAME_WE)
+                set(target ${name}_${test_name})
+                add_executable(${target} ${test_source})
+                add_dependencies(${name}_tests ${target})
+                corvan_module_test_settings(${name} ${target} ${ARG_TEST_DEPENDS})
+                corvan_module_add_test(${name}.${test_name} ${target})
+            endforeach()
+        endif()
     endif()
+endfunction()
+
+# Settings of a module's test program; the arguments after the target are
+# what only the tests link.
+# Compiles the given sources of target as one unit, <target>_unity.cpp, which
+# starts with the text of prologue. It names each source by its path below the
+# source root, so clones in other folders make the same unit and share ccache
+# entries; the sources themselves stay in the target for moc and IDEs.
+function(corvan_unity target prologue)
+    set(unit ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity.cpp)
+    set(content "/* generated: the sources of ${target} as one unit */\n${prologue}")
+    foreach(source IN LISTS ARGN)
+        file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+        string(APPEND content "#include \"${relative}\"\n")
+    endforeach()
+    file(CONFIGURE OUTPUT ${unit} CONTENT "${content}" @ONLY)
+    set_source_files_properties(${ARGN} PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${target} PRIVATE ${unit})
+    target_compile_options(${target} PRIVATE "SHELL:-iquote ${CMAKE_SOURCE_DIR}")
+endfunction()
+
+function(corvan_module_test_settings module target)
+    # A test sees its own module's implementation classes.
+    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src/impl
+        ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    target_link_libraries(${target} PRIVATE ${module} ${ARGN} corvan_test_support)
+    target_compile_definitions(${target} PRIVATE
+        CORVAN_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"
+        CORVAN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    corvan_warnings(${target})
+    target_precompile_headers(${target} REUSE_FROM ${module})
+    # Every test includes its own moc output, so moc's own unit is empty and
+    # would only load the precompiled header.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+function(corvan_module_add_test test target)
+    add_test(NAME ${test} COMMAND ${target} ${ARGN})
+    set_tests_properties(${test} PROPERTIES
+        TIMEOUT 600
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FORCE_STDERR_LOGGING=1")
 endfunction()

@@ -27,11 +27,4 @@ public:
 };
 
 // QTEST_GUILESS_MAIN with a TestApplication in place of QCoreApplication.
-#define CORVAN_TEST_APPLICATION_MAIN(TestObject)                                                                       \
-    int main(int argc, char *argv[])                                                                                   \
-    {                                                                                                                  \
-        TestApplication app(argc, argv);                                                                               \
-        TestObject test;                                                                                               \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
-        return QTest::qExec(&test, argc, argv);                                                                        \
-    }
+#define CORVAN_TEST_APPLICATION_MAIN(TestObject) QTEST_MAIN_WRAPPER(TestObject, TestApplication app(argc, argv);)
