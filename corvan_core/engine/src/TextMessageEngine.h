@@ -59,6 +59,8 @@ public:
                                                                  qint64 userId) = 0;
     virtual TextMessageSet textMessagesByRoomIdsAndType(const FlatSet<qint64> &roomIds,
                                                         const TextMessageType &textMessageType) = 0;
+    // An empty room list in the filter stands for every room of the server:
+    // a caller that answers a user fills in the rooms that user may see.
     virtual IssueChart issueChartByRoomIds(const IssueChartFilter &filter) = 0;
     // Ids of the meetings in the user's rooms, by meeting start.
     virtual QList<qint64> meetingsByUserId(qint64 userId) = 0;
@@ -66,7 +68,8 @@ public:
                                                                                      const EntityIdRange &range) = 0;
     virtual EntityIdToLastModifiedMap textMessageIdToLastModifiedMapByRoomId(qint64 roomId) = 0;
     virtual DiscussionChart discussionChartByRoomId(qint64 roomId) = 0;
-    // The replies, without the top-level message; empty for a reply id.
+    // The replies, without the top-level message; empty (and logged) for a
+    // reply or a missing id.
     virtual FlatSet<qint64> discussionTextMessageIdsByTopLevelTextMessageId(qint64 topLevelTextMessageId) const = 0;
     // The authors of the replies.
     virtual FlatSet<qint64> discussionUserIdsByTopLevelTextMessageId(qint64 topLevelTextMessageId) const = 0;

@@ -6,6 +6,7 @@
 #include "EngineError.h"
 #include "LocalDataItemEngine.h"
 #include "RoomDao.h"
+#include "RoomEngine.h"
 #include "Storage.h"
 #include "TextMessageDao.h"
 #include "TextMessageDeletedEngineEvent.h"
@@ -17,6 +18,8 @@
 
 #include <QDateTime>
 #include <QDebug>
+
+#include <algorithm>
 
 namespace engine_impl {
 
@@ -140,77 +143,116 @@ TextMessage TextMessageEngineImpl::findTextMessageByTextMessageId(qint64 textMes
     return m_storage->textMessageDao()->selectTextMessageByTextMessageId(textMessageId);
 }
 
-TextMessage TextMessageEngineImpl::findPreviousTextMessage(qint64)
+TextMessage TextMessageEngineImpl::findPreviousTextMessage(qint64 textMessageId)
 {
-    qCritical() << "Not implemented yet";
+    TextMessageDao *dao = m_storage->textMessageDao();
+    const TextMessage textMessage = dao->selectTextMessageByTextMessageId(textMessageId);
+    if (textMessage.isNull())
+        return TextMessage();
+    const EntityIdToLastModifiedMap map = dao->selectTextMessageIdToLastModifiedMapByRoomId(textMessage.roomId());
+    const FlatSet<qint64> ids = map.entityIds();
+    const auto it = std::lower_bound(ids.list().cbegin(), ids.list().cend(), textMessageId);
+    if (it == ids.list().cbegin())
+        return TextMessage();
+    return dao->selectTextMessageByTextMessageId(*std::prev(it));
+}
+
+TextMessage TextMessageEngineImpl::findLastTextMessageByRoomId(qint64 roomId)
+{
+    const TextMessageSet latest = m_storage->textMessageDao()->selectLatestTextMessagesByRoomId(roomId, 0, 1);
+    return latest.isEmpty() ? TextMessage() : latest.textMessages().constFirst();
+}
+
+TextMessage TextMessageEngineImpl::findLastTextMessageByUserIdAndRoomId(qint64 userId, qint64 roomId)
+{
+    return m_storage->textMessageDao()->selectLastTextMessageByUserIdAndRoomId(userId, roomId);
+}
+
+TextMessage TextMessageEngineImpl::findLastTopLevelTextMessageByRoomId(qint64 roomId)
+{
+    return m_storage->textMessageDao()->selectLastTopLevelTextMessageByRoomId(roomId);
+}
+
+TextMessage TextMessageEngineImpl::findLastTopLevelTextMessageByUserIdAndRoomId(qint64 userId, qint64 roomId)
+{
+    TextMessageDao *dao = m_storage->textMessageDao();
+    const FlatSet<qint64> ids = dao->selectTextMessageIdsByUserIdAndRoomId(userId, roomId);
+    for (auto it = ids.list().crbegin(); it != ids.list().crend(); ++it) {
+        const TextMessage textMessage = dao->selectTextMessageByTextMessageId(*it);
+        if (!textMessage.isNull() && !textMessage.hasParentTextMessage())
+            return textMessage;
+    }
     return TextMessage();
 }
 
-TextMessage TextMessageEngineImpl::findLastTextMessageByRoomId(qint64)
+TextMessage TextMessageEngineImpl::findLastDiscussionTextMessageByUserId(qint64 userId, qint64 topLevelTextMessageId)
 {
-    qCritical() << "Not implemented yet";
+    // The top-level message belongs to its discussion.
+    FlatSet<qint64> ids = discussionTextMessageIdsByTopLevelTextMessageId(topLevelTextMessageId);
+    ids.insert(topLevelTextMessageId);
+    TextMessageDao *dao = m_storage->textMessageDao();
+    for (auto it = ids.list().crbegin(); it != ids.list().crend(); ++it) {
+        const TextMessage textMessage = dao->selectTextMessageByTextMessageId(*it);
+        if (!textMessage.isNull() && textMessage.userId() == userId)
+            return textMessage;
+    }
     return TextMessage();
 }
 
-TextMessage TextMessageEngineImpl::findLastTextMessageByUserIdAndRoomId(qint64, qint64)
+TextMessageSet TextMessageEngineImpl::textMessagesByTextMessageIdsAndUserId(const QList<qint64> &textMessageIds,
+                                                                            qint64 userId)
 {
-    qCritical() << "Not implemented yet";
-    return TextMessage();
+    const TextMessageSet textMessages =
+        m_storage->textMessageDao()->selectTextMessagesByTextMessageIds(FlatSet<qint64>(textMessageIds));
+    const FlatSet<qint64> roomIds = m_engine->userToRoomRelationEngine()->roomIdsByUserId(userId);
+    QList<TextMessage> visible;
+    visible.reserve(textMessages.size());
+    for (const TextMessage &textMessage : textMessages.textMessages()) {
+        if (roomIds.contains(textMessage.roomId()))
+            visible.append(textMessage);
+    }
+    return TextMessageSet(visible);
 }
 
-TextMessage TextMessageEngineImpl::findLastTopLevelTextMessageByRoomId(qint64)
+TextMessageSet TextMessageEngineImpl::textMessagesByRoomIdsAndType(const FlatSet<qint64> &roomIds,
+                                                                   const TextMessageType &textMessageType)
 {
-    qCritical() << "Not implemented yet";
-    return TextMessage();
+    return m_storage->textMessageDao()->selectTextMessagesByRoomIdsAndType(roomIds, textMessageType);
 }
 
-TextMessage TextMessageEngineImpl::findLastTopLevelTextMessageByUserIdAndRoomId(qint64, qint64)
+IssueChart TextMessageEngineImpl::issueChartByRoomIds(const IssueChartFilter &filter)
 {
-    qCritical() << "Not implemented yet";
-    return TextMessage();
+    return m_storage->textMessageDao()->selectIssueChartByRoomIds(filter);
 }
 
-TextMessage TextMessageEngineImpl::findLastDiscussionTextMessageByUserId(qint64, qint64)
+QList<qint64> TextMessageEngineImpl::meetingsByUserId(qint64 userId)
 {
-    qCritical() << "Not implemented yet";
-    return TextMessage();
+    const FlatSet<qint64> roomIds = m_engine->roomEngine()->roomsByUserId(userId).roomIds();
+    if (roomIds.list().isEmpty())
+        return QList<qint64>();
+    QList<TextMessage> meetings =
+        m_engine->textMessageEngine()->textMessagesByRoomIdsAndType(roomIds, TextMessageType::Meeting).textMessages();
+    // Stable, so meetings that start together stay in id order.
+    std::stable_sort(meetings.begin(), meetings.end(), [](const TextMessage &a, const TextMessage &b) {
+        return a.properties().dateTimeDuration().dateTimeUtcMillis()
+               < b.properties().dateTimeDuration().dateTimeUtcMillis();
+    });
+    QList<qint64> textMessageIds;
+    textMessageIds.reserve(meetings.size());
+    for (const TextMessage &meeting : std::as_const(meetings))
+        textMessageIds.append(meeting.textMessageId());
+    return textMessageIds;
 }
 
-TextMessageSet TextMessageEngineImpl::textMessagesByTextMessageIdsAndUserId(const QList<qint64> &, qint64)
+EntityIdToLastModifiedMap TextMessageEngineImpl::textMessageIdToLastModifiedMapByRoomIdAndRange(
+    qint64 roomId, const EntityIdRange &range)
 {
-    qCritical() << "Not implemented yet";
-    return TextMessageSet();
+    return m_storage->textMessageDao()->selectTextMessageIdToLastModifiedMapByRoomIdAndRange(roomId, range);
 }
 
-TextMessageSet TextMessageEngineImpl::textMessagesByRoomIdsAndType(const FlatSet<qint64> &, const TextMessageType &)
+EntityIdToLastModifiedMap TextMessageEngineImpl::textMessageIdToLastModifiedMapByRoomId(qint64 roomId)
 {
-    qCritical() << "Not implemented yet";
-    return TextMessageSet();
-}
-
-IssueChart TextMessageEngineImpl::issueChartByRoomIds(const IssueChartFilter &)
-{
-    qCritical() << "Not implemented yet";
-    return IssueChart();
-}
-
-QList<qint64> TextMessageEngineImpl::meetingsByUserId(qint64)
-{
-    qCritical() << "Not implemented yet";
-    return QList<qint64>();
-}
-
-EntityIdToLastModifiedMap TextMessageEngineImpl::textMessageIdToLastModifiedMapByRoomIdAndRange(qint64,
-                                                                                                const EntityIdRange &)
-{
-    qCritical() << "Not implemented yet";
-    return EntityIdToLastModifiedMap();
-}
-
-EntityIdToLastModifiedMap TextMessageEngineImpl::textMessageIdToLastModifiedMapByRoomId(qint64)
-{
-    qCritical() << "Not implemented yet";
-    return EntityIdToLastModifiedMap();
+    return m_storage->textMessageDao()->selectTextMessageIdToLastModifiedMapByRoomId(roomId);
 }
 
 DiscussionChart TextMessageEngineImpl::discussionChartByRoomId(qint64 roomId)
@@ -218,40 +260,63 @@ DiscussionChart TextMessageEngineImpl::discussionChartByRoomId(qint64 roomId)
     return m_storage->textMessageDao()->selectDiscussionChartByRoomId(roomId);
 }
 
-FlatSet<qint64> TextMessageEngineImpl::discussionTextMessageIdsByTopLevelTextMessageId(qint64) const
+FlatSet<qint64> TextMessageEngineImpl::discussionTextMessageIdsByTopLevelTextMessageId(
+    qint64 topLevelTextMessageId) const
 {
-    qCritical() << "Not implemented yet";
-    return FlatSet<qint64>();
+    TextMessageDao *dao = m_storage->textMessageDao();
+    const TextMessage textMessage = dao->selectTextMessageByTextMessageId(topLevelTextMessageId);
+    if (textMessage.isNull()) {
+        qCritical().noquote() << EngineError::textMessageNotFoundByTextMessageId(topLevelTextMessageId);
+        return FlatSet<qint64>();
+    }
+    if (textMessage.hasParentTextMessage()) {
+        qCritical().noquote() << EngineError::topLevelTextMessageExpectedByTextMessageId(topLevelTextMessageId);
+        return FlatSet<qint64>();
+    }
+    return dao->selectDiscussionChartByRoomId(textMessage.roomId()).discussionTextMessageIds(topLevelTextMessageId);
 }
 
-FlatSet<qint64> TextMessageEngineImpl::discussionUserIdsByTopLevelTextMessageId(qint64) const
+FlatSet<qint64> TextMessageEngineImpl::discussionUserIdsByTopLevelTextMessageId(qint64 topLevelTextMessageId) const
 {
-    qCritical() << "Not implemented yet";
-    return FlatSet<qint64>();
+    const FlatSet<qint64> replyIds = discussionTextMessageIdsByTopLevelTextMessageId(topLevelTextMessageId);
+    if (replyIds.list().isEmpty())
+        return FlatSet<qint64>();
+    const TextMessageSet replies = m_storage->textMessageDao()->selectTextMessagesByTextMessageIds(replyIds);
+    // Both lists ascend by id: walk them side by side.
+    const QList<TextMessage> &found = replies.textMessages();
+    FlatSet<qint64> userIds;
+    qsizetype i = 0;
+    for (qint64 replyId : replyIds.list()) {
+        while (i < found.size() && found.at(i).textMessageId() < replyId)
+            ++i;
+        if (i < found.size() && found.at(i).textMessageId() == replyId)
+            userIds.insert(found.at(i).userId());
+        else
+            qCritical().noquote() << EngineError::textMessageNotFoundByTextMessageId(replyId);
+    }
+    return userIds;
 }
 
-QByteArray TextMessageEngineImpl::textMessageSummaryChecksumsByRoomId(qint64, int)
+QByteArray TextMessageEngineImpl::textMessageSummaryChecksumsByRoomId(qint64 roomId, int pageSize)
 {
-    qCritical() << "Not implemented yet";
-    return QByteArray();
+    return m_storage->textMessageDao()->selectTextMessageSummaryChecksumsByRoomId(roomId, pageSize);
 }
 
-TextMessageSet TextMessageEngineImpl::latestTextMessagesByRoomId(qint64, qint64, int)
+TextMessageSet TextMessageEngineImpl::latestTextMessagesByRoomId(qint64 roomId, qint64 afterTextMessageId, int limit)
 {
-    qCritical() << "Not implemented yet";
-    return TextMessageSet();
+    return m_storage->textMessageDao()->selectLatestTextMessagesByRoomId(roomId, afterTextMessageId, limit);
 }
 
-TextMessageSet TextMessageEngineImpl::textMessagesBefore(qint64, qint64, qint64, int)
+TextMessageSet TextMessageEngineImpl::textMessagesBefore(qint64 roomId, qint64 parentTextMessageId,
+                                                         qint64 textMessageId, int limit)
 {
-    qCritical() << "Not implemented yet";
-    return TextMessageSet();
+    return m_storage->textMessageDao()->selectTextMessagesBefore(roomId, parentTextMessageId, textMessageId, limit);
 }
 
-TextMessageSet TextMessageEngineImpl::textMessagesAfter(qint64, qint64, qint64, int)
+TextMessageSet TextMessageEngineImpl::textMessagesAfter(qint64 roomId, qint64 parentTextMessageId,
+                                                        qint64 textMessageId, int limit)
 {
-    qCritical() << "Not implemented yet";
-    return TextMessageSet();
+    return m_storage->textMessageDao()->selectTextMessagesAfter(roomId, parentTextMessageId, textMessageId, limit);
 }
 
 void TextMessageEngineImpl::setTextMessageReadTimestamps(qint64 readerUserId, const QMap<qint64, qint64> &readTimestamps)
@@ -286,10 +351,9 @@ void TextMessageEngineImpl::setTextMessageReadTimestamps(qint64 readerUserId, co
         emit engineEvent(TextMessagesUpdatedEngineEvent(textMessageSetOf(updated), textMessageSetOf(old)));
 }
 
-UnreadTextMessagesSummary TextMessageEngineImpl::unreadTextMessagesSummaryByUserId(qint64)
+UnreadTextMessagesSummary TextMessageEngineImpl::unreadTextMessagesSummaryByUserId(qint64 userId)
 {
-    qCritical() << "Not implemented yet";
-    return UnreadTextMessagesSummary();
+    return m_storage->textMessageDao()->selectUnreadTextMessagesSummaryByUserId(userId);
 }
 
 void TextMessageEngineImpl::markTextMessagesAsRead(const QList<qint64> &textMessageIds, qint64 readerUserId)
@@ -308,16 +372,14 @@ void TextMessageEngineImpl::markTextMessagesInRoomAsRead(qint64 roomId, qint64 r
     emit engineEvent(TextMessagesMarkedAsReadEngineEvent(readerUserId));
 }
 
-FlatSet<qint64> TextMessageEngineImpl::textMessageUserIdsByRoomId(qint64)
+FlatSet<qint64> TextMessageEngineImpl::textMessageUserIdsByRoomId(qint64 roomId)
 {
-    qCritical() << "Not implemented yet";
-    return FlatSet<qint64>();
+    return m_storage->textMessageDao()->selectTextMessageUserIdsByRoomId(roomId);
 }
 
 qint64 TextMessageEngineImpl::textMessageCount()
 {
-    qCritical() << "Not implemented yet";
-    return 0;
+    return m_storage->textMessageDao()->countTextMessages();
 }
 
 bool TextMessageEngineImpl::createAndAnnounceTextMessage(const TextMessage &textMessage)

@@ -8,8 +8,6 @@ class Storage;
 
 namespace engine_impl {
 
-// The writes. Of the reads, only those the writes use have their bodies;
-// the others log "Not implemented yet" and answer null or empty.
 class TextMessageEngineImpl : public TextMessageEngine
 {
     Q_OBJECT
