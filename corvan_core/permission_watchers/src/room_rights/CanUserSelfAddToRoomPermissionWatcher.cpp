@@ -1,0 +1,31 @@
+#include "CanUserSelfAddToRoomPermissionWatcher.h"
+
+#include "Engine.h"
+#include "EngineError.h"
+#include "Room.h"
+#include "RoomEngine.h"
+
+CanUserSelfAddToRoomPermissionWatcher::CanUserSelfAddToRoomPermissionWatcher(qint64 roomId, qint64 requesterUserId,
+                                                                             Engine *engine, QObject *parent)
+    : PermissionWatcher(requesterUserId, engine, parent)
+    , m_roomId(roomId)
+{
+    updatePermission();
+}
+
+PermissionWatcher *CanUserSelfAddToRoomPermissionWatcher::clone(QObject *parent) const
+{
+    return new CanUserSelfAddToRoomPermissionWatcher(m_roomId, requesterUserId(), engine(), parent);
+}
+
+Permission CanUserSelfAddToRoomPermissionWatcher::determinePermission() const
+{
+    const Room room = engine()->roomEngine()->findRoomByRoomId(m_roomId);
+    if (room.isNull())
+        return Permission::denied(EngineError::roomNotFoundByRoomId(m_roomId));
+    if (room.roomType() != RoomType::Public)
+        return Permission::denied(QStringLiteral("Only RoomType::Public is allowed"));
+    if (isRequesterActiveAdmin())
+        return Permission::granted();
+    return Permission::grantedIf(room.properties().canUserSelfAddToThisRoom());
+}
