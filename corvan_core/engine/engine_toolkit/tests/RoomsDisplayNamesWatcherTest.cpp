@@ -1,0 +1,186 @@
+#include "LogCapture.h"
+#include "PermissionsFixture.h"
+#include "RoomsDisplayNamesWatcher.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+
+using NamesWrite = std::function<void(PermissionsFixture &)>;
+Q_DECLARE_METATYPE(NamesWrite)
+
+namespace {
+
+using F = PermissionsFixture;
+
+User rdnwUser(qint64 userId, const QString &nickname)
+{
+    const UserProperties properties(QString(), QStringLiteral("First%1").arg(userId), QString(),
+                                    QStringLiteral("Last%1").arg(userId), nickname, QDate(), QString(), QString(),
+                                    QString(), {}, {}, {}, {}, {}, false, false);
+    return User(userId, QStringLiteral("user%1").arg(userId), QStringLiteral("hash"), UserStatus::Active, false,
+                properties, 1000, 1000);
+}
+
+Room rdnwRoom(qint64 roomId, RoomType type, const QString &name)
+{
+    return Room(roomId, type, name, RoomProperties(), 1000, 1000);
+}
+
+// Users 1, 2 and 3 ("First<n> Last<n>"). Public room 10 "room10" and public
+// room 11 named with blanks, both of users 1 and 2; private room 20 of users
+// 1 and 2, private room 21 of user 1 alone.
+void rdnwFill(PermissionsFixture &f)
+{
+    for (qint64 userId : {1, 2, 3})
+        f.addUser(userId);
+    f.storage->roomDao()->insertOrReplaceRoom(rdnwRoom(10, RoomType::Public, QStringLiteral("room10")));
+    f.storage->roomDao()->insertOrReplaceRoom(rdnwRoom(11, RoomType::Public, QStringLiteral("  ")));
+    f.addRoom(20, RoomType::Private);
+    f.addRoom(21, RoomType::Private);
+    const QList<std::pair<qint64, qint64>> members{{1, 10}, {2, 10}, {1, 11}, {2, 11}, {1, 20}, {2, 20}, {1, 21}};
+    for (const auto &[userId, roomId] : members)
+        f.addMember(userId, roomId);
+}
+
+// The names asked for before every write of the updates table.
+const QList<std::pair<qint64, qint64>> RdnwViewed{{10, 1}, {10, 2}, {11, 1}, {20, 1}, {20, 2}, {21, 1}};
+
+QString rdnwSignals(const QSignalSpy &spy)
+{
+    QStringList pairs;
+    for (const QList<QVariant> &arguments : spy)
+        pairs.append(QStringLiteral("%1:%2").arg(arguments.at(0).toLongLong()).arg(arguments.at(1).toLongLong()));
+    return pairs.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class RoomsDisplayNamesWatcherTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A public room shows its name, else its members; a private room the
+    // members but the viewer; a room with nobody to list its id.
+    void names_data()
+    {
+        QTest::addColumn<qint64>("roomId");
+        QTest::addColumn<qint64>("viewerId");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QStringList>("log");
+
+        const QStringList none;
+        QTest::newRow("public room by name") << qint64(10) << qint64(3) << "room10" << none;
+        QTest::newRow("public room named with blanks, viewer listed")
+            << qint64(11) << qint64(1) << "First1 Last1, First2 Last2" << none;
+        QTest::newRow("private room, one viewer") << qint64(20) << qint64(1) << "First2 Last2" << none;
+        QTest::newRow("private room, the other") << qint64(20) << qint64(2) << "First1 Last1" << none;
+        QTest::newRow("private room, viewer alone") << qint64(21) << qint64(1) << "21" << none;
+        QTest::newRow("missing room") << qint64(77) << qint64(1) << "77"
+                                      << QStringList{"critical Room not found by roomId=77."};
+    }
+
+    void names()
+    {
+        QFETCH(qint64, roomId);
+        QFETCH(qint64, viewerId);
+        QFETCH(QString, expected);
+        QFETCH(QStringList, log);
+
+        PermissionsFixture fixture;
+        rdnwFill(fixture);
+        RoomsDisplayNamesWatcher *watcher = RoomsDisplayNamesWatcher::instance(fixture.engine);
+        {
+            LogCapture capture;
+            QCOMPARE(watcher->roomDisplayName(roomId, viewerId), expected);
+            QCOMPARE(capture.lines(), log);
+        }
+        // Kept: the second answer reads nothing and logs nothing.
+        LogCapture capture;
+        QCOMPARE(watcher->roomDisplayName(roomId, viewerId), expected);
+        QCOMPARE(capture.lines(), QStringList());
+    }
+
+    // Kept names follow users, rooms and memberships; each name that changes
+    // is announced once, names nobody asked for never.
+    void updates_data()
+    {
+        QTest::addColumn<NamesWrite>("write");
+        QTest::addColumn<QString>("expectedSignals");
+        QTest::addColumn<QStringList>("namesAfter");
+
+        QTest::newRow("a member's nickname") << NamesWrite([](F &f) {
+            f.engine->userEngine()->updateUser(rdnwUser(2, QStringLiteral("Bee")));
+        }) << "11:1 20:1"
+           << QStringList{"room10", "room10", "First1 Last1, Bee", "Bee", "First1 Last1", "21"};
+        QTest::newRow("a user written unchanged") << NamesWrite([](F &f) {
+            f.engine->userEngine()->updateUser(rdnwUser(2, QString()));
+        }) << "" << QStringList{"room10", "room10", "First1 Last1, First2 Last2", "First2 Last2", "First1 Last1", "21"};
+        QTest::newRow("public room renamed") << NamesWrite([](F &f) {
+            f.engine->roomEngine()->updateRoom(rdnwRoom(10, RoomType::Public, QStringLiteral("Team")));
+        }) << "10:1 10:2" << QStringList{"Team", "Team", "First1 Last1, First2 Last2", "First2 Last2", "First1 Last1", "21"};
+        QTest::newRow("public room name blanked") << NamesWrite([](F &f) {
+            f.engine->roomEngine()->updateRoom(rdnwRoom(10, RoomType::Public, QString()));
+        }) << "10:1 10:2"
+           << QStringList{"First1 Last1, First2 Last2", "First1 Last1, First2 Last2", "First1 Last1, First2 Last2",
+                          "First2 Last2", "First1 Last1", "21"};
+        QTest::newRow("member joins a room shown by its members") << NamesWrite([](F &f) {
+            f.engine->userToRoomRelationEngine()->createUserToRoomRelation(F::member(3, 11));
+        }) << "11:1" << QStringList{"room10", "room10", "First1 Last1, First2 Last2, First3 Last3", "First2 Last2",
+                                    "First1 Last1", "21"};
+        QTest::newRow("member leaves a private room") << NamesWrite([](F &f) {
+            f.engine->userToRoomRelationEngine()->deleteUserToRoomRelationByUserIdAndRoomId(2, 20);
+        }) << "20:1" << QStringList{"room10", "room10", "First1 Last1, First2 Last2", "20", "First1 Last1", "21"};
+    }
+
+    void updates()
+    {
+        QFETCH(NamesWrite, write);
+        QFETCH(QString, expectedSignals);
+        QFETCH(QStringList, namesAfter);
+
+        PermissionsFixture fixture;
+        rdnwFill(fixture);
+        RoomsDisplayNamesWatcher *watcher = RoomsDisplayNamesWatcher::instance(fixture.engine);
+        for (const auto &[roomId, viewerId] : RdnwViewed)
+            watcher->roomDisplayName(roomId, viewerId);
+        QSignalSpy spy(watcher, &RoomsDisplayNamesWatcher::roomDisplayNameChanged);
+        write(fixture);
+        QCOMPARE(rdnwSignals(spy), expectedSignals);
+        QStringList names;
+        for (const auto &[roomId, viewerId] : RdnwViewed)
+            names.append(watcher->roomDisplayName(roomId, viewerId));
+        QCOMPARE(names, namesAfter);
+    }
+
+    // A deleted room's names go unannounced; asked again, it is missing.
+    void deletedRoomIsForgotten()
+    {
+        PermissionsFixture fixture;
+        rdnwFill(fixture);
+        RoomsDisplayNamesWatcher *watcher = RoomsDisplayNamesWatcher::instance(fixture.engine);
+        QCOMPARE(watcher->roomDisplayName(10, 1), QStringLiteral("room10"));
+        QSignalSpy spy(watcher, &RoomsDisplayNamesWatcher::roomDisplayNameChanged);
+        fixture.engine->roomEngine()->deleteRoomByRoomId(10);
+        QCOMPARE(spy.count(), 0);
+        LogCapture capture;
+        QCOMPARE(watcher->roomDisplayName(10, 1), QStringLiteral("10"));
+        QCOMPARE(capture.lines(), QStringList{"critical Room not found by roomId=10."});
+    }
+
+    void oneWatcherPerEngine()
+    {
+        PermissionsFixture first;
+        PermissionsFixture second;
+        RoomsDisplayNamesWatcher *watcher = RoomsDisplayNamesWatcher::instance(first.engine);
+        QCOMPARE(RoomsDisplayNamesWatcher::instance(first.engine), watcher);
+        QVERIFY(RoomsDisplayNamesWatcher::instance(second.engine) != watcher);
+        QCOMPARE(watcher->parent(), first.engine);
+        QCOMPARE(watcher->objectName(), QStringLiteral("RoomsDisplayNamesWatcher::instance"));
+    }
+};
+
+QTEST_GUILESS_MAIN(RoomsDisplayNamesWatcherTest)
+#include "RoomsDisplayNamesWatcherTest.moc"
