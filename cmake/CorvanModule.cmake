@@ -27,7 +27,7 @@ set(CORVAN_DEFAULT_PCH
 set(CORVAN_UNITY_EXCEPTIONS
     persistent_data_entities persistent_data_entities_tests runtime_data_entities
     application_logger_core_tests system_info_kit_tests permission_watchers_tests runtime_data_entities_tests
-    client_server_protocol_tests)
+    client_server_protocol_tests storage_impl_tests storage_cache_tests)
 
 function(corvan_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
