@@ -1,5 +1,8 @@
 #include "RequestHandler.h"
 
+#include "CorvanServer.h"
+#include "TcpConnectionPool.h"
+
 #include <QDebug>
 #include <QMetaMethod>
 
@@ -20,6 +23,13 @@ void RequestHandler::init(qint64 userId, CorvanServer *server, const QByteArray 
     m_server = server;
     m_connectionId = connectionId;
     m_userSessionId = userSessionId;
+}
+
+TcpConnection *RequestHandler::tcpConnection() const
+{
+    if (m_connectionId.isEmpty() || !m_server)
+        return nullptr;
+    return m_server->tcpConnectionPool()->connectionById(m_connectionId);
 }
 
 void RequestHandler::startAndDeleteLater()

@@ -6,6 +6,7 @@
 #include <QObject>
 
 class CorvanServer;
+class TcpConnection;
 
 // Carries out one request and answers it with exactly one response, then
 // deletes itself. The caller constructs it (a factory does), calls init,
@@ -39,6 +40,9 @@ public:
     const QByteArray &userSessionId() const { return m_userSessionId; }
     const QByteArray &connectionId() const { return m_connectionId; }
     CorvanServer *server() const { return m_server; }
+    // The connection the request came on: null for the web API, and once
+    // the connection has closed.
+    TcpConnection *tcpConnection() const;
 
 signals:
     void responseCreated(client_server_protocol::Response *response);

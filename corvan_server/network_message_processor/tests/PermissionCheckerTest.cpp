@@ -301,8 +301,9 @@ private slots:
         LogCapture capture;
         for (int value : types) {
             const TypeOnly message(NetworkMessageType::fromInt(value));
-            const auto check = [&](qint64 requester) {
-                return PermissionChecker(requester, fixture.engine).checkPermission(message);
+            const NetworkMessage &checked = message;
+            const auto check = [&fixture, &checked](qint64 requester) {
+                return PermissionChecker(requester, fixture.engine).checkPermission(checked);
             };
             QVERIFY2(check(Admin).isGranted(), qPrintable(message.toString()));
             if (isAdministratorOnly) {

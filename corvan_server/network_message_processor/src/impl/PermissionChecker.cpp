@@ -2,22 +2,66 @@
 
 #include "TypeIndexedTable.h"
 
+#include "AddUserToPublicRoomPermissionWatcher.h"
+#include "AddUserToPublicRoomsPermissionWatcher.h"
 #include "AdminActionPermissionWatcher.h"
 #include "CanRenewWebApiAccessTokenPermissionWatcher.h"
+#include "ClonePublicRoomPermissionWatcher.h"
+#include "CreateAttachmentForExistingTextMessagePermissionWatcher.h"
+#include "CreateAttachmentWithNewTextMessagePermissionWatcher.h"
+#include "CreatePrivateRoomPermissionWatcher.h"
+#include "CreatePublicRoomPermissionWatcher.h"
+#include "CreateTextMessagePermissionWatcher.h"
+#include "DeleteRoomPermissionWatcher.h"
 #include "DeleteTextMessagePermissionWatcher.h"
 #include "Engine.h"
 #include "EngineError.h"
+#include "ModeratePublicRoomPermissionWatcher.h"
+#include "MoveAttachmentToAnotherTextMessagePermissionWatcher.h"
+#include "ReadRoomContentPermissionWatcher.h"
+#include "RemoveUserFromPublicRoomPermissionWatcher.h"
+#include "RenameOrDeleteAttachmentPermissionWatcher.h"
 #include "SearchUserPermissionWatcher.h"
 #include "SetIssuePropertyPermissionWatcher.h"
+#include "SetPublicRoomModeratorPermissionWatcher.h"
+#include "SetRoomPinnedOrArchivedOrMutedPermissionWatcher.h"
 #include "SetUserAdminRolePermissionWatcher.h"
 #include "SetUserPasswordPermissionWatcher.h"
 #include "SetUserStatusPermissionWatcher.h"
 #include "TextMessageEngine.h"
 #include "UpdateTextMessagePermissionWatcher.h"
 #include "UpdateUserProfilePermissionWatcher.h"
+#include "UploadAttachmentPermissionWatcher.h"
 #include "UserEngine.h"
 
+#include "client_server_protocol/AddUserToPublicRoomRequest.h"
+#include "client_server_protocol/AddUserToPublicRoomsRequest.h"
+#include "client_server_protocol/ClearChatHistoryRequest.h"
+#include "client_server_protocol/ClonePublicRoomRequest.h"
+#include "client_server_protocol/CreateAttachmentRequest.h"
+#include "client_server_protocol/CreatePrivateRoomRequest.h"
+#include "client_server_protocol/CreatePublicRoomRequest.h"
+#include "client_server_protocol/CreateTextMessageRequest.h"
+#include "client_server_protocol/DeleteAttachmentRequest.h"
+#include "client_server_protocol/DeleteRoomRequest.h"
 #include "client_server_protocol/DeleteTextMessageRequest.h"
+#include "client_server_protocol/LatestTextMessagesInRoomRequest.h"
+#include "client_server_protocol/MoveAttachmentToAnotherTextMessageRequest.h"
+#include "client_server_protocol/RemoveUserFromPublicRoomRequest.h"
+#include "client_server_protocol/RenameAttachmentRequest.h"
+#include "client_server_protocol/RenamePublicRoomRequest.h"
+#include "client_server_protocol/SetAttachmentFileChecksumRequest.h"
+#include "client_server_protocol/SetAutoAddNewUsersToRoomRequest.h"
+#include "client_server_protocol/SetCanUsersSelfAddToRoomRequest.h"
+#include "client_server_protocol/SetCanUsersSelfRemoveFromRoomRequest.h"
+#include "client_server_protocol/SetPersonalRoomPermissionsRequest.h"
+#include "client_server_protocol/SetPublicRoomModeratorRequest.h"
+#include "client_server_protocol/SetRoomArchivedRequest.h"
+#include "client_server_protocol/SetRoomNotificationsMutedRequest.h"
+#include "client_server_protocol/SetRoomPinnedRequest.h"
+#include "client_server_protocol/SetSpecificRoomPermissionsRequest.h"
+#include "client_server_protocol/TextMessagesInRoomRequest.h"
+#include "client_server_protocol/UpdateAttachmentStateRequest.h"
 #include "client_server_protocol/RenewWebApiAccessTokenRequest.h"
 #include "client_server_protocol/SearchUserRequest.h"
 #include "client_server_protocol/SetIssueAssigneesRequest.h"
@@ -34,6 +78,7 @@
 #include "client_server_protocol/UpdateTextMessageRequest.h"
 #include "client_server_protocol/UserSessionInfosRequest.h"
 
+#include <QDateTime>
 #include <QDebug>
 
 namespace network_message_processor_impl {
@@ -217,7 +262,146 @@ const TypeRule WatcherRules[] = {
      watch<RenewWebApiAccessTokenRequest>([](auto &m, qint64 requester, Engine *engine) {
          return CanRenewWebApiAccessTokenPermissionWatcher(m.targetUserId(), requester, engine, nullptr);
      })},
+
+    {T::UpdateAttachmentStateRequest,
+     watch<UpdateAttachmentStateRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return UploadAttachmentPermissionWatcher(m.attachmentId(), requester, engine, nullptr);
+     })},
+    {T::SetAttachmentFileChecksumRequest,
+     watch<SetAttachmentFileChecksumRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return UploadAttachmentPermissionWatcher(m.attachmentId(), requester, engine, nullptr);
+     })},
+    {T::RenameAttachmentRequest, watch<RenameAttachmentRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return RenameOrDeleteAttachmentPermissionWatcher(m.attachmentId(), requester, engine, nullptr);
+     })},
+    {T::DeleteAttachmentRequest, watch<DeleteAttachmentRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return RenameOrDeleteAttachmentPermissionWatcher(m.attachmentId(), requester, engine, nullptr);
+     })},
+    {T::MoveAttachmentToAnotherTextMessageRequest,
+     watch<MoveAttachmentToAnotherTextMessageRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return MoveAttachmentToAnotherTextMessagePermissionWatcher(m.attachmentIdToBeMoved(),
+                                                                    m.textMessageIdToMoveInto(), requester, engine,
+                                                                    nullptr);
+     })},
+
+    {T::LatestTextMessagesInRoomRequest,
+     watch<LatestTextMessagesInRoomRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return ReadRoomContentPermissionWatcher(m.roomId(), requester, engine, nullptr);
+     })},
+    {T::TextMessagesInRoomRequest, watch<TextMessagesInRoomRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return ReadRoomContentPermissionWatcher(m.roomId(), requester, engine, nullptr);
+     })},
+
+    {T::CreatePublicRoomRequest, watch<CreatePublicRoomRequest>([](auto &, qint64 requester, Engine *engine) {
+         return CreatePublicRoomPermissionWatcher(requester, engine, nullptr);
+     })},
+    {T::DeleteRoomRequest, watch<DeleteRoomRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return DeleteRoomPermissionWatcher(m.roomId(), requester, engine, nullptr);
+     })},
+    {T::ClearChatHistoryRequest, watch<ClearChatHistoryRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return DeleteRoomPermissionWatcher(m.roomId(), requester, engine, nullptr);
+     })},
+    {T::RenamePublicRoomRequest, watch<RenamePublicRoomRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return ModeratePublicRoomPermissionWatcher(m.roomId(), requester, engine, nullptr);
+     })},
+    {T::SetSpecificRoomPermissionsRequest,
+     watch<SetSpecificRoomPermissionsRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return ModeratePublicRoomPermissionWatcher(m.roomId(), requester, engine, nullptr);
+     })},
+    // The room's moderators decide, whichever user the permissions are for.
+    {T::SetPersonalRoomPermissionsRequest,
+     watch<SetPersonalRoomPermissionsRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return ModeratePublicRoomPermissionWatcher(m.roomId(), requester, engine, nullptr);
+     })},
+    {T::SetAutoAddNewUsersToRoomRequest,
+     watch<SetAutoAddNewUsersToRoomRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return ModeratePublicRoomPermissionWatcher(m.roomId(), requester, engine, nullptr);
+     })},
+    {T::SetCanUsersSelfAddToRoomRequest,
+     watch<SetCanUsersSelfAddToRoomRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return ModeratePublicRoomPermissionWatcher(m.roomId(), requester, engine, nullptr);
+     })},
+    {T::SetCanUsersSelfRemoveFromRoomRequest,
+     watch<SetCanUsersSelfRemoveFromRoomRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return ModeratePublicRoomPermissionWatcher(m.roomId(), requester, engine, nullptr);
+     })},
+    {T::ClonePublicRoomRequest, watch<ClonePublicRoomRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return ClonePublicRoomPermissionWatcher(m.roomIdToBeCloned(), requester, engine, nullptr);
+     })},
+    {T::CreatePrivateRoomRequest, watch<CreatePrivateRoomRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return CreatePrivateRoomPermissionWatcher(m.userId(), requester, engine, nullptr);
+     })},
+    {T::SetRoomArchivedRequest, watch<SetRoomArchivedRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return SetRoomPinnedOrArchivedOrMutedPermissionWatcher(m.roomId(), requester, engine, nullptr);
+     })},
+    {T::SetRoomPinnedRequest, watch<SetRoomPinnedRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return SetRoomPinnedOrArchivedOrMutedPermissionWatcher(m.roomId(), requester, engine, nullptr);
+     })},
+    {T::SetRoomNotificationsMutedRequest,
+     watch<SetRoomNotificationsMutedRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return SetRoomPinnedOrArchivedOrMutedPermissionWatcher(m.roomId(), requester, engine, nullptr);
+     })},
+    {T::SetPublicRoomModeratorRequest,
+     watch<SetPublicRoomModeratorRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return SetPublicRoomModeratorPermissionWatcher(m.roomId(), m.targetUserId(), m.isModerator(), requester,
+                                                        engine, nullptr);
+     })},
+    {T::AddUserToPublicRoomRequest, watch<AddUserToPublicRoomRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return AddUserToPublicRoomPermissionWatcher(m.userId(), m.roomId(), requester, engine, false, nullptr);
+     })},
+    {T::AddUserToPublicRoomsRequest,
+     watch<AddUserToPublicRoomsRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return AddUserToPublicRoomsPermissionWatcher(m.userId(), m.roomIds().list(), requester, engine, false, nullptr);
+     })},
+    {T::RemoveUserFromPublicRoomRequest,
+     watch<RemoveUserFromPublicRoomRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return RemoveUserFromPublicRoomPermissionWatcher(m.userId(), m.roomId(), requester, engine, nullptr);
+     })},
 };
+
+// A message of attachments alone needs the file right first; every message
+// needs the right to post its type.
+Permission createTextMessage(const CreateTextMessageRequest &request, qint64 requesterUserId, Engine *engine)
+{
+    const bool inDiscussion = TextMessage::hasParentTextMessage(request.parentTextMessageId());
+    if (request.text().isEmpty()) {
+        const Permission files =
+            CreateAttachmentWithNewTextMessagePermissionWatcher(request.roomId(), inDiscussion, requesterUserId,
+                                                                engine, nullptr)
+                .permission();
+        if (!files.isGranted())
+            return files;
+    }
+    return CreateTextMessagePermissionWatcher(request.roomId(), inDiscussion, request.textMessageType(),
+                                              requesterUserId, engine, nullptr)
+        .permission();
+}
+
+// An attachment counts as part of a new message when its message has no
+// text or is less than 15 s old; otherwise it is added to an existing one.
+// Id -1 names the requester's last message in the room, which is then the
+// message checked.
+Permission createAttachment(const CreateAttachmentRequest &request, qint64 requesterUserId, Engine *engine)
+{
+    static constexpr qint64 NewMessageAgeInMillis = 15000;
+    TextMessageEngine *messages = engine->textMessageEngine();
+    const TextMessage message =
+        request.textMessageId() == -1
+            ? messages->findLastTextMessageByUserIdAndRoomId(requesterUserId, request.roomId())
+            : messages->findTextMessageByTextMessageId(request.textMessageId());
+    if (message.isNull())
+        return Permission::denied(EngineError::textMessageNotFoundByTextMessageId(request.textMessageId()));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const bool isRecent =
+        message.createdUtcMillis() <= now && message.createdUtcMillis() > now - NewMessageAgeInMillis;
+    if (message.text().isEmpty() || isRecent)
+        return CreateAttachmentWithNewTextMessagePermissionWatcher(message.roomId(), message.hasParentTextMessage(),
+                                                                   requesterUserId, engine, nullptr)
+            .permission();
+    return CreateAttachmentForExistingTextMessagePermissionWatcher(message.textMessageId(), requesterUserId, engine,
+                                                                   nullptr)
+        .permission();
+}
 
 // An edit that keeps the message's type needs the edit right; one that
 // changes the type needs the right to the new type as well.
@@ -253,7 +437,9 @@ const TypeIndexedTable<Rule> &rules()
             rules.insert(type, &administrator);
         for (const TypeRule &row : WatcherRules)
             rules.insert(row.type, row.rule);
+        rules.insert(T::CreateTextMessageRequest, &steps<CreateTextMessageRequest, &createTextMessage>);
         rules.insert(T::UpdateTextMessageRequest, &steps<UpdateTextMessageRequest, &updateTextMessage>);
+        rules.insert(T::CreateAttachmentRequest, &steps<CreateAttachmentRequest, &createAttachment>);
         rules.insert(T::UserSessionInfosRequest, &steps<UserSessionInfosRequest, &userSessionInfos>);
         rules.insert(T::UdpPingRequest, &unsupportedProtocol);
         return rules;

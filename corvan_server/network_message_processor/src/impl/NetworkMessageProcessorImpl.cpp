@@ -1,0 +1,86 @@
+#include "NetworkMessageProcessorImpl.h"
+
+#include "PermissionChecker.h"
+#include "RequestHandlerFactories.h"
+
+#include "CorvanServer.h"
+#include "Engine.h"
+#include "RequestHandler.h"
+#include "TcpConnection.h"
+#include "UserEngine.h"
+
+#include "client_server_protocol/ServerErrorEvent.h"
+
+namespace network_message_processor_impl {
+
+namespace {
+
+using namespace client_server_protocol;
+
+// The handler's one response goes to the connection, which takes it over
+// during the emission; a connection gone by then drops the link.
+void startOnConnection(RequestHandler *handler, TcpConnection *connection)
+{
+    QObject::connect(handler, &RequestHandler::responseCreated, connection,
+                     &TcpConnection::sendToClientWithDeletion);
+    handler->startAndDeleteLater();
+}
+
+} // namespace
+
+NetworkMessageProcessorImpl::NetworkMessageProcessorImpl(CorvanServer *server, QObject *parent)
+    : QObject(parent)
+    , m_server(server)
+{
+    // Next: the statistician "[TCP] NetworkMessageStatistician".
+}
+
+void NetworkMessageProcessorImpl::onNetworkMessage(const NetworkMessage &message, TcpConnection *connection)
+{
+    // Next: timed for the per-type statistics, whatever the outcome.
+    dispatch(message, connection);
+}
+
+void NetworkMessageProcessorImpl::dispatch(const NetworkMessage &message, TcpConnection *connection)
+{
+    // Served whether or not the connection belongs to a session, and with
+    // no permission check.
+    if (message.isRequest()) {
+        if (RequestHandler *handler =
+                network_message_processor_impl::createStatelessRequestHandler(message, m_server, connection->id())) {
+            startOnConnection(handler, connection);
+            return;
+        }
+    }
+    // Next: the connection's session, its expiry, the permission and the
+    // handlers and relays of logged-in sessions.
+    connection->sendToClient(
+        ServerErrorEvent(QStringLiteral("You need to login first to perform this action: ") + message.toString()));
+}
+
+Permission NetworkMessageProcessorImpl::checkPermission(const NetworkMessage &message, qint64 userId) const
+{
+    const Permission permission = PermissionChecker(userId, m_server->engine()).checkPermission(message);
+    if (!permission.isGranted()) {
+        const QString explanation = permission.explanation();
+        qWarning() << QStringLiteral("Permission denied, operation '%1', user '%2', denial reason: '%3'")
+                          .arg(message.type().name(),
+                               m_server->engine()->userEngine()->findUserByUserId(userId).userName(),
+                               explanation.isEmpty() ? QStringLiteral("Not specified") : explanation);
+    }
+    return permission;
+}
+
+RequestHandler *NetworkMessageProcessorImpl::createStatelessRequestHandler(const NetworkMessage &message) const
+{
+    return network_message_processor_impl::createStatelessRequestHandler(message, m_server, QByteArray());
+}
+
+RequestHandler *NetworkMessageProcessorImpl::createRequestHandler(const NetworkMessage &message, qint64 userId,
+                                                                  const QByteArray &userSessionId) const
+{
+    return network_message_processor_impl::createRequestHandler(message, userId, userSessionId, m_server,
+                                                                QByteArray());
+}
+
+} // namespace network_message_processor_impl

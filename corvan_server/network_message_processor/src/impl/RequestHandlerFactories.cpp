@@ -1,0 +1,98 @@
+#include "RequestHandlerFactories.h"
+
+#include "RequestHandler.h"
+#include "TypeIndexedTable.h"
+
+#include "connection/HandshakeRequestHandler.h"
+#include "connection/TcpPingRequestHandler.h"
+
+namespace network_message_processor_impl {
+
+namespace {
+
+using client_server_protocol::NetworkMessage;
+using client_server_protocol::NetworkMessageType;
+
+using HandlerFactory = RequestHandler *(*)(const NetworkMessage &message);
+
+enum Served { BeforeLogin, AfterLogin };
+
+struct HandlerRow
+{
+    NetworkMessageType type;
+    HandlerFactory create;
+    Served served;
+};
+
+// The message is of the handler's request class: its type says so.
+template<typename Handler>
+HandlerRow row(Served served)
+{
+    using Request = typename Handler::Request;
+    return {Request().type(),
+            [](const NetworkMessage &message) -> RequestHandler * {
+                return new Handler(static_cast<const Request &>(message));
+            },
+            served};
+}
+
+// Every request type with a handler: its class and whether it is served
+// before login. A request served before login needs no permission rule;
+// every other one needs its rule in PermissionChecker.cpp.
+const QList<HandlerRow> &handlerRows()
+{
+    static const QList<HandlerRow> rows = {
+        row<HandshakeRequestHandler>(BeforeLogin),
+        row<TcpPingRequestHandler>(BeforeLogin),
+    };
+    return rows;
+}
+
+// Built once from the rows, found by indexing; a type entered twice stops
+// the program at its first message.
+const HandlerRow *findHandlerRow(NetworkMessageType type)
+{
+    static const TypeIndexedTable<const HandlerRow *> table = [] {
+        TypeIndexedTable<const HandlerRow *> rows;
+        for (const HandlerRow &row : handlerRows())
+            rows.insert(row.type, &row);
+        return rows;
+    }();
+    return table.find(type);
+}
+
+RequestHandler *createHandler(const NetworkMessage &message, Served served)
+{
+    const HandlerRow *row = findHandlerRow(message.type());
+    return row && row->served == served ? row->create(message) : nullptr;
+}
+
+} // namespace
+
+RequestHandler *createStatelessRequestHandler(const NetworkMessage &message, CorvanServer *server,
+                                              const QByteArray &connectionId)
+{
+    RequestHandler *handler = createHandler(message, BeforeLogin);
+    if (handler)
+        handler->init(-1, server, connectionId, QByteArray());
+    return handler;
+}
+
+RequestHandler *createRequestHandler(const NetworkMessage &message, qint64 userId, const QByteArray &userSessionId,
+                                     CorvanServer *server, const QByteArray &connectionId)
+{
+    RequestHandler *handler = createHandler(message, AfterLogin);
+    if (handler)
+        handler->init(userId, server, connectionId, userSessionId);
+    return handler;
+}
+
+HandlerAvailability handlerAvailability(NetworkMessageType type)
+{
+    const HandlerRow *row = findHandlerRow(type);
+    if (!row)
+        return HandlerAvailability::None;
+    return row->served == BeforeLogin ? HandlerAvailability::BeforeLogin : HandlerAvailability::AfterLogin;
+}
+
+} // namespace network_message_processor_impl

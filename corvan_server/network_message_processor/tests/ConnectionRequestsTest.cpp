@@ -1,0 +1,108 @@
+#include "ProcessorTestServer.h"
+
+#include "Engine.h"
+#include "LogCapture.h"
+#include "ServerPropertyEngine.h"
+
+#include "client_server_protocol/HandshakeResponse.h"
+#include "client_server_protocol/TcpPingRequest.h"
+#include "client_server_protocol/TcpPingResponse.h"
+
+#include <QDateTime>
+#include <QTest>
+
+using namespace client_server_protocol;
+
+// The requests a client sends before login, over a real connection.
+class ConnectionRequestsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ProcessorTestServer> m_server;
+
+private slots:
+    void init() { m_server = std::make_unique<ProcessorTestServer>(); }
+    void cleanup() { m_server.reset(); }
+
+    void handshake_data()
+    {
+        QTest::addColumn<qint32>("clientVersion");
+        QTest::addColumn<QString>("errorText");
+
+        QTest::newRow("supported") << 21 << QString();
+        QTest::newRow("newer") << 22
+                               << QStringLiteral("Unsupported protocol version provided by client: 22; while "
+                                                 "server expects protocol version from 21 to 21");
+        QTest::newRow("negative") << -5
+                                  << QStringLiteral("Unsupported protocol version provided by client: -5; while "
+                                                    "server expects protocol version from 21 to 21");
+    }
+
+    // Any version is kept on the connection; an unsupported one is answered
+    // with the same fields and the error, and the connection stays open.
+    void handshake()
+    {
+        QFETCH(qint32, clientVersion);
+        QFETCH(QString, errorText);
+
+        ProcessorTestClient client = m_server->connectClient();
+        QVERIFY(client);
+        QCOMPARE(client.connection->clientProtocolVersion(), 21);
+        LogCapture capture;
+        const auto answer =
+            client.exchange<HandshakeResponse>(HandshakeRequest(44, clientVersion, HostPort(), {NetworkMessageType::LoginRequest}));
+        QVERIFY(answer);
+        QCOMPARE(answer->requestId(), 44);
+        QCOMPARE(answer->error().errorText(), errorText);
+        QCOMPARE(answer->error().errorCode(),
+                 errorText.isEmpty() ? ResponseErrorCode::NoError : ResponseErrorCode::CommonError);
+        QCOMPARE(answer->minProtocolVersionSupportedByServer(), qint16(21));
+        QCOMPARE(answer->maxProtocolVersionSupportedByServer(), qint16(21));
+        QVERIFY(answer->redirectHostPort().m_isNull);
+        QCOMPARE(answer->serverId(), m_server->data.engine->serverPropertyEngine()->serverId());
+        QVERIFY(!answer->serverId().isEmpty());
+        QCOMPARE(answer->networkMessageTypesSupportedByServer(), NetworkMessageType::allTypes());
+        QCOMPARE(client.connection->clientProtocolVersion(), clientVersion);
+        QVERIFY(client.socket->isConnected());
+        QCOMPARE(capture.lines(), QStringList());
+    }
+
+    void tcpPing_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<qint64>("clientTimestamp");
+
+        QTest::newRow("with a round trip") << TcpPingRequest(5, 1234567, 80).toByteArray(false) << qint64(1234567);
+        ArgList twoArguments;
+        twoArguments.appendInt32(5);
+        twoArguments.appendInt64(-9);
+        QTest::newRow("without a round trip")
+            << TcpPingRequest::fromArgs(twoArguments).toByteArray(false) << qint64(-9);
+    }
+
+    // The client's time comes back unchanged with the server's; a
+    // connection without a session records nothing and logs nothing.
+    void tcpPing()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(qint64, clientTimestamp);
+
+        ProcessorTestClient client = m_server->connectClient();
+        QVERIFY(client);
+        LogCapture capture;
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        client.socket->sendPayload(payload);
+        const auto answers = client.receive();
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+        QCOMPARE(answers.size(), 1);
+        const auto answer = std::dynamic_pointer_cast<TcpPingResponse>(answers.first());
+        QVERIFY(answer);
+        QCOMPARE(answer->requestId(), 5);
+        QCOMPARE(answer->clientTimestampUtcInMillis(), clientTimestamp);
+        QVERIFY(answer->serverTimestampUtcInMillis() >= before && answer->serverTimestampUtcInMillis() <= after);
+        QCOMPARE(capture.lines(), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(ConnectionRequestsTest)
+#include "ConnectionRequestsTest.moc"

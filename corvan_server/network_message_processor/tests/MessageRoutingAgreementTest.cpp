@@ -1,0 +1,79 @@
+#include "PermissionChecker.h"
+#include "RequestHandlerFactories.h"
+
+#include <QTest>
+
+using client_server_protocol::NetworkMessageType;
+using network_message_processor_impl::HandlerAvailability;
+using network_message_processor_impl::PermissionChecker;
+
+namespace {
+
+// The only requests served before login, whatever the session.
+const QList<int> RoutingBeforeLoginTypes = {1, 3, 7, 78, 212, 348, 350, 352, 354};
+
+// Allowed to logged-in clients but served by nobody: the invitations, which
+// are answered "Unhandled case".
+const QList<int> RoutingUnhandledTypes = {248, 251, 254};
+
+// Types a logged-in client may send whose handler, or inline relay, is not
+// written yet. A type leaves this list when its handler joins the table.
+const QList<int> RoutingAwaitingTypes = {
+    // Relayed inline.
+    46, 51, 135, 166, 171,
+    // Handlers.
+    9, 14, 17, 19, 55, 57, 59, 61, 65, 74, 76, 90, 92, 96, 99, 105, 107, 112, 120, 137, 143, 147, 149, 151, 157,
+    159, 163, 167, 172, 174, 176, 178, 180, 182, 184, 186, 188, 190, 192, 194, 198, 200, 202, 206, 208, 210, 212,
+    216, 218, 223, 225, 227, 232, 234, 236, 238, 241, 243, 257, 259, 261, 264, 266, 268, 270, 272, 274, 276, 278,
+    280, 282, 284, 286, 288, 293, 295, 298, 300, 302, 304, 306, 308, 311, 319, 321, 324, 326, 329, 331, 334, 336,
+    338, 341, 343, 345, 360, 362, 364, 366, 368, 370, 372, 374, 376, 378, 383, 385, 387};
+
+} // namespace
+
+// The handler table, the permission rules and the relays must agree: a type
+// the checker can grant is served, and a handler of a logged-in session can
+// be reached.
+class MessageRoutingAgreementTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyTypeIsRoutedOneWay()
+    {
+        QStringList faults;
+        for (qint16 value : NetworkMessageType::allTypes()) {
+            if (value == NetworkMessageType::Unknown || value == NetworkMessageType::NetworkMessageWithCompressedArgsDataMark)
+                continue;
+            const NetworkMessageType type = NetworkMessageType::fromInt(value);
+            const QString name = QStringLiteral("%1 %2").arg(value).arg(type.name());
+            const bool canGrant = PermissionChecker::canGrant(type);
+            const HandlerAvailability handler = network_message_processor_impl::handlerAvailability(type);
+            const bool isUnhandled = RoutingUnhandledTypes.contains(value);
+            const bool isAwaiting = RoutingAwaitingTypes.contains(value);
+
+            if (canGrant && handler == HandlerAvailability::None && !isUnhandled && !isAwaiting)
+                faults.append(name + QStringLiteral(": granted, but nobody serves it"));
+            if (handler == HandlerAvailability::AfterLogin && !canGrant)
+                faults.append(name + QStringLiteral(": its handler is never reached, no rule grants it"));
+            if (handler == HandlerAvailability::BeforeLogin && !RoutingBeforeLoginTypes.contains(value))
+                faults.append(name + QStringLiteral(": served before login"));
+            if (handler != HandlerAvailability::None && (isUnhandled || isAwaiting))
+                faults.append(name + QStringLiteral(": served, but listed as unserved"));
+            if ((isUnhandled || isAwaiting) && !canGrant)
+                faults.append(name + QStringLiteral(": listed as unserved, but never granted"));
+        }
+        QCOMPARE(faults, QStringList());
+    }
+
+    // What the lists above promise of the permission rules themselves.
+    void rulesOfTheListedTypes()
+    {
+        for (int value : {248, 251, 254, 212})
+            QVERIFY2(PermissionChecker::canGrant(NetworkMessageType::fromInt(value)), qPrintable(QString::number(value)));
+        for (int value : {1, 3, 7, 78, 348, 350, 352, 354, 161, 381, 389, 392})
+            QVERIFY2(!PermissionChecker::canGrant(NetworkMessageType::fromInt(value)), qPrintable(QString::number(value)));
+    }
+};
+
+QTEST_GUILESS_MAIN(MessageRoutingAgreementTest)
+#include "MessageRoutingAgreementTest.moc"

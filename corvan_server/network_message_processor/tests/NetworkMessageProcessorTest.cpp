@@ -1,0 +1,168 @@
+#include "ProcessorTestServer.h"
+
+#include "LogCapture.h"
+#include "RequestHandler.h"
+
+#include "client_server_protocol/CreateUserRequest.h"
+#include "client_server_protocol/LoginResponse.h"
+#include "client_server_protocol/PresenceStatusesRequest.h"
+#include "client_server_protocol/ServerErrorEvent.h"
+#include "client_server_protocol/TcpPingRequest.h"
+#include "client_server_protocol/TcpPingResponse.h"
+#include "client_server_protocol/TextMessageDeletedEvent.h"
+#include "client_server_protocol/UdpPingRequest.h"
+
+#include <QTest>
+
+using namespace client_server_protocol;
+// A message of a table row; named for this file, whose rows hold messages
+// of any class.
+struct ProcessorMessagePointer : std::shared_ptr<const NetworkMessage>
+{
+    using shared_ptr::shared_ptr;
+};
+Q_DECLARE_METATYPE(ProcessorMessagePointer)
+
+namespace {
+
+// The debug text of a message as the server decodes it from the wire.
+QString receivedText(const NetworkMessage &message)
+{
+    const std::unique_ptr<NetworkMessage> received(NetworkMessage::createFromByteArray(message.toByteArray(false)));
+    return received ? received->toString() : QString();
+}
+
+// A text as the logging stream writes it: quoted, with escapes.
+QString quotedInLog(const QString &text)
+{
+    QString line;
+    QDebug(&line) << text;
+    return line.trimmed();
+}
+
+} // namespace
+
+class NetworkMessageProcessorTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ProcessorTestServer> m_server;
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<ProcessorTestServer>();
+        m_server->data.addAdmin(1);
+        m_server->data.addUser(2);
+    }
+    void cleanup() { m_server.reset(); }
+
+    // Whatever a connection without a session sends, unless it may come
+    // before login: requests, requests refused to everybody, and messages
+    // that are not requests.
+    void loginFirst_data()
+    {
+        QTest::addColumn<ProcessorMessagePointer>("message");
+
+        QTest::newRow("request") << ProcessorMessagePointer(new PresenceStatusesRequest(3, {1, 2}));
+        QTest::newRow("refused request") << ProcessorMessagePointer(new UdpPingRequest(4));
+        QTest::newRow("event") << ProcessorMessagePointer(new TextMessageDeletedEvent(77));
+    }
+
+    void loginFirst()
+    {
+        QFETCH(ProcessorMessagePointer, message);
+
+        ProcessorTestClient client = m_server->connectClient();
+        QVERIFY(client);
+        const auto answer = client.exchange<ServerErrorEvent>(*message);
+        QVERIFY(answer);
+        QCOMPARE(answer->explanation(),
+                 QStringLiteral("You need to login first to perform this action: ") + receivedText(*message));
+        QVERIFY(client.socket->isConnected());
+        QVERIFY(client.connection->userSessionId().isEmpty());
+    }
+
+    // The web API's check: denials are logged with the operation, the
+    // user's name and the reason; grants are not.
+    void checkPermission_data()
+    {
+        QTest::addColumn<ProcessorMessagePointer>("message");
+        QTest::addColumn<qint64>("userId");
+        QTest::addColumn<bool>("isGranted");
+        QTest::addColumn<QStringList>("log");
+
+        const ProcessorMessagePointer createUser(
+            new CreateUserRequest(1, QStringLiteral("new"), QStringLiteral("secret"), UserProperties()));
+        QTest::newRow("granted") << createUser << qint64(1) << true << QStringList();
+        QTest::newRow("denied with a reason")
+            << createUser << qint64(2) << false
+            << QStringList{QStringLiteral("warning ") +
+                           quotedInLog(QStringLiteral("Permission denied, operation 'CreateUserRequest', user "
+                                                      "'user2', denial reason: 'Admin rights required'"))};
+        QTest::newRow("denied, unknown user")
+            << createUser << qint64(9) << false
+            << QStringList{QStringLiteral("warning ") +
+                           quotedInLog(QStringLiteral("Permission denied, operation 'CreateUserRequest', user '', "
+                                                      "denial reason: 'Admin rights required'"))};
+        const ProcessorMessagePointer response(
+            new LoginResponse(5, LoginResponseStatus::Success, QByteArray(32, 's'), 2, false));
+        const QString unexpected = QStringLiteral("Unexpected NetworkMessage: ") + response->toString();
+        QTest::newRow("denied without a rule")
+            << response << qint64(2) << false
+            << QStringList{QStringLiteral("warning ") + quotedInLog(unexpected),
+                           QStringLiteral("warning ") +
+                               quotedInLog(QStringLiteral("Permission denied, operation 'LoginResponse', user "
+                                                          "'user2', denial reason: 'PermissionManager: ") +
+                                           unexpected + QLatin1Char('\''))};
+    }
+
+    void checkPermission()
+    {
+        QFETCH(ProcessorMessagePointer, message);
+        QFETCH(qint64, userId);
+        QFETCH(bool, isGranted);
+        QFETCH(QStringList, log);
+
+        LogCapture capture;
+        QCOMPARE(m_server->processor->checkPermission(*message, userId).isGranted(), isGranted);
+        QCOMPARE(capture.lines(), log);
+    }
+
+    // The web API's handlers have no connection, and their own copy of the
+    // request.
+    void webApiHandlers()
+    {
+        NetworkMessageProcessor *processor = m_server->processor;
+        QCOMPARE(processor->server(), &m_server->server);
+        auto ping = std::make_unique<TcpPingRequest>(6, 4242, 0);
+        QCOMPARE(processor->createRequestHandler(*ping, 2, QByteArray(32, 's')), nullptr);
+        QCOMPARE(processor->createStatelessRequestHandler(PresenceStatusesRequest(7, {1})), nullptr);
+
+        RequestHandler *handler = processor->createStatelessRequestHandler(*ping);
+        QVERIFY(handler);
+        ping.reset();
+        QCOMPARE(handler->userId(), -1);
+        QVERIFY(handler->userSessionId().isEmpty());
+        QVERIFY(handler->connectionId().isEmpty());
+        QCOMPARE(handler->tcpConnection(), nullptr);
+        std::unique_ptr<Response> answer;
+        connect(handler, &RequestHandler::responseCreated, this, [&answer](Response *response) { answer.reset(response); });
+        handler->startAndDeleteLater();
+        const auto *pong = dynamic_cast<TcpPingResponse *>(answer.get());
+        QVERIFY(pong);
+        QCOMPARE(pong->requestId(), 6);
+        QCOMPARE(pong->clientTimestampUtcInMillis(), 4242);
+    }
+
+    void statelessRequestsAreNotSupported()
+    {
+        const RequestResult result = m_server->processor->handleStatelessRequest(TcpPingRequest(1, 2, 3), 1);
+        QCOMPARE(result.response, nullptr);
+        QCOMPARE(result.errorText, QStringLiteral("Unsupported"));
+        QVERIFY(QMetaType::fromName("RequestResult").isValid());
+    }
+};
+
+QTEST_GUILESS_MAIN(NetworkMessageProcessorTest)
+#include "NetworkMessageProcessorTest.moc"
