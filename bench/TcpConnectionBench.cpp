@@ -21,8 +21,10 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QSslSocket>
 #include <QTcpServer>
@@ -30,6 +32,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <iostream>
@@ -60,11 +63,13 @@ QByteArray frameOf(const NetworkMessage &message)
 class ClientGroup : public QObject
 {
 public:
-    ClientGroup(quint16 port, int count, std::atomic<qint64> *received, std::atomic<int> *ready)
+    ClientGroup(quint16 port, int count, std::atomic<qint64> *received, std::atomic<int> *ready,
+                std::atomic<int> *failed)
         : m_port(port)
         , m_count(count)
         , m_received(received)
         , m_ready(ready)
+        , m_failed(failed)
     {
     }
 
@@ -106,6 +111,14 @@ private:
             connectNext();
         });
         connect(socket, &QSslSocket::readyRead, this, [this, socket, index] { onReadyRead(socket, index); });
+        // A lost client is reported, never waited for.
+        connect(socket, &QSslSocket::errorOccurred, this, [this, socket] {
+            std::fprintf(stderr, "client: %s\n", qPrintable(socket->errorString()));
+            if (!socket->isEncrypted()) {
+                ++*m_failed;
+                connectNext();
+            }
+        });
         socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_port);
     }
 
@@ -129,6 +142,7 @@ private:
     int m_started = 0;
     std::atomic<qint64> *m_received;
     std::atomic<int> *m_ready;
+    std::atomic<int> *m_failed;
     bool m_isPinging = false;
     QByteArray m_handshake;
     QByteArray m_ping;
@@ -143,29 +157,37 @@ void say(const char *line)
     std::fflush(stdout);
 }
 
-// Reads commands from the parent on stdin: "pings" (answers with frames
-// per second), "count N" (answers "done" when N more frames arrived),
-// "quit".
+// Says "ready" once all clients are connected, or "failed N". Then reads
+// commands from the parent on stdin: "pings" (answers with frames per
+// second), "mark" (answers "marked"; frames are counted from here on),
+// "count N" (answers "done" when N frames arrived since the mark, "lost"
+// when they stop coming short of it), "quit".
 int runClients(quint16 port)
 {
     std::atomic<qint64> received = 0;
     std::atomic<int> ready = 0;
+    std::atomic<int> failed = 0;
     QList<QThread *> threads;
     QList<ClientGroup *> groups;
     for (int i = 0; i < ClientThreads; ++i) {
         auto *thread = new QThread();
         thread->start();
-        auto *group = new ClientGroup(port, ClientCount / ClientThreads, &received, &ready);
+        auto *group = new ClientGroup(port, ClientCount / ClientThreads, &received, &ready, &failed);
         group->moveToThread(thread);
         QMetaObject::invokeMethod(group, [group] { group->start(); });
         threads.append(thread);
         groups.append(group);
     }
-    while (ready.load() < ClientCount)
+    while (ready.load() + failed.load() < ClientCount)
         QThread::msleep(10);
+    if (failed.load() > 0) {
+        say(("failed " + QByteArray::number(failed.load())).constData());
+        std::_Exit(1);
+    }
     // Let the last handshakes reach the server.
     QThread::msleep(500);
     say("ready");
+    qint64 mark = 0;
 
     char line[64];
     while (std::fgets(line, sizeof line, stdin)) {
@@ -183,12 +205,23 @@ int runClients(quint16 port)
             for (ClientGroup *group : groups)
                 QMetaObject::invokeMethod(group, [group] { group->stopPings(); });
             say(QByteArray::number(count * 1000.0 / double(elapsed), 'f', 0).constData());
+        } else if (command == "mark") {
+            // Taken before the parent sends, so no frame slips in ahead of it.
+            mark = received.load();
+            say("marked");
         } else if (command.startsWith("count ")) {
             const qint64 wanted = command.mid(6).toLongLong();
-            const qint64 start = received.load();
-            while (received.load() - start < wanted)
+            qint64 seen = received.load();
+            QElapsedTimer sinceProgress;
+            sinceProgress.start();
+            while (seen - mark < wanted && sinceProgress.elapsed() < 10000) {
                 QThread::usleep(200);
-            say("done");
+                if (received.load() != seen) {
+                    seen = received.load();
+                    sinceProgress.restart();
+                }
+            }
+            say(seen - mark >= wanted ? "done" : "lost");
         } else if (command == "quit") {
             break;
         }
@@ -239,7 +272,7 @@ public:
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QCoreApplication::applicationFilePath(),
                         {QStringLiteral("client"), QString::number(port)});
-        waitForLine();
+        m_isReady = waitForLine() == "ready";
     }
     ~Clients()
     {
@@ -248,6 +281,8 @@ public:
             m_process.kill();
         m_process.waitForFinished();
     }
+
+    bool isReady() const { return m_isReady; }
 
     QByteArray ask(const QByteArray &command)
     {
@@ -268,6 +303,7 @@ public:
 
 private:
     QProcess m_process;
+    bool m_isReady = false;
 };
 
 // The server under test: the listener and the pool, and a bench-only
@@ -295,6 +331,23 @@ struct CorvanSide
                          });
     }
     quint16 port() const { return listener.serverPort(); }
+
+    // The clients' "ready" tells only that their TLS handshakes ended; this
+    // waits until the server also took every handshake message.
+    bool waitForHandshakes()
+    {
+        QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
+            const QList<TcpConnection *> all = pool.findChildren<TcpConnection *>();
+            if (all.size() == ClientCount
+                && std::all_of(all.cbegin(), all.cend(), [](const TcpConnection *connection) {
+                       return connection->clientProtocolVersion() >= 0;
+                   }))
+                return true;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        return false;
+    }
 };
 
 // A bare Qt TLS echo server: each accepted socket lives in one of as many
@@ -321,14 +374,24 @@ public:
     }
     quint16 port() const { return serverPort(); }
 
+    // Measured as the other side: with every server handshake done.
+    bool waitForHandshakes()
+    {
+        QDeadlineTimer deadline(60000);
+        while (m_encrypted.load() < ClientCount && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return m_encrypted.load() >= ClientCount;
+    }
+
 protected:
     void incomingConnection(qintptr descriptor) override
     {
         QThread *thread = m_threads.at(m_next++ % m_threads.size());
         auto *holder = new QObject();
         holder->moveToThread(thread);
-        QMetaObject::invokeMethod(holder, [holder, descriptor] {
+        QMetaObject::invokeMethod(holder, [this, holder, descriptor] {
             auto *socket = new QSslSocket(holder);
+            QObject::connect(socket, &QSslSocket::encrypted, [this] { ++m_encrypted; });
             socket->setSocketDescriptor(descriptor);
             socket->setLocalCertificate(certificate().certificate());
             socket->setPrivateKey(certificate().privateKey());
@@ -341,6 +404,7 @@ protected:
 private:
     QList<QThread *> m_threads;
     int m_next = 0;
+    std::atomic<int> m_encrypted = 0;
 };
 
 // 1,000 clients keep pings in flight: answered messages per second.
@@ -352,11 +416,15 @@ void BM_PingsOfThousandClients(benchmark::State &state)
         {
             CorvanSide server;
             Clients clients(server.port());
+            if (!clients.isReady() || !server.waitForHandshakes())
+                return state.SkipWithError("not all clients connected");
             corvan = clients.ask("pings").toDouble();
         }
         {
             EchoSide server;
             Clients clients(server.port());
+            if (!clients.isReady() || !server.waitForHandshakes())
+                return state.SkipWithError("not all clients connected");
             echo = clients.ask("pings").toDouble();
         }
     }
@@ -376,12 +444,16 @@ void BM_IdleConnectionMemory(benchmark::State &state)
             CorvanSide server;
             const qint64 before = residentBytes();
             Clients clients(server.port());
+            if (!clients.isReady() || !server.waitForHandshakes())
+                return state.SkipWithError("not all clients connected");
             corvan = double(residentBytes() - before) / ClientCount;
         }
         {
             EchoSide server;
             const qint64 before = residentBytes();
             Clients clients(server.port());
+            if (!clients.isReady() || !server.waitForHandshakes())
+                return state.SkipWithError("not all clients connected");
             echo = double(residentBytes() - before) / ClientCount;
         }
     }
@@ -402,23 +474,29 @@ void BM_OneEventToThousandConnections(benchmark::State &state)
     for (auto _ : state) {
         CorvanSide server;
         Clients clients(server.port());
+        if (!clients.isReady() || !server.waitForHandshakes())
+            return state.SkipWithError("not all clients connected");
         const QList<TcpConnection *> all = server.pool.findChildren<TcpConnection *>();
         const TcpConnectionList list(all.cbegin(), all.cend());
         const QByteArray count = "count " + QByteArray::number(qint64(EventsPerBatch) * list.size());
         for (int round = 0; round < 2; ++round) {
+            clients.ask("mark");
             QElapsedTimer timer;
             timer.start();
             for (int i = 0; i < EventsPerBatch; ++i)
                 list.sendToClient(event);
-            clients.ask(count);
+            if (clients.ask(count) != "done")
+                return state.SkipWithError("events lost");
             shared = EventsPerBatch * list.size() * 1000.0 / double(timer.elapsed());
 
+            clients.ask("mark");
             timer.start();
             for (int i = 0; i < EventsPerBatch; ++i) {
                 for (TcpConnection *connection : list)
                     connection->sendToClient(event);
             }
-            clients.ask(count);
+            if (clients.ask(count) != "done")
+                return state.SkipWithError("events lost");
             each = EventsPerBatch * list.size() * 1000.0 / double(timer.elapsed());
         }
     }
@@ -433,6 +511,8 @@ BENCHMARK(BM_OneEventToThousandConnections)->Iterations(1)->Unit(benchmark::kSec
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // A debug line per connection would be measured along.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     if (argc >= 3 && QByteArray(argv[1]) == "client")
         return runClients(quint16(QByteArray(argv[2]).toUInt()));
     ::benchmark::Initialize(&argc, argv);
