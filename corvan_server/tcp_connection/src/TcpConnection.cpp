@@ -16,6 +16,7 @@ TcpConnection::TcpConnection(QTcpSocket *socket, QObject *parent)
 {
     auto *worker = new TcpSocketWorker(socket);
     m_worker = worker;
+    m_undeliveredMessages = worker->undeliveredMessages();
     // Connected before the worker starts, so its first messages find us.
     connect(this, &TcpConnection::sendToClientWithDeletionRequested, worker,
             &TcpSocketWorker::sendToClientWithDeletion);
@@ -70,6 +71,10 @@ void TcpConnection::sendToClientWithDeletion(NetworkMessage *networkMessage)
 void TcpConnection::onNetworkMessageCreated(QSharedPointer<NetworkMessage> message)
 {
     emit networkMessage(*message, this);
+    // Only the count's way down through half the bound wakes a worker that
+    // paused at the bound; the wake is queued behind the pause.
+    if (m_undeliveredMessages->fetch_sub(1) == TcpSocketWorker::MaxUndeliveredMessages / 2 + 1 && m_worker)
+        QMetaObject::invokeMethod(m_worker, &TcpSocketWorker::resumeReading, Qt::QueuedConnection);
 }
 
 void TcpConnection::onDisconnectedFromHost()

@@ -9,6 +9,9 @@
 #include <QPointer>
 #include <QSharedPointer>
 
+#include <atomic>
+#include <memory>
+
 class QTcpSocket;
 
 namespace tcp_connection_impl {
@@ -67,5 +70,8 @@ private:
     QByteArray m_userSessionId;
     // Gone already when the worker threads ended before the connection.
     QPointer<tcp_connection_impl::TcpSocketWorker> m_worker;
+    // Shared with the worker, which stops reading while too many of its
+    // messages wait for this thread.
+    std::shared_ptr<std::atomic<int>> m_undeliveredMessages;
     QHostAddress m_peerAddress;
 };

@@ -6,6 +6,7 @@
 #include "TcpConnectionList.h"
 #include "TcpConnectionPool.h"
 #include "TcpListener.h"
+#include "TcpSocketWorker.h"
 #include "TcpSocketWorkerThread.h"
 #include "TestCertificate.h"
 #include "TlsTestClient.h"
@@ -17,6 +18,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QThread>
 #include <QTest>
 #include <QtEndian>
 
@@ -193,6 +195,10 @@ private slots:
         QTest::newRow("length above the limit")
             << QList<QByteArray>{QByteArray("DIDERAZ:") + le32(8388609) + le32(0) + two} << QList<int>{2}
             << QStringLiteral("Invalid dataLength");
+        // Larger than what the socket buffers for the worker at a time.
+        QTest::newRow("large frame that is no message, then a good frame")
+            << QList<QByteArray>{frame(QByteArray(3 * 1024 * 1024, '\x03')) + two} << QList<int>{2}
+            << QStringLiteral("Cannot create NetworkMessage from DataFrame.");
         QTest::newRow("decompression bomb before login")
             << QList<QByteArray>{frame(decompressionBomb()), two} << QList<int>{2}
             << QStringLiteral("Cannot create NetworkMessage from DataFrame.");
@@ -391,6 +397,41 @@ private slots:
             QCOMPARE(criticalLines(capture), QStringList());
             QCOMPARE(m_pool->connectionCount(), 1);
         }
+    }
+
+    // A client that sends faster than the main thread takes its messages is
+    // read no further until they are taken: nothing is lost, and what waits
+    // for the main thread stays bounded.
+    void floodingClientIsReadAsFastAsItsMessagesAreTaken()
+    {
+        constexpr int FrameCount = 3000;
+        TcpConnection *connection = nullptr;
+        const auto client = connectClient(&connection);
+        QVERIFY(client);
+        qsizetype waitingAfterStall = -1;
+        bool isStalled = false;
+        connect(m_pool.get(), &TcpConnectionPool::networkMessage, this, [&] {
+            if (std::exchange(isStalled, true))
+                return;
+            // Meanwhile the worker cuts and hands over all it may.
+            QThread::msleep(1500);
+            // Posted behind the messages that wait now.
+            const qsizetype taken = m_received.size();
+            QMetaObject::invokeMethod(
+                this, [&, taken] { waitingAfterStall = m_received.size() - taken; }, Qt::QueuedConnection);
+        });
+        QByteArray frames;
+        for (int i = 0; i < FrameCount; ++i)
+            frames.append(frame(pingPayload(i)));
+        client->sendRaw(frames);
+
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), FrameCount, 60000);
+        QVERIFY(waitingAfterStall >= 0);
+        QVERIFY2(waitingAfterStall <= tcp_connection_impl::TcpSocketWorker::MaxUndeliveredMessages,
+                 qPrintable(QString::number(waitingAfterStall)));
+        for (int i = 0; i < FrameCount; ++i)
+            QCOMPARE(m_received.at(i).payload, pingPayload(i));
+        QVERIFY(client->isConnected());
     }
 
     // The pool goes with connections in the middle of traffic: their

@@ -46,6 +46,7 @@ TcpSocketWorker::~TcpSocketWorker()
 void TcpSocketWorker::start()
 {
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket->setReadBufferSize(SocketReadBufferSize);
     m_pingTimer = new GreenTimer(this);
     connect(m_pingTimer, &GreenTimer::timeout, this, &TcpSocketWorker::onPingTimeout);
     m_pingTimer->setInterval(PingTimeout);
@@ -63,6 +64,8 @@ void TcpSocketWorker::onSocketReadyRead()
         return;
     m_lastReceiveTime = QDateTime::currentMSecsSinceEpoch();
     m_pingTimer->start();
+    if (m_isReadingPaused)
+        return;
 
     const qint64 available = m_socket->bytesAvailable();
     if (available > 0) {
@@ -75,7 +78,17 @@ void TcpSocketWorker::onSocketReadyRead()
 
     {
         DataFrameReader reader(&m_inBuffer, DataFrame::DefaultMaxDataLength);
-        for (DataFrame frame = reader.next(); !frame.isNull(); frame = reader.next()) {
+        for (;;) {
+            if (m_undeliveredMessages->load() >= MaxUndeliveredMessages) {
+                // The frames left wait in the in buffer, the rest in the socket and the kernel.
+                m_isReadingPaused = true;
+                qDebug() << "Reading paused until the main thread takes the messages; peer:"
+                         << m_statistics.peerAddress.toString();
+                break;
+            }
+            const DataFrame frame = reader.next();
+            if (frame.isNull())
+                break;
             NetworkMessage *message = NetworkMessage::createFromByteArray(frame.payload());
             if (!message) {
                 qCritical() << "Cannot create NetworkMessage from DataFrame.";
@@ -87,6 +100,7 @@ void TcpSocketWorker::onSocketReadyRead()
                 m_isCompressionAllowed = std::binary_search(
                     types.cbegin(), types.cend(), qint16(NetworkMessageType::NetworkMessageWithCompressedArgsDataMark));
             }
+            ++*m_undeliveredMessages;
             emit networkMessageCreated(QSharedPointer<NetworkMessage>(message));
             if (m_isAborted)
                 return;
@@ -94,6 +108,14 @@ void TcpSocketWorker::onSocketReadyRead()
     }
     if (m_inBuffer.isEmpty() && m_inBuffer.capacity() > KeptInBufferCapacity)
         m_inBuffer = QByteArray();
+}
+
+void TcpSocketWorker::resumeReading()
+{
+    if (!m_isReadingPaused)
+        return;
+    m_isReadingPaused = false;
+    onSocketReadyRead();
 }
 
 void TcpSocketWorker::sendToClientWithDeletion(const QSharedPointer<const OutgoingNetworkMessage> &message)

@@ -9,6 +9,9 @@
 #include <QObject>
 #include <QSharedPointer>
 
+#include <atomic>
+#include <memory>
+
 class GreenTimer;
 class QSslSocket;
 class QTcpSocket;
@@ -29,6 +32,12 @@ public:
     // socket's plain and encrypted buffers together.
     static constexpr qint64 MaxPendingOutput = 41943040;
     static constexpr int FlushRetryDelay = 100;
+    // Messages handed to the main thread and not yet taken there; at the
+    // bound the socket is not read until half of them are.
+    static constexpr int MaxUndeliveredMessages = 64;
+    // What the socket holds for us at most, so a worker that does not read
+    // holds the client back instead of buffering.
+    static constexpr qint64 SocketReadBufferSize = 1024 * 1024;
 
     // Becomes the socket's parent.
     explicit TcpSocketWorker(QTcpSocket *socket);
@@ -40,6 +49,9 @@ public:
     void onPingTimeout();
 
     const TcpSocketStatistics &statistics() const { return m_statistics; }
+    // Counts the messages handed over and not yet taken; the taker counts
+    // each one down and resumes reading when half of the bound is left.
+    const std::shared_ptr<std::atomic<int>> &undeliveredMessages() const { return m_undeliveredMessages; }
 
 signals:
     void networkMessageCreated(QSharedPointer<client_server_protocol::NetworkMessage> networkMessage);
@@ -49,6 +61,7 @@ public:
     Q_INVOKABLE void onSocketReadyRead();
     Q_INVOKABLE void flushOutBuffer();
     Q_INVOKABLE void onSocketDisconnectedFromHost();
+    Q_INVOKABLE void resumeReading();
 
 private:
     qint64 pendingOutputSize() const;
@@ -61,6 +74,8 @@ private:
     bool m_isAborted = false;
     bool m_isDisconnected = false;
     bool m_isFlushRetryPending = false;
+    bool m_isReadingPaused = false;
+    std::shared_ptr<std::atomic<int>> m_undeliveredMessages = std::make_shared<std::atomic<int>>(0);
     QByteArray m_inBuffer;
     // Bytes before m_outOffset were taken by the socket; they are removed
     // once per flush, not after every write.
