@@ -137,7 +137,6 @@ void TcpSocketWorker::sendToClientWithDeletion(const QSharedPointer<const Outgoi
 
 void TcpSocketWorker::flushOutBuffer()
 {
-    m_isFlushRetryPending = false;
     if (m_isAborted || m_outOffset == m_outBuffer.size())
         return;
     const qint64 written = m_socket->write(m_outBuffer.constData() + m_outOffset, m_outBuffer.size() - m_outOffset);
@@ -153,9 +152,15 @@ void TcpSocketWorker::flushOutBuffer()
     } else {
         m_outBuffer.remove(0, m_outOffset);
         m_outOffset = 0;
-        qDebug() << "Not all data has been sent to the client. Another flushOutBuffer call will be made.";
-        m_isFlushRetryPending = true;
-        QTimer::singleShot(FlushRetryDelay, this, &TcpSocketWorker::flushOutBuffer);
+        // Sends in between flush too; one retry at a time is enough.
+        if (!m_isFlushRetryPending) {
+            qDebug() << "Not all data has been sent to the client. Another flushOutBuffer call will be made.";
+            m_isFlushRetryPending = true;
+            QTimer::singleShot(FlushRetryDelay, this, [this] {
+                m_isFlushRetryPending = false;
+                flushOutBuffer();
+            });
+        }
     }
     m_socket->flush();
 }
