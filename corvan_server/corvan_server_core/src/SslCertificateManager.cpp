@@ -1,8 +1,8 @@
 #include "SslCertificateManager.h"
 
 #include "Engine.h"
-#include "ServerPropertyChangedEngineEvent.h"
 #include "ServerPropertyEngine.h"
+#include "ServerPropertyWatcher.h"
 #include "SslCertificateFactory.h"
 
 #include <QDebug>
@@ -16,16 +16,8 @@ SslCertificateManager::SslCertificateManager(const SslCertificate &fromCommandLi
         return;
     // Before the server listens to changed: this choice replaces no listener.
     refreshSslCertificate();
-    connect(m_engine, &Engine::engineEvent, this, &SslCertificateManager::onEngineEvent);
-}
-
-void SslCertificateManager::onEngineEvent(const EngineEvent &event)
-{
-    if (event.type() != EngineEventType::ServerPropertyChanged)
-        return;
-    const auto &changed = static_cast<const ServerPropertyChangedEngineEvent &>(event);
-    if (changed.serverProperty().type() == ServerPropertyType::ServerSslOptions)
-        refreshSslCertificate();
+    auto *watcher = new ServerPropertyWatcher(ServerPropertyType::ServerSslOptions, m_engine, this);
+    connect(watcher, &ServerPropertyWatcher::serverPropertyChanged, this, &SslCertificateManager::refreshSslCertificate);
 }
 
 void SslCertificateManager::refreshSslCertificate()

@@ -5,16 +5,12 @@
 #include <QObject>
 
 class Engine;
-class EngineEvent;
 
 // Decides which certificate the listening port presents: the one of the
 // command line for the whole run; otherwise the administrators' own when
 // their TLS options ask for it and it loads; otherwise a self-signed one
 // made once and kept in the database, so clients see the same certificate
 // across restarts. Main thread only.
-//
-// Until the server property watcher of the engine toolkit exists, the
-// manager filters the engine's events for the TLS options itself.
 class SslCertificateManager : public QObject
 {
     Q_OBJECT
@@ -38,8 +34,6 @@ signals:
     void changed();
 
 private:
-    void onEngineEvent(const EngineEvent &event);
-
     Engine *m_engine;
     SslCertificate m_current;
 };
