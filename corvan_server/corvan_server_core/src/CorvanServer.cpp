@@ -4,6 +4,9 @@
 #include "TcpConnection.h"
 #include "TcpConnectionPool.h"
 #include "TcpListener.h"
+#include "UserSession.h"
+#include "UserSessionPool.h"
+#include "client_server_protocol/UdpCryptKeyChangedEvent.h"
 
 #include <QDateTime>
 #include <QTcpSocket>
@@ -17,9 +20,9 @@ CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine,
     , m_engine(engine)
 {
     m_tcpConnectionPool = new TcpConnectionPool(this);
-    // Next: the user session pool, the presence and intercom summary
-    // managers, the call manager and the push-notification sender, then
-    // the health probe.
+    m_userSessionPool = new UserSessionPool(this, this);
+    // Next: the presence and intercom summary managers, the call manager
+    // and the push-notification sender, then the health probe.
     m_sslCertificateManager = new SslCertificateManager(m_settings.sslCertificate(), m_engine, this);
     qRegisterMetaType<QSharedPointer<NetworkMessage>>();
     qRegisterMetaType<QSharedPointer<const OutgoingNetworkMessage>>();
@@ -27,11 +30,16 @@ CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine,
     // event handler, the property change watchers, the UDP datagram
     // processor and its handler, and the directory synchroniser.
     connect(m_tcpConnectionPool, &TcpConnectionPool::networkMessage, this, &CorvanServer::onNetworkMessage);
+    connect(m_userSessionPool, &UserSessionPool::userSessionUdpCryptKeyChanged, this,
+            &CorvanServer::onUserSessionUdpCryptKeyChanged);
+    connect(m_tcpConnectionPool, &TcpConnectionPool::userSessionIdSet, this, &CorvanServer::onUserSessionIdSet);
     connect(m_sslCertificateManager, &SslCertificateManager::changed, this, &CorvanServer::restartTcpUdpListeners);
 }
 
 CorvanServer::~CorvanServer()
 {
+    delete m_userSessionPool;
+    m_userSessionPool = nullptr;
     delete m_tcpConnectionPool;
     m_tcpConnectionPool = nullptr;
 }
@@ -74,4 +82,18 @@ bool CorvanServer::restartTcpUdpListeners()
 void CorvanServer::onNetworkMessage(const NetworkMessage &message, TcpConnection *connection)
 {
     emit networkMessage(message, connection);
+}
+
+void CorvanServer::onUserSessionUdpCryptKeyChanged(UserSession *session)
+{
+    const TcpConnectionList connections = m_tcpConnectionPool->connectionsByUserSessionId(session->userSessionId());
+    if (!connections.isEmpty())
+        connections.first()->sendToClient(client_server_protocol::UdpCryptKeyChangedEvent(session->udpCryptKey()));
+}
+
+void CorvanServer::onUserSessionIdSet(TcpConnection *connection)
+{
+    const UserSession *session = m_userSessionPool->userSessionByUserSessionId(connection->userSessionId());
+    if (session && !session->udpCryptKey().isEmpty())
+        connection->sendToClient(client_server_protocol::UdpCryptKeyChangedEvent(session->udpCryptKey()));
 }

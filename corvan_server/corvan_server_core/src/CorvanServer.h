@@ -11,6 +11,8 @@ class SslCertificateManager;
 class TcpConnection;
 class TcpConnectionPool;
 class TcpListener;
+class UserSession;
+class UserSessionPool;
 class QTcpSocket;
 
 // The server object: owns every long-lived part of the server core, builds
@@ -28,7 +30,7 @@ class CorvanServer : public QObject
 public:
     // Opens no port.
     CorvanServer(const CorvanServerSettings &settings, Engine *engine, QObject *parent);
-    // The connections go before the other parts.
+    // The sessions go first, then the connections, then the other parts.
     ~CorvanServer() override;
 
     Engine *engine() const { return m_engine; }
@@ -36,6 +38,7 @@ public:
     // UTC milliseconds at construction; the base of the reported uptime.
     qint64 startTime() const { return m_startTime; }
     TcpConnectionPool *tcpConnectionPool() const { return m_tcpConnectionPool; }
+    UserSessionPool *userSessionPool() const { return m_userSessionPool; }
     SslCertificateManager *sslCertificateManager() const { return m_sslCertificateManager; }
     // Null before the first restartTcpUdpListeners and after a failed one.
     TcpListener *tcpListener() const { return m_tcpListener; }
@@ -60,12 +63,20 @@ public slots:
 public:
     Q_INVOKABLE void onNetworkMessage(const client_server_protocol::NetworkMessage &message,
                                       TcpConnection *connection);
+    // The new key goes to the session's most recently bound connection.
+    Q_INVOKABLE void onUserSessionUdpCryptKeyChanged(UserSession *session);
+
+private:
+    // A session resumed on a new connection, or restored at start-up, gets
+    // its current key at once rather than at the next hourly change.
+    void onUserSessionIdSet(TcpConnection *connection);
 
 private:
     CorvanServerSettings m_settings;
     qint64 m_startTime;
     Engine *m_engine;
     TcpConnectionPool *m_tcpConnectionPool = nullptr;
+    UserSessionPool *m_userSessionPool = nullptr;
     SslCertificateManager *m_sslCertificateManager = nullptr;
     TcpListener *m_tcpListener = nullptr;
     // Where the first listener listened; null until then.

@@ -111,7 +111,8 @@ private slots:
     void partsAreBuiltInOrder()
     {
         CorvanServer server(settings(0, m_commandLineCertificate), m_engine->get(), nullptr);
-        QCOMPARE(childClassNames(server), (QStringList{"TcpConnectionPool", "SslCertificateManager"}));
+        QCOMPARE(childClassNames(server),
+                 (QStringList{"TcpConnectionPool", "UserSessionPool", "SslCertificateManager"}));
         QCOMPARE(server.tcpListener(), nullptr);
         QVERIFY(server.listenAddress().m_isNull);
         QVERIFY(server.restartTcpUdpListeners());

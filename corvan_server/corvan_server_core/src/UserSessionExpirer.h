@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+class GreenTimer;
+class UserSession;
+
+// Deletes a web or mobile session that no message has reached for its
+// client type's time-out, with or without connections. Child of its
+// session; sessions that never expire get no timer.
+class UserSessionExpirer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit UserSessionExpirer(UserSession *session);
+
+    // Every message or web request of the session: now is the last access
+    // and the full time-out starts again.
+    void restart();
+    qint64 lastAccessedByClientUtcMillis() const { return m_lastAccessedByClientUtcMillis; }
+
+public slots:
+    void onExpireTimeout();
+
+private:
+    UserSession *const m_session;
+    qint64 m_lastAccessedByClientUtcMillis;
+    GreenTimer *m_timer = nullptr;
+};

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "CorvanServer.h"
+#include "GreenTimer.h"
+#include "PermissionsFixture.h"
+#include "RoomEngine.h"
+#include "ServerTestEngine.h"
+#include "TcpConnection.h"
+#include "TcpConnectionPool.h"
+#include "TestCertificate.h"
+#include "TlsTestClient.h"
+#include "UserEngine.h"
+#include "UserSession.h"
+#include "UserSessionPool.h"
+#include "client_server_protocol/TcpPingRequest.h"
+
+#include <QTest>
+
+#include <memory>
+
+// A listening server over the real engine on a temporary database, with
+// real TLS clients whose connections can be bound to sessions. restart()
+// stops the server and the engine and starts both again on the same file.
+struct ServerFixture
+{
+    // A client and its connection on the server's side; the connection is
+    // null once the server has deleted it.
+    struct Client
+    {
+        std::unique_ptr<TlsTestClient> tls;
+        QPointer<TcpConnection> connection;
+    };
+
+    static constexpr qint32 WebTimeoutInSec = 600;
+    static constexpr qint32 MobileTimeoutInSec = 2592000;
+
+    ServerTestEngine database;
+    SslCertificate certificate = makeTestCertificate(QStringLiteral("sessions.example"));
+    std::unique_ptr<CorvanServer> server;
+    qint64 clockOffset = 0;
+
+    ServerFixture() { start(); }
+    ~ServerFixture() { GreenTimer::setThreadClock({}); }
+
+    void start()
+    {
+        server = std::make_unique<CorvanServer>(
+            CorvanServerSettings(HostPort(QStringLiteral("127.0.0.1"), 0), certificate, false,
+                                 QStringLiteral("/nonexistent"), WebTimeoutInSec, MobileTimeoutInSec),
+            database.get(), nullptr);
+        if (!server->restartTcpUdpListeners())
+            qFatal("The test server cannot listen");
+    }
+    void restart()
+    {
+        server.reset();
+        database.close();
+        database.open();
+        start();
+    }
+
+    // Moves the clock of this thread's timers and of every "now" the
+    // sessions read.
+    void advanceClock(qint64 milliseconds)
+    {
+        clockOffset += milliseconds;
+        GreenTimer::setThreadClock([this] { return QDateTime::currentMSecsSinceEpoch() + clockOffset; });
+    }
+
+    Engine *engine() const { return database.get(); }
+    UserSessionPool *pool() const { return server->userSessionPool(); }
+    TcpConnectionPool *connections() const { return server->tcpConnectionPool(); }
+
+    void addUser(qint64 userId, bool isAdmin = false)
+    {
+        engine()->userEngine()->createUser(PermissionsFixture::user(userId, UserStatus::Active, isAdmin));
+    }
+    void addRoom(qint64 roomId, const QList<qint64> &memberIds)
+    {
+        QList<UserToRoomRelation> members;
+        for (qint64 userId : memberIds)
+            members.append(PermissionsFixture::member(userId, roomId));
+        engine()->roomEngine()->createRoom(PermissionsFixture::room(roomId), UserToRoomRelationSet(members));
+    }
+
+    UserSession *createSession(qint64 userId, ClientType clientType = ClientType::Windows,
+                               const QString &clientDeviceToken = {})
+    {
+        return pool()->createUserSession(userId, UserSession::generateUserSessionId(), clientType, clientDeviceToken,
+                                         QString(), QByteArray(), false);
+    }
+
+    // A client whose connection completed the handshake; bound to the
+    // session when one is given.
+    Client connect(UserSession *session = nullptr)
+    {
+        Client client{std::make_unique<TlsTestClient>(), nullptr};
+        TcpConnection *created = nullptr;
+        const QMetaObject::Connection watch = QObject::connect(
+            connections(), &TcpConnectionPool::connectionCreated,
+            [&created](TcpConnection *connection) { created = connection; });
+        // The listener hands a socket over once its first bytes show the protocol.
+        if (client.tls->connectTo(server->listenAddress().m_port))
+            client.tls->sendPayload(client_server_protocol::TcpPingRequest(1, 1, 0).toByteArray(false));
+        if (!QTest::qWaitFor([&created] { return created != nullptr; }, TlsTestClient::Wait))
+            qFatal("The test client got no connection");
+        QObject::disconnect(watch);
+        created->setClientProtocolVersion(1);
+        if (session)
+            created->setUserSessionId(session->userSessionId());
+        client.connection = created;
+        return client;
+    }
+
+    // The server's side of the client closes once the client has gone.
+    static bool disconnect(Client &client)
+    {
+        client.tls->socket().disconnectFromHost();
+        return QTest::qWaitFor([&client] { return client.connection.isNull(); }, TlsTestClient::Wait);
+    }
+};
