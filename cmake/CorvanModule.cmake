@@ -9,7 +9,7 @@
 # registered with CTest as <module>.<file name>; TEST_DEPENDS names what
 # only the tests link (a real peer, such as the SQL storage under the engine).
 #
-# With CORVAN_UNITY (the default) a module's sources compile as one unit and
+# With CORVAN_UNITY (on in the test preset) a module's sources compile as one unit and
 # its test files as another, linked into one program <module>_tests whose
 # first argument names the test file to run (TestRegistry.h); each file stays
 # its own CTest entry. Names local to a file (anonymous namespaces, statics,
@@ -20,14 +20,6 @@ set(CORVAN_DEFAULT_PCH
     <QtCore/QMap> <QtCore/QObject> <QtCore/QSharedPointer> <QtCore/QString>
     <QtCore/QStringList> <QtCore/QVariant>
     <algorithm> <cstdint> <cstring> <functional> <memory> <utility> <vector>)
-
-# Targets (a module, or its <module>_tests) whose files still share names
-# local to a file, so they compile file by file until those are renamed.
-# Nothing new joins this list.
-set(CORVAN_UNITY_EXCEPTIONS
-    persistent_data_entities persistent_data_entities_tests runtime_data_entities
-    application_logger_core_tests system_info_kit_tests permission_watchers_tests runtime_data_entities_tests
-    client_server_protocol_tests storage_impl_tests storage_cache_tests)
 
 function(corvan_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
@@ -96,14 +88,14 @@ function(corvan_module name)
         target_precompile_headers(${name} PRIVATE ${CORVAN_DEFAULT_PCH})
     endif()
     list(LENGTH cpp_sources cpp_count)
-    if(CORVAN_UNITY AND cpp_count GREATER 1 AND NOT name IN_LIST CORVAN_UNITY_EXCEPTIONS)
+    if(CORVAN_UNITY AND cpp_count GREATER 1)
         corvan_unity(${name} "" ${cpp_sources})
     endif()
 
     if(CORVAN_TESTS AND IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
         file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
         list(LENGTH tests test_count)
-        if(CORVAN_UNITY AND test_count GREATER 1 AND NOT ${name}_tests IN_LIST CORVAN_UNITY_EXCEPTIONS)
+        if(CORVAN_UNITY AND test_count GREATER 1)
             set(target ${name}_tests)
             add_executable(${target} ${tests})
             corvan_unity(${target} "#include \"TestRegistry.h\"\n"
@@ -144,6 +136,9 @@ function(corvan_unity target prologue)
     file(CONFIGURE OUTPUT ${unit} CONTENT "${content}" @ONLY)
     set_source_files_properties(${ARGN} PROPERTIES HEADER_FILE_ONLY ON)
     target_sources(${target} PRIVATE ${unit})
+    # The unit includes each file once, so a class of a file that uses that
+    # file's anonymous namespace is not the header fault this warning is for.
+    set_source_files_properties(${unit} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
     target_compile_options(${target} PRIVATE "SHELL:-iquote ${CMAKE_SOURCE_DIR}")
 endfunction()
 
@@ -152,9 +147,6 @@ function(corvan_module_test_settings module target)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src/impl
         ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(${target} PRIVATE ${module} ${ARGN} corvan_test_support)
-    target_compile_definitions(${target} PRIVATE
-        CORVAN_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"
-        CORVAN_BINARY_DIR="${CMAKE_BINARY_DIR}")
     corvan_warnings(${target})
     target_precompile_headers(${target} REUSE_FROM ${module})
     # Every test includes its own moc output, so moc's own unit is empty and

@@ -20,21 +20,12 @@ using namespace client_server_protocol;
 namespace {
 
 // A ByteArray item holding the bytes.
-QByteArray byteArrayItem(const QByteArray &bytes)
-{
-    QByteArray length(4, Qt::Uninitialized);
-    qToLittleEndian(qint32(bytes.size()), length.data());
-    return hex("18") + length + bytes;
-}
-
 GlobalPermissions mixedGlobal()
 {
     return GlobalPermissions(PermissionState::Denied, PermissionState::Granted, PermissionState::Inherited,
                              PermissionState::Denied, PermissionState::Granted, PermissionState::Inherited,
                              PermissionState::Denied);
 }
-
-const QString NoErrorText = QStringLiteral("m_requestId=7, m_error=ResponseError[m_errorCode.name()=NoError, m_errorText=]");
 
 } // namespace
 
@@ -61,20 +52,20 @@ private slots:
         // No error on the wire.
         QTest::newRow("get response")
             << makeMessage<BasicGlobalPermissionsResponse>(7, global)
-            << hex("ed00 06 07000000") + byteArrayItem(global.toByteArray())
+            << hex("ed00 06 07000000") + item_bytes::byteArray(global.toByteArray())
             << "BasicGlobalPermissionsResponse[" + NoErrorText + ", m_basicGlobalPermissions=" + global.toString() + "]";
         QTest::newRow("get response, private rooms")
             << makeMessage<BasicPrivateRoomPermissionsResponse>(7, granted)
-            << hex("3301 06 07000000") + byteArrayItem(granted.toByteArray())
+            << hex("3301 06 07000000") + item_bytes::byteArray(granted.toByteArray())
             << "BasicPrivateRoomPermissionsResponse[" + NoErrorText + ", m_basicPrivateRoomPermissions="
                    + granted.toString() + "]";
         // No requestId() item.
         QTest::newRow("set request")
             << makeMessage<SetBasicPublicRoomPermissionsRequest>(7, granted)
-            << hex("2701 06 07000000") + byteArrayItem(granted.toByteArray())
+            << hex("2701 06 07000000") + item_bytes::byteArray(granted.toByteArray())
             << "SetBasicPublicRoomPermissionsRequest[m_basicPublicRoomPermissions=" + granted.toString() + "]";
         QTest::newRow("null set request") << makeMessage<SetBasicGlobalPermissionsRequest>()
-                                          << hex("ee00 06 00000000") + byteArrayItem(GlobalPermissions().toByteArray())
+                                          << hex("ee00 06 00000000") + item_bytes::byteArray(GlobalPermissions().toByteArray())
                                           << "SetBasicGlobalPermissionsRequest[Null]";
         QTest::newRow("set response")
             << makeMessage<SetBasicPrivateRoomPermissionsResponse>(7, ResponseError(QStringLiteral("abc")))
@@ -86,16 +77,16 @@ private slots:
             << hex("ef00 06 07000000 18 00000000") << "SetBasicGlobalPermissionsResponse[" + NoErrorText + "]";
         // No m_isNull item: a null event prints its record.
         QTest::newRow("changed event") << makeMessage<BasicGlobalPermissionsChangedEvent>(global)
-                                       << hex("f000") + byteArrayItem(global.toByteArray())
+                                       << hex("f000") + item_bytes::byteArray(global.toByteArray())
                                        << "BasicGlobalPermissionsChangedEvent[m_basicGlobalPermissions="
                                               + global.toString() + "]";
         QTest::newRow("null changed event") << makeMessage<BasicPublicRoomPermissionsChangedEvent>()
-                                            << hex("2901") + byteArrayItem(inherited.toByteArray())
+                                            << hex("2901") + item_bytes::byteArray(inherited.toByteArray())
                                             << "BasicPublicRoomPermissionsChangedEvent[m_basicPublicRoomPermissions="
                                                    + inherited.toString() + "]";
         QTest::newRow("changed event, private rooms")
             << makeMessage<BasicPrivateRoomPermissionsChangedEvent>(granted)
-            << hex("3601") + byteArrayItem(granted.toByteArray())
+            << hex("3601") + item_bytes::byteArray(granted.toByteArray())
             << "BasicPrivateRoomPermissionsChangedEvent[m_basicPrivateRoomPermissions=" + granted.toString() + "]";
     }
     void write() { MessageTableTest::write(); }
@@ -109,14 +100,14 @@ private slots:
         QTest::newRow("get request with an extra argument")
             << hex("ec00 06 07000000 06 08000000") << hex("ec00 06 07000000") << QStringList();
         QTest::newRow("get response")
-            << hex("ed00 06 07000000") + byteArrayItem(global) << hex("ed00 06 07000000") + byteArrayItem(global)
+            << hex("ed00 06 07000000") + item_bytes::byteArray(global) << hex("ed00 06 07000000") + item_bytes::byteArray(global)
             << QStringList();
         QTest::newRow("set request with empty bytes: all Inherited")
-            << hex("2701 06 07000000 18 00000000") << hex("2701 06 07000000") + byteArrayItem(inheritedRoom)
+            << hex("2701 06 07000000 18 00000000") << hex("2701 06 07000000") + item_bytes::byteArray(inheritedRoom)
             << QStringList();
         QTest::newRow("set request with a third argument")
-            << hex("ee00 06 07000000") + byteArrayItem(global) + hex("01 01")
-            << hex("ee00 06 07000000") + byteArrayItem(global) << QStringList();
+            << hex("ee00 06 07000000") + item_bytes::byteArray(global) + hex("01 01")
+            << hex("ee00 06 07000000") + item_bytes::byteArray(global) << QStringList();
         QTest::newRow("set request, record of another type")
             << hex("ee00 06 07000000 1a 00000000") << QByteArray()
             << QStringList{"critical Wrong args: \"ArgList[Int32:7, String[]]\"",

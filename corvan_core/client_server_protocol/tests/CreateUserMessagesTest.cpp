@@ -8,34 +8,10 @@
 #include "UserSet.h"
 
 #include "MessageTableTest.h"
+#include "SampleUsers.h"
 
 using namespace client_server_protocol;
 using client_server_protocol_impl::UserSerializer;
-
-namespace {
-
-const ResponseError Refused(QStringLiteral("Permission denied."));
-// The ByteArray argument that carries a record's bytes.
-QByteArray byteArrayArg(const QByteArray &bytes)
-{
-    ArgList args;
-    args.appendByteArray(bytes);
-    return args.bytes();
-}
-const UserProperties Profile(QString(), QStringLiteral("Alice"), QString(), QStringLiteral("Liddell"), QString(),
-                             QDate(1990, 5, 4), QString(), QString(), QString(), {},
-                             {QStringLiteral("alice@example.org")}, {}, {}, GlobalPermissions(), true, false);
-const QString PasswordHash = QStringLiteral("5baa61e4c9b93f3f0682250b6cf8331b7ee68fd8");
-const User Alice(42, QStringLiteral("alice"), PasswordHash, UserStatus::Active, true, Profile, Q_INT64_C(1765700000000),
-                 Q_INT64_C(1765700000001));
-const User AliceWithoutHash(42, QStringLiteral("alice"), QString(), UserStatus::Active, true, Profile,
-                            Q_INT64_C(1765700000000), Q_INT64_C(1765700000001));
-const User Bob(9, QStringLiteral("bob"), PasswordHash, UserStatus::Suspended, false, UserProperties(),
-               Q_INT64_C(1765600000000), Q_INT64_C(1765600000000));
-const User BobWithoutHash(9, QStringLiteral("bob"), QString(), UserStatus::Suspended, false, UserProperties(),
-                          Q_INT64_C(1765600000000), Q_INT64_C(1765600000000));
-
-} // namespace
 
 class CreateUserMessagesTest : public QObject
 {

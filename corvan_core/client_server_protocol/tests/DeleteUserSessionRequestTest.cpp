@@ -6,7 +6,6 @@ using namespace client_server_protocol;
 
 namespace {
 
-const ResponseError Refused(QStringLiteral("Permission denied."));
 const QByteArray Hash = hex("0123456789abcdef0123456789abcdef");
 
 } // namespace

@@ -7,7 +7,6 @@ using namespace client_server_protocol;
 
 namespace {
 
-const ResponseError Refused(QStringLiteral("Permission denied."));
 const QByteArray ServerId = hex("00112233445566778899aabbccddeeff");
 
 } // namespace

@@ -10,14 +10,6 @@ using client_server_protocol_impl::UserToImportSerializer;
 
 namespace {
 
-const ResponseError Refused(QStringLiteral("Permission denied."));
-// The ByteArray argument that carries a record's bytes.
-QByteArray byteArrayArg(const QByteArray &bytes)
-{
-    ArgList args;
-    args.appendByteArray(bytes);
-    return args.bytes();
-}
 const UserToImport CarolToImport(QStringLiteral("carol"), QStringLiteral("s3cret!!"), UserStatus::Active, false,
                                  UserProperties(), FlatSet<qint64>{3, 9}, FlatSet<qint64>{9});
 

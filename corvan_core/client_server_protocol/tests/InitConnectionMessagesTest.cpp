@@ -7,8 +7,7 @@ using namespace client_server_protocol;
 
 namespace {
 
-const ResponseError Refused(QStringLiteral("Permission denied."));
-const QByteArray SessionId = hex("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
+const QByteArray InitConnectionSessionId = hex("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
 
 } // namespace
 
@@ -21,7 +20,7 @@ private slots:
     {
         MessageTableTest::addWriteColumns();
         QTest::newRow("InitConnectionRequest: the session id is masked")
-            << makeMessage<InitConnectionRequest>(7, SessionId)
+            << makeMessage<InitConnectionRequest>(7, InitConnectionSessionId)
             << hex("4e00 06 07000000 18 20000000 00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff")
             << "InitConnectionRequest[requestId()=7, m_userSessionId=***(32)]";
         QTest::newRow("InitConnectionResponse")
@@ -69,7 +68,7 @@ private slots:
     {
         MessageTableTest::addErrorReplyColumns();
         QTest::newRow("InitConnectionRequest: the error travels as status 3")
-            << makeMessage<InitConnectionRequest>(7, SessionId) << hex("0600 06 07000000 02 03");
+            << makeMessage<InitConnectionRequest>(7, InitConnectionSessionId) << hex("0600 06 07000000 02 03");
     }
     void errorReply() { MessageTableTest::errorReply(Refused); }
 };

@@ -9,8 +9,6 @@ using namespace client_server_protocol;
 
 namespace {
 
-const QString noError = QStringLiteral("m_requestId=7, m_error=ResponseError[m_errorCode.name()=NoError, m_errorText=]");
-
 const UserIntercomSummary listening(1, {2}, {}, {3, 4}, {});
 const UserIntercomSummary talking(1, {}, {5}, {}, {});
 
@@ -35,11 +33,11 @@ private slots:
         QTest::newRow("two summaries of one user, in order")
             << makeMessage<UserIntercomSummariesResponse>(7, QList<UserIntercomSummary>{listening, talking})
             << hex("9400 06 07000000") + hex(listeningHex) + hex(talkingHex)
-            << "UserIntercomSummariesResponse[" + noError + ", m_userIntercomSummaries={" + listening.toString()
+            << "UserIntercomSummariesResponse[" + NoErrorText + ", m_userIntercomSummaries={" + listening.toString()
                    + ", " + talking.toString() + "}]";
         QTest::newRow("no summaries") << makeMessage<UserIntercomSummariesResponse>(7, QList<UserIntercomSummary>())
                                       << hex("9400 06 07000000")
-                                      << "UserIntercomSummariesResponse[" + noError + ", m_userIntercomSummaries={}]";
+                                      << "UserIntercomSummariesResponse[" + NoErrorText + ", m_userIntercomSummaries={}]";
         QTest::newRow("set summary")
             << makeMessage<SetUserIntercomSummaryRequest>(7, FlatSet<qint64>{9, 4}, FlatSet<qint64>(),
                                                           FlatSet<qint64>{1}, FlatSet<qint64>{3, 2})

@@ -7,8 +7,7 @@ using namespace client_server_protocol;
 
 namespace {
 
-const ResponseError Refused(QStringLiteral("Permission denied."));
-const QByteArray SessionId = hex("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
+const QByteArray LoginSessionId = hex("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
 
 } // namespace
 
@@ -31,7 +30,7 @@ private slots:
             << makeMessage<LoginRequest>() << hex("0700 06 00000000 1a 00000000 1a 00000000 02 00 1a 00000000 01 00")
             << "LoginRequest[Null]";
         QTest::newRow("LoginResponse: the session id is masked")
-            << makeMessage<LoginResponse>(7, LoginResponseStatus(LoginResponseStatus::Success), SessionId, qint64(42),
+            << makeMessage<LoginResponse>(7, LoginResponseStatus(LoginResponseStatus::Success), LoginSessionId, qint64(42),
                                           true)
             << hex("0800 06 07000000 02 00 18 20000000 "
                    "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff "

@@ -6,7 +6,7 @@
 
 namespace {
 
-const EnumClassProbes &probes()
+const EnumClassProbes &loginResponseStatusProbes()
 {
     static const EnumClassProbes table{
         {QStringLiteral("LoginResponseStatus"), EnumClassProbe::of<LoginResponseStatus>()},
@@ -33,7 +33,7 @@ private slots:
         QTest::newRow("-1") << "LoginResponseStatus" << -1 << 3 << QStringList{"critical Unexpected value: -1"};
         QTest::newRow("256") << "LoginResponseStatus" << 256 << 3 << QStringList{"critical Unexpected value: 256"};
     }
-    void fromInt() { EnumClassTest::fromInt(probes()); }
+    void fromInt() { EnumClassTest::fromInt(loginResponseStatusProbes()); }
 
     void name_data()
     {
@@ -55,7 +55,7 @@ private slots:
         QTest::newRow("stored 7") << "LoginResponseStatus" << 7 << "7"
                                   << QStringList{"critical Unexpected m_value: 7"};
     }
-    void name() { EnumClassTest::name(probes()); }
+    void name() { EnumClassTest::name(loginResponseStatusProbes()); }
 };
 
 QTEST_GUILESS_MAIN(LoginResponseStatusTest)

@@ -212,3 +212,18 @@ inline QByteArray refusalItem()
 }
 
 } // namespace MessageTableTest
+
+// The refusal that the error-reply rows of most requests carry.
+inline const client_server_protocol::ResponseError Refused(QStringLiteral("Permission denied."));
+
+// The debug text of a reply's request id and error when there is no error.
+inline const QString NoErrorText =
+    QStringLiteral("m_requestId=7, m_error=ResponseError[m_errorCode.name()=NoError, m_errorText=]");
+
+// The ByteArray argument that carries a record's bytes.
+inline QByteArray byteArrayArg(const QByteArray &bytes)
+{
+    ArgList args;
+    args.appendByteArray(bytes);
+    return args.bytes();
+}

@@ -87,38 +87,38 @@ QByteArray idTimes(const QList<QPair<qint64, qint64>> &records)
 
 const UsersToRoomsChart chartBefore(999, {{1, 1}}, {}, {plain(9, 9)});
 
-struct ReadOutcome
+struct UtilReadOutcome
 {
     bool ok;
     QString value;
 };
 
-using Reader = std::function<ReadOutcome(const QByteArray &)>;
+using UtilReader = std::function<UtilReadOutcome(const QByteArray &)>;
 
 template<typename Value>
-Reader reader(const Value &before, bool (*read)(const QByteArray &, Value *))
+UtilReader utilReader(const Value &before, bool (*read)(const QByteArray &, Value *))
 {
     return [before, read](const QByteArray &bytes) {
         Value target = before;
         const bool ok = read(bytes, &target);
-        return ReadOutcome{ok, describe(target)};
+        return UtilReadOutcome{ok, describe(target)};
     };
 }
 
 // What each kind of row reads into, and the value that target holds before.
-Reader readerFor(const QString &kind)
+UtilReader utilReaderFor(const QString &kind)
 {
-    static const QHash<QString, Reader> readers{
-        {"KeyToBytes", reader<QMap<qint64, QByteArray>>({{99, "x"}}, &NetworkMessageUtil::fromByteArray)},
-        {"IdToTime", reader<QMap<qint64, qint64>>({{99, 99}}, &NetworkMessageUtil::fromByteArray)},
-        {"Presence", reader<QMap<qint64, PresenceStatus>>({{99, PresenceStatus::Offline}},
+    static const QHash<QString, UtilReader> readers{
+        {"KeyToBytes", utilReader<QMap<qint64, QByteArray>>({{99, "x"}}, &NetworkMessageUtil::fromByteArray)},
+        {"IdToTime", utilReader<QMap<qint64, qint64>>({{99, 99}}, &NetworkMessageUtil::fromByteArray)},
+        {"Presence", utilReader<QMap<qint64, PresenceStatus>>({{99, PresenceStatus::Offline}},
                                                           &NetworkMessageUtil::presenceStatusesFromByteArray)},
-        {"EntityPage", reader<EntityPage>(EntityPage(99, 99, "x"), &NetworkMessageUtil::fromByteArray)},
-        {"EntityPageList", reader<EntityPageList>(EntityPageList({EntityPage(99, 99, "x")}),
+        {"EntityPage", utilReader<EntityPage>(EntityPage(99, 99, "x"), &NetworkMessageUtil::fromByteArray)},
+        {"EntityPageList", utilReader<EntityPageList>(EntityPageList({EntityPage(99, 99, "x")}),
                                                   &NetworkMessageUtil::fromByteArray)},
-        {"Relation", reader<UserToRoomRelation>(plain(99, 99), &NetworkMessageUtil::fromByteArray)},
-        {"RelationList", reader<QList<UserToRoomRelation>>({plain(99, 99)}, &NetworkMessageUtil::fromByteArray)},
-        {"Chart", reader<UsersToRoomsChart>(chartBefore, &NetworkMessageUtil::fromByteArray)},
+        {"Relation", utilReader<UserToRoomRelation>(plain(99, 99), &NetworkMessageUtil::fromByteArray)},
+        {"RelationList", utilReader<QList<UserToRoomRelation>>({plain(99, 99)}, &NetworkMessageUtil::fromByteArray)},
+        {"Chart", utilReader<UsersToRoomsChart>(chartBefore, &NetworkMessageUtil::fromByteArray)},
     };
     return readers.value(kind);
 }
@@ -301,7 +301,7 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(QStringList, log);
         LogCapture capture;
-        const ReadOutcome outcome = readerFor(kind)(bytes);
+        const UtilReadOutcome outcome = utilReaderFor(kind)(bytes);
         QCOMPARE(capture.lines(), log);
         QCOMPARE(outcome.ok, ok);
         QCOMPARE(outcome.value, expected);

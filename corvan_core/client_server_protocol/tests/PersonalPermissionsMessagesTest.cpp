@@ -10,13 +10,6 @@ using namespace client_server_protocol;
 
 namespace {
 
-QByteArray byteArrayItem(const QByteArray &bytes)
-{
-    QByteArray length(4, Qt::Uninitialized);
-    qToLittleEndian(qint32(bytes.size()), length.data());
-    return hex("18") + length + bytes;
-}
-
 RoomPermissions someRoomPermissions()
 {
     return RoomPermissions::allDenied();
@@ -46,22 +39,22 @@ private slots:
         // No requestId() item in any of the requests.
         QTest::newRow("specific room")
             << makeMessage<SetSpecificRoomPermissionsRequest>(5, qint64(11), room)
-            << hex("2a01 06 05000000 08 0b00000000000000") + byteArrayItem(room.toByteArray())
+            << hex("2a01 06 05000000 08 0b00000000000000") + item_bytes::byteArray(room.toByteArray())
             << "SetSpecificRoomPermissionsRequest[m_roomId=11, m_specificRoomPermissions=" + room.toString() + "]";
         QTest::newRow("personal global")
             << makeMessage<SetPersonalGlobalPermissionsRequest>(5, qint64(11), global)
-            << hex("2c01 06 05000000 08 0b00000000000000") + byteArrayItem(global.toByteArray())
+            << hex("2c01 06 05000000 08 0b00000000000000") + item_bytes::byteArray(global.toByteArray())
             << "SetPersonalGlobalPermissionsRequest[m_userId=11, m_personalGlobalPermissions=" + global.toString()
                    + "]";
         // The user comes first on the wire, the room first in the text.
         QTest::newRow("personal room")
             << makeMessage<SetPersonalRoomPermissionsRequest>(5, qint64(11), qint64(22), room)
-            << hex("2e01 06 05000000 08 0b00000000000000 08 1600000000000000") + byteArrayItem(room.toByteArray())
+            << hex("2e01 06 05000000 08 0b00000000000000 08 1600000000000000") + item_bytes::byteArray(room.toByteArray())
             << "SetPersonalRoomPermissionsRequest[m_roomId=22, m_userId=11, m_personalRoomPermissions="
                    + room.toString() + "]";
         QTest::newRow("null personal room")
             << makeMessage<SetPersonalRoomPermissionsRequest>()
-            << hex("2e01 06 00000000 08 0000000000000000 08 0000000000000000") + byteArrayItem(inherited.toByteArray())
+            << hex("2e01 06 00000000 08 0000000000000000 08 0000000000000000") + item_bytes::byteArray(inherited.toByteArray())
             << "SetPersonalRoomPermissionsRequest[Null]";
         QTest::newRow("specific room response")
             << makeMessage<SetSpecificRoomPermissionsResponse>(5, ResponseError(QStringLiteral("Room not found by roomId=11")))
@@ -82,7 +75,7 @@ private slots:
     void read_data()
     {
         MessageTableTest::addReadColumns();
-        const QByteArray inherited = byteArrayItem(RoomPermissions().toByteArray());
+        const QByteArray inherited = item_bytes::byteArray(RoomPermissions().toByteArray());
 
         QTest::newRow("empty record: all Inherited")
             << hex("2a01 06 05000000 08 0b00000000000000 18 00000000")

@@ -9,7 +9,6 @@ using namespace client_server_protocol;
 
 namespace {
 
-const ResponseError Refused(QStringLiteral("Permission denied."));
 
 } // namespace
 

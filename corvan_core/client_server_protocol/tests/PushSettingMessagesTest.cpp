@@ -8,8 +8,6 @@ using namespace client_server_protocol;
 
 namespace {
 
-const QString noError = QStringLiteral("m_requestId=7, m_error=ResponseError[m_errorCode.name()=NoError, m_errorText=]");
-
 // Enabled; Available, Away, BusyWorking, Sleeping, BusyMeeting.
 const char *const defaultOptionsHex = "18 0c000000 01 01 0c 05000000 02 03 05 06 07";
 
@@ -28,7 +26,7 @@ private slots:
                                               << "SetVoIPDeviceTokenRequest[requestId()=7, m_voIPDeviceToken=tok]";
         QTest::newRow("device token response") << makeMessage<SetVoIPDeviceTokenResponse>(7, ResponseError())
                                                << hex("e000 06 07000000 18 00000000")
-                                               << "SetVoIPDeviceTokenResponse[" + noError + "]";
+                                               << "SetVoIPDeviceTokenResponse[" + NoErrorText + "]";
         QTest::newRow("encryption key by its length only")
             << makeMessage<SetPushNotificationEncryptionKeyRequest>(7, QByteArray(32, 0x11))
             << hex("ea00 06 07000000 18 20000000") + QByteArray(32, 0x11)
@@ -54,7 +52,7 @@ private slots:
                    + UserPushNotificationOptions().toString() + "]";
         QTest::newRow("options response") << makeMessage<SetUserPushNotificationOptionsResponse>(7, ResponseError())
                                           << hex("8401 06 07000000 18 00000000")
-                                          << "SetUserPushNotificationOptionsResponse[" + noError + "]";
+                                          << "SetUserPushNotificationOptionsResponse[" + NoErrorText + "]";
     }
     void write() { MessageTableTest::write(); }
 

@@ -16,9 +16,7 @@ using namespace client_server_protocol;
 
 namespace {
 
-const QString noError = QStringLiteral("m_requestId=7, m_error=ResponseError[m_errorCode.name()=NoError, m_errorText=]");
-
-const EnumClassProbes &probes()
+const EnumClassProbes &selfRegistrationProbes()
 {
     static const EnumClassProbes table{
         {QStringLiteral("UserSelfRegistrationError"), EnumClassProbe::of<UserSelfRegistrationError>()},
@@ -46,7 +44,7 @@ private slots:
                                                  << "IsUserNameAvailableRequest[Null]";
         QTest::newRow("name check response") << makeMessage<IsUserNameAvailableResponse>(7, true)
                                              << hex("d500 06 07000000 01 01")
-                                             << "IsUserNameAvailableResponse[" + noError
+                                             << "IsUserNameAvailableResponse[" + NoErrorText
                                                     + ", m_isUserNameAvailable=true]";
         QTest::newRow("requirements request") << makeMessage<UserSelfRegistrationRequirementsRequest>(7)
                                               << hex("5c01 06 07000000")
@@ -54,7 +52,7 @@ private slots:
         QTest::newRow("requirements response")
             << makeMessage<UserSelfRegistrationRequirementsResponse>(7, true, false)
             << hex("5d01 06 07000000 01 01 01 00")
-            << "UserSelfRegistrationRequirementsResponse[" + noError
+            << "UserSelfRegistrationRequirementsResponse[" + NoErrorText
                    + ", m_isUserSelfRegistrationEnabled=true, m_isEmailVerificationRequired=false]";
         QTest::newRow("registration: password by length, code masked")
             << makeMessage<UserSelfRegistrationRequest>(7, QStringLiteral("ann"), QStringLiteral("secret"),
@@ -66,7 +64,7 @@ private slots:
         QTest::newRow("registration response")
             << makeMessage<UserSelfRegistrationResponse>(7, UserSelfRegistrationError::InvalidPassword)
             << hex("5f01 06 07000000 02 03")
-            << "UserSelfRegistrationResponse[" + noError + ", m_userSelfRegistrationError.name()=InvalidPassword]";
+            << "UserSelfRegistrationResponse[" + NoErrorText + ", m_userSelfRegistrationError.name()=InvalidPassword]";
         QTest::newRow("null registration response") << makeMessage<UserSelfRegistrationResponse>()
                                                     << hex("5f01 06 00000000 02 00")
                                                     << "UserSelfRegistrationResponse[Null, m_userSelfRegistrationError.name()=NoError]";
@@ -79,7 +77,7 @@ private slots:
                    7, SendEmailAddressVerificationCodeError::EmailSendingError,
                    QStringLiteral("SmtpClient::ErrorCode: 3"))
             << hex("6101 06 07000000 02 06 1a 18000000 536d7470436c69656e743a3a4572726f72436f64653a2033")
-            << "SendEmailAddressVerificationCodeResponse[" + noError
+            << "SendEmailAddressVerificationCodeResponse[" + NoErrorText
                    + ", m_sendEmailAddressVerificationCodeError.name()=EmailSendingError, "
                      "m_errorString=SmtpClient::ErrorCode: 3]";
         QTest::newRow("code check: code masked")
@@ -90,7 +88,7 @@ private slots:
                "m_verificationCode=***(6)]";
         QTest::newRow("code check response") << makeMessage<CheckEmailAddressVerificationCodeResponse>(7, false)
                                              << hex("6301 06 07000000 01 00")
-                                             << "CheckEmailAddressVerificationCodeResponse[" + noError
+                                             << "CheckEmailAddressVerificationCodeResponse[" + NoErrorText
                                                     + ", m_isVerificationCodeValid=false]";
     }
     void write() { MessageTableTest::write(); }
@@ -162,7 +160,7 @@ private slots:
         QTest::newRow("code -3") << "SendEmailAddressVerificationCodeError" << -3 << 8
                                  << QStringList{"critical Unhandled case: -3"};
     }
-    void fromInt() { EnumClassTest::fromInt(probes()); }
+    void fromInt() { EnumClassTest::fromInt(selfRegistrationProbes()); }
 
     void name_data()
     {
@@ -178,7 +176,7 @@ private slots:
         QTest::newRow("code 9") << "SendEmailAddressVerificationCodeError" << 9 << "9"
                                 << QStringList{"critical Unexpected m_value: 9"};
     }
-    void name() { EnumClassTest::name(probes()); }
+    void name() { EnumClassTest::name(selfRegistrationProbes()); }
 };
 
 QTEST_GUILESS_MAIN(SelfRegistrationMessagesTest)

@@ -14,13 +14,6 @@ using namespace client_server_protocol;
 
 namespace {
 
-QByteArray byteArrayItem(const QByteArray &bytes)
-{
-    QByteArray length(4, Qt::Uninitialized);
-    qToLittleEndian(qint32(bytes.size()), length.data());
-    return hex("18") + length + bytes;
-}
-
 CorvanServerHealth sampleHealth()
 {
     return CorvanServerHealth(1, 2, 3, 4, 5, 6, 7, 8, 9.5, 10.5, 11.5, 12, 13, 14, 15);
@@ -28,10 +21,10 @@ CorvanServerHealth sampleHealth()
 
 QByteArray healthItem()
 {
-    return byteArrayItem(ServerHealthSerializer::toByteArray(sampleHealth()));
+    return item_bytes::byteArray(ServerHealthSerializer::toByteArray(sampleHealth()));
 }
 
-const QString NoErrorText = QStringLiteral("m_requestId=4, m_error=ResponseError[m_errorCode.name()=NoError, m_errorText=]");
+const QString HealthNoErrorText = QStringLiteral("m_requestId=4, m_error=ResponseError[m_errorCode.name()=NoError, m_errorText=]");
 
 } // namespace
 
@@ -52,7 +45,7 @@ private slots:
                                                  qint64(5000), 3, 2)
             << hex("9000 06 04000000") + healthItem()
                    + hex("1a 03000000 322e36 04 1500 04 1500 08 8813000000000000 06 03000000 06 02000000")
-            << "ServerHealthResponse[" + NoErrorText + ", m_corvanServerHealth=" + sampleHealth().toString()
+            << "ServerHealthResponse[" + HealthNoErrorText + ", m_corvanServerHealth=" + sampleHealth().toString()
                    + ", m_corvanServerVersion=2.6, m_corvanServerMinProtocolVersion=21, "
                      "m_corvanServerMaxProtocolVersion=21, m_corvanServerUptimeInMillis=5000, "
                      "m_numberOfTcpConnections=3, m_numberOfUserSessions=2]";
@@ -61,7 +54,7 @@ private slots:
                                        << "SimulateServerCrashRequest[requestId()=4, m_crashThreadType=1]";
         QTest::newRow("crash response") << makeMessage<SimulateServerCrashResponse>(4, ResponseError())
                                         << hex("9e00 06 04000000 18 00000000")
-                                        << "SimulateServerCrashResponse[" + NoErrorText + "]";
+                                        << "SimulateServerCrashResponse[" + HealthNoErrorText + "]";
         QTest::newRow("reports request") << makeMessage<ServerCrashReportsRequest>(4, 10)
                                          << hex("0101 06 04000000 06 0a000000")
                                          << "ServerCrashReportsRequest[requestId()=4, m_limit=10]";
@@ -69,7 +62,7 @@ private slots:
         QTest::newRow("reports response")
             << makeMessage<ServerCrashReportsResponse>(4, QStringList{report, report})
             << hex("0201 06 04000000 1b 02000000") + (hex("1e000000") + report.toUtf8()).repeated(2)
-            << "ServerCrashReportsResponse[" + NoErrorText
+            << "ServerCrashReportsResponse[" + HealthNoErrorText
                    + ", error()=ResponseError[m_errorCode.name()=NoError, m_errorText=], m_crashReports.size()=2]";
         QTest::newRow("delete request") << makeMessage<DeleteServerCrashReportsRequest>(4) << hex("0301 06 04000000")
                                         << "DeleteServerCrashReportsRequest[requestId()=4]";

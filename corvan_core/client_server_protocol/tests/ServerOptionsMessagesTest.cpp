@@ -27,13 +27,6 @@ using namespace client_server_protocol;
 
 namespace {
 
-QByteArray byteArrayItem(const QByteArray &bytes)
-{
-    QByteArray length(4, Qt::Uninitialized);
-    qToLittleEndian(qint32(bytes.size()), length.data());
-    return hex("18") + length + bytes;
-}
-
 const QString Password = QStringLiteral("hunter2");
 
 SmtpServerOptions smtp()
@@ -48,7 +41,7 @@ ServerSslOptions ssl()
                             Password);
 }
 
-QString noError(qint32 requestId)
+QString noErrorWithId(qint32 requestId)
 {
     return QStringLiteral("m_requestId=%1, m_error=ResponseError[m_errorCode.name()=NoError, m_errorText=]").arg(requestId);
 }
@@ -72,28 +65,28 @@ private slots:
                                           << "SmtpServerOptionsRequest[Null]";
         QTest::newRow("get response, error written")
             << makeMessage<SmtpServerOptionsResponse>(3, ResponseError(QStringLiteral("x")), smtp())
-            << hex("5101 06 03000000 18 08000000 02 01 1a 01000000 78") + byteArrayItem(smtp().toByteArray())
+            << hex("5101 06 03000000 18 08000000 02 01 1a 01000000 78") + item_bytes::byteArray(smtp().toByteArray())
             << "SmtpServerOptionsResponse[m_requestId=3, m_error=ResponseError[m_errorCode.name()=CommonError, "
                "m_errorText=x], m_smtpServerOptions=" + smtp().toString() + "]";
         QTest::newRow("get response, null record")
             << makeMessage<DirectoryServerOptionsResponse>(3, ResponseError(), DirectoryServerOptions())
             << hex("4001 06 03000000 18 00000000 18 00000000")
-            << "DirectoryServerOptionsResponse[" + noError(3) + ", m_directoryServerOptions="
+            << "DirectoryServerOptionsResponse[" + noErrorWithId(3) + ", m_directoryServerOptions="
                    + DirectoryServerOptions().toString() + "]";
         // No m_isNull pair; the password flag last.
         QTest::newRow("set request with its flag")
             << makeMessage<SetDirectoryServerOptionsRequest>(3, directory, true)
-            << hex("4101 06 03000000") + byteArrayItem(directory.toByteArray()) + hex("01 01")
+            << hex("4101 06 03000000") + item_bytes::byteArray(directory.toByteArray()) + hex("01 01")
             << "SetDirectoryServerOptionsRequest[requestId()=3, m_directoryServerOptions=" + directory.toString()
                    + ", m_changeAdminPassword=true]";
         QTest::newRow("set request, key password kept")
             << makeMessage<SetServerSslOptionsRequest>(3, ssl(), false)
-            << hex("4601 06 03000000") + byteArrayItem(ssl().toByteArray()) + hex("01 00")
+            << hex("4601 06 03000000") + item_bytes::byteArray(ssl().toByteArray()) + hex("01 00")
             << "SetServerSslOptionsRequest[requestId()=3, m_serverSslOptions=" + ssl().toString()
                    + ", m_changePrivateKeyPassword=false]";
         QTest::newRow("null set request prints its pairs")
             << makeMessage<SetSmtpServerOptionsRequest>()
-            << hex("5201 06 00000000") + byteArrayItem(SmtpServerOptions().toByteArray())
+            << hex("5201 06 00000000") + item_bytes::byteArray(SmtpServerOptions().toByteArray())
             << "SetSmtpServerOptionsRequest[requestId()=0, m_smtpServerOptions=" + SmtpServerOptions().toString() + "]";
         QTest::newRow("set request without a flag")
             << makeMessage<SetServerPushNotificationOptionsRequest>(3, ServerPushNotificationOptions(true))
@@ -102,14 +95,14 @@ private slots:
                    + ServerPushNotificationOptions(true).toString() + "]";
         QTest::newRow("set response") << makeMessage<SetUserSelfRegistrationOptionsResponse>(3, ResponseError())
                                       << hex("5a01 06 03000000 18 00000000")
-                                      << "SetUserSelfRegistrationOptionsResponse[" + noError(3) + "]";
+                                      << "SetUserSelfRegistrationOptionsResponse[" + noErrorWithId(3) + "]";
         QTest::newRow("changed event")
             << makeMessage<UserSelfRegistrationOptionsChangedEvent>(selfRegistration)
             << hex("5b01 18 04000000 01 01 01 00")
             << "UserSelfRegistrationOptionsChangedEvent[m_userSelfRegistrationOptions=" + selfRegistration.toString()
                    + "]";
         QTest::newRow("null changed event") << makeMessage<ServerSslOptionsChangedEvent>()
-                                            << hex("4801") + byteArrayItem(ServerSslOptions().toByteArray())
+                                            << hex("4801") + item_bytes::byteArray(ServerSslOptions().toByteArray())
                                             << "ServerSslOptionsChangedEvent[Null]";
     }
     void write() { MessageTableTest::write(); }
@@ -117,8 +110,8 @@ private slots:
     void read_data()
     {
         MessageTableTest::addReadColumns();
-        const QByteArray smtpItem = byteArrayItem(smtp().toByteArray());
-        const QByteArray nullSmtpItem = byteArrayItem(SmtpServerOptions().toByteArray());
+        const QByteArray smtpItem = item_bytes::byteArray(smtp().toByteArray());
+        const QByteArray nullSmtpItem = item_bytes::byteArray(SmtpServerOptions().toByteArray());
 
         QTest::newRow("get request with extra arguments")
             << hex("4401 06 03000000 01 01") << hex("4401 06 03000000") << QStringList();
@@ -139,7 +132,7 @@ private slots:
                            "critical Wrong args: \"ArgList[Int32:3, ByteArray[***(1)]]\"",
                            "critical Cannot create SetSmtpServerOptionsRequest from QByteArray"};
         QTest::newRow("smtp set request, record without its last item")
-            << hex("5201 06 03000000") + byteArrayItem(smtp().toByteArray().chopped(2)) << QByteArray()
+            << hex("5201 06 03000000") + item_bytes::byteArray(smtp().toByteArray().chopped(2)) << QByteArray()
             << QStringList{"critical \"Cannot read bool by index 7\"",
                            QStringLiteral("critical Wrong args: \"ArgList[Int32:3, ByteArray[***(%1)]]\"")
                                .arg(smtp().toByteArray().size() - 2),

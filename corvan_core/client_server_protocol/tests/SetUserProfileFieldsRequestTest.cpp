@@ -4,24 +4,9 @@
 #include "UserProperties.h"
 
 #include "MessageTableTest.h"
+#include "SampleUsers.h"
 
 using namespace client_server_protocol;
-
-namespace {
-
-const ResponseError Refused(QStringLiteral("Permission denied."));
-// The ByteArray argument that carries a record's bytes.
-QByteArray byteArrayArg(const QByteArray &bytes)
-{
-    ArgList args;
-    args.appendByteArray(bytes);
-    return args.bytes();
-}
-const UserProperties Profile(QString(), QStringLiteral("Alice"), QString(), QStringLiteral("Liddell"), QString(),
-                             QDate(1990, 5, 4), QString(), QString(), QString(), {},
-                             {QStringLiteral("alice@example.org")}, {}, {}, GlobalPermissions(), true, false);
-
-} // namespace
 
 class SetUserProfileFieldsRequestTest : public QObject
 {

@@ -17,7 +17,7 @@ private slots:
     void write_data()
     {
         MessageTableTest::addWriteColumns();
-        const QString noError = QStringLiteral("m_requestId=9, m_error=ResponseError[m_errorCode.name()=NoError, m_errorText=]");
+        const QString NoErrorText = QStringLiteral("m_requestId=9, m_error=ResponseError[m_errorCode.name()=NoError, m_errorText=]");
 
         QTest::newRow("clear request") << makeMessage<ClearStorageCacheRequest>(9) << hex("7f01 06 09000000")
                                        << "ClearStorageCacheRequest[requestId()=9]";
@@ -27,12 +27,12 @@ private slots:
         QTest::newRow("clear response")
             << makeMessage<ClearStorageCacheResponse>(9, qint64(1000), qint64(1800))
             << hex("8001 06 09000000 08 e803000000000000 08 0807000000000000")
-            << "ClearStorageCacheResponse[" + noError + ", m_ramUseInBytesBefore=1000, m_ramUseInBytesAfter=1800]";
+            << "ClearStorageCacheResponse[" + NoErrorText + ", m_ramUseInBytesBefore=1000, m_ramUseInBytesAfter=1800]";
         QTest::newRow("snapshots request") << makeMessage<TelemetrySnapshotsRequest>(9, 25)
                                            << hex("8501 06 09000000 06 19000000")
                                            << "TelemetrySnapshotsRequest[requestId()=9, m_maxSnapshotsCount=25]";
         QTest::newRow("snapshots response") << makeMessage<TelemetrySnapshotsResponse>(9) << hex("8601 06 09000000")
-                                            << "TelemetrySnapshotsResponse[" + noError + "]";
+                                            << "TelemetrySnapshotsResponse[" + NoErrorText + "]";
         QTest::newRow("snapshot event") << makeMessage<TelemetrySnapshotEvent>(TelemetrySnapshot(3))
                                         << hex("8701 18 0d000000 04 0000 18 05000000 06 03000000")
                                         << "TelemetrySnapshotEvent[m_telemetrySnapshot=TelemetrySnapshot[m_tcpConnectionCount=3]]";
@@ -45,7 +45,7 @@ private slots:
                                        << "SetTelemetryEventsEnabledRequest[m_isTelemetryEventsEnabled=true]";
         QTest::newRow("enable events response")
             << makeMessage<SetTelemetryEventsEnabledResponse>(9, ResponseError()) << hex("8901 06 09000000 18 00000000")
-            << "SetTelemetryEventsEnabledResponse[" + noError + "]";
+            << "SetTelemetryEventsEnabledResponse[" + NoErrorText + "]";
     }
     void write() { MessageTableTest::write(); }
 

@@ -6,7 +6,6 @@ using namespace client_server_protocol;
 
 namespace {
 
-const ResponseError Refused(QStringLiteral("Permission denied."));
 
 } // namespace
 

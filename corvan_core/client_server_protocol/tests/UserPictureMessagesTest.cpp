@@ -13,8 +13,6 @@ using namespace client_server_protocol;
 
 namespace {
 
-const QString noError = QStringLiteral("m_requestId=7, m_error=ResponseError[m_errorCode.name()=NoError, m_errorText=]");
-
 const UserPicture picture(42, "abc", UserPictureProperties(), 100, 200);
 const char *const pictureHex = "08 2a00000000000000 18 03000000 616263 18 00000000 08 6400000000000000"
                                "08 c800000000000000";
@@ -42,7 +40,7 @@ private slots:
         QTest::newRow("checksums in hex")
             << makeMessage<UserPicturesChecksumResponse>(7, hex("aa"), hex("bbcc"))
             << hex("1200 06 07000000 18 01000000 aa 18 02000000 bbcc")
-            << "UserPicturesChecksumResponse[" + noError
+            << "UserPicturesChecksumResponse[" + NoErrorText
                    + ", m_byMutualRoomsUserPicturesChecksum=aa, m_allUserPicturesChecksum=bbcc]";
         QTest::newRow("picture request") << makeMessage<UserPictureRequest>(7, 42, 100)
                                          << hex("1300 06 07000000 08 2a00000000000000 08 6400000000000000")
@@ -51,12 +49,12 @@ private slots:
         QTest::newRow("picture response with the picture")
             << makeMessage<UserPictureResponse>(7, UserPictureResponse::CreatedOrUpdated, 42, picture)
             << pictureResponse("02", "18 28000000") + hex(pictureHex)
-            << "UserPictureResponse[" + noError + ", displayName(m_status)=CreatedOrUpdated, m_userId=42, m_userPicture="
+            << "UserPictureResponse[" + NoErrorText + ", displayName(m_status)=CreatedOrUpdated, m_userId=42, m_userPicture="
                    + pictureText + "]";
         QTest::newRow("picture not found: empty picture bytes")
             << makeMessage<UserPictureResponse>(7, UserPictureResponse::StatusNotFound, 42, UserPicture())
             << pictureResponse("00", "18 00000000")
-            << "UserPictureResponse[" + noError
+            << "UserPictureResponse[" + NoErrorText
                    + ", displayName(m_status)=StatusNotFound, m_userId=42, m_userPicture=UserPicture[Null]]";
         QTest::newRow("set picture: no request id, data by size")
             << makeMessage<SetUserPictureRequest>(7, 42, QByteArray("abc"), UserPictureProperties())
@@ -65,7 +63,7 @@ private slots:
                "m_userPictureProperties=UserPictureProperties[]]";
         QTest::newRow("set picture response") << makeMessage<SetUserPictureResponse>(7, ResponseError())
                                               << hex("b100 06 07000000 18 00000000")
-                                              << "SetUserPictureResponse[" + noError + "]";
+                                              << "SetUserPictureResponse[" + NoErrorText + "]";
         QTest::newRow("picture changed") << makeMessage<UserPictureChangedEvent>(picture)
                                          << hex("8400 18 28000000") + hex(pictureHex)
                                          << "UserPictureChangedEvent[m_userPicture=" + pictureText + "]";
@@ -78,10 +76,10 @@ private slots:
         QTest::newRow("thumbnails: count, then pairs by user id")
             << makeMessage<UserThumbnailsResponse>(7, QMap<qint64, QByteArray>{{7, "B"}, {3, QByteArray()}})
             << hex("d100 06 07000000 06 02000000 08 0300000000000000 18 00000000 08 0700000000000000 18 01000000 42")
-            << "UserThumbnailsResponse[" + noError + ", m_userThumbnails.count()=2]";
+            << "UserThumbnailsResponse[" + NoErrorText + ", m_userThumbnails.count()=2]";
         QTest::newRow("no thumbnails") << makeMessage<UserThumbnailsResponse>(7, QMap<qint64, QByteArray>())
                                        << hex("d100 06 07000000 06 00000000")
-                                       << "UserThumbnailsResponse[" + noError + ", m_userThumbnails.count()=0]";
+                                       << "UserThumbnailsResponse[" + NoErrorText + ", m_userThumbnails.count()=0]";
     }
     void write() { MessageTableTest::write(); }
 

@@ -10,9 +10,9 @@ using namespace client_server_protocol;
 
 namespace {
 
-const QByteArray Hash = hex("0123456789abcdef0123456789abcdef");
+const QByteArray EventSessionHash = hex("0123456789abcdef0123456789abcdef");
 // A session of an Android client at 10.0.0.7.
-const UserSessionInfo Info(Hash, Q_INT64_C(1765700000000), 0x0a000007, ClientType::Android);
+const UserSessionInfo EventSessionInfo(EventSessionHash, Q_INT64_C(1765700000000), 0x0a000007, ClientType::Android);
 
 } // namespace
 
@@ -25,7 +25,7 @@ private slots:
     {
         MessageTableTest::addWriteColumns();
         QTest::newRow("UserSessionCreatedEvent")
-            << makeMessage<UserSessionCreatedEvent>(Info)
+            << makeMessage<UserSessionCreatedEvent>(EventSessionInfo)
             << hex("2201 18 25000000 18 10000000 0123456789abcdef0123456789abcdef 08 00d9eb1b9b010000 07 0700000a 02 "
                    "04")
             << "UserSessionCreatedEvent[m_userSessionInfo=UserSessionInfo[m_userSessionIdHash="
@@ -33,10 +33,10 @@ private slots:
                "m_userSessionCreatedUtcInMillis=1765700000000, m_clientIpV4Address=10.0.0.7, "
                "m_clientType=4]]";
         QTest::newRow("UserSessionDeletedEvent")
-            << makeMessage<UserSessionDeletedEvent>(Hash) << hex("2301 18 10000000 0123456789abcdef0123456789abcdef")
+            << makeMessage<UserSessionDeletedEvent>(EventSessionHash) << hex("2301 18 10000000 0123456789abcdef0123456789abcdef")
             << "UserSessionDeletedEvent[m_userSessionIdHash=0123456789abcdef0123456789abcdef]";
         QTest::newRow("UserSessionInfoUpdatedEvent")
-            << makeMessage<UserSessionInfoUpdatedEvent>(Info)
+            << makeMessage<UserSessionInfoUpdatedEvent>(EventSessionInfo)
             << hex("2401 18 25000000 18 10000000 0123456789abcdef0123456789abcdef 08 00d9eb1b9b010000 07 0700000a 02 "
                    "04")
             << "UserSessionInfoUpdatedEvent[m_userSessionInfo=UserSessionInfo[m_userSessionIdHash="

@@ -10,10 +10,9 @@ using namespace client_server_protocol;
 
 namespace {
 
-const ResponseError Refused(QStringLiteral("Permission denied."));
-const QByteArray Hash = hex("0123456789abcdef0123456789abcdef");
+const QByteArray InfosSessionHash = hex("0123456789abcdef0123456789abcdef");
 // A session of an Android client at 10.0.0.7.
-const UserSessionInfo Info(Hash, Q_INT64_C(1765700000000), 0x0a000007, ClientType::Android);
+const UserSessionInfo InfosSessionInfo(InfosSessionHash, Q_INT64_C(1765700000000), 0x0a000007, ClientType::Android);
 
 } // namespace
 
@@ -33,7 +32,7 @@ private slots:
             << "UserSessionInfosRequest[isNull()=true, requestId()=0, m_userId=0]";
         QTest::newRow("UserSessionInfosResponse with a null info in its list")
             << makeMessage<UserSessionInfosResponse>(7, Refused, qint64(42),
-                                                     UserSessionInfoList{Info, UserSessionInfo()})
+                                                     UserSessionInfoList{InfosSessionInfo, UserSessionInfo()})
             << hex("1f01 06 07000000 18 19000000 02 01 1a 12000000 5065726d697373696f6e2064656e6965642e 08 "
                    "2a00000000000000 18 2f000000 18 25000000 18 10000000 0123456789abcdef0123456789abcdef 08 "
                    "00d9eb1b9b010000 07 0700000a 02 04 18 00000000")

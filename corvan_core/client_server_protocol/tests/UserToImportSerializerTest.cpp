@@ -27,7 +27,7 @@ QString describe(const QList<UserToImport> &users)
     return QLatin1Char('{') + parts.join(QStringLiteral("; ")) + QLatin1Char('}');
 }
 
-UserProperties withEmail(const QString &emailAddress)
+UserProperties propertiesWithEmail(const QString &emailAddress)
 {
     UserProperties properties;
     properties.setEmailAddress(emailAddress);
@@ -37,20 +37,20 @@ UserProperties withEmail(const QString &emailAddress)
 UserToImport bob()
 {
     return UserToImport(QStringLiteral("bob"), QStringLiteral("pw"), UserStatus::Active, true,
-                        withEmail(QStringLiteral("bob@example.org")), {3, 9}, {4});
+                        propertiesWithEmail(QStringLiteral("bob@example.org")), {3, 9}, {4});
 }
 
 QByteArray bobRecord()
 {
     return hex("1A 03000000 626F62  1A 02000000 7077  02 00  01 01")
-           + ib::byteArray(withEmail(QStringLiteral("bob@example.org")).toByteArray())
+           + ib::byteArray(propertiesWithEmail(QStringLiteral("bob@example.org")).toByteArray())
            + hex("12 02000000 0300000000000000 0900000000000000  12 01000000 0400000000000000");
 }
 
 QByteArray recordWithRoomIds(const QList<qint64> &roomIds)
 {
     return hex("1A 03000000 626F62  1A 02000000 7077  02 00  01 01")
-           + ib::byteArray(withEmail(QStringLiteral("bob@example.org")).toByteArray()) + ib::int64List(roomIds)
+           + ib::byteArray(propertiesWithEmail(QStringLiteral("bob@example.org")).toByteArray()) + ib::int64List(roomIds)
            + ib::int64List({4});
 }
 
@@ -71,7 +71,7 @@ private slots:
         QTest::newRow("room ids sorted without duplicates")
             << UserToImportSerializer::toByteArray(UserToImport(QStringLiteral("bob"), QStringLiteral("pw"),
                                                                 UserStatus::Active, true,
-                                                                withEmail(QStringLiteral("bob@example.org")),
+                                                                propertiesWithEmail(QStringLiteral("bob@example.org")),
                                                                 {9, 3, 9}, {4}))
             << bobRecord();
         QTest::newRow("null record") << UserToImportSerializer::toByteArray(UserToImport()) << QByteArray();
@@ -107,7 +107,7 @@ private slots:
         QTest::newRow("unknown status falls back to Suspended")
             << status7 << true
             << describe(UserToImport(QStringLiteral("bob"), QStringLiteral("pw"), UserStatus::Suspended, true,
-                                     withEmail(QStringLiteral("bob@example.org")), {3, 9}, {4}))
+                                     propertiesWithEmail(QStringLiteral("bob@example.org")), {3, 9}, {4}))
             << QStringList{"critical Unexpected intValue: 7"};
         QByteArray adminAsInt8 = bobRecord();
         adminAsInt8[17] = 0x02;

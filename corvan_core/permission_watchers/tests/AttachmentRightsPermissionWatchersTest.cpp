@@ -17,7 +17,7 @@ QString membership(qint64 userId, qint64 roomId)
     return QStringLiteral("UserToRoomRelation not found by userId=%1 and roomId=%2.").arg(userId).arg(roomId);
 }
 
-const QString NotTheOwner = QStringLiteral("Requester is not the owner of this text message");
+const QString NotTheMessageOwner = QStringLiteral("Requester is not the owner of this text message");
 const QString NoUpdate = QStringLiteral(
     "Since there is no permission to update a text message, there is no permission to add an attachment to it.");
 
@@ -33,7 +33,7 @@ void addAttachment(PermissionsFixture &f, qint64 attachmentId, qint64 textMessag
 // room 11. Message 100 is user 1's in the main thread with attachment 200,
 // 101 his reply to it with attachment 201, 102 user 2's with attachment 202;
 // in room 11, message 110 of user 5 with attachment 210.
-Setup room(const char *basic = "")
+Setup attachmentRoom(const char *basic = "")
 {
     return [=](PermissionsFixture &f) {
         f.setBasicPublicRoomPermissions(QString::fromLatin1(basic));
@@ -95,14 +95,14 @@ private slots:
     void attachToNewMessage_data()
     {
         permission_watcher_cases::addColumns();
-        granted("member", room(), attachToNew(2, false));
-        denied("main thread without its right", room("canSendFilesIntoRoomInMainThread=D"), attachToNew(2, false));
-        granted("discussion without the main thread right", room("canSendFilesIntoRoomInMainThread=D"),
+        granted("member", attachmentRoom(), attachToNew(2, false));
+        denied("main thread without its right", attachmentRoom("canSendFilesIntoRoomInMainThread=D"), attachToNew(2, false));
+        granted("discussion without the main thread right", attachmentRoom("canSendFilesIntoRoomInMainThread=D"),
                 attachToNew(2, true));
-        denied("discussion without the right to post there", room("canSendTextMessagesInDiscussion=D"),
+        denied("discussion without the right to post there", attachmentRoom("canSendTextMessagesInDiscussion=D"),
                attachToNew(2, true));
-        denied("no member", room(), attachToNew(5, false), membership(5, 10));
-        denied("administrator, no member", room(), attachToNew(9, false), membership(9, 10));
+        denied("no member", attachmentRoom(), attachToNew(5, false), membership(5, 10));
+        denied("administrator, no member", attachmentRoom(), attachToNew(9, false), membership(9, 10));
     }
     void attachToNewMessage() { permission_watcher_cases::check(); }
 
@@ -110,19 +110,19 @@ private slots:
     {
         permission_watcher_cases::addColumns();
         using W = CreateAttachmentForExistingTextMessagePermissionWatcher;
-        granted("author", room(), on<W>(100, 1));
-        granted("author in a discussion", room("canAttachOrDeleteFilesInOwnTextMessagesInMainThread=D"),
+        granted("author", attachmentRoom(), on<W>(100, 1));
+        granted("author in a discussion", attachmentRoom("canAttachOrDeleteFilesInOwnTextMessagesInMainThread=D"),
                 on<W>(101, 1));
-        denied("author without the right of the thread", room("canAttachOrDeleteFilesInOwnTextMessagesInMainThread=D"),
+        denied("author without the right of the thread", attachmentRoom("canAttachOrDeleteFilesInOwnTextMessagesInMainThread=D"),
                on<W>(100, 1));
-        denied("author who may not edit", room("canEditOrDeleteOwnTextMessagesInDiscussion=D"), on<W>(101, 1),
+        denied("author who may not edit", attachmentRoom("canEditOrDeleteOwnTextMessagesInDiscussion=D"), on<W>(101, 1),
                NoUpdate);
-        granted("moderator, without any right", room("canSendTextMessagesInMainThread=D"), on<W>(100, 3));
-        granted("administrator member", room(), on<W>(102, 8));
-        denied("another member", room(), on<W>(100, 2), NotTheOwner);
-        denied("administrator, no member", room(), on<W>(100, 9), membership(9, 10));
-        denied("no member", room(), on<W>(100, 5), membership(5, 10));
-        denied("missing message", room(), on<W>(999, 1), QStringLiteral("TextMessage not found by textMessageId=999."));
+        granted("moderator, without any right", attachmentRoom("canSendTextMessagesInMainThread=D"), on<W>(100, 3));
+        granted("administrator member", attachmentRoom(), on<W>(102, 8));
+        denied("another member", attachmentRoom(), on<W>(100, 2), NotTheMessageOwner);
+        denied("administrator, no member", attachmentRoom(), on<W>(100, 9), membership(9, 10));
+        denied("no member", attachmentRoom(), on<W>(100, 5), membership(5, 10));
+        denied("missing message", attachmentRoom(), on<W>(999, 1), QStringLiteral("TextMessage not found by textMessageId=999."));
     }
     void attachToExistingMessage() { permission_watcher_cases::check(); }
 
@@ -130,32 +130,32 @@ private slots:
     {
         permission_watcher_cases::addColumns();
         using W = UploadAttachmentPermissionWatcher;
-        granted("author", room(), on<W>(200, 1));
-        granted("author with only the right to send files", room("canAttachOrDeleteFilesInOwnTextMessagesInMainThread=D"),
+        granted("author", attachmentRoom(), on<W>(200, 1));
+        granted("author with only the right to send files", attachmentRoom("canAttachOrDeleteFilesInOwnTextMessagesInMainThread=D"),
                 on<W>(200, 1));
         granted("author with only the right to attach to his own",
-                room("canSendFilesIntoRoomInMainThread=D"), on<W>(200, 1));
+                attachmentRoom("canSendFilesIntoRoomInMainThread=D"), on<W>(200, 1));
         denied("author with neither right",
-               room("canSendFilesIntoRoomInDiscussion=D canAttachOrDeleteFilesInOwnTextMessagesInDiscussion=D"),
+               attachmentRoom("canSendFilesIntoRoomInDiscussion=D canAttachOrDeleteFilesInOwnTextMessagesInDiscussion=D"),
                on<W>(201, 1));
-        granted("moderator", room(), on<W>(202, 3));
-        granted("administrator member", room(), on<W>(202, 8));
-        denied("another member", room(), on<W>(200, 2), NotTheOwner);
-        denied("administrator, no member", room(), on<W>(200, 9));
-        denied("missing attachment", room(), on<W>(999, 1), QStringLiteral("Attachment not found by attachmentId=999."));
+        granted("moderator", attachmentRoom(), on<W>(202, 3));
+        granted("administrator member", attachmentRoom(), on<W>(202, 8));
+        denied("another member", attachmentRoom(), on<W>(200, 2), NotTheMessageOwner);
+        denied("administrator, no member", attachmentRoom(), on<W>(200, 9));
+        denied("missing attachment", attachmentRoom(), on<W>(999, 1), QStringLiteral("Attachment not found by attachmentId=999."));
     }
     void upload() { permission_watcher_cases::check(); }
 
     void download_data()
     {
         permission_watcher_cases::addColumns();
-        granted("member", room(), downloadWatcher(2, {200, 202, 200}));
-        granted("no attachment", room(), downloadWatcher(5, {}));
-        granted("one attachment", room(), on<DownloadAttachmentPermissionWatcher>(202, 2));
-        denied("the first missing one", room(), downloadWatcher(2, {200, 999, 888}),
+        granted("member", attachmentRoom(), downloadWatcher(2, {200, 202, 200}));
+        granted("no attachment", attachmentRoom(), downloadWatcher(5, {}));
+        granted("one attachment", attachmentRoom(), on<DownloadAttachmentPermissionWatcher>(202, 2));
+        denied("the first missing one", attachmentRoom(), downloadWatcher(2, {200, 999, 888}),
                QStringLiteral("Attachment not found by attachmentId=999."));
-        denied("one of another room", room(), downloadWatcher(2, {200, 210}), membership(2, 11));
-        denied("administrator, no member", room(), downloadWatcher(9, {200}), membership(9, 10));
+        denied("one of another room", attachmentRoom(), downloadWatcher(2, {200, 210}), membership(2, 11));
+        denied("administrator, no member", attachmentRoom(), downloadWatcher(9, {200}), membership(9, 10));
     }
     void download() { permission_watcher_cases::check(); }
 
@@ -163,16 +163,16 @@ private slots:
     {
         permission_watcher_cases::addColumns();
         using W = RenameOrDeleteAttachmentPermissionWatcher;
-        granted("author", room(), on<W>(200, 1));
+        granted("author", attachmentRoom(), on<W>(200, 1));
         denied("author without the right of the thread",
-               room("canAttachOrDeleteFilesInOwnTextMessagesInDiscussion=D"), on<W>(201, 1));
-        granted("moderator", room(), on<W>(200, 3));
-        granted("administrator, no member", room(), on<W>(200, 9));
-        denied("another member", room(), on<W>(200, 2),
+               attachmentRoom("canAttachOrDeleteFilesInOwnTextMessagesInDiscussion=D"), on<W>(201, 1));
+        granted("moderator", attachmentRoom(), on<W>(200, 3));
+        granted("administrator, no member", attachmentRoom(), on<W>(200, 9));
+        denied("another member", attachmentRoom(), on<W>(200, 2),
                QStringLiteral("The requester user is not the owner of this attachment"));
-        denied("no member", room(), on<W>(200, 5), QStringLiteral("The requester user is not the owner of this attachment"),
+        denied("no member", attachmentRoom(), on<W>(200, 5), QStringLiteral("The requester user is not the owner of this attachment"),
                {QStringLiteral("critical ") + membership(5, 10)});
-        denied("missing attachment", room(), on<W>(999, 1), QStringLiteral("Attachment not found by attachmentId=999."));
+        denied("missing attachment", attachmentRoom(), on<W>(999, 1), QStringLiteral("Attachment not found by attachmentId=999."));
     }
     void renameOrDelete() { permission_watcher_cases::check(); }
 
@@ -180,11 +180,11 @@ private slots:
     void move_data()
     {
         permission_watcher_cases::addColumns();
-        granted("author, between his messages", room(), moveWatcher(1, 200, 101));
-        granted("moderator", room(), moveWatcher(3, 202, 100));
-        denied("to another's message", room(), moveWatcher(1, 200, 102));
-        denied("from another's message", room(), moveWatcher(2, 200, 102));
-        denied("to a missing message", room(), moveWatcher(1, 200, 999));
+        granted("author, between his messages", attachmentRoom(), moveWatcher(1, 200, 101));
+        granted("moderator", attachmentRoom(), moveWatcher(3, 202, 100));
+        denied("to another's message", attachmentRoom(), moveWatcher(1, 200, 102));
+        denied("from another's message", attachmentRoom(), moveWatcher(2, 200, 102));
+        denied("to a missing message", attachmentRoom(), moveWatcher(1, 200, 999));
     }
     void move() { permission_watcher_cases::check(); }
 };

@@ -17,7 +17,7 @@ namespace {
 
 // Public room 10 with members 1 and 2, private room 20 with members 1 and
 // administrator 8; user 5 belongs to no room.
-Setup rooms(const QString &basicPublic = {}, const QString &basicPrivate = {})
+Setup callRooms(const QString &basicPublic = {}, const QString &basicPrivate = {})
 {
     return [=](PermissionsFixture &f) {
         f.setBasicPublicRoomPermissions(basicPublic);
@@ -45,11 +45,11 @@ template<typename Watcher>
 void addSingleRightRows(const char *field)
 {
     const QString denial = QString::fromLatin1(field) + QStringLiteral("=D");
-    granted("held", rooms(), in<Watcher>(10, 1));
-    denied("not held", rooms(denial), in<Watcher>(10, 1));
-    granted("held in a private room", rooms(denial), in<Watcher>(20, 1));
-    denied("no member", rooms(), in<Watcher>(10, 5));
-    denied("missing room", rooms(), in<Watcher>(77, 1));
+    granted("held", callRooms(), in<Watcher>(10, 1));
+    denied("not held", callRooms(denial), in<Watcher>(10, 1));
+    granted("held in a private room", callRooms(denial), in<Watcher>(20, 1));
+    denied("no member", callRooms(), in<Watcher>(10, 5));
+    denied("missing room", callRooms(), in<Watcher>(77, 1));
 }
 
 FlatSet<qint64> ids(std::initializer_list<qint64> values)
@@ -111,18 +111,18 @@ private slots:
         permission_watcher_cases::addColumns();
         using W = CanCallPermissionWatcher;
         const Setup publicRoomWithSilentMember = [](PermissionsFixture &f) {
-            rooms()(f);
+            callRooms()(f);
             f.addMember(2, 10, false, permissions_text::room(QStringLiteral("canIntercomTalk=D")));
         };
-        granted("public room", rooms(), in<W>(10, 1));
-        denied("listening only", rooms("canIntercomTalk=D"), in<W>(10, 1));
-        denied("talking only", rooms("canIntercomListen=D"), in<W>(10, 1));
-        denied("no intercom", rooms("canUseIntercom=D"), in<W>(10, 1));
+        granted("public room", callRooms(), in<W>(10, 1));
+        denied("listening only", callRooms("canIntercomTalk=D"), in<W>(10, 1));
+        denied("talking only", callRooms("canIntercomListen=D"), in<W>(10, 1));
+        denied("no intercom", callRooms("canUseIntercom=D"), in<W>(10, 1));
         granted("public room, whatever the others hold", publicRoomWithSilentMember, in<W>(10, 1));
-        granted("private room", rooms(), in<W>(20, 1));
-        denied("private room, the other member may not talk", rooms("", "canIntercomTalk=D"), in<W>(20, 8));
-        denied("no member", rooms(), in<W>(10, 5));
-        denied("missing room", rooms(), in<W>(77, 8));
+        granted("private room", callRooms(), in<W>(20, 1));
+        denied("private room, the other member may not talk", callRooms("", "canIntercomTalk=D"), in<W>(20, 8));
+        denied("no member", callRooms(), in<W>(10, 5));
+        denied("missing room", callRooms(), in<W>(77, 8));
     }
     void call() { permission_watcher_cases::check(); }
 
@@ -157,7 +157,7 @@ private slots:
         QFETCH(UserIntercomSummary, expected);
 
         PermissionsFixture fixture;
-        rooms(basicPublic)(fixture);
+        callRooms(basicPublic)(fixture);
         LogCapture capture;
         const UserIntercomSummary restricted = restrictUserIntercomSummaryToPermittedRooms(fixture.engine, summary);
         QCOMPARE(restricted.toString(), expected.toString());

@@ -17,7 +17,7 @@ using permission_watcher_cases::granted;
 
 namespace {
 
-QString membership(qint64 userId, qint64 roomId)
+QString roomMembership(qint64 userId, qint64 roomId)
 {
     return QStringLiteral("UserToRoomRelation not found by userId=%1 and roomId=%2.").arg(userId).arg(roomId);
 }
@@ -113,8 +113,8 @@ private slots:
         granted("moderator", rooms(), inRoom<W>(10, 2));
         granted("administrator member", rooms(), inRoom<W>(10, 8));
         denied("plain member", rooms(), inRoom<W>(10, 1), QStringLiteral("Moderator or admin rights required"));
-        denied("administrator, no member", rooms(), inRoom<W>(10, 9), membership(9, 10));
-        denied("no member", rooms(), inRoom<W>(10, 3), membership(3, 10));
+        denied("administrator, no member", rooms(), inRoom<W>(10, 9), roomMembership(9, 10));
+        denied("no member", rooms(), inRoom<W>(10, 3), roomMembership(3, 10));
         denied("private room", rooms(), inRoom<W>(20, 8), QStringLiteral("The meeting room type expected."));
         denied("missing room", rooms(), inRoom<W>(77, 8), RoomMissing);
         denied("suspended member", rooms(), inRoom<W>(10, 4), StatusNotActive);
@@ -130,8 +130,8 @@ private slots:
         granted("member", rooms(), inRoom<W>(10, 1));
         granted("member of a private room", rooms(), inRoom<W>(20, 3));
         granted("suspended member", rooms(), inRoom<W>(10, 4));
-        denied("no member", rooms(), inRoom<W>(10, 3), membership(3, 10));
-        denied("administrator, no member", rooms(), inRoom<W>(10, 9), membership(9, 10));
+        denied("no member", rooms(), inRoom<W>(10, 3), roomMembership(3, 10));
+        denied("administrator, no member", rooms(), inRoom<W>(10, 9), roomMembership(9, 10));
     }
     void readContent() { permission_watcher_cases::check(); }
 
@@ -142,12 +142,12 @@ private slots:
         granted("administrator member appoints", rooms(), setModeratorWatcher(8, 1, true));
         granted("one of two moderators steps down", roomsWithTwoModerators(), setModeratorWatcher(2, 2, false));
         granted("moderator dismisses another", roomsWithTwoModerators(), setModeratorWatcher(2, 6, false));
-        denied("administrator, no member", rooms(), setModeratorWatcher(9, 1, true), membership(9, 10));
+        denied("administrator, no member", rooms(), setModeratorWatcher(9, 1, true), roomMembership(9, 10));
         denied("plain member", rooms(), setModeratorWatcher(1, 1, true),
                QStringLiteral("Room moderator or Admin privilege required"));
         denied("private room", rooms(), setModeratorWatcher(8, 1, true, 20),
                QStringLiteral("Cannot set moderator for private room."));
-        denied("target no member", rooms(), setModeratorWatcher(2, 3, true), membership(3, 10));
+        denied("target no member", rooms(), setModeratorWatcher(2, 3, true), roomMembership(3, 10));
         denied("already moderator", rooms(), setModeratorWatcher(2, 2, true),
                QStringLiteral("The target user is already moderator"));
         denied("already not moderator", rooms(), setModeratorWatcher(2, 1, false),
@@ -163,7 +163,7 @@ private slots:
         using W = SetRoomPinnedOrArchivedOrMutedPermissionWatcher;
         granted("member", rooms(), inRoom<W>(10, 1));
         granted("member of a private room", rooms(), inRoom<W>(20, 3));
-        denied("no member", rooms(), inRoom<W>(10, 9), QString(), critical(membership(9, 10)));
+        denied("no member", rooms(), inRoom<W>(10, 9), QString(), critical(roomMembership(9, 10)));
         denied("missing room", rooms(), inRoom<W>(77, 1), QString(), critical(RoomMissing));
     }
     void pinnedArchivedOrMuted() { permission_watcher_cases::check(); }
@@ -208,7 +208,7 @@ private slots:
                QStringLiteral("Removing last Moderator from Public Room is forbidden"));
         denied("the last moderator removed", rooms(), removeUserWatcher(8, 2),
                QStringLiteral("Removing last Moderator from Public Room is forbidden"));
-        denied("target no member", rooms(), removeUserWatcher(2, 3), membership(3, 10));
+        denied("target no member", rooms(), removeUserWatcher(2, 3), roomMembership(3, 10));
     }
     void removeUser() { permission_watcher_cases::check(); }
 
@@ -220,7 +220,7 @@ private slots:
         granted("member of a private room", rooms(), inRoom<W>(20, 3));
         granted("moderator of a public room", rooms(), inRoom<W>(10, 2));
         denied("plain member of a public room", rooms(), inRoom<W>(10, 1), QStringLiteral("Unhandled RoomType:Public"));
-        denied("no member", rooms(), inRoom<W>(11, 3), membership(3, 11));
+        denied("no member", rooms(), inRoom<W>(11, 3), roomMembership(3, 11));
         denied("missing room", rooms(), inRoom<W>(77, 9), RoomMissing);
         denied("suspended administrator", rooms(), inRoom<W>(10, 7), StatusNotActive);
         denied("missing requester", rooms(), inRoom<W>(10, 99), QStringLiteral("User not found by userId=99."));
@@ -248,7 +248,7 @@ private slots:
         granted("moderator", rooms(), inRoom<W>(10, 2));
         granted("administrator member", rooms(), inRoom<W>(10, 8));
         granted("administrator, no member, after the moderator check", rooms(), inRoom<W>(10, 9),
-                critical(membership(9, 10)));
+                critical(roomMembership(9, 10)));
         denied("room keeps users", rooms(), inRoom<W>(10, 1));
         denied("private room", rooms(), inRoom<W>(20, 1), QStringLiteral("Only RoomType::Public is allowed"));
         denied("missing room", rooms(), inRoom<W>(77, 1), RoomMissing);
@@ -273,7 +273,7 @@ private slots:
         relations->updateUserToRoomRelation(PermissionsFixture::member(2, 10, true));
         QCOMPARE(watcher.permission(), Permission::denied());
         QCOMPARE(spy.count(), 1);
-        QCOMPARE(capture.lines(), critical(membership(1, 10)));
+        QCOMPARE(capture.lines(), critical(roomMembership(1, 10)));
     }
 };
 

@@ -19,7 +19,7 @@ const QString SameType = QStringLiteral("Text message is already has the same te
 // and active administrator 9 are no members. Message 100 is user 1's in the
 // main thread, 101 his reply in its discussion; 102 is user 2's issue
 // assigned to user 4, 103 a meeting of user 1.
-Setup room(const char *basic = "", const char *specific = "")
+Setup messageRoom(const char *basic = "", const char *specific = "")
 {
     return [=](PermissionsFixture &f) {
         f.setBasicPublicRoomPermissions(QString::fromLatin1(basic));
@@ -42,7 +42,7 @@ Setup room(const char *basic = "", const char *specific = "")
 Setup roomWithAdmin(const char *basic = "")
 {
     return [=](PermissionsFixture &f) {
-        room(basic)(f);
+        messageRoom(basic)(f);
         f.addMember(9, 10);
     };
 }
@@ -98,25 +98,25 @@ private slots:
     void createTextMessage_data()
     {
         permission_watcher_cases::addColumns();
-        granted("main thread", room(), post(2, false));
-        denied("main thread without its right", room("canSendTextMessagesInMainThread=D"), post(2, false));
-        granted("main thread without the discussion right", room("canSendTextMessagesInDiscussion=D"),
+        granted("main thread", messageRoom(), post(2, false));
+        denied("main thread without its right", messageRoom("canSendTextMessagesInMainThread=D"), post(2, false));
+        granted("main thread without the discussion right", messageRoom("canSendTextMessagesInDiscussion=D"),
                 post(2, false));
-        granted("discussion without the main thread right", room("", "canSendTextMessagesInMainThread=D"),
+        granted("discussion without the main thread right", messageRoom("", "canSendTextMessagesInMainThread=D"),
                 post(2, true));
-        denied("discussion without its right", room("", "canSendTextMessagesInDiscussion=D"), post(2, true));
-        denied("no member", room(), post(5, false));
-        denied("administrator, no member", room(), post(9, false));
+        denied("discussion without its right", messageRoom("", "canSendTextMessagesInDiscussion=D"), post(2, true));
+        denied("no member", messageRoom(), post(5, false));
+        denied("administrator, no member", messageRoom(), post(9, false));
         granted("administrator member without the right", roomWithAdmin("canSendTextMessagesInMainThread=D"),
                 post(9, false));
-        granted("issue", room(), post(2, false, TextMessageType::Issue));
-        denied("issue without its right", room("canCreateIssues=D"), post(2, false, TextMessageType::Issue));
+        granted("issue", messageRoom(), post(2, false, TextMessageType::Issue));
+        denied("issue without its right", messageRoom("canCreateIssues=D"), post(2, false, TextMessageType::Issue));
         denied("issue in a discussion without the right to post there",
-               room("canSendTextMessagesInDiscussion=D"), post(2, true, TextMessageType::Issue));
-        granted("meeting", room(), post(2, false, TextMessageType::Meeting));
-        denied("meeting without its right", room("", "canCreateMeetings=D"),
+               messageRoom("canSendTextMessagesInDiscussion=D"), post(2, true, TextMessageType::Issue));
+        granted("meeting", messageRoom(), post(2, false, TextMessageType::Meeting));
+        denied("meeting without its right", messageRoom("", "canCreateMeetings=D"),
                post(2, false, TextMessageType::Meeting));
-        denied("meeting in a discussion", room(), post(2, true, TextMessageType::Meeting), MeetingsInDiscussion);
+        denied("meeting in a discussion", messageRoom(), post(2, true, TextMessageType::Meeting), MeetingsInDiscussion);
         denied("meeting in a discussion, administrator member", roomWithAdmin(),
                post(9, true, TextMessageType::Meeting), MeetingsInDiscussion);
         denied("meeting in a discussion, missing room", Setup([](PermissionsFixture &) {}),
@@ -124,9 +124,9 @@ private slots:
                    return new CreateTextMessagePermissionWatcher(77, true, TextMessageType::Meeting, 1, e, nullptr);
                },
                MeetingsInDiscussion);
-        granted("the short form posts a regular message", room("canCreateIssues=D canCreateMeetings=D"),
+        granted("the short form posts a regular message", messageRoom("canCreateIssues=D canCreateMeetings=D"),
                 [](Engine *e) { return new CreateTextMessagePermissionWatcher(10, false, 2, e, nullptr); });
-        denied("the short form, into a discussion", room("", "canSendTextMessagesInDiscussion=D"),
+        denied("the short form, into a discussion", messageRoom("", "canSendTextMessagesInDiscussion=D"),
                [](Engine *e) { return new CreateTextMessagePermissionWatcher(10, true, 2, e, nullptr); });
     }
     void createTextMessage() { permission_watcher_cases::check(); }
@@ -136,89 +136,89 @@ private slots:
     void updateOrDeleteTextMessage_data()
     {
         permission_watcher_cases::addColumns();
-        denied("missing message", room(), edit(1, 999), QStringLiteral("TextMessage not found by textMessageId=999."));
-        granted("author", room(), edit(1, 100));
-        denied("author without the right", room("canEditOrDeleteOwnTextMessagesInMainThread=D"), edit(1, 100));
+        denied("missing message", messageRoom(), edit(1, 999), QStringLiteral("TextMessage not found by textMessageId=999."));
+        granted("author", messageRoom(), edit(1, 100));
+        denied("author without the right", messageRoom("canEditOrDeleteOwnTextMessagesInMainThread=D"), edit(1, 100));
         granted("author of a reply without the main thread right",
-                room("canEditOrDeleteOwnTextMessagesInMainThread=D"), edit(1, 101));
+                messageRoom("canEditOrDeleteOwnTextMessagesInMainThread=D"), edit(1, 101));
         denied("author of a reply without the discussion right",
-               room("", "canEditOrDeleteOwnTextMessagesInDiscussion=D"), edit(1, 101));
-        denied("author who may not post any more", room("", "canSendTextMessagesInMainThread=D"), edit(1, 100));
-        denied("another member", room(), edit(2, 100), NotTheOwner);
-        granted("moderator", room("canEditOrDeleteOwnTextMessagesInMainThread=D"), edit(3, 100));
-        granted("administrator, no member, reads no membership", room(), edit(9, 101));
-        denied("no member", room(), edit(5, 100), NotTheOwner, noMembership(5));
-        denied("requester missing", room(), edit(77, 100), NotTheOwner, noMembership(77));
+               messageRoom("", "canEditOrDeleteOwnTextMessagesInDiscussion=D"), edit(1, 101));
+        denied("author who may not post any more", messageRoom("", "canSendTextMessagesInMainThread=D"), edit(1, 100));
+        denied("another member", messageRoom(), edit(2, 100), NotTheOwner);
+        granted("moderator", messageRoom("canEditOrDeleteOwnTextMessagesInMainThread=D"), edit(3, 100));
+        granted("administrator, no member, reads no membership", messageRoom(), edit(9, 101));
+        denied("no member", messageRoom(), edit(5, 100), NotTheOwner, noMembership(5));
+        denied("requester missing", messageRoom(), edit(77, 100), NotTheOwner, noMembership(77));
 
-        denied("same type", room(), retype(1, 100, TextMessageType::Regular), SameType);
-        denied("same type, administrator", room(), retype(9, 102, TextMessageType::Issue), SameType);
-        granted("to an issue", room(), retype(1, 100, TextMessageType::Issue));
-        denied("author to an issue without the issue right", room("canCreateIssues=D"),
+        denied("same type", messageRoom(), retype(1, 100, TextMessageType::Regular), SameType);
+        denied("same type, administrator", messageRoom(), retype(9, 102, TextMessageType::Issue), SameType);
+        granted("to an issue", messageRoom(), retype(1, 100, TextMessageType::Issue));
+        denied("author to an issue without the issue right", messageRoom("canCreateIssues=D"),
                retype(1, 100, TextMessageType::Issue));
-        denied("moderator to an issue without the issue right", room("canCreateIssues=D"),
+        denied("moderator to an issue without the issue right", messageRoom("canCreateIssues=D"),
                retype(3, 100, TextMessageType::Issue));
-        granted("moderator to an issue where only the room denies issues", room("", "canCreateIssues=D"),
+        granted("moderator to an issue where only the room denies issues", messageRoom("", "canCreateIssues=D"),
                 retype(3, 100, TextMessageType::Issue));
-        granted("to a meeting", room(), retype(1, 100, TextMessageType::Meeting));
-        denied("reply to a meeting", room(), retype(1, 101, TextMessageType::Meeting), MeetingsInDiscussion);
-        denied("to a meeting without the meeting right", room("canCreateMeetings=D"),
+        granted("to a meeting", messageRoom(), retype(1, 100, TextMessageType::Meeting));
+        denied("reply to a meeting", messageRoom(), retype(1, 101, TextMessageType::Meeting), MeetingsInDiscussion);
+        denied("to a meeting without the meeting right", messageRoom("canCreateMeetings=D"),
                retype(1, 100, TextMessageType::Meeting));
-        granted("issue to regular needs no type right", room("canCreateIssues=D canCreateMeetings=D"),
+        granted("issue to regular needs no type right", messageRoom("canCreateIssues=D canCreateMeetings=D"),
                 retype(2, 102, TextMessageType::Regular));
-        granted("meeting to issue", room(), retype(1, 103, TextMessageType::Issue));
-        denied("another member's message to an issue", room(), retype(2, 100, TextMessageType::Issue), NotTheOwner);
+        granted("meeting to issue", messageRoom(), retype(1, 103, TextMessageType::Issue));
+        denied("another member's message to an issue", messageRoom(), retype(2, 100, TextMessageType::Issue), NotTheOwner);
 
-        denied("delete a missing message", room(), erase(1, 999),
+        denied("delete a missing message", messageRoom(), erase(1, 999),
                QStringLiteral("TextMessage not found by textMessageId=999."));
-        granted("delete as author", room(), erase(1, 101));
-        denied("delete a reply without the discussion right", room("canEditOrDeleteOwnTextMessagesInDiscussion=D"),
+        granted("delete as author", messageRoom(), erase(1, 101));
+        denied("delete a reply without the discussion right", messageRoom("canEditOrDeleteOwnTextMessagesInDiscussion=D"),
                erase(1, 101));
-        denied("delete another member's message", room(), erase(2, 101), NotTheOwner);
-        granted("delete as moderator", room(), erase(3, 102));
-        granted("delete as administrator", room(), erase(9, 102));
-        denied("delete, no member", room(), erase(5, 102), NotTheOwner, noMembership(5));
+        denied("delete another member's message", messageRoom(), erase(2, 101), NotTheOwner);
+        granted("delete as moderator", messageRoom(), erase(3, 102));
+        granted("delete as administrator", messageRoom(), erase(9, 102));
+        denied("delete, no member", messageRoom(), erase(5, 102), NotTheOwner, noMembership(5));
     }
     void updateOrDeleteTextMessage() { permission_watcher_cases::check(); }
 
     void setIssueProperty_data()
     {
         permission_watcher_cases::addColumns();
-        denied("missing message", room(), changeIssue(2, 999),
+        denied("missing message", messageRoom(), changeIssue(2, 999),
                QStringLiteral("TextMessage not found by textMessageId=999."));
-        denied("requester missing", room(), changeIssue(77, 102), QStringLiteral("User not found by userId=77."));
-        denied("administrator, no member", room(), changeIssue(9, 102),
+        denied("requester missing", messageRoom(), changeIssue(77, 102), QStringLiteral("User not found by userId=77."));
+        denied("administrator, no member", messageRoom(), changeIssue(9, 102),
                QStringLiteral("UserToRoomRelation not found by userId=9 and roomId=10."));
-        denied("no member", room(), changeIssue(5, 102),
+        denied("no member", messageRoom(), changeIssue(5, 102),
                QStringLiteral("UserToRoomRelation not found by userId=5 and roomId=10."));
-        granted("author", room(), changeIssue(2, 102));
-        granted("author without the edit right", room("canEditOrDeleteOwnTextMessagesInMainThread=D"),
+        granted("author", messageRoom(), changeIssue(2, 102));
+        granted("author without the edit right", messageRoom("canEditOrDeleteOwnTextMessagesInMainThread=D"),
                 changeIssue(2, 102));
-        granted("assignee", room("canChangePropertiesOfUnrelatedIssues=D"), changeIssue(4, 102));
-        granted("moderator", room("canChangePropertiesOfUnrelatedIssues=D"), changeIssue(3, 102));
+        granted("assignee", messageRoom("canChangePropertiesOfUnrelatedIssues=D"), changeIssue(4, 102));
+        granted("moderator", messageRoom("canChangePropertiesOfUnrelatedIssues=D"), changeIssue(3, 102));
         granted("administrator member", roomWithAdmin("canChangePropertiesOfUnrelatedIssues=D"),
                 changeIssue(9, 102));
-        granted("another member with the unrelated-issue right", room(), changeIssue(1, 102));
-        denied("another member without it", room("", "canChangePropertiesOfUnrelatedIssues=D"),
+        granted("another member with the unrelated-issue right", messageRoom(), changeIssue(1, 102));
+        denied("another member without it", messageRoom("", "canChangePropertiesOfUnrelatedIssues=D"),
                changeIssue(1, 102));
-        granted("editor of a message that is no issue", room(), changeIssue(1, 100));
-        denied("another member on a message that is no issue", room(), changeIssue(2, 100),
+        granted("editor of a message that is no issue", messageRoom(), changeIssue(1, 100));
+        denied("another member on a message that is no issue", messageRoom(), changeIssue(2, 100),
                QStringLiteral("Issue expected"));
-        denied("another member on a meeting", room(), changeIssue(2, 103), QStringLiteral("Issue expected"));
+        denied("another member on a meeting", messageRoom(), changeIssue(2, 103), QStringLiteral("Issue expected"));
     }
     void setIssueProperty() { permission_watcher_cases::check(); }
 
     void createIssuesOrMeetings_data()
     {
         permission_watcher_cases::addColumns();
-        granted("issues", room(), createIssues(2));
-        denied("issues without the right", room("", "canCreateIssues=D"), createIssues(2));
-        denied("issues without the right to post", room("", "canSendTextMessagesInMainThread=D"), createIssues(2));
-        denied("issues, no member", room(), createIssues(5));
-        granted("issues, moderator of a room that denies them", room("", "canCreateIssues=D"), createIssues(3));
-        granted("meetings", room(), createMeetings(2, false));
-        denied("meetings without the right", room("canCreateMeetings=D"), createMeetings(2, false));
-        denied("meetings in a discussion", room(), createMeetings(2, true), MeetingsInDiscussion);
-        denied("meetings, no member", room(), createMeetings(5, false));
+        granted("issues", messageRoom(), createIssues(2));
+        denied("issues without the right", messageRoom("", "canCreateIssues=D"), createIssues(2));
+        denied("issues without the right to post", messageRoom("", "canSendTextMessagesInMainThread=D"), createIssues(2));
+        denied("issues, no member", messageRoom(), createIssues(5));
+        granted("issues, moderator of a room that denies them", messageRoom("", "canCreateIssues=D"), createIssues(3));
+        granted("meetings", messageRoom(), createMeetings(2, false));
+        denied("meetings without the right", messageRoom("canCreateMeetings=D"), createMeetings(2, false));
+        denied("meetings in a discussion", messageRoom(), createMeetings(2, true), MeetingsInDiscussion);
+        denied("meetings, no member", messageRoom(), createMeetings(5, false));
     }
     void createIssuesOrMeetings() { permission_watcher_cases::check(); }
 };

@@ -12,7 +12,7 @@ namespace {
 
 // User 1 asks (an administrator unless the status or role says otherwise);
 // user 2, named "First2 Last2", is the target.
-Setup users(UserStatus targetStatus = UserStatus::Active, bool targetIsAdmin = false,
+Setup requesterAndTarget(UserStatus targetStatus = UserStatus::Active, bool targetIsAdmin = false,
             UserStatus requesterStatus = UserStatus::Active, bool requesterIsAdmin = true)
 {
     return [=](PermissionsFixture &f) {
@@ -21,8 +21,8 @@ Setup users(UserStatus targetStatus = UserStatus::Active, bool targetIsAdmin = f
     };
 }
 
-const Setup PlainRequester = users(UserStatus::Active, false, UserStatus::Active, false);
-const Setup SuspendedAdmin = users(UserStatus::Active, false, UserStatus::Suspended, true);
+const Setup PlainRequester = requesterAndTarget(UserStatus::Active, false, UserStatus::Active, false);
+const Setup SuspendedAdmin = requesterAndTarget(UserStatus::Active, false, UserStatus::Suspended, true);
 
 // The requester as the only user, with his personal global values and
 // forced-change flag.
@@ -69,46 +69,46 @@ private slots:
     void setUserStatus_data()
     {
         permission_watcher_cases::addColumns();
-        granted("suspend an active user", users(), setStatus(2, {Active}, Suspended));
-        granted("reactivate a suspended user", users(Suspended), setStatus(2, {Active, Suspended}, Active));
-        granted("delete a suspended user", users(Suspended), setStatus(2, {Suspended}, DeletionInProgress));
-        granted("stop a deletion", users(DeletionInProgress), setStatus(2, {DeletionInProgress}, Suspended));
-        denied("oneself", users(), setStatus(1, {Active}, Suspended),
+        granted("suspend an active user", requesterAndTarget(), setStatus(2, {Active}, Suspended));
+        granted("reactivate a suspended user", requesterAndTarget(Suspended), setStatus(2, {Active, Suspended}, Active));
+        granted("delete a suspended user", requesterAndTarget(Suspended), setStatus(2, {Suspended}, DeletionInProgress));
+        granted("stop a deletion", requesterAndTarget(DeletionInProgress), setStatus(2, {DeletionInProgress}, Suspended));
+        denied("oneself", requesterAndTarget(), setStatus(1, {Active}, Suspended),
                QStringLiteral("You can't set user status for yourself."));
         denied("plain user", PlainRequester, setStatus(2, {Active}, Suspended));
         denied("plain user, missing target", PlainRequester, setStatus(5, {Active}, Suspended));
         denied("suspended administrator", SuspendedAdmin, setStatus(2, {Active}, Suspended));
         denied("requester missing", Setup([](PermissionsFixture &f) { f.addUser(2); }),
                setStatus(2, {Active}, Suspended));
-        denied("missing target", users(), setStatus(5, {Active}, Suspended),
+        denied("missing target", requesterAndTarget(), setStatus(5, {Active}, Suspended),
                QStringLiteral("User not found by userId=5."));
-        denied("current status not accepted", users(DeletionInProgress), setStatus(2, {Active, Suspended}, Active),
+        denied("current status not accepted", requesterAndTarget(DeletionInProgress), setStatus(2, {Active, Suspended}, Active),
                QStringLiteral("Wrong current UserStatus: DeletionInProgress"));
-        denied("nothing accepted", users(), setStatus(2, {}, Suspended),
+        denied("nothing accepted", requesterAndTarget(), setStatus(2, {}, Suspended),
                QStringLiteral("Wrong current UserStatus: Active"));
-        denied("reactivate a user being deleted", users(DeletionInProgress),
+        denied("reactivate a user being deleted", requesterAndTarget(DeletionInProgress),
                setStatus(2, {DeletionInProgress}, Active),
                QStringLiteral("Wrong user status transition for user First2 Last2: from DeletionInProgress to Active"));
-        denied("into the same status", users(), setStatus(2, {Active}, Active),
+        denied("into the same status", requesterAndTarget(), setStatus(2, {Active}, Active),
                QStringLiteral("Wrong user status transition for user First2 Last2: from Active to Active"));
-        granted("another administrator", users(Active, true), setStatus(2, {Active}, Suspended));
+        granted("another administrator", requesterAndTarget(Active, true), setStatus(2, {Active}, Suspended));
     }
     void setUserStatus() { permission_watcher_cases::check(); }
 
     void setUserAdminRole_data()
     {
         permission_watcher_cases::addColumns();
-        granted("grant", users(), setAdminRole(2, true));
-        granted("revoke", users(Active, true), setAdminRole(2, false));
-        granted("grant to a suspended user", users(Suspended), setAdminRole(2, true));
+        granted("grant", requesterAndTarget(), setAdminRole(2, true));
+        granted("revoke", requesterAndTarget(Active, true), setAdminRole(2, false));
+        granted("grant to a suspended user", requesterAndTarget(Suspended), setAdminRole(2, true));
         denied("plain user", PlainRequester, setAdminRole(2, true));
         denied("suspended administrator", SuspendedAdmin, setAdminRole(2, true));
-        denied("oneself", users(), setAdminRole(1, false),
+        denied("oneself", requesterAndTarget(), setAdminRole(1, false),
                QStringLiteral("You can't enable or disable the admin role for yourself."));
-        denied("missing user", users(), setAdminRole(5, true), QStringLiteral("User not found by userId=5."));
-        denied("grant to an administrator", users(Active, true), setAdminRole(2, true),
+        denied("missing user", requesterAndTarget(), setAdminRole(5, true), QStringLiteral("User not found by userId=5."));
+        denied("grant to an administrator", requesterAndTarget(Active, true), setAdminRole(2, true),
                QStringLiteral("The user already is  admin"));
-        denied("revoke from a plain user", users(), setAdminRole(2, false),
+        denied("revoke from a plain user", requesterAndTarget(), setAdminRole(2, false),
                QStringLiteral("The user already is not admin"));
     }
     void setUserAdminRole() { permission_watcher_cases::check(); }
@@ -116,8 +116,8 @@ private slots:
     void setUserPassword_data()
     {
         permission_watcher_cases::addColumns();
-        granted("administrator, another user", users(), setPassword(2));
-        granted("administrator, missing user", users(), setPassword(5));
+        granted("administrator, another user", requesterAndTarget(), setPassword(2));
+        granted("administrator, missing user", requesterAndTarget(), setPassword(5));
         granted("administrator without the right, own", requesterAlone(true, "canChangePassword=D"), setPassword(1));
         granted("own, with the right", requesterAlone(false), setPassword(1));
         denied("own, without the right", requesterAlone(false, "canChangePassword=D"), setPassword(1));
@@ -136,13 +136,13 @@ private slots:
         permission_watcher_cases::addColumns();
         const QString BeingDeleted = QStringLiteral("User deletion is in progress.");
         granted("own", PlainRequester, updateProfile(1));
-        granted("own, suspended", users(Active, false, Suspended, false), updateProfile(1));
-        denied("own, being deleted", users(Active, false, DeletionInProgress, false), updateProfile(1), BeingDeleted);
-        granted("administrator, another user", users(), updateProfile(2));
-        denied("administrator, a user being deleted", users(DeletionInProgress), updateProfile(2), BeingDeleted);
+        granted("own, suspended", requesterAndTarget(Active, false, Suspended, false), updateProfile(1));
+        denied("own, being deleted", requesterAndTarget(Active, false, DeletionInProgress, false), updateProfile(1), BeingDeleted);
+        granted("administrator, another user", requesterAndTarget(), updateProfile(2));
+        denied("administrator, a user being deleted", requesterAndTarget(DeletionInProgress), updateProfile(2), BeingDeleted);
         denied("plain user, another user", PlainRequester, updateProfile(2));
         denied("suspended administrator, another user", SuspendedAdmin, updateProfile(2));
-        denied("missing user", users(), updateProfile(5), QStringLiteral("User not found by userId=5."));
+        denied("missing user", requesterAndTarget(), updateProfile(5), QStringLiteral("User not found by userId=5."));
     }
     void updateUserProfile() { permission_watcher_cases::check(); }
 };

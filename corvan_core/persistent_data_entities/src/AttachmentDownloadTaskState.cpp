@@ -6,18 +6,18 @@
 
 namespace {
 
-constexpr EnumNames::Entry<AttachmentDownloadTaskState::Value> Names[] = {
+constexpr EnumNames::Entry<AttachmentDownloadTaskState::Value> AttachmentDownloadTaskStateNames[] = {
     {AttachmentDownloadTaskState::Active, "Active"},
     {AttachmentDownloadTaskState::Paused, "Paused"},
     {AttachmentDownloadTaskState::Completed, "Completed"},
 };
-static_assert(EnumNames::isAscending(Names));
+static_assert(EnumNames::isAscending(AttachmentDownloadTaskStateNames));
 
 } // namespace
 
 AttachmentDownloadTaskState AttachmentDownloadTaskState::fromInt(int value)
 {
-    if (const auto *entry = EnumNames::find(Names, value))
+    if (const auto *entry = EnumNames::find(AttachmentDownloadTaskStateNames, value))
         return entry->value;
     qCritical() << "Unexpected value:" << value;
     return Active;
@@ -25,7 +25,7 @@ AttachmentDownloadTaskState AttachmentDownloadTaskState::fromInt(int value)
 
 QString AttachmentDownloadTaskState::name() const
 {
-    if (const auto *entry = EnumNames::find(Names, m_value))
+    if (const auto *entry = EnumNames::find(AttachmentDownloadTaskStateNames, m_value))
         return QLatin1String(entry->name);
     qCritical() << "Unexpected m_value:" << QString::number(m_value);
     return QString::number(m_value);

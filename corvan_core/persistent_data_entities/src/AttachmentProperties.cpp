@@ -6,7 +6,7 @@
 
 namespace {
 
-enum Key : qint16 {
+enum AttachmentPropertiesKey : qint16 {
     HasThumbnail = 1,
 };
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-bool idLess(const Attachment &attachment, qint64 attachmentId)
+bool attachmentIdLess(const Attachment &attachment, qint64 attachmentId)
 {
     return attachment.attachmentId() < attachmentId;
 }
@@ -36,7 +36,7 @@ void AttachmentSet::insertOrUpdate(const Attachment &attachment)
         return;
     }
     const qsizetype index =
-        std::lower_bound(m_attachments.cbegin(), m_attachments.cend(), id, idLess) - m_attachments.cbegin();
+        std::lower_bound(m_attachments.cbegin(), m_attachments.cend(), id, attachmentIdLess) - m_attachments.cbegin();
     if (m_attachments.at(index).attachmentId() == id)
         m_attachments[index] = attachment;
     else

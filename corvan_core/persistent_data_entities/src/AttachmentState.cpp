@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr EnumNames::Entry<AttachmentState::Value> Names[] = {
+constexpr EnumNames::Entry<AttachmentState::Value> AttachmentStateNames[] = {
     {AttachmentState::Initial, "Initial"},
     {AttachmentState::ChecksumCalculationOnClientSideInProgress, "ChecksumCalculationOnClientSideInProgress"},
     {AttachmentState::ChecksumCalculationOnClientSideFailed, "ChecksumCalculationOnClientSideFailed"},
@@ -17,13 +17,13 @@ constexpr EnumNames::Entry<AttachmentState::Value> Names[] = {
     {AttachmentState::ChecksumVerificationOnServerSideFailed, "ChecksumVerificationOnServerSideFailed"},
     {AttachmentState::ReadyForDownloadFromServerToClient, "ReadyForDownloadFromServerToClient"},
 };
-static_assert(EnumNames::isAscending(Names));
+static_assert(EnumNames::isAscending(AttachmentStateNames));
 
 } // namespace
 
 AttachmentState AttachmentState::fromInt(int value)
 {
-    if (const auto *entry = EnumNames::find(Names, value))
+    if (const auto *entry = EnumNames::find(AttachmentStateNames, value))
         return entry->value;
     qCritical() << "Unexpected intValue:" << value;
     return Initial;
@@ -31,7 +31,7 @@ AttachmentState AttachmentState::fromInt(int value)
 
 QString AttachmentState::name() const
 {
-    if (const auto *entry = EnumNames::find(Names, m_value))
+    if (const auto *entry = EnumNames::find(AttachmentStateNames, m_value))
         return QLatin1String(entry->name);
     qCritical() << "Unexpected m_value:" << toInt();
     return QString::number(m_value);

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr EnumNames::Entry<ClientType::Value> Names[] = {
+constexpr EnumNames::Entry<ClientType::Value> ClientTypeNames[] = {
     {ClientType::Unknown, "Unknown"},
     {ClientType::Windows, "Windows"},
     {ClientType::MacOS, "MacOS"},
@@ -15,13 +15,13 @@ constexpr EnumNames::Entry<ClientType::Value> Names[] = {
     {ClientType::iOS, "iOS"},
     {ClientType::Web, "Web"},
 };
-static_assert(EnumNames::isAscending(Names));
+static_assert(EnumNames::isAscending(ClientTypeNames));
 
 } // namespace
 
 ClientType ClientType::fromInt(int value)
 {
-    if (const auto *entry = EnumNames::find(Names, value))
+    if (const auto *entry = EnumNames::find(ClientTypeNames, value))
         return entry->value;
     qCritical() << "Unexpected intValue:" << value;
     return Unknown;
@@ -29,7 +29,7 @@ ClientType ClientType::fromInt(int value)
 
 QString ClientType::name() const
 {
-    if (const auto *entry = EnumNames::find(Names, m_value))
+    if (const auto *entry = EnumNames::find(ClientTypeNames, m_value))
         return QLatin1String(entry->name);
     qCritical() << "Unexpected m_value:" << toInt();
     return QString::number(m_value);

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr EnumNames::Entry<IssueStatus::Value> Names[] = {
+constexpr EnumNames::Entry<IssueStatus::Value> IssueStatusNames[] = {
     {IssueStatus::Backlog, "Backlog"},
     {IssueStatus::ToDo, "ToDo"},
     {IssueStatus::InProgress, "InProgress"},
@@ -14,13 +14,13 @@ constexpr EnumNames::Entry<IssueStatus::Value> Names[] = {
     {IssueStatus::Done, "Done"},
     {IssueStatus::Declined, "Declined"},
 };
-static_assert(EnumNames::isAscending(Names));
+static_assert(EnumNames::isAscending(IssueStatusNames));
 
 } // namespace
 
 IssueStatus IssueStatus::fromInt(int value)
 {
-    if (const auto *entry = EnumNames::find(Names, value))
+    if (const auto *entry = EnumNames::find(IssueStatusNames, value))
         return entry->value;
     qCritical() << "Unexpected value:" << value;
     return Backlog;
@@ -28,13 +28,13 @@ IssueStatus IssueStatus::fromInt(int value)
 
 const FlatSet<IssueStatus> &IssueStatus::allValues()
 {
-    static const FlatSet<IssueStatus> values(EnumNames::values<IssueStatus>(Names));
+    static const FlatSet<IssueStatus> values(EnumNames::values<IssueStatus>(IssueStatusNames));
     return values;
 }
 
 QString IssueStatus::name() const
 {
-    if (const auto *entry = EnumNames::find(Names, m_value))
+    if (const auto *entry = EnumNames::find(IssueStatusNames, m_value))
         return QLatin1String(entry->name);
     qCritical() << "Unexpected m_value:" << QString::number(m_value);
     return QString::number(m_value);

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr EnumNames::Entry<IssueType::Value> Names[] = {
+constexpr EnumNames::Entry<IssueType::Value> IssueTypeNames[] = {
     {IssueType::Task, "Task"},
     {IssueType::Subtask, "Subtask"},
     {IssueType::Bug, "Bug"},
@@ -15,13 +15,13 @@ constexpr EnumNames::Entry<IssueType::Value> Names[] = {
     {IssueType::FeatureRequest, "FeatureRequest"},
     {IssueType::MergeRequest, "MergeRequest"},
 };
-static_assert(EnumNames::isAscending(Names));
+static_assert(EnumNames::isAscending(IssueTypeNames));
 
 } // namespace
 
 IssueType IssueType::fromInt(int value)
 {
-    if (const auto *entry = EnumNames::find(Names, value))
+    if (const auto *entry = EnumNames::find(IssueTypeNames, value))
         return entry->value;
     qCritical() << "Unexpected value:" << value;
     return Task;
@@ -29,13 +29,13 @@ IssueType IssueType::fromInt(int value)
 
 const FlatSet<IssueType> &IssueType::allValues()
 {
-    static const FlatSet<IssueType> values(EnumNames::values<IssueType>(Names));
+    static const FlatSet<IssueType> values(EnumNames::values<IssueType>(IssueTypeNames));
     return values;
 }
 
 QString IssueType::name() const
 {
-    if (const auto *entry = EnumNames::find(Names, m_value))
+    if (const auto *entry = EnumNames::find(IssueTypeNames, m_value))
         return QLatin1String(entry->name);
     qCritical() << "Unexpected m_value:" << QString::number(m_value);
     return QString::number(m_value);

@@ -6,18 +6,18 @@
 
 namespace {
 
-constexpr EnumNames::Entry<LocalDataItemDataType::Value> Names[] = {
+constexpr EnumNames::Entry<LocalDataItemDataType::Value> LocalDataItemDataTypeNames[] = {
     {LocalDataItemDataType::Undefined, "Undefined"},
     {LocalDataItemDataType::TextMessagesReadTimestamps, "TextMessagesReadTimestamps"},
     {LocalDataItemDataType::StorageCache, "StorageCache"},
 };
-static_assert(EnumNames::isAscending(Names));
+static_assert(EnumNames::isAscending(LocalDataItemDataTypeNames));
 
 } // namespace
 
 LocalDataItemDataType LocalDataItemDataType::fromInt(int value)
 {
-    if (const auto *entry = EnumNames::find(Names, value))
+    if (const auto *entry = EnumNames::find(LocalDataItemDataTypeNames, value))
         return entry->value;
     qCritical() << "Unexpected value:" << value;
     return Undefined;
@@ -25,7 +25,7 @@ LocalDataItemDataType LocalDataItemDataType::fromInt(int value)
 
 QString LocalDataItemDataType::name() const
 {
-    if (const auto *entry = EnumNames::find(Names, m_value))
+    if (const auto *entry = EnumNames::find(LocalDataItemDataTypeNames, m_value))
         return QLatin1String(entry->name);
     qCritical() << "Unexpected m_value:" << QString::number(m_value);
     return QString::number(m_value);

@@ -6,18 +6,18 @@
 
 namespace {
 
-constexpr EnumNames::Entry<PermissionState::Value> Names[] = {
+constexpr EnumNames::Entry<PermissionState::Value> PermissionStateNames[] = {
     {PermissionState::Denied, "Denied"},
     {PermissionState::Granted, "Granted"},
     {PermissionState::Inherited, "Inherited"},
 };
-static_assert(EnumNames::isAscending(Names));
+static_assert(EnumNames::isAscending(PermissionStateNames));
 
 } // namespace
 
 PermissionState PermissionState::fromInt(int value)
 {
-    if (const auto *entry = EnumNames::find(Names, value))
+    if (const auto *entry = EnumNames::find(PermissionStateNames, value))
         return entry->value;
     qCritical() << "Unexpected intValue:" << value;
     return Inherited;
@@ -25,13 +25,13 @@ PermissionState PermissionState::fromInt(int value)
 
 const QList<PermissionState> &PermissionState::allValues()
 {
-    static const QList<PermissionState> values = EnumNames::values<PermissionState>(Names);
+    static const QList<PermissionState> values = EnumNames::values<PermissionState>(PermissionStateNames);
     return values;
 }
 
 QString PermissionState::name() const
 {
-    if (const auto *entry = EnumNames::find(Names, m_value))
+    if (const auto *entry = EnumNames::find(PermissionStateNames, m_value))
         return QLatin1String(entry->name);
     qCritical() << "Unexpected m_value:" << QString::number(m_value);
     return QString::number(m_value);

@@ -6,7 +6,7 @@
 
 namespace {
 
-bool idLess(const Room &room, qint64 roomId)
+bool roomIdLess(const Room &room, qint64 roomId)
 {
     return room.roomId() < roomId;
 }
@@ -26,7 +26,7 @@ RoomSet::RoomSet(const QList<Room> &rooms)
 
 QList<Room>::const_iterator RoomSet::lowerBound(qint64 roomId) const
 {
-    return std::lower_bound(m_rooms.cbegin(), m_rooms.cend(), roomId, idLess);
+    return std::lower_bound(m_rooms.cbegin(), m_rooms.cend(), roomId, roomIdLess);
 }
 
 Room RoomSet::room(qint64 roomId) const

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr EnumNames::Entry<ServerPropertyType::Value> Names[] = {
+constexpr EnumNames::Entry<ServerPropertyType::Value> ServerPropertyTypeNames[] = {
     {ServerPropertyType::Undefined, "Undefined"},
     {ServerPropertyType::BasicGlobalPermissions, "BasicGlobalPermissions"},
     {ServerPropertyType::WebApiAccessTokens, "WebApiAccessTokens"},
@@ -20,13 +20,13 @@ constexpr EnumNames::Entry<ServerPropertyType::Value> Names[] = {
     {ServerPropertyType::ServerId, "ServerId"},
     {ServerPropertyType::SelfSignedSslCertificateOptions, "SelfSignedSslCertificateOptions"},
 };
-static_assert(EnumNames::isAscending(Names));
+static_assert(EnumNames::isAscending(ServerPropertyTypeNames));
 
 } // namespace
 
 ServerPropertyType ServerPropertyType::fromInt(int value)
 {
-    if (const auto *entry = EnumNames::find(Names, value))
+    if (const auto *entry = EnumNames::find(ServerPropertyTypeNames, value))
         return entry->value;
     qCritical() << "Unexpected value:" << value;
     return Undefined;
@@ -34,7 +34,7 @@ ServerPropertyType ServerPropertyType::fromInt(int value)
 
 QString ServerPropertyType::name() const
 {
-    if (const auto *entry = EnumNames::find(Names, m_value))
+    if (const auto *entry = EnumNames::find(ServerPropertyTypeNames, m_value))
         return QLatin1String(entry->name);
     qCritical() << "Unexpected m_value:" << QString::number(m_value);
     return QString::number(m_value);

@@ -6,20 +6,20 @@
 
 namespace {
 
-constexpr EnumNames::Entry<TextMarkupType::Value> Names[] = {
+constexpr EnumNames::Entry<TextMarkupType::Value> TextMarkupTypeNames[] = {
     {TextMarkupType::TextPlain, "TextPlain"},
     {TextMarkupType::TextHtml, "TextHtml"},
     {TextMarkupType::TextMarkdown, "TextMarkdown"},
     {TextMarkupType::TextCode, "TextCode"},
     {TextMarkupType::TextLatex, "TextLatex"},
 };
-static_assert(EnumNames::isAscending(Names));
+static_assert(EnumNames::isAscending(TextMarkupTypeNames));
 
 } // namespace
 
 TextMarkupType TextMarkupType::fromInt(int value)
 {
-    if (const auto *entry = EnumNames::find(Names, value))
+    if (const auto *entry = EnumNames::find(TextMarkupTypeNames, value))
         return entry->value;
     qCritical() << "Unexpected value:" << value;
     return TextPlain;
@@ -27,7 +27,7 @@ TextMarkupType TextMarkupType::fromInt(int value)
 
 QString TextMarkupType::name() const
 {
-    if (const auto *entry = EnumNames::find(Names, m_value))
+    if (const auto *entry = EnumNames::find(TextMarkupTypeNames, m_value))
         return QLatin1String(entry->name);
     qCritical() << "Unexpected m_value:" << QString::number(m_value);
     return QString::number(m_value);

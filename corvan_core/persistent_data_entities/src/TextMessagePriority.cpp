@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr EnumNames::Entry<TextMessagePriority::Value> Names[] = {
+constexpr EnumNames::Entry<TextMessagePriority::Value> TextMessagePriorityNames[] = {
     {TextMessagePriority::Blocker, "Blocker"},
     {TextMessagePriority::Critical, "Critical"},
     {TextMessagePriority::High, "High"},
@@ -14,13 +14,13 @@ constexpr EnumNames::Entry<TextMessagePriority::Value> Names[] = {
     {TextMessagePriority::Low, "Low"},
     {TextMessagePriority::Trivial, "Trivial"},
 };
-static_assert(EnumNames::isAscending(Names));
+static_assert(EnumNames::isAscending(TextMessagePriorityNames));
 
 } // namespace
 
 TextMessagePriority TextMessagePriority::fromInt(int value)
 {
-    if (const auto *entry = EnumNames::find(Names, value))
+    if (const auto *entry = EnumNames::find(TextMessagePriorityNames, value))
         return entry->value;
     qCritical() << "Unexpected value:" << value;
     return Normal;
@@ -28,7 +28,7 @@ TextMessagePriority TextMessagePriority::fromInt(int value)
 
 QString TextMessagePriority::name() const
 {
-    if (const auto *entry = EnumNames::find(Names, m_value))
+    if (const auto *entry = EnumNames::find(TextMessagePriorityNames, m_value))
         return QLatin1String(entry->name);
     qCritical() << "Unexpected m_value:" << QString::number(m_value);
     return QString::number(m_value);

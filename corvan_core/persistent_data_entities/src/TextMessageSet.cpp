@@ -8,7 +8,7 @@
 
 namespace {
 
-bool idLess(const TextMessage &textMessage, qint64 textMessageId)
+bool textMessageIdLess(const TextMessage &textMessage, qint64 textMessageId)
 {
     return textMessage.textMessageId() < textMessageId;
 }
@@ -45,7 +45,7 @@ void TextMessageSet::insertOrUpdate(const TextMessage &textMessage)
         return;
     }
     const qsizetype index =
-        std::lower_bound(m_textMessages.cbegin(), m_textMessages.cend(), id, idLess) - m_textMessages.cbegin();
+        std::lower_bound(m_textMessages.cbegin(), m_textMessages.cend(), id, textMessageIdLess) - m_textMessages.cbegin();
     if (m_textMessages.at(index).textMessageId() == id)
         m_textMessages[index] = textMessage;
     else

@@ -6,18 +6,18 @@
 
 namespace {
 
-constexpr EnumNames::Entry<TextMessageType::Value> Names[] = {
+constexpr EnumNames::Entry<TextMessageType::Value> TextMessageTypeNames[] = {
     {TextMessageType::Regular, "Regular"},
     {TextMessageType::Issue, "Issue"},
     {TextMessageType::Meeting, "Meeting"},
 };
-static_assert(EnumNames::isAscending(Names));
+static_assert(EnumNames::isAscending(TextMessageTypeNames));
 
 } // namespace
 
 TextMessageType TextMessageType::fromInt(int value)
 {
-    if (const auto *entry = EnumNames::find(Names, value))
+    if (const auto *entry = EnumNames::find(TextMessageTypeNames, value))
         return entry->value;
     qCritical() << "Unexpected value:" << value;
     return Regular;
@@ -25,7 +25,7 @@ TextMessageType TextMessageType::fromInt(int value)
 
 QString TextMessageType::name() const
 {
-    if (const auto *entry = EnumNames::find(Names, m_value))
+    if (const auto *entry = EnumNames::find(TextMessageTypeNames, m_value))
         return QLatin1String(entry->name);
     qCritical() << "Unexpected m_value:" << QString::number(m_value);
     return QString::number(m_value);

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr EnumNames::Entry<UserPropertyKey::Value> Names[] = {
+constexpr EnumNames::Entry<UserPropertyKey::Value> UserPropertyKeyNames[] = {
     {UserPropertyKey::Undefined, "Undefined"},
     {UserPropertyKey::Title, "Title"},
     {UserPropertyKey::FirstName, "FirstName"},
@@ -26,13 +26,13 @@ constexpr EnumNames::Entry<UserPropertyKey::Value> Names[] = {
     {UserPropertyKey::IsUserFromDirectoryServer, "IsUserFromDirectoryServer"},
     {UserPropertyKey::UserAvatar, "UserAvatar"},
 };
-static_assert(EnumNames::isAscending(Names));
+static_assert(EnumNames::isAscending(UserPropertyKeyNames));
 
 } // namespace
 
 UserPropertyKey UserPropertyKey::fromInt(int value)
 {
-    if (const auto *entry = EnumNames::find(Names, value))
+    if (const auto *entry = EnumNames::find(UserPropertyKeyNames, value))
         return entry->value;
     qCritical() << "Unexpected intValue:" << value;
     return Undefined;
@@ -40,13 +40,13 @@ UserPropertyKey UserPropertyKey::fromInt(int value)
 
 const QList<UserPropertyKey> &UserPropertyKey::allValues()
 {
-    static const QList<UserPropertyKey> values = EnumNames::values<UserPropertyKey>(Names);
+    static const QList<UserPropertyKey> values = EnumNames::values<UserPropertyKey>(UserPropertyKeyNames);
     return values;
 }
 
 QString UserPropertyKey::name() const
 {
-    if (const auto *entry = EnumNames::find(Names, m_value))
+    if (const auto *entry = EnumNames::find(UserPropertyKeyNames, m_value))
         return QLatin1String(entry->name);
     qCritical() << "Unexpected m_value:" << QString::number(m_value);
     return QString::number(m_value);

@@ -8,7 +8,7 @@
 
 namespace {
 
-bool idLess(const User &user, qint64 userId)
+bool userIdLess(const User &user, qint64 userId)
 {
     return user.userId() < userId;
 }
@@ -33,7 +33,7 @@ UserSet::UserSet(const QList<User> &users)
 
 QList<User>::const_iterator UserSet::lowerBound(qint64 userId) const
 {
-    return std::lower_bound(m_users.cbegin(), m_users.cend(), userId, idLess);
+    return std::lower_bound(m_users.cbegin(), m_users.cend(), userId, userIdLess);
 }
 
 User UserSet::user(qint64 userId) const

@@ -6,18 +6,18 @@
 
 namespace {
 
-constexpr EnumNames::Entry<UserStatus::Value> Names[] = {
+constexpr EnumNames::Entry<UserStatus::Value> UserStatusNames[] = {
     {UserStatus::Active, "Active"},
     {UserStatus::Suspended, "Suspended"},
     {UserStatus::DeletionInProgress, "DeletionInProgress"},
 };
-static_assert(EnumNames::isAscending(Names));
+static_assert(EnumNames::isAscending(UserStatusNames));
 
 } // namespace
 
 UserStatus UserStatus::fromInt(int value)
 {
-    if (const auto *entry = EnumNames::find(Names, value))
+    if (const auto *entry = EnumNames::find(UserStatusNames, value))
         return entry->value;
     qCritical() << "Unexpected intValue:" << value;
     return Suspended;
@@ -25,13 +25,13 @@ UserStatus UserStatus::fromInt(int value)
 
 const QList<UserStatus> &UserStatus::allValues()
 {
-    static const QList<UserStatus> values = EnumNames::values<UserStatus>(Names);
+    static const QList<UserStatus> values = EnumNames::values<UserStatus>(UserStatusNames);
     return values;
 }
 
 QString UserStatus::name() const
 {
-    if (const auto *entry = EnumNames::find(Names, m_value))
+    if (const auto *entry = EnumNames::find(UserStatusNames, m_value))
         return QLatin1String(entry->name);
     qCritical() << "Unexpected m_value:" << QString::number(m_value);
     return QString::number(m_value);
@@ -39,7 +39,7 @@ QString UserStatus::name() const
 
 bool UserStatus::isTransitionAllowed(Value newValue) const
 {
-    if (!EnumNames::find(Names, newValue)) {
+    if (!EnumNames::find(UserStatusNames, newValue)) {
         qCritical() << "Unexpected newValue:" << static_cast<int>(newValue);
         return false;
     }

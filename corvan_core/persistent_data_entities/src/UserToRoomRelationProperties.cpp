@@ -6,7 +6,7 @@
 
 namespace {
 
-enum Key : qint16 {
+enum UserToRoomRelationPropertiesKey : qint16 {
     IsModerator = 1,
     IsArchived = 2,
     IsPinned = 3,

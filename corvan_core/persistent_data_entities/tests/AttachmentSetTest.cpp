@@ -21,7 +21,7 @@ QList<Attachment> attachments(const QStringList &texts)
     return result;
 }
 
-QStringList textsOf(const AttachmentSet &set)
+QStringList attachmentTexts(const AttachmentSet &set)
 {
     QStringList result;
     for (const Attachment &a : set.attachments())
@@ -50,7 +50,7 @@ private slots:
         QFETCH(QStringList, input);
         QFETCH(QStringList, expected);
         const AttachmentSet set(attachments(input));
-        QCOMPARE(textsOf(set), expected);
+        QCOMPARE(attachmentTexts(set), expected);
         QCOMPARE(set.size(), expected.size());
     }
 
@@ -76,7 +76,7 @@ private slots:
         QFETCH(QStringList, expected);
         AttachmentSet set(attachments(initial));
         set.insertOrUpdate(attachment(inserted));
-        QCOMPARE(textsOf(set), expected);
+        QCOMPARE(attachmentTexts(set), expected);
     }
 
     void insertOrUpdateSet_data()
@@ -106,20 +106,20 @@ private slots:
         const AttachmentSet otherSet(attachments(other));
         AttachmentSet set(attachments(initial));
         set.insertOrUpdate(otherSet);
-        QCOMPARE(textsOf(set), expected);
+        QCOMPARE(attachmentTexts(set), expected);
 
         // The same as inserting the other's attachments one by one.
         AttachmentSet oneByOne(attachments(initial));
         for (const Attachment &a : otherSet.attachments())
             oneByOne.insertOrUpdate(a);
-        QCOMPARE(textsOf(oneByOne), expected);
+        QCOMPARE(attachmentTexts(oneByOne), expected);
     }
 
     void insertOrUpdateItself()
     {
         AttachmentSet set(attachments({"3:a", "1:b"}));
         set.insertOrUpdate(set);
-        QCOMPARE(textsOf(set), (QStringList{"1:b", "3:a"}));
+        QCOMPARE(attachmentTexts(set), (QStringList{"1:b", "3:a"}));
     }
 
     void largeMerge()

@@ -6,8 +6,6 @@
 
 #include <QTest>
 
-using namespace room_record_blobs;
-
 namespace {
 
 Attachment base()

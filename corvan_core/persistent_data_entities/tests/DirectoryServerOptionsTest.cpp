@@ -19,7 +19,7 @@ QByteArray pairs(const QList<std::pair<qint16, QString>> &entries)
     return list.bytes();
 }
 
-QString flag(bool value)
+QString directoryFlag(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
@@ -28,14 +28,14 @@ QString flag(bool value)
 QStringList fields(const DirectoryServerOptions &o)
 {
     return {o.isNull() ? "null" : "set",
-            flag(o.isDirectoryServerEnabled()),
+            directoryFlag(o.isDirectoryServerEnabled()),
             o.hostPort().m_isNull ? "no host" : o.hostPort().m_host + ':' + QString::number(o.hostPort().m_port),
-            flag(o.isSslEnabled()),
+            directoryFlag(o.isSslEnabled()),
             o.adminDn(),
             o.adminPassword(),
             o.baseDnForUserAuth(),
             o.attrNameForUserAuth(),
-            flag(o.isUserSyncEnabled()),
+            directoryFlag(o.isUserSyncEnabled()),
             QString::number(o.userSyncIntervalInMillis()),
             o.fieldMapping().toString()};
 }
@@ -50,7 +50,7 @@ const QString DefaultMappingText = QStringLiteral(
     "DateOfBirth=, JobTitle=title, JobDepartment=department, JobDescription=, PhoneNumbers=telephoneNumber, "
     "EmailAddresses=mail, SocialProfileUrls=, PostalAddresses=streetAddress, UserAvatar=thumbnailPhoto]");
 
-DirectoryServerOptions sample()
+DirectoryServerOptions sampleOptions()
 {
     return DirectoryServerOptions(true, HostPort(QStringLiteral("ldap.example.org"), 389), false,
                                   QStringLiteral("cn=admin"), QStringLiteral("s3cret!"), QStringLiteral("ou=people"),
@@ -70,7 +70,7 @@ const QStringList NullFields{"null", "false", "no host", "false", "", "", "", ""
 QList<QByteArray> sampleItems()
 {
     ArgList all;
-    ArgList::fromByteArray(sample().toByteArray(), &all);
+    ArgList::fromByteArray(sampleOptions().toByteArray(), &all);
     QList<QByteArray> items;
     ArgList rest = all;
     while (rest.size() > 0) {
@@ -210,13 +210,13 @@ private slots:
 
     void wireLayout()
     {
-        const QByteArray mappingBlob = sample().fieldMapping().toByteArray();
+        const QByteArray mappingBlob = sampleOptions().fieldMapping().toByteArray();
         QByteArray expected = hex("01 01  1a 10000000") + "ldap.example.org" + hex("05 8501  01 00  1a 08000000")
                               + "cn=admin" + hex("1a 07000000") + "s3cret!" + hex("1a 09000000") + "ou=people"
                               + hex("1a 03000000") + "uid" + hex("01 01  08 60ea000000000000  18");
         const qint32 length = qint32(mappingBlob.size());
         expected += QByteArray(reinterpret_cast<const char *>(&length), 4) + mappingBlob;
-        QCOMPARE(sample().toByteArray().toHex(' '), expected.toHex(' '));
+        QCOMPARE(sampleOptions().toByteArray().toHex(' '), expected.toHex(' '));
         // Only the null record is written as nothing.
         QCOMPARE(DirectoryServerOptions().toByteArray(), QByteArray());
     }
@@ -229,11 +229,11 @@ private slots:
         const QStringList none;
         ArgList extra;
         extra.appendBool(true);
-        QTest::newRow("round trip") << sample().toByteArray() << SampleFields << none;
+        QTest::newRow("round trip") << sampleOptions().toByteArray() << SampleFields << none;
         QTest::newRow("defaults round trip") << DirectoryServerOptions::defaultOptions().toByteArray()
                                              << fields(DirectoryServerOptions::defaultOptions()) << none;
         QTest::newRow("empty") << QByteArray() << NullFields << none;
-        QTest::newRow("extra item") << sample().toByteArray() + extra.bytes() << SampleFields << none;
+        QTest::newRow("extra item") << sampleOptions().toByteArray() + extra.bytes() << SampleFields << none;
         QTest::newRow("port as Int32") << sampleWithItem(2, hex("06 85010000")) << NullFields
                                        << QStringList{"critical \"Cannot read quint16 by index 2\""};
         QTest::newRow("interval as Int32") << sampleWithItem(9, hex("06 60ea0000")) << NullFields
@@ -264,7 +264,7 @@ private slots:
     {
         QCOMPARE(DirectoryServerOptions().toString(), QStringLiteral("DirectoryServerOptions[Null]"));
         // The administrator password shows only its length.
-        QCOMPARE(sample().toString(),
+        QCOMPARE(sampleOptions().toString(),
                  "DirectoryServerOptions[m_isDirectoryServerEnabled=true, "
                  "m_hostPort=HostPort[m_host=ldap.example.org, m_port=389], m_isSslEnabled=false, "
                  "m_adminDn=cn=admin, m_adminPassword=***(7), m_baseDnForUserAuth=ou=people, "

@@ -3,6 +3,7 @@
 #include "DiscussionChartSerializer.h"
 #include "HexBytes.h"
 #include "LogCapture.h"
+#include "RecordBlobs.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -74,13 +75,6 @@ TextMessage messageOf(const QString &step)
                        TextMessageProperties(), created, created);
 }
 
-QByteArray items(const std::function<void(ArgList &)> &append)
-{
-    ArgList args;
-    append(args);
-    return args.bytes();
-}
-
 QByteArray chartBlob(const QByteArray &replyMap, const QByteArray &timeMap)
 {
     return items([&](ArgList &a) {
@@ -89,11 +83,6 @@ QByteArray chartBlob(const QByteArray &replyMap, const QByteArray &timeMap)
         a.appendByteArray(replyMap);
         a.appendByteArray(timeMap);
     });
-}
-
-QStringList readerError(const char *text)
-{
-    return {QStringLiteral("critical \"%1\"").arg(QLatin1String(text))};
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 
 namespace {
 
-const EnumClassProbes &probes()
+const EnumClassProbes &enumerationClassProbes()
 {
     static const EnumClassProbes table{
         {QStringLiteral("UserStatus"), EnumClassProbe::withAllValues<UserStatus>()},
@@ -49,7 +49,7 @@ private slots:
         QTest::newRow("UserPropertyKey 65537") << "UserPropertyKey" << 65537 << 0 << QStringList{"critical Unexpected intValue: 65537"};
     }
 
-    void fromInt() { EnumClassTest::fromInt(probes()); }
+    void fromInt() { EnumClassTest::fromInt(enumerationClassProbes()); }
 
     void name_data()
     {
@@ -70,7 +70,7 @@ private slots:
         QTest::newRow("UserPropertyKey 300") << "UserPropertyKey" << 300 << "300" << QStringList{"critical Unexpected m_value: \"300\""};
     }
 
-    void name() { EnumClassTest::name(probes()); }
+    void name() { EnumClassTest::name(enumerationClassProbes()); }
 
     void allValues_data()
     {
@@ -81,7 +81,7 @@ private slots:
                                          << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
     }
 
-    void allValues() { EnumClassTest::allValues(probes()); }
+    void allValues() { EnumClassTest::allValues(enumerationClassProbes()); }
 
     void userStatusTransitions_data()
     {

@@ -3,44 +3,9 @@
 #include "GlobalPermissionsDigits.h"
 #include "HexBytes.h"
 #include "LogCapture.h"
+#include "RecordBlobs.h"
 
 #include <QTest>
-
-namespace {
-
-// One raw map entry: Int16 key, ByteArray holding a one-item list. Written
-// by hand so rows can hold duplicates, odd keys and wrong tags.
-QByteArray entry(qint16 key, const ArgList &value)
-{
-    ArgList list;
-    list.appendInt16(key);
-    list.appendByteArray(value.bytes());
-    return list.bytes();
-}
-
-QByteArray int8Entry(qint16 key, qint8 value)
-{
-    ArgList item;
-    item.appendInt8(value);
-    return entry(key, item);
-}
-
-QByteArray boolEntry(qint16 key, bool value)
-{
-    ArgList item;
-    item.appendBool(value);
-    return entry(key, item);
-}
-
-QByteArray bools(std::initializer_list<bool> values)
-{
-    ArgList list;
-    for (bool value : values)
-        list.appendBool(value);
-    return list.bytes();
-}
-
-} // namespace
 
 class GlobalPermissionsTest : public QObject
 {

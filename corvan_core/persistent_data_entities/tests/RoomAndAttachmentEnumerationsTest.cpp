@@ -9,7 +9,7 @@
 
 namespace {
 
-const EnumClassProbes &probes()
+const EnumClassProbes &roomAndAttachmentProbes()
 {
     static const EnumClassProbes table{
         {QStringLiteral("RoomType"), EnumClassProbe::of<RoomType>()},
@@ -53,7 +53,7 @@ private slots:
         addFromIntRows("LocalDataItemDataType", {0, 1, 2}, {3, -1, 257}, 0, "Unexpected value:");
     }
 
-    void fromInt() { EnumClassTest::fromInt(probes()); }
+    void fromInt() { EnumClassTest::fromInt(roomAndAttachmentProbes()); }
 
     void name_data()
     {
@@ -91,7 +91,7 @@ private slots:
                                                  << QStringList{"critical Unexpected m_value: \"3\""};
     }
 
-    void name() { EnumClassTest::name(probes()); }
+    void name() { EnumClassTest::name(roomAndAttachmentProbes()); }
 };
 
 QTEST_GUILESS_MAIN(RoomAndAttachmentEnumerationsTest)

@@ -2,6 +2,7 @@
 #include "GlobalPermissionsDigits.h"
 #include "GlobalPermissionsLayers.h"
 #include "LogCapture.h"
+#include "RecordBlobs.h"
 #include "RoomPermissions.h"
 #include "RoomPermissionsLayers.h"
 
@@ -67,7 +68,7 @@ const char *const FieldNames[] = {
 };
 
 // The 24 states in key order as digits.
-QString digits(const RoomPermissions &p)
+QString accessorDigits(const RoomPermissions &p)
 {
     QString text;
     for (Accessor accessor : Accessors)
@@ -89,16 +90,6 @@ QString with(int key, char v, char d = '2')
     QString text(24, QLatin1Char(d));
     text[key - 1] = QLatin1Char(v);
     return text;
-}
-
-QByteArray int8Entry(qint16 key, qint8 value)
-{
-    ArgList item;
-    item.appendInt8(value);
-    ArgList list;
-    list.appendInt16(key);
-    list.appendByteArray(item.bytes());
-    return list.bytes();
 }
 
 } // namespace
@@ -134,7 +125,7 @@ private slots:
         }
         RoomPermissions read = RoomPermissions::allGranted();
         QVERIFY(RoomPermissions::fromByteArray(int8Entry(key, 0), &read));
-        QCOMPARE(digits(read), with(key, '0'));
+        QCOMPARE(accessorDigits(read), with(key, '0'));
     }
 
     void fromByteArray_data()
@@ -172,9 +163,9 @@ private slots:
             QCOMPARE(RoomPermissions::fromByteArray(blob, &target), decoded);
             QCOMPARE(capture.lines(), log);
         }
-        QCOMPARE(digits(target), expected);
+        QCOMPARE(accessorDigits(target), expected);
         LogCapture capture;
-        QCOMPARE(digits(RoomPermissions::fromByteArrayOrDefault(blob)), decoded ? expected : QString(24, QLatin1Char('2')));
+        QCOMPARE(accessorDigits(RoomPermissions::fromByteArrayOrDefault(blob)), decoded ? expected : QString(24, QLatin1Char('2')));
         QCOMPARE(capture.lines(), log);
     }
 
@@ -193,7 +184,7 @@ private slots:
         QFETCH(QString, states);
         RoomPermissions read;
         QVERIFY(RoomPermissions::fromByteArray(fromDigits(states).toByteArray(), &read));
-        QCOMPARE(digits(read), states);
+        QCOMPARE(accessorDigits(read), states);
     }
 
     void threadGetters_data()
@@ -228,9 +219,9 @@ private slots:
 
     void presets()
     {
-        QCOMPARE(digits(RoomPermissions()), QString(24, QLatin1Char('2')));
-        QCOMPARE(digits(RoomPermissions::allDenied()), QString(24, QLatin1Char('0')));
-        QCOMPARE(digits(RoomPermissions::allGranted()), QString(24, QLatin1Char('1')));
+        QCOMPARE(accessorDigits(RoomPermissions()), QString(24, QLatin1Char('2')));
+        QCOMPARE(accessorDigits(RoomPermissions::allDenied()), QString(24, QLatin1Char('0')));
+        QCOMPARE(accessorDigits(RoomPermissions::allGranted()), QString(24, QLatin1Char('1')));
         QCOMPARE(&RoomPermissions::allDenied(), &RoomPermissions::allDenied());
     }
 
@@ -270,7 +261,7 @@ private slots:
         for (const QString &layer : layers)
             list.append(fromDigits(layer.startsWith(QLatin1Char('!')) ? layer.mid(1) : layer),
                         layer.startsWith(QLatin1Char('!')));
-        QCOMPARE(digits(list.resolve()), expected);
+        QCOMPARE(accessorDigits(list.resolve()), expected);
     }
 
     void globalLayers_data()

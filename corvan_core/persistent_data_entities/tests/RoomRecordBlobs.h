@@ -1,51 +1,17 @@
 #pragma once
 
-#include "ArgList.h"
 #include "ArgMap.h"
+#include "RecordBlobs.h"
 #include "RoomPermissions.h"
 
 #include <QByteArray>
 #include <QString>
 
-// Hand-built keyed blobs for the tests of the room, membership and
-// attachment records: raw entries, so a blob can hold duplicates, odd keys
-// and values of the wrong tag.
-namespace room_record_blobs {
+// Room permissions as 24 digits in key order, for the tests of the room,
+// membership and attachment records.
 
-inline QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
-
-// One raw map entry: Int16 key, ByteArray holding the value's one-item list.
-inline QByteArray entry(qint16 key, const ArgList &value)
-{
-    ArgList list;
-    list.appendInt16(key);
-    list.appendByteArray(value.bytes());
-    return list.bytes();
-}
-
-inline QByteArray boolEntry(qint16 key, bool value)
-{
-    ArgList item;
-    item.appendBool(value);
-    return entry(key, item);
-}
-
-inline QByteArray int8Entry(qint16 key, qint8 value)
-{
-    ArgList item;
-    item.appendInt8(value);
-    return entry(key, item);
-}
-
-inline QByteArray byteArrayEntry(qint16 key, const QByteArray &value)
-{
-    ArgList item;
-    item.appendByteArray(value);
-    return entry(key, item);
-}
+// All 24 room permissions Inherited.
+inline const QString AllInherited(24, QLatin1Char('2'));
 
 // The 24 room permission states in key order as digits, read from the
 // record's own blob so that no accessor list is repeated here.
@@ -90,5 +56,3 @@ inline QByteArray permissionsBlob(const QString &text)
     }
     return bytes;
 }
-
-} // namespace room_record_blobs

@@ -4,8 +4,6 @@
 
 #include <QTest>
 
-using namespace room_record_blobs;
-
 namespace {
 
 // autoAdd, selfAdd, selfRemove as three digits.
@@ -21,7 +19,6 @@ RoomProperties makeProperties(const QString &permissionDigits, const QString &fl
                           flagDigits.at(1) == QLatin1Char('1'), flagDigits.at(2) == QLatin1Char('1'));
 }
 
-const QString AllInherited(24, QLatin1Char('2'));
 
 } // namespace
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-QString flag(bool value)
+QString optionFlag(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
@@ -20,25 +20,25 @@ QString flag(bool value)
 // accessors, so a failing row shows which field went wrong.
 QStringList fields(const ServerPushNotificationOptions &o)
 {
-    return {o.isNull() ? "null" : "set", flag(o.isPushNotificationsEnabled())};
+    return {o.isNull() ? "null" : "set", optionFlag(o.isPushNotificationsEnabled())};
 }
 
 QStringList fields(const UserSelfRegistrationOptions &o)
 {
-    return {o.isNull() ? "null" : "set", flag(o.isUserSelfRegistrationEnabled()), flag(o.isEmailVerificationRequired())};
+    return {o.isNull() ? "null" : "set", optionFlag(o.isUserSelfRegistrationEnabled()), optionFlag(o.isEmailVerificationRequired())};
 }
 
 QStringList fields(const ServerSslOptions &o)
 {
-    return {o.isNull() ? "null" : "set", flag(o.isUseCaCertificateForSsl()), o.caCertificateInPem(),
+    return {o.isNull() ? "null" : "set", optionFlag(o.isUseCaCertificateForSsl()), o.caCertificateInPem(),
             o.caCertificatePrivateKey(), o.privateKeyPassword()};
 }
 
 QStringList fields(const SmtpServerOptions &o)
 {
     return {o.isNull() ? "null" : "set", o.smtpServerHost(), QString::number(o.smtpServerPort()), o.userName(),
-            o.password(), o.senderEmail(), o.senderDisplayName(), flag(o.useSmtpsProtocol()),
-            flag(o.isUnencryptedSmtpConnectionAllowed())};
+            o.password(), o.senderEmail(), o.senderDisplayName(), optionFlag(o.useSmtpsProtocol()),
+            optionFlag(o.isUnencryptedSmtpConnectionAllowed())};
 }
 
 QStringList fields(const SelfSignedSslCertificateOptions &o)

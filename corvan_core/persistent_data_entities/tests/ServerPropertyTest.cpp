@@ -2,6 +2,7 @@
 #include "EnumClassProbe.h"
 #include "HexBytes.h"
 #include "LogCapture.h"
+#include "RecordBlobs.h"
 #include "ServerProperty.h"
 
 #include <QTest>
@@ -23,14 +24,6 @@ QByteArray stateEntry(qint16 key, qint8 state)
     ArgList list;
     list.appendInt16(key);
     list.appendByteArray(item.bytes());
-    return list.bytes();
-}
-
-QByteArray bools(std::initializer_list<bool> values)
-{
-    ArgList list;
-    for (bool value : values)
-        list.appendBool(value);
     return list.bytes();
 }
 

@@ -24,7 +24,7 @@ EnumClassProbe withFlatSetValues()
     return probe;
 }
 
-const EnumClassProbes &probes()
+const EnumClassProbes &textMessageEnumerationProbes()
 {
     static const EnumClassProbes table{
         {QStringLiteral("TextMarkupType"), EnumClassProbe::of<TextMarkupType>()},
@@ -105,7 +105,7 @@ private slots:
         QTest::newRow("IssueStatus 263") << "IssueStatus" << 263 << 1 << unexpected(263);
     }
 
-    void fromInt() { EnumClassTest::fromInt(probes()); }
+    void fromInt() { EnumClassTest::fromInt(textMessageEnumerationProbes()); }
 
     void name_data()
     {
@@ -122,7 +122,7 @@ private slots:
         QTest::newRow("IssueStatus 6") << "IssueStatus" << 6 << "6" << unexpectedStored(6);
     }
 
-    void name() { EnumClassTest::name(probes()); }
+    void name() { EnumClassTest::name(textMessageEnumerationProbes()); }
 
     void allValues_data()
     {
@@ -131,7 +131,7 @@ private slots:
         QTest::newRow("IssueStatus") << "IssueStatus" << QList<int>{1, 2, 3, 4, 5, 7};
     }
 
-    void allValues() { EnumClassTest::allValues(probes()); }
+    void allValues() { EnumClassTest::allValues(textMessageEnumerationProbes()); }
 
     void allValuesIsBuiltOnce()
     {

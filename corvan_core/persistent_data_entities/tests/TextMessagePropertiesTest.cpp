@@ -1,13 +1,13 @@
 #include "ArgList.h"
 #include "HexBytes.h"
 #include "LogCapture.h"
+#include "RecordBlobs.h"
 #include "TextMessageProperties.h"
 
 #include <QTest>
 
 #include <ctime>
 
-Q_DECLARE_METATYPE(TextMessageProperties)
 Q_DECLARE_METATYPE(TextMessageReadTimestamps)
 Q_DECLARE_METATYPE(DateTimeDuration)
 
@@ -109,51 +109,6 @@ TextMessageProperties mixedWithChanged(const QString &field)
         pick("reactions", TextMessageUserReactions(), m.textMessageUserReactions()));
 }
 
-// One raw map entry: Int16 key, ByteArray holding the item's bytes.
-// Written by hand so rows can hold duplicates, unknown keys and wrong tags.
-QByteArray entry(qint16 key, const ArgList &item)
-{
-    ArgList pair;
-    pair.appendInt16(key);
-    pair.appendByteArray(item.bytes());
-    return pair.bytes();
-}
-
-QByteArray int8Entry(qint16 key, qint8 value)
-{
-    ArgList item;
-    item.appendInt8(value);
-    return entry(key, item);
-}
-
-QByteArray int32Entry(qint16 key, qint32 value)
-{
-    ArgList item;
-    item.appendInt32(value);
-    return entry(key, item);
-}
-
-QByteArray int64Entry(qint16 key, qint64 value)
-{
-    ArgList item;
-    item.appendInt64(value);
-    return entry(key, item);
-}
-
-QByteArray listEntry(qint16 key, const QList<qint64> &value)
-{
-    ArgList item;
-    item.appendInt64List(value);
-    return entry(key, item);
-}
-
-QByteArray bytesEntry(qint16 key, const QByteArray &value)
-{
-    ArgList item;
-    item.appendByteArray(value);
-    return entry(key, item);
-}
-
 // The three enumeration keys, so a row is about the other keys only.
 QByteArray enumerationKeys()
 {
@@ -171,7 +126,7 @@ QByteArray reactionsBlob(qint32 groupCount, const QString &text, qint32 entryCou
     return args.bytes();
 }
 
-QStringList unexpected(std::initializer_list<int> values)
+QStringList unexpectedValues(std::initializer_list<int> values)
 {
     QStringList lines;
     for (int value : values)
@@ -373,17 +328,17 @@ private slots:
         QTest::addColumn<QStringList>("log");
         const QStringList none;
         QTest::newRow("empty blob: missing enumerations logged")
-            << QByteArray() << Defaults << unexpected({-1, -1, -1});
+            << QByteArray() << Defaults << unexpectedValues({-1, -1, -1});
         QTest::newRow("garbage") << hex("ff ff ff") << Defaults << none;
         QTest::newRow("truncated") << mixed().toByteArray().chopped(1) << Defaults << none;
         QTest::newRow("length beyond the end") << hex("04 0100 18 ffffff7f 02 01") << Defaults << none;
         QTest::newRow("assignees sorted, duplicates dropped")
-            << enumerationKeys() + listEntry(6, {7, 3, 7}) << "3 0 {} 1 1 {3,7} - -1 {}" << none;
+            << enumerationKeys() + int64ListEntry(6, {7, 3, 7}) << "3 0 {} 1 1 {3,7} - -1 {}" << none;
         QTest::newRow("every key by hand")
-            << int8Entry(1, 0) + int64Entry(2, 77) + bytesEntry(3, readMarks({{8, 80}}).toByteArray())
-                   + int8Entry(4, 7) + int8Entry(5, 7) + listEntry(6, {1})
-                   + bytesEntry(7, DateTimeDuration(10, 20).toByteArray()) + int64Entry(8, 66)
-                   + bytesEntry(9, reactionsBlob(1, QStringLiteral("B"), 1, {2, 22}))
+            << int8Entry(1, 0) + int64Entry(2, 77) + byteArrayEntry(3, readMarks({{8, 80}}).toByteArray())
+                   + int8Entry(4, 7) + int8Entry(5, 7) + int64ListEntry(6, {1})
+                   + byteArrayEntry(7, DateTimeDuration(10, 20).toByteArray()) + int64Entry(8, 66)
+                   + byteArrayEntry(9, reactionsBlob(1, QStringLiteral("B"), 1, {2, 22}))
             << "0 77 {8:80} 7 7 {1} 10+20 66 {B:2@22}" << none;
         QTest::newRow("unknown keys ignored")
             << enumerationKeys() + int64Entry(0, 1) + int64Entry(10, 1) + int64Entry(-3, 1) + int64Entry(8, 12)
@@ -392,19 +347,19 @@ private slots:
             << enumerationKeys() + int64Entry(8, 1) + int64Entry(8, 2) + int8Entry(1, 0) << "0 0 {} 1 1 {} - 2 {}"
             << none;
         QTest::newRow("priority of another tag")
-            << int32Entry(1, 2) + int8Entry(4, 2) + int8Entry(5, 2) << "3 0 {} 2 2 {} - -1 {}" << unexpected({-1});
+            << int32Entry(1, 2) + int8Entry(4, 2) + int8Entry(5, 2) << "3 0 {} 2 2 {} - -1 {}" << unexpectedValues({-1});
         QTest::newRow("enumerations out of range")
-            << int8Entry(1, 9) + int8Entry(4, 0) + int8Entry(5, 6) << Defaults << unexpected({9, 0, 6});
+            << int8Entry(1, 9) + int8Entry(4, 0) + int8Entry(5, 6) << Defaults << unexpectedValues({9, 0, 6});
         QTest::newRow("replied-to id of another tag")
             << enumerationKeys() + int32Entry(8, 4) << Defaults << none;
         QTest::newRow("read marks with a tail")
-            << enumerationKeys() + bytesEntry(3, readMarks({{8, 80}}).toByteArray() + QByteArray(9, 'x'))
+            << enumerationKeys() + byteArrayEntry(3, readMarks({{8, 80}}).toByteArray() + QByteArray(9, 'x'))
             << "3 0 {8:80} 1 1 {} - -1 {}" << none;
         QTest::newRow("date-time of 15 bytes")
-            << enumerationKeys() + bytesEntry(7, QByteArray(15, '\0')) << Defaults
+            << enumerationKeys() + byteArrayEntry(7, QByteArray(15, '\0')) << Defaults
             << QStringList{"critical Wrong serializedForm.length() 15"};
         QTest::newRow("broken reactions, other keys kept")
-            << enumerationKeys() + bytesEntry(9, reactionsBlob(1, QStringLiteral("B"), 2, {2, 22})) + int64Entry(2, 5)
+            << enumerationKeys() + byteArrayEntry(9, reactionsBlob(1, QStringLiteral("B"), 2, {2, 22})) + int64Entry(2, 5)
             << "3 5 {} 1 1 {} - -1 {}" << QStringList{"critical \"Cannot read qint64 by index 5\""};
     }
 
@@ -423,7 +378,7 @@ private slots:
         QTest::addColumn<QByteArray>("blob");
         QTest::addColumn<QString>("expected");
         QTest::newRow("full blob") << mixed().toByteArray() << "{7:9}";
-        QTest::newRow("only key 3") << bytesEntry(3, readMarks({{1, 2}, {3, 4}}).toByteArray()) << "{1:2,3:4}";
+        QTest::newRow("only key 3") << byteArrayEntry(3, readMarks({{1, 2}, {3, 4}}).toByteArray()) << "{1:2,3:4}";
         QTest::newRow("empty blob") << QByteArray() << "{}";
         QTest::newRow("no key 3") << enumerationKeys() << "{}";
         QTest::newRow("key 3 of another tag") << int64Entry(3, 5) << "{}";

@@ -18,16 +18,16 @@ TextMessageProperties readBy(std::initializer_list<std::pair<qint64, qint64>> re
                                  FlatSet<qint64>{8}, DateTimeDuration(1, 2), 6, reactions);
 }
 
-TextMessage sample()
+TextMessage sampleMessage()
 {
     return TextMessage(10, 3, 2, 0, TextMessageType::Issue, TextMarkupType::TextMarkdown, QStringLiteral("Fix it"),
                        readBy({{3, 100}, {4, 200}}), 1000, 2000);
 }
 
-// sample() with the named field changed.
+// sampleMessage() with the named field changed.
 TextMessage sampleWithChanged(const QString &field)
 {
-    const TextMessage s = sample();
+    const TextMessage s = sampleMessage();
     const auto pick = [&](const char *name, auto changed, decltype(changed) kept) {
         return field == QLatin1String(name) ? changed : kept;
     };
@@ -66,7 +66,7 @@ class TextMessageTest : public QObject
 private slots:
     void touch()
     {
-        TextMessage message = sample();
+        TextMessage message = sampleMessage();
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
         message.touch(7);
         const qint64 after = QDateTime::currentMSecsSinceEpoch();
@@ -85,10 +85,10 @@ private slots:
         QVERIFY(p.issueAssignees() == FlatSet<qint64>{8});
         QVERIFY(p.dateTimeDuration() == DateTimeDuration(1, 2));
         QCOMPARE(p.repliedToTextMessageId(), 6);
-        QVERIFY(p.textMessageUserReactions() == sample().properties().textMessageUserReactions());
-        QCOMPARE(message.text(), sample().text());
+        QVERIFY(p.textMessageUserReactions() == sampleMessage().properties().textMessageUserReactions());
+        QCOMPARE(message.text(), sampleMessage().text());
         QCOMPARE(message.createdUtcMillis(), 1000);
-        QVERIFY(message.hasSameIds(sample()));
+        QVERIFY(message.hasSameIds(sampleMessage()));
     }
 
     void hasParentTextMessage_data()
@@ -116,12 +116,12 @@ private slots:
         QTest::addColumn<TextMessage>("other");
         QTest::addColumn<bool>("equal");
         QTest::addColumn<bool>("sameIds");
-        QTest::newRow("same") << sample() << sample() << true << true;
+        QTest::newRow("same") << sampleMessage() << sampleMessage() << true << true;
         for (const char *field : {"textMessageId", "userId", "roomId", "parentTextMessageId"})
-            QTest::newRow(field) << sample() << sampleWithChanged(field) << false << false;
+            QTest::newRow(field) << sampleMessage() << sampleWithChanged(field) << false << false;
         for (const char *field : {"textMessageType", "textMarkupType", "text", "properties", "createdUtcMillis",
                                   "lastModifiedUtcMillis"})
-            QTest::newRow(field) << sample() << sampleWithChanged(field) << false << true;
+            QTest::newRow(field) << sampleMessage() << sampleWithChanged(field) << false << true;
         // A null message differs from a value message holding the null fields.
         QTest::newRow("null against zeros")
             << TextMessage()
@@ -143,13 +143,13 @@ private slots:
 
     void settersChangeOnlyTheirField()
     {
-        TextMessage message = sample();
+        TextMessage message = sampleMessage();
         message.setText(QStringLiteral("Fixed"));
         message.setTextMarkupType(TextMarkupType::TextCode);
         message.setTextMessageType(TextMessageType::Meeting);
         message.setLastModifiedUtcMillis(3000);
         const TextMessage expected(10, 3, 2, 0, TextMessageType::Meeting, TextMarkupType::TextCode,
-                                   QStringLiteral("Fixed"), sample().properties(), 1000, 3000);
+                                   QStringLiteral("Fixed"), sampleMessage().properties(), 1000, 3000);
         QVERIFY2(!(message != expected), qPrintable(message.toString()));
     }
 

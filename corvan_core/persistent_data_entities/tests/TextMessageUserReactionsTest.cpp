@@ -1,6 +1,7 @@
 #include "ArgList.h"
 #include "HexBytes.h"
 #include "LogCapture.h"
+#include "RecordBlobs.h"
 #include "TextMessageUserReactions.h"
 
 #include <QDateTime>
@@ -10,7 +11,7 @@ namespace {
 
 // Groups as "text:user@time,user@time | text:..." in list order; an empty
 // group has no entry to take a text from and prints as ":".
-QString describe(const TextMessageUserReactions &reactions)
+QString reactionsText(const TextMessageUserReactions &reactions)
 {
     QStringList groups;
     for (const TextMessageUserReactions::Group &group : reactions.groups()) {
@@ -23,7 +24,7 @@ QString describe(const TextMessageUserReactions &reactions)
     return groups.join(QStringLiteral(" | "));
 }
 
-// The blob of groups written in the form describe() prints, exactly as
+// The blob of groups written in the form reactionsText() prints, exactly as
 // given: rows can hold unsorted, duplicate, invalid entries and empty groups.
 QByteArray blob(const QString &description)
 {
@@ -61,11 +62,6 @@ struct Items
     Items &text(const char *value) { return args.appendString(QString::fromUtf8(value)), *this; }
     operator QByteArray() const { return args.bytes(); }
 };
-
-QStringList readerError(const char *text)
-{
-    return {QStringLiteral("critical \"%1\"").arg(QLatin1String(text))};
-}
 
 } // namespace
 
@@ -110,13 +106,13 @@ private slots:
         QFETCH(QStringList, steps);
         QFETCH(QString, expected);
         TextMessageUserReactions reactions = decoded(start);
-        QCOMPARE(describe(reactions), start);
+        QCOMPARE(reactionsText(reactions), start);
         for (const QString &step : steps) {
             const QStringList parts = step.split(QLatin1Char(' '));
             const QString text = parts.at(1) == QLatin1String("-") ? QString() : parts.at(1);
             reactions.setUserReaction(parts.at(0).toLongLong(), text, parts.at(2).toLongLong());
         }
-        QCOMPARE(describe(reactions), expected);
+        QCOMPARE(reactionsText(reactions), expected);
     }
 
     void setUserReactionTakesTheCurrentTime()
@@ -192,7 +188,7 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(QStringList, log);
         LogCapture capture;
-        QCOMPARE(describe(TextMessageUserReactions::fromByteArray(bytes)), expected);
+        QCOMPARE(reactionsText(TextMessageUserReactions::fromByteArray(bytes)), expected);
         QCOMPARE(capture.lines(), log);
     }
 
@@ -208,10 +204,10 @@ private slots:
     {
         QFETCH(QString, description);
         const TextMessageUserReactions reactions = decoded(description);
-        QCOMPARE(describe(reactions), description);
+        QCOMPARE(reactionsText(reactions), description);
         LogCapture capture;
         const TextMessageUserReactions again = TextMessageUserReactions::fromByteArray(reactions.toByteArray());
-        QCOMPARE(describe(again), description);
+        QCOMPARE(reactionsText(again), description);
         QVERIFY(again == reactions);
         QCOMPARE(capture.lines(), QStringList());
     }

@@ -1,6 +1,7 @@
 #include "ArgList.h"
 #include "HexBytes.h"
 #include "LogCapture.h"
+#include "RecordBlobs.h"
 #include "UnreadTextMessagesSummary.h"
 
 #include <QTest>
@@ -26,21 +27,9 @@ QString describe(const UnreadTextMessagesSummary &summary)
     return text;
 }
 
-UnreadTextMessagesSummary sample()
+UnreadTextMessagesSummary sampleSummary()
 {
     return UnreadTextMessagesSummary(7, {{2, FlatSet<qint64>{10, 11}}, {4, FlatSet<qint64>{12}}});
-}
-
-QByteArray items(const std::function<void(ArgList &)> &append)
-{
-    ArgList args;
-    append(args);
-    return args.bytes();
-}
-
-QStringList readerError(const char *text)
-{
-    return {QStringLiteral("critical \"%1\"").arg(QLatin1String(text))};
 }
 
 } // namespace
@@ -57,7 +46,7 @@ private slots:
         QTest::newRow("null") << UnreadTextMessagesSummary() << QByteArray();
         QTest::newRow("no rooms") << UnreadTextMessagesSummary(7, {}) << hex("08 0700000000000000");
         // User id, then (room id, message ids) pairs up to the end.
-        QTest::newRow("two rooms") << sample()
+        QTest::newRow("two rooms") << sampleSummary()
                                    << hex("08 0700000000000000"
                                           "08 0200000000000000  12 02000000 0a00000000000000 0b00000000000000"
                                           "08 0400000000000000  12 01000000 0c00000000000000");
@@ -91,7 +80,7 @@ private slots:
                    a.appendInt64List({});
                })
             << "user 3: -5{} 2{10,11}" << none;
-        QTest::newRow("last room without its list") << sample().toByteArray() + items([](ArgList &a) {
+        QTest::newRow("last room without its list") << sampleSummary().toByteArray() + items([](ArgList &a) {
             a.appendInt64(9);
         }) << "null" << readerError("Cannot read QList<qint64> by index 6");
         QTest::newRow("list of another tag") << items([](ArgList &a) {
@@ -101,7 +90,7 @@ private slots:
         }) << "null" << readerError("Cannot read QList<qint64> by index 2");
         QTest::newRow("user id of another tag") << items([](ArgList &a) { a.appendInt32(3); }) << "null"
                                                 << readerError("Cannot read qint64 by index 0");
-        QTest::newRow("truncated") << sample().toByteArray().chopped(3) << "null"
+        QTest::newRow("truncated") << sampleSummary().toByteArray().chopped(3) << "null"
                                    << readerError("Cannot create ArgList from QByteArray");
         QTest::newRow("list count beyond the end") << hex("08 0700000000000000 08 0200000000000000 12 ffffff7f")
                                                    << "null" << readerError("Cannot create ArgList from QByteArray");
@@ -122,9 +111,9 @@ private slots:
         QTest::addColumn<UnreadTextMessagesSummary>("summary");
         QTest::addColumn<qint64>("roomId");
         QTest::addColumn<qint32>("expected");
-        QTest::newRow("two unread") << sample() << qint64(2) << 2;
-        QTest::newRow("one unread") << sample() << qint64(4) << 1;
-        QTest::newRow("room without an entry") << sample() << qint64(9) << 0;
+        QTest::newRow("two unread") << sampleSummary() << qint64(2) << 2;
+        QTest::newRow("one unread") << sampleSummary() << qint64(4) << 1;
+        QTest::newRow("room without an entry") << sampleSummary() << qint64(9) << 0;
         QTest::newRow("entry with no ids") << UnreadTextMessagesSummary(7, {{3, {}}}) << qint64(3) << 0;
         QTest::newRow("null summary") << UnreadTextMessagesSummary() << qint64(2) << 0;
     }

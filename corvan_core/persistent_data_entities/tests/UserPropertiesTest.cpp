@@ -19,7 +19,7 @@ const GlobalPermissions MixedPermissions(PermissionState::Denied, PermissionStat
                                          PermissionState::Denied, PermissionState::Granted, PermissionState::Inherited,
                                          PermissionState::Granted);
 
-UserProperties sample()
+UserProperties sampleProperties()
 {
     return UserProperties(QStringLiteral("Dr"), QStringLiteral("Ann"), QString(), QStringLiteral("Lee"),
                           QStringLiteral("Zo\u00eb"), QDate(2000, 1, 1), QStringLiteral("CTO"), QStringLiteral("R&D"),
@@ -101,7 +101,7 @@ private slots:
     {
         QTest::addColumn<UserProperties>("properties");
         QTest::newRow("defaults") << UserProperties();
-        QTest::newRow("sample") << sample();
+        QTest::newRow("sample") << sampleProperties();
     }
 
     void writesEveryKeyInOrder()
@@ -123,7 +123,7 @@ private slots:
         QTest::addColumn<UserProperties>("properties");
         QTest::addColumn<int>("key");
         QTest::addColumn<QByteArray>("item");
-        const UserProperties s = sample();
+        const UserProperties s = sampleProperties();
         QTest::newRow("title") << s << 1 << hex("1a 02000000 4472");
         QTest::newRow("first name") << s << 2 << hex("1a 03000000 416e6e");
         QTest::newRow("empty middle name") << s << 3 << hex("1a 00000000");
@@ -163,7 +163,7 @@ private slots:
         const QStringList none;
         const UserProperties dayZero = bornOn(QDate::fromJulianDay(0));
 
-        QTest::newRow("round trip") << sample().toByteArray() << sample() << none;
+        QTest::newRow("round trip") << sampleProperties().toByteArray() << sampleProperties() << none;
         QTest::newRow("defaults round trip") << UserProperties().toByteArray() << UserProperties() << none;
         // An empty blob is an empty map: every key missing, so day 0, not "no date".
         QTest::newRow("empty blob") << QByteArray() << dayZero << none;
@@ -202,7 +202,7 @@ private slots:
         }
         // Bytes that are no map at all give the plain defaults: "no date".
         QTest::newRow("garbage") << hex("ff 00 01") << UserProperties() << none;
-        QTest::newRow("truncated") << sample().toByteArray().chopped(1) << UserProperties() << none;
+        QTest::newRow("truncated") << sampleProperties().toByteArray().chopped(1) << UserProperties() << none;
         QTest::newRow("huge length") << hex("04 0100 18 ffffff7f 1a") << UserProperties() << none;
         QTest::newRow("odd number of items") << entry(1, stringItem(QStringLiteral("x"))).left(3) << UserProperties()
                                              << none;
@@ -223,8 +223,8 @@ private slots:
     {
         QTest::addColumn<UserProperties>("other");
         QTest::addColumn<bool>("equal");
-        const UserProperties s = sample();
-        QTest::newRow("same") << sample() << true;
+        const UserProperties s = sampleProperties();
+        QTest::newRow("same") << sampleProperties() << true;
         QTest::newRow("date") << UserProperties(s.title(), s.firstName(), s.middleName(), s.lastName(), s.nickname(),
                                                 QDate(2000, 1, 2), s.jobTitle(), s.jobDepartment(), s.jobDescription(),
                                                 s.phoneNumbers(), s.emailAddresses(), s.socialProfileUrls(),
@@ -252,7 +252,7 @@ private slots:
     {
         QFETCH(UserProperties, other);
         QFETCH(bool, equal);
-        QCOMPARE(sample() == other, equal);
+        QCOMPARE(sampleProperties() == other, equal);
     }
 
     void emailAddress_data()
@@ -293,7 +293,7 @@ private slots:
                "m_socialProfileUrls={}, m_postalAddresses={}, m_personalGlobalPermissions="
                    + inherited + ", m_isUserForcedToChangeItsPassword=false, m_isUserFromDirectoryServer=false]";
         QTest::newRow("sample")
-            << sample()
+            << sampleProperties()
             << "UserProperties[m_title=Dr, m_firstName=Ann, m_middleName=, m_lastName=Lee, m_nickname=Zo\u00eb, "
                "m_dateOfBirth=Sat Jan 1 2000, m_jobTitle=CTO, m_jobDepartment=R&D, m_jobDescription=Builds, "
                "m_phoneNumbers={1, 22}, m_emailAddresses={ann@example.org}, m_socialProfileUrls={}, "

@@ -1,6 +1,7 @@
 #include "ArgList.h"
 #include "HexBytes.h"
 #include "LogCapture.h"
+#include "RecordBlobs.h"
 #include "UserSessionSnapshot.h"
 
 #include <QTest>
@@ -34,47 +35,10 @@ QByteArray pushBlob(bool enabled, const QList<qint8> &statuses)
     return list.bytes();
 }
 
-// One raw map entry: Int16 key, ByteArray holding a one-item list.
-QByteArray entry(qint16 key, const ArgList &item)
-{
-    ArgList list;
-    list.appendInt16(key);
-    list.appendByteArray(item.bytes());
-    return list.bytes();
-}
-
-QByteArray int8Entry(qint16 key, qint8 value)
-{
-    ArgList item;
-    item.appendInt8(value);
-    return entry(key, item);
-}
-
-QByteArray stringEntry(qint16 key, const QString &value)
-{
-    ArgList item;
-    item.appendString(value);
-    return entry(key, item);
-}
-
-QByteArray byteArrayEntry(qint16 key, const QByteArray &value)
-{
-    ArgList item;
-    item.appendByteArray(value);
-    return entry(key, item);
-}
-
-QByteArray boolEntry(qint16 key, bool value)
-{
-    ArgList item;
-    item.appendBool(value);
-    return entry(key, item);
-}
-
 const UserSessionSnapshotProperties Sample(ClientType::iOS, QStringLiteral("device-token"), QStringLiteral("voip-token"),
                                            hex("000102ff"), true, UserPushNotificationOptions(false, {5, 2}));
 
-const QStringList SampleFields{"5", "device-token", "voip-token", "000102ff", "production", "off 2,5"};
+const QStringList SnapshotSampleFields{"5", "device-token", "voip-token", "000102ff", "production", "off 2,5"};
 const QStringList DefaultFields{"0", "", "", "", "sandbox", "on 2,3,5,6,7"};
 
 } // namespace
@@ -154,7 +118,7 @@ private slots:
         const QStringList noClientType{"critical Unexpected intValue: -1"};
         const QByteArray rest = stringEntry(2, "d") + stringEntry(3, "v") + byteArrayEntry(4, "k") + boolEntry(5, true)
                                 + byteArrayEntry(6, pushBlob(true, {3}));
-        QTest::newRow("round trip") << Sample.toByteArray() << SampleFields << none;
+        QTest::newRow("round trip") << Sample.toByteArray() << SnapshotSampleFields << none;
         QTest::newRow("defaults round trip") << UserSessionSnapshotProperties().toByteArray() << DefaultFields << none;
         // A missing client type is logged once and becomes Unknown.
         QTest::newRow("empty") << QByteArray() << DefaultFields << noClientType;
@@ -196,7 +160,7 @@ private slots:
         QVERIFY(!snapshot.isNull());
         QCOMPARE(snapshot.userSessionId(), QByteArray(32, '\x11'));
         QCOMPARE(snapshot.userId(), 42);
-        QCOMPARE(fields(snapshot.properties()), SampleFields);
+        QCOMPARE(fields(snapshot.properties()), SnapshotSampleFields);
         QCOMPARE(snapshot.lastAccessedByClientUtcMillis(), 1700000000000);
     }
 };

@@ -7,8 +7,6 @@
 
 #include <limits>
 
-using namespace room_record_blobs;
-
 namespace {
 
 // moderator, archived, pinned, muted as four digits.
@@ -18,13 +16,12 @@ QString flags(const UserToRoomRelationProperties &p)
            + QString::number(p.isNotificationsMuted());
 }
 
-UserToRoomRelationProperties makeProperties(const QString &flagDigits, const QString &permissionDigits)
+UserToRoomRelationProperties relationProperties(const QString &flagDigits, const QString &permissionDigits)
 {
     auto on = [&](int i) { return flagDigits.at(i) == QLatin1Char('1'); };
     return UserToRoomRelationProperties(on(0), on(1), on(2), on(3), permissionsFromDigits(permissionDigits));
 }
 
-const QString AllInherited(24, QLatin1Char('2'));
 
 } // namespace
 
@@ -55,7 +52,7 @@ private slots:
         QFETCH(QString, flags);
         QFETCH(QString, permissions);
         QFETCH(QByteArray, expected);
-        QCOMPARE(makeProperties(flags, permissions).toByteArray().toHex(' '), expected.toHex(' '));
+        QCOMPARE(relationProperties(flags, permissions).toByteArray().toHex(' '), expected.toHex(' '));
     }
 
     void propertiesFromByteArray_data()
@@ -118,7 +115,7 @@ private slots:
         QFETCH(QString, permissions);
         LogCapture capture;
         const UserToRoomRelationProperties read =
-            UserToRoomRelationProperties::fromByteArray(makeProperties(flags, permissions).toByteArray());
+            UserToRoomRelationProperties::fromByteArray(relationProperties(flags, permissions).toByteArray());
         QCOMPARE(::flags(read), flags);
         QCOMPARE(digits(read.personalRoomPermissions()), permissions);
         QCOMPARE(capture.lines(), QStringList());
@@ -133,7 +130,7 @@ private slots:
         QCOMPARE(flags(null.properties()), QStringLiteral("0000"));
         QCOMPARE(digits(null.properties().personalRoomPermissions()), AllInherited);
 
-        const UserToRoomRelation relation(12, 34, makeProperties("0100", AllInherited));
+        const UserToRoomRelation relation(12, 34, relationProperties("0100", AllInherited));
         QVERIFY(!relation.isNull());
         QCOMPARE(relation.userId(), 12);
         QCOMPARE(relation.roomId(), 34);

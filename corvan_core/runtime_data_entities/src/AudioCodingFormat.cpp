@@ -6,17 +6,17 @@
 
 namespace {
 
-constexpr EnumNames::Entry<AudioCodingFormat::Value> Names[] = {
+constexpr EnumNames::Entry<AudioCodingFormat::Value> AudioCodingFormatNames[] = {
     {AudioCodingFormat::Undefined, "Undefined"},
     {AudioCodingFormat::OPUS, "OPUS"},
 };
-static_assert(EnumNames::isAscending(Names));
+static_assert(EnumNames::isAscending(AudioCodingFormatNames));
 
 } // namespace
 
 QString AudioCodingFormat::name() const
 {
-    if (const auto *entry = EnumNames::find(Names, m_value))
+    if (const auto *entry = EnumNames::find(AudioCodingFormatNames, m_value))
         return QLatin1String(entry->name);
     qCritical() << "Unhandled case:" << toInt();
     return QString::number(m_value);

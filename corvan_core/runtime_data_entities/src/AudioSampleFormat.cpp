@@ -6,17 +6,17 @@
 
 namespace {
 
-constexpr EnumNames::Entry<AudioSampleFormat::Value> Names[] = {
+constexpr EnumNames::Entry<AudioSampleFormat::Value> AudioSampleFormatNames[] = {
     {AudioSampleFormat::Undefined, "Undefined"},
     {AudioSampleFormat::Int16, "Int16"},
 };
-static_assert(EnumNames::isAscending(Names));
+static_assert(EnumNames::isAscending(AudioSampleFormatNames));
 
 } // namespace
 
 QString AudioSampleFormat::name() const
 {
-    if (const auto *entry = EnumNames::find(Names, m_value))
+    if (const auto *entry = EnumNames::find(AudioSampleFormatNames, m_value))
         return QLatin1String(entry->name);
     qCritical() << "Unhandled case:" << toInt();
     return QString::number(m_value);

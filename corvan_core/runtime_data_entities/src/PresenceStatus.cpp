@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr EnumNames::Entry<PresenceStatus::Value> Names[] = {
+constexpr EnumNames::Entry<PresenceStatus::Value> PresenceStatusNames[] = {
     {PresenceStatus::Undefined, "Undefined"},
     {PresenceStatus::Offline, "Offline"},
     {PresenceStatus::Available, "Available"},
@@ -15,13 +15,13 @@ constexpr EnumNames::Entry<PresenceStatus::Value> Names[] = {
     {PresenceStatus::Sleeping, "Sleeping"},
     {PresenceStatus::BusyMeeting, "BusyMeeting"},
 };
-static_assert(EnumNames::isAscending(Names));
+static_assert(EnumNames::isAscending(PresenceStatusNames));
 
 } // namespace
 
 PresenceStatus PresenceStatus::fromInt(int value)
 {
-    if (const auto *entry = EnumNames::find(Names, value))
+    if (const auto *entry = EnumNames::find(PresenceStatusNames, value))
         return entry->value;
     qCritical() << "Unexpected intValue:" << value;
     return Undefined;
@@ -29,7 +29,7 @@ PresenceStatus PresenceStatus::fromInt(int value)
 
 QString PresenceStatus::name() const
 {
-    if (const auto *entry = EnumNames::find(Names, m_value))
+    if (const auto *entry = EnumNames::find(PresenceStatusNames, m_value))
         return QLatin1String(entry->name);
     qCritical() << "Unhandled case:" << toInt();
     return QString::number(m_value);

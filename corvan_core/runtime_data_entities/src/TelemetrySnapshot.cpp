@@ -7,7 +7,7 @@
 #include <QDebug>
 
 namespace {
-enum Key : qint16 {
+enum TelemetrySnapshotKey : qint16 {
     TcpConnectionCount = 0,
 };
 }

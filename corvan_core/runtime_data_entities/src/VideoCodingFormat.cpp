@@ -6,20 +6,20 @@
 
 namespace {
 
-constexpr EnumNames::Entry<VideoCodingFormat::Value> Names[] = {
+constexpr EnumNames::Entry<VideoCodingFormat::Value> VideoCodingFormatNames[] = {
     {VideoCodingFormat::Undefined, "Undefined"},
     {VideoCodingFormat::H264, "H264"},
     {VideoCodingFormat::H265, "H265"},
     {VideoCodingFormat::VP9, "VP9"},
     {VideoCodingFormat::AV1, "AV1"},
 };
-static_assert(EnumNames::isAscending(Names));
+static_assert(EnumNames::isAscending(VideoCodingFormatNames));
 
 } // namespace
 
 VideoCodingFormat VideoCodingFormat::fromInt(int value)
 {
-    if (const auto *entry = EnumNames::find(Names, value))
+    if (const auto *entry = EnumNames::find(VideoCodingFormatNames, value))
         return entry->value;
     qCritical() << "Unexpected intValue:" << value;
     return Undefined;
@@ -27,7 +27,7 @@ VideoCodingFormat VideoCodingFormat::fromInt(int value)
 
 QString VideoCodingFormat::name() const
 {
-    if (const auto *entry = EnumNames::find(Names, m_value))
+    if (const auto *entry = EnumNames::find(VideoCodingFormatNames, m_value))
         return QLatin1String(entry->name);
     qCritical() << "Unhandled case:" << toInt();
     return QString::number(m_value);

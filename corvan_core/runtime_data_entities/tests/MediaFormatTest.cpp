@@ -7,7 +7,7 @@
 
 namespace {
 
-const EnumClassProbes &probes()
+const EnumClassProbes &mediaFormatProbes()
 {
     static const EnumClassProbes table{
         {QStringLiteral("VideoCodingFormat"), EnumClassProbe::of<VideoCodingFormat>()},
@@ -67,7 +67,7 @@ private slots:
                                            << QStringList{"critical Unhandled case: -128"};
     }
 
-    void name() { EnumClassTest::name(probes()); }
+    void name() { EnumClassTest::name(mediaFormatProbes()); }
 };
 
 QTEST_GUILESS_MAIN(MediaFormatTest)

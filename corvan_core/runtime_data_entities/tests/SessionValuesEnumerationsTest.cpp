@@ -6,7 +6,7 @@
 
 namespace {
 
-const EnumClassProbes &probes()
+const EnumClassProbes &sessionValueProbes()
 {
     static const EnumClassProbes table{
         {QStringLiteral("ClientType"), EnumClassProbe::of<ClientType>()},
@@ -38,7 +38,7 @@ private slots:
                 << "PresenceStatus" << value << 0 << QStringList{"critical Unexpected intValue: " + QString::number(value)};
     }
 
-    void fromInt() { EnumClassTest::fromInt(probes()); }
+    void fromInt() { EnumClassTest::fromInt(sessionValueProbes()); }
 
     void name_data()
     {
@@ -65,7 +65,7 @@ private slots:
         QTest::newRow("PresenceStatus -1") << "PresenceStatus" << -1 << "-1" << QStringList{"critical Unhandled case: -1"};
     }
 
-    void name() { EnumClassTest::name(probes()); }
+    void name() { EnumClassTest::name(sessionValueProbes()); }
 
     void isMobile_data()
     {

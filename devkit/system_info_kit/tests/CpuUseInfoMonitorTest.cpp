@@ -16,7 +16,7 @@ using system_info_kit_impl::cpuUseInfoWorker;
 
 namespace {
 
-constexpr int WaitLimit = 30000;
+constexpr int CpuWaitLimit = 30000;
 
 // Every value of the worker, recorded in the worker thread as it is emitted,
 // so a test can pick the value of an interval it knows.
@@ -45,7 +45,7 @@ public:
     bool waitFor(int more, const std::function<void()> &work = {}) const
     {
         const int target = count() + more;
-        QDeadlineTimer limit(WaitLimit);
+        QDeadlineTimer limit(CpuWaitLimit);
         while (count() < target) {
             if (limit.hasExpired())
                 return false;
@@ -78,7 +78,7 @@ class CpuUseInfoMonitorTest : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { QTRY_VERIFY_WITH_TIMEOUT(!cpuUseInfoWorker()->isRunning(), WaitLimit); }
+    void cleanup() { QTRY_VERIFY_WITH_TIMEOUT(!cpuUseInfoWorker()->isRunning(), CpuWaitLimit); }
 
     void monitorReceivesValuesInItsThread()
     {
@@ -86,7 +86,7 @@ private slots:
         QVERIFY(monitor->cpuUseInfo().isNull());
         QVERIFY(cpuUseInfoWorker()->isRunning());
         QSignalSpy changed(monitor.get(), &CpuUseInfoMonitor::changed);
-        QTRY_VERIFY_WITH_TIMEOUT(changed.count() >= 2, WaitLimit);
+        QTRY_VERIFY_WITH_TIMEOUT(changed.count() >= 2, CpuWaitLimit);
         const CpuUseInfo &info = monitor->cpuUseInfo();
         QVERIFY(!info.isNull());
         for (const double percent : {info.systemUsePercent(), info.processUsePercent(), info.mainThreadUsePercent()})
@@ -100,7 +100,7 @@ private slots:
         std::unique_ptr<CpuUseInfoMonitor> second(CpuUseInfoMonitor::create(nullptr));
         QSignalSpy firstChanged(first.data(), &CpuUseInfoMonitor::changed);
         QSignalSpy secondChanged(second.get(), &CpuUseInfoMonitor::changed);
-        QTRY_VERIFY_WITH_TIMEOUT(firstChanged.count() >= 1 && secondChanged.count() >= 1, WaitLimit);
+        QTRY_VERIFY_WITH_TIMEOUT(firstChanged.count() >= 1 && secondChanged.count() >= 1, CpuWaitLimit);
 
         delete first;
         // The update runs on the next pass of the event loop; the second
@@ -109,17 +109,17 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(worker->isRunning());
         const int before = secondChanged.count();
-        QTRY_VERIFY_WITH_TIMEOUT(secondChanged.count() > before, WaitLimit);
+        QTRY_VERIFY_WITH_TIMEOUT(secondChanged.count() > before, CpuWaitLimit);
 
         second.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(!worker->isRunning(), WaitLimit);
+        QTRY_VERIFY_WITH_TIMEOUT(!worker->isRunning(), CpuWaitLimit);
 
         // A new monitor starts the same worker again.
         std::unique_ptr<CpuUseInfoMonitor> third(CpuUseInfoMonitor::create(nullptr));
         QCOMPARE(cpuUseInfoWorker(), worker);
         QVERIFY(worker->isRunning());
         QSignalSpy thirdChanged(third.get(), &CpuUseInfoMonitor::changed);
-        QTRY_VERIFY_WITH_TIMEOUT(thirdChanged.count() >= 1, WaitLimit);
+        QTRY_VERIFY_WITH_TIMEOUT(thirdChanged.count() >= 1, CpuWaitLimit);
     }
 
     // The value whose whole interval lies inside the busy phase: the phase

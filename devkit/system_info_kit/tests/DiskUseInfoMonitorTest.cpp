@@ -17,7 +17,7 @@ using system_info_kit_impl::updateWorkerState;
 
 namespace {
 
-constexpr int WaitLimit = 30000;
+constexpr int DiskWaitLimit = 30000;
 
 QList<DiskUseInfoWorker *> workers()
 {
@@ -50,7 +50,7 @@ class DiskUseInfoMonitorTest : public QObject
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
-    void cleanup() { QTRY_VERIFY_WITH_TIMEOUT(workers().isEmpty(), WaitLimit); }
+    void cleanup() { QTRY_VERIFY_WITH_TIMEOUT(workers().isEmpty(), DiskWaitLimit); }
 
     void fetch_data()
     {
@@ -92,12 +92,12 @@ private slots:
         std::unique_ptr<DiskUseInfoMonitor> monitor(DiskUseInfoMonitor::create(path, nullptr));
         QCOMPARE(monitor->path(), path);
         QVERIFY(monitor->diskUseInfo().isNull());
-        QTRY_COMPARE_WITH_TIMEOUT(monitor->diskUseInfo().usedBytes(), 1000, WaitLimit);
+        QTRY_COMPARE_WITH_TIMEOUT(monitor->diskUseInfo().usedBytes(), 1000, DiskWaitLimit);
         QCOMPARE(monitor->diskUseInfo().path(), path);
 
         QVERIFY(writeFile(path + QStringLiteral("/second.bin"), 20000));
         QVERIFY(writeFile(path + QStringLiteral("/sub/third.bin"), 300000));
-        QTRY_COMPARE_WITH_TIMEOUT(monitor->diskUseInfo().usedBytes(), 321000, WaitLimit);
+        QTRY_COMPARE_WITH_TIMEOUT(monitor->diskUseInfo().usedBytes(), 321000, DiskWaitLimit);
     }
 
     void monitorsOfOnePathShareOneWorker()
@@ -117,7 +117,7 @@ private slots:
 
         QSignalSpy aChanged(a.get(), &DiskUseInfoMonitor::changed);
         QSignalSpy bChanged(b.get(), &DiskUseInfoMonitor::changed);
-        QTRY_VERIFY_WITH_TIMEOUT(aChanged.count() >= 1 && bChanged.count() >= 1, WaitLimit);
+        QTRY_VERIFY_WITH_TIMEOUT(aChanged.count() >= 1 && bChanged.count() >= 1, DiskWaitLimit);
         QCOMPARE(a->diskUseInfo().usedBytes(), 10);
         QCOMPARE(b->diskUseInfo().usedBytes(), 10);
 
@@ -126,7 +126,7 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(firstWorker && firstWorker->isRunning());
         b.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(firstWorker.isNull(), WaitLimit);
+        QTRY_VERIFY_WITH_TIMEOUT(firstWorker.isNull(), DiskWaitLimit);
         QVERIFY(workerOf(second) && workerOf(second)->isRunning());
     }
 
@@ -147,7 +147,7 @@ private slots:
         DiskUseInfoWorker *fresh = workerOf(path);
         QVERIFY(fresh && fresh != doomed.data() && fresh->isRunning());
         QSignalSpy changed(second.get(), &DiskUseInfoMonitor::changed);
-        QTRY_VERIFY_WITH_TIMEOUT(doomed.isNull() && changed.count() >= 1, WaitLimit);
+        QTRY_VERIFY_WITH_TIMEOUT(doomed.isNull() && changed.count() >= 1, DiskWaitLimit);
         QVERIFY(!second->diskUseInfo().isNull());
     }
 
@@ -156,7 +156,7 @@ private slots:
         std::unique_ptr<DiskUseInfoMonitor> monitor(
             DiskUseInfoMonitor::create(m_dir.filePath(QStringLiteral("not/there")), nullptr));
         QSignalSpy changed(monitor.get(), &DiskUseInfoMonitor::changed);
-        QTRY_VERIFY_WITH_TIMEOUT(changed.count() >= 2, WaitLimit);
+        QTRY_VERIFY_WITH_TIMEOUT(changed.count() >= 2, DiskWaitLimit);
         QVERIFY(monitor->diskUseInfo().isNull());
     }
 
@@ -168,7 +168,7 @@ private slots:
         DiskUseInfoWorker worker(path, nullptr);
         QSignalSpy values(&worker, &DiskUseInfoWorker::diskUseInfoChanged);
         worker.start(QThread::LowestPriority);
-        QTRY_VERIFY_WITH_TIMEOUT(values.count() >= 1, WaitLimit);
+        QTRY_VERIFY_WITH_TIMEOUT(values.count() >= 1, DiskWaitLimit);
         LogCapture log;
         worker.stop();
         QVERIFY(worker.isFinished());

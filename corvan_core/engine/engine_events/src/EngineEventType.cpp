@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr EnumNames::Entry<EngineEventType::Value> Names[] = {
+constexpr EnumNames::Entry<EngineEventType::Value> EngineEventTypeNames[] = {
     {EngineEventType::UserCreated, "UserCreatedEngineEvent"},
     {EngineEventType::UserUpdated, "UserUpdatedEngineEvent"},
     {EngineEventType::UserDeleted, "UserDeletedEngineEvent"},
@@ -38,13 +38,13 @@ constexpr EnumNames::Entry<EngineEventType::Value> Names[] = {
     {EngineEventType::ServerPropertyChanged, "ServerPropertyChangedEngineEvent"},
     {EngineEventType::TextMessagesMarkedAsRead, "TextMessagesMarkedAsReadEngineEvent"},
 };
-static_assert(EnumNames::isAscending(Names));
+static_assert(EnumNames::isAscending(EngineEventTypeNames));
 
 } // namespace
 
 QString EngineEventType::name() const
 {
-    if (const auto *entry = EnumNames::find(Names, m_value))
+    if (const auto *entry = EnumNames::find(EngineEventTypeNames, m_value))
         return QLatin1String(entry->name);
     qCritical() << "Unexpected m_value:" << QString::number(m_value);
     return QString::number(m_value);

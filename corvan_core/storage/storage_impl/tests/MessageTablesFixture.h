@@ -18,6 +18,12 @@
 
 #include <memory>
 
+// Lets QCOMPARE print both messages.
+inline char *toString(const TextMessage &textMessage)
+{
+    return qstrdup(qPrintable(textMessage.toString()));
+}
+
 // The message, attachment and transfer-task tables as StorageImpl builds
 // them, on a connection the test holds too: it adds the users, rooms and
 // memberships the rows refer to, and reads what SQLite did with the

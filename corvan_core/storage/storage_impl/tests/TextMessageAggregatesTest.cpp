@@ -27,7 +27,7 @@ TextMessageProperties issueProperties(IssueType type, IssueStatus status, TextMe
 }
 
 // Created at id * 1000, last modified 100 ms later.
-qint64 lastModifiedOf(qint64 textMessageId)
+qint64 messageLastModifiedOf(qint64 textMessageId)
 {
     return textMessageId * 1000 + 100;
 }
@@ -76,7 +76,7 @@ void addAggregateFixture(MessageTablesFixture *fixture)
         fixture->textMessages()->insertTextMessage(TextMessage(m.id, m.userId, m.roomId, m.parentId, m.type,
                                                                TextMarkupType::TextMarkdown,
                                                                QStringLiteral("text %1").arg(m.id), properties,
-                                                               m.id * 1000, lastModifiedOf(m.id)));
+                                                               m.id * 1000, messageLastModifiedOf(m.id)));
     }
 }
 
@@ -117,7 +117,7 @@ TextMessage withoutReadMarks(const TextMessage &m)
                        m.createdUtcMillis(), m.lastModifiedUtcMillis());
 }
 
-QString mapText(const EntityIdToLastModifiedMap &map)
+QString messageMapText(const EntityIdToLastModifiedMap &map)
 {
     QStringList entries;
     for (auto it = map.begin(); it != map.end(); ++it)
@@ -127,7 +127,7 @@ QString mapText(const EntityIdToLastModifiedMap &map)
 
 // Computed here from the definition: per page the SHA-1 of its 16-byte
 // little-endian (id, last-modified) records, then the SHA-1 of those digests.
-QByteArray expectedChecksum(const QList<QList<qint64>> &pages)
+QByteArray expectedMessageChecksum(const QList<QList<qint64>> &pages)
 {
     QCryptographicHash overall(QCryptographicHash::Sha1);
     for (const QList<qint64> &page : pages) {
@@ -135,7 +135,7 @@ QByteArray expectedChecksum(const QList<QList<qint64>> &pages)
         for (qint64 id : page) {
             char record[16];
             qToLittleEndian(id, record);
-            qToLittleEndian(lastModifiedOf(id), record + 8);
+            qToLittleEndian(messageLastModifiedOf(id), record + 8);
             pageHash.addData(QByteArrayView(record, sizeof(record)));
         }
         overall.addData(pageHash.result());
@@ -186,11 +186,6 @@ QString issueChartText(const IssueChart &chart)
 } // namespace
 
 Q_DECLARE_METATYPE(IssueChartFilter)
-
-char *toString(const TextMessage &textMessage)
-{
-    return qstrdup(qPrintable(textMessage.toString()));
-}
 
 class TextMessageAggregatesTest : public QObject
 {
@@ -322,7 +317,7 @@ private slots:
              it != chart.discussionTextMessageIdsByTopLevelTextMessageId().cend(); ++it)
             discussions.append(QString::number(it.key()) + QLatin1Char(':') + idsText(it.value()));
         QCOMPARE(discussions.join(QLatin1Char('|')), expectedDiscussions);
-        QCOMPARE(mapText(EntityIdToLastModifiedMap(chart.createdUtcMillisByTextMessageId())), expectedCreated);
+        QCOMPARE(messageMapText(EntityIdToLastModifiedMap(chart.createdUtcMillisByTextMessageId())), expectedCreated);
     }
 
     // Issues 2 (room 10, by 2, Task, Backlog, Normal, assigned to 3), 7 (room
@@ -410,7 +405,7 @@ private slots:
             wholeRoom ? dao->selectTextMessageIdToLastModifiedMapByRoomId(roomId)
                       : dao->selectTextMessageIdToLastModifiedMapByRoomIdAndRange(roomId, EntityIdRange(from, to));
 
-        QCOMPARE(mapText(map), expected);
+        QCOMPARE(messageMapText(map), expected);
     }
 
     void summaryChecksums_data()
@@ -436,7 +431,7 @@ private slots:
         addAggregateFixture(&fixture);
 
         QCOMPARE(fixture.textMessages()->selectTextMessageSummaryChecksumsByRoomId(roomId, pageSize).toHex(),
-                 expectedChecksum(pages).toHex());
+                 expectedMessageChecksum(pages).toHex());
     }
 
     // Clients compare the checksum to learn what changed: an edit shows, a read mark does not.

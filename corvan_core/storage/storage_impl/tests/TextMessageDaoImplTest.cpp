@@ -58,11 +58,6 @@ void addPageFixture(MessageTablesFixture *fixture)
 
 } // namespace
 
-char *toString(const TextMessage &textMessage)
-{
-    return qstrdup(qPrintable(textMessage.toString()));
-}
-
 class TextMessageDaoImplTest : public QObject
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 #include "ApplicationLogger.h"
 #include "ConsoleCapture.h"
 #include "LogFileWriter.h"
+#include "TestFiles.h"
 
 #include <QLoggingCategory>
 #include <QSignalSpy>
@@ -11,12 +12,6 @@
 namespace {
 
 Q_LOGGING_CATEGORY(crashCategory, "crash")
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The parts of output lines after their time stamp.
 QList<QByteArray> linesWithoutTime(const QByteArray &bytes)

@@ -1,5 +1,6 @@
 #include "ApplicationDataDirectory.h"
 #include "CrashReportUtil.h"
+#include "TestFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,27 +13,13 @@ using application_logger_impl::CrashReportUtil;
 
 namespace {
 
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void createFile(const QString &path, const QDateTime &modified)
+void createDatedFile(const QString &path, const QDateTime &modified)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(path.toUtf8());
     file.flush();
     QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
-}
-
-QStringList namesOf(const QList<QFileInfo> &files)
-{
-    QStringList names;
-    for (const QFileInfo &file : files)
-        names.append(file.fileName());
-    return names;
 }
 
 } // namespace
@@ -122,13 +109,13 @@ private slots:
     {
         QVERIFY(QDir().mkpath(reportsPath()));
         const QDateTime base = QDateTime::currentDateTime().addDays(-1);
-        createFile(reportsPath() + "/crash-01-01-2026-00-00-00.log", base.addSecs(120));
-        createFile(reportsPath() + "/crash-02-01-2026-00-00-00.log", base);
-        createFile(reportsPath() + "/crash-02-01-2026-00-00-00-2.log", base.addSecs(60));
+        createDatedFile(reportsPath() + "/crash-01-01-2026-00-00-00.log", base.addSecs(120));
+        createDatedFile(reportsPath() + "/crash-02-01-2026-00-00-00.log", base);
+        createDatedFile(reportsPath() + "/crash-02-01-2026-00-00-00-2.log", base.addSecs(60));
         const QStringList foreign{"crash-notes.log", "notes.log", "crash-02-01-2026-00-00-00.txt",
                                   "crash-02-01-2026-00-00-00-.log"};
         for (const QString &name : foreign)
-            createFile(reportsPath() + '/' + name, base.addSecs(-60));
+            createDatedFile(reportsPath() + '/' + name, base.addSecs(-60));
 
         QCOMPARE(namesOf(CrashReportUtil::crashReportFiles()),
                  (QStringList{"crash-02-01-2026-00-00-00.log", "crash-02-01-2026-00-00-00-2.log",
@@ -144,11 +131,11 @@ private slots:
     void workingDirectoryStandIn()
     {
         QTemporaryDir scratch;
-        createFile(scratch.filePath("file"), QDateTime::currentDateTime());
+        createDatedFile(scratch.filePath("file"), QDateTime::currentDateTime());
         ApplicationDataDirectory::setPath(scratch.filePath("file/appdata"));
         const QString previousWorking = QDir::currentPath();
         QVERIFY(QDir::setCurrent(scratch.path()));
-        createFile(scratch.filePath("crash-01-01-2026-00-00-00.log"), QDateTime::currentDateTime());
+        createDatedFile(scratch.filePath("crash-01-01-2026-00-00-00.log"), QDateTime::currentDateTime());
 
         const QString directory = CrashReportUtil::crashReportsDirectory().absolutePath();
         CrashReportUtil::deleteCrashReports();

@@ -1,5 +1,6 @@
 #include "ApplicationDataDirectory.h"
 #include "LogFileWriter.h"
+#include "TestFiles.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -24,15 +25,7 @@ void waitForNextMillisecond()
     }
 }
 
-QStringList namesOf(const QList<QFileInfo> &files)
-{
-    QStringList names;
-    for (const QFileInfo &file : files)
-        names.append(file.fileName());
-    return names;
-}
-
-void createFile(const QString &path, const QDateTime &modified = QDateTime())
+void createOldFile(const QString &path, const QDateTime &modified = QDateTime())
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -40,12 +33,6 @@ void createFile(const QString &path, const QDateTime &modified = QDateTime())
     file.flush();
     if (modified.isValid())
         QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -109,13 +96,13 @@ private slots:
         QFETCH(QStringList, survivors);
         QTemporaryDir logs;
         const QDateTime base = QDateTime::currentDateTime().addDays(-1);
-        createFile(logs.filePath("2026-03-01-00-00-00-000.log"), base);
-        createFile(logs.filePath("2026-02-01-00-00-00-000.log"), base.addSecs(60));
-        createFile(logs.filePath("2026-01-01-00-00-00-000.log"), base.addSecs(120));
+        createOldFile(logs.filePath("2026-03-01-00-00-00-000.log"), base);
+        createOldFile(logs.filePath("2026-02-01-00-00-00-000.log"), base.addSecs(60));
+        createOldFile(logs.filePath("2026-01-01-00-00-00-000.log"), base.addSecs(120));
         // Not ours: never counted, never deleted.
         const QStringList foreign{"notes.log", "2026-01-01.log", "2026-01-01-00-00-00-000.log.bak", "x.txt"};
         for (const QString &name : foreign)
-            createFile(logs.filePath(name), base.addSecs(-60));
+            createOldFile(logs.filePath(name), base.addSecs(-60));
         QVERIFY(QFile::link(logs.filePath("notes.log"), logs.filePath("2025-01-01-00-00-00-000.log")));
 
         const ApplicationLoggerConfig config = fileConfig(logs.path(), maxFileCount);
@@ -146,13 +133,13 @@ private slots:
         QFETCH(bool, appDataUsable);
         QFETCH(QString, expected);
         QTemporaryDir scratch;
-        createFile(scratch.filePath("file"));
+        createOldFile(scratch.filePath("file"));
         const QString appData = appDataUsable ? scratch.filePath("appdata") : scratch.filePath("file/appdata");
         ApplicationDataDirectory::setPath(appData);
         const QString previousWorking = QDir::currentPath();
         QVERIFY(QDir::setCurrent(scratch.path()));
         // The working directory is only a stand-in: nothing in it is deleted.
-        createFile(scratch.filePath("2020-01-01-00-00-00-000.log"), QDateTime::currentDateTime().addDays(-1));
+        createOldFile(scratch.filePath("2020-01-01-00-00-00-000.log"), QDateTime::currentDateTime().addDays(-1));
 
         const QString configuredPath = configured == "@" ? QString() : scratch.filePath(configured);
         const ApplicationLoggerConfig config = fileConfig(configuredPath, 1);

@@ -3,6 +3,7 @@
 #include "MessageLog.h"
 #include "ToolRun.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
@@ -16,11 +17,11 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The resource files as the build copied them.
+// The resource files as the build copied them, next to the test program.
 QList<QSslCertificate> builtResource(const QString &name)
 {
-    return QSslCertificate::fromData(
-        readFile(QStringLiteral(CORVAN_BINARY_DIR) + "/devkit/qtaux/qtaux_network/resources/" + name), QSsl::Pem);
+    return QSslCertificate::fromData(readFile(QCoreApplication::applicationDirPath() + "/resources/" + name),
+                                     QSsl::Pem);
 }
 
 } // namespace
