@@ -6,7 +6,6 @@
 #include <functional>
 
 using EngineWrite = std::function<void(PermissionsFixture &)>;
-Q_DECLARE_METATYPE(EngineWrite)
 
 class AdminUserIdsCacheTest : public QObject
 {

@@ -7,7 +7,6 @@
 #include <functional>
 
 using Setup = std::function<void(PermissionsFixture &)>;
-Q_DECLARE_METATYPE(Setup)
 
 namespace {
 

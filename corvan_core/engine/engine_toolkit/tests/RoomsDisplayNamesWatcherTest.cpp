@@ -8,7 +8,6 @@
 #include <functional>
 
 using NamesWrite = std::function<void(PermissionsFixture &)>;
-Q_DECLARE_METATYPE(NamesWrite)
 
 namespace {
 
