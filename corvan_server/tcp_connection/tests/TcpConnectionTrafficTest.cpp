@@ -80,7 +80,7 @@ bool isCompressedPayload(const QByteArray &payload)
     return payload.startsWith(QByteArray("\x00\x7f", 2));
 }
 
-QStringList criticalLines(const LogCapture &capture)
+QStringList trafficCriticalLines(const LogCapture &capture)
 {
     return capture.lines().filter(QRegularExpression(QStringLiteral("^critical ")));
 }
@@ -228,7 +228,7 @@ private slots:
             payloads.append(received.payload);
         }
         QCOMPARE(payloads, expected);
-        const QStringList lines = criticalLines(capture);
+        const QStringList lines = trafficCriticalLines(capture);
         if (critical.isEmpty())
             QCOMPARE(lines, QStringList());
         else
@@ -291,7 +291,7 @@ private slots:
         const ServerErrorEvent event(QString(3000, QLatin1Char('y')));
         LogCapture capture;
         TcpConnectionList{compressing, plain, fresh, plain}.sendToClient(event);
-        QCOMPARE(criticalLines(capture), QStringList{"critical Duplicate connection encountered. Ignored."});
+        QCOMPARE(trafficCriticalLines(capture), QStringList{"critical Duplicate connection encountered. Ignored."});
 
         QVERIFY(compressingClient->waitForPayloads(1));
         QVERIFY(plainClient->waitForPayloads(1));
@@ -384,7 +384,7 @@ private slots:
         const QString overflow = QStringLiteral("Unable to send networkMessage to client because m_outBuffer is full.");
         if (isAborted) {
             QTRY_COMPARE_WITH_TIMEOUT(m_pool->connectionCount(), 0, TlsTestClient::Wait);
-            QCOMPARE(criticalLines(capture).filter(overflow).size(), 1);
+            QCOMPARE(trafficCriticalLines(capture).filter(overflow).size(), 1);
         } else {
             QTest::qWait(300);
             client->resumeReading();
@@ -394,7 +394,7 @@ private slots:
                 key.fill(char(i));
                 QCOMPARE(payloads.at(i), UdpCryptKeyChangedEvent(key).toByteArray(false));
             }
-            QCOMPARE(criticalLines(capture), QStringList());
+            QCOMPARE(trafficCriticalLines(capture), QStringList());
             QCOMPARE(m_pool->connectionCount(), 1);
         }
     }
