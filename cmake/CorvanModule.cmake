@@ -9,10 +9,10 @@
 # registered with CTest as <module>.<file name>; TEST_DEPENDS names what
 # only the tests link (a real peer, such as the SQL storage under the engine).
 #
-# With CORVAN_UNITY (on in the test preset) a module's sources compile as one unit and
-# its test files as another, linked into one program <module>_tests whose
-# first argument names the test file to run (TestRegistry.h); each file stays
-# its own CTest entry. Names local to a file (anonymous namespaces, statics,
+# With CORVAN_UNITY (on in the test preset) a module's sources compile as
+# one unit and its test files as another, linked into one program
+# <module>_tests whose first argument names the test file to run
+# (TestRegistry.h); each file stays its own CTest entry. Names local to a file (anonymous namespaces, statics,
 # macros, using-directives) must therefore differ from those of every other
 # file of the same module, and of the same module's tests.
 set(CORVAN_DEFAULT_PCH
@@ -138,7 +138,9 @@ function(corvan_unity target prologue)
     target_sources(${target} PRIVATE ${unit})
     # The unit includes each file once, so a class of a file that uses that
     # file's anonymous namespace is not the header fault this warning is for.
-    set_source_files_properties(${unit} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        set_source_files_properties(${unit} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+    endif()
     target_compile_options(${target} PRIVATE "SHELL:-iquote ${CMAKE_SOURCE_DIR}")
 endfunction()
 
