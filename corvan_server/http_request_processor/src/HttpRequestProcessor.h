@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class CorvanServer;
+class NetworkMessageProcessor;
+class QTcpSocket;
+
+// The HTTP front end of the server: the JSON web API, its event WebSocket
+// and the web client's files, served on the sockets the listener found to
+// speak HTTP.
+//
+// Stand-in: the web API is not built yet; create gives a processor that
+// closes every HTTP connection.
+class HttpRequestProcessor : public QObject
+{
+    Q_OBJECT
+
+public:
+    // An empty webRootDir serves the web client compiled into the program.
+    static HttpRequestProcessor *create(CorvanServer *server, NetworkMessageProcessor *networkMessageProcessor,
+                                        const QString &webRootDir, QObject *parent);
+
+public slots:
+    // Takes the socket over.
+    virtual void handleHttpConnection(QTcpSocket *tcpSocket) = 0;
+
+protected:
+    explicit HttpRequestProcessor(QObject *parent);
+};
