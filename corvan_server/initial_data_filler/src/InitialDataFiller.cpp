@@ -1,0 +1,163 @@
+#include "InitialDataFiller.h"
+
+#include "AttachmentFileStorage.h"
+#include "CorvanServer.h"
+#include "Engine.h"
+#include "InitialUserPictures.h"
+#include "RoomEngine.h"
+#include "TextMessageEngine.h"
+#include "UserEngine.h"
+#include "UserPictureEngine.h"
+#include "UserToRoomRelationSet.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QRandomGenerator>
+
+#include <cstdio>
+
+using initial_data_filler_impl::initialUserPictures;
+
+namespace {
+
+// Letters and digits only, so the password reads the same inside the HTML
+// of a greeting; 16 of them carry 95 bits.
+QString initialDataFillerPassword()
+{
+    static const QString alphabet =
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    QString password;
+    for (int i = 0; i < 16; ++i)
+        password += alphabet.at(QRandomGenerator::system()->bounded(int(alphabet.size())));
+    return password;
+}
+
+const QString InitialDataFillerTutorialsUrl = QStringLiteral("https://example.com/getting-started");
+const QString InitialDataFillerSiteUrl = QStringLiteral("https://example.com");
+const QString InitialDataFillerFeedbackUrl = QStringLiteral("https://example.com/feedback");
+
+QString initialDataFillerGreeting(const QString &userName, const QString &password)
+{
+    return QStringLiteral("\n<p>Hello, I'm a test user. You can log into my account to test chat functions</p>\n"
+                          "<ul>\n"
+                          "\t<li>Log in as <em>%1</em> with the password <em>%2</em>.</li>\n"
+                          "\t<li>Watch our <a href=\"%3\">getting started</a> tutorials\n"
+                          " to learn how to use Corvan test users.</li>\n"
+                          "</ul>\n")
+        .arg(userName, password, InitialDataFillerTutorialsUrl);
+}
+
+QString initialDataFillerWelcomeText()
+{
+    return QStringLiteral("\n<h2>Welcome to Corvan Messenger!\U0001F44B</h2>\n"
+                          "<p>You've successfully set up a new Corvan server and can now begin creating your\n"
+                          " collaboration space. Here's what you can do next:</p>\n"
+                          "<ul>\n"
+                          "\t<li>Watch our getting started <a href=\"%1\">video guide</a>\n"
+                          "to get acquainted with Corvan setup and usage</li>\n"
+                          "\t<li>Use the test users Alice and Bob to practice and explore the platform</li>\n"
+                          "\t<li>Start setting up the collaboration environment for your team members when you're "
+                          "ready</li>\n"
+                          "\t<li>Contact our live 24/7 support via live chat button at <a href=\"%2\">%2</a> if you "
+                          "have issues</li>\n"
+                          "\t<li>Let us know what we can do to make Corvan better via <a href=\"%3\">feedback</a> "
+                          "form</li>\n"
+                          "</ul>\n")
+        .arg(InitialDataFillerTutorialsUrl, InitialDataFillerSiteUrl, InitialDataFillerFeedbackUrl);
+}
+
+// Goes straight to standard output, never through the logger, so that no
+// log file keeps it.
+void writeInitialAdminPassword(const QString &userName, const QString &password)
+{
+    const QByteArray line = QStringLiteral("Initial password of the administrator account %1: %2\n")
+                                .arg(userName, password)
+                                .toUtf8();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+InitialDataFiller::InitialDataFiller(Engine *engine, bool isCloudModeEnabled)
+    : m_engine(engine)
+    , m_isCloudModeEnabled(isCloudModeEnabled)
+{
+}
+
+void InitialDataFiller::fillDatabaseIfEmpty(const QString &testDataFillerConfig, bool isCloudModeEnabled,
+                                            CorvanServer *server)
+{
+    AttachmentFileStorage::instance(server);
+    if (!server->engine()->userEngine()->allUsers().isEmpty())
+        return;
+    if (testDataFillerConfig.isEmpty()) {
+        InitialDataFiller(server->engine(), isCloudModeEnabled).fillInitialData();
+        return;
+    }
+    // Stand-in: the test-data filler is not built yet.
+    qWarning() << "The test data filler is not available yet; the database stays empty. Configuration:"
+               << testDataFillerConfig;
+}
+
+void InitialDataFiller::fillInitialData()
+{
+    UserEngine *userEngine = m_engine->userEngine();
+    UserPictureEngine *userPictureEngine = m_engine->userPictureEngine();
+    RoomEngine *roomEngine = m_engine->roomEngine();
+    TextMessageEngine *textMessageEngine = m_engine->textMessageEngine();
+
+    struct Account
+    {
+        QString userName;
+        QString nickname;
+        bool isAdmin;
+        QByteArray picture;
+        QString password;
+    };
+    const auto &pictures = initialUserPictures();
+    const Account accounts[] = {
+        {QStringLiteral("admin"), QStringLiteral("Admin"), true, pictures.adminPicture, initialDataFillerPassword()},
+        {QStringLiteral("bob"), QStringLiteral("Bob (Test User)"), false, pictures.bobPicture,
+         initialDataFillerPassword()},
+        {QStringLiteral("alice"), QStringLiteral("Alice (Test User)"), false, pictures.alicePicture,
+         initialDataFillerPassword()},
+    };
+    for (const Account &account : accounts) {
+        const qint64 now = account.isAdmin && m_isCloudModeEnabled ? 0 : QDateTime::currentMSecsSinceEpoch();
+        const UserProperties properties({}, {}, {}, {}, account.nickname, QDate(), {}, {}, {}, {}, {}, {}, {},
+                                        GlobalPermissions(), false, false);
+        const qint64 userId = userEngine->nextUserId();
+        userEngine->createUser(User(userId, account.userName, User::calculatePasswordHash(account.password),
+                                    UserStatus::Active, account.isAdmin, properties, now, now));
+        userPictureEngine->createOrUpdateUserPicture(userId, account.picture, UserPictureProperties());
+    }
+
+    const User admin = userEngine->findUserByUserName(accounts[0].userName);
+    const User bob = userEngine->findUserByUserName(accounts[1].userName);
+    const User alice = userEngine->findUserByUserName(accounts[2].userName);
+    if (!admin.isNull())
+        writeInitialAdminPassword(admin.userName(), accounts[0].password);
+
+    roomEngine->createPrivateRoom(admin.userId(), bob.userId());
+    roomEngine->createPrivateRoom(admin.userId(), alice.userId());
+    const Room bobRoom = roomEngine->findPrivateRoomByUserIds(admin.userId(), bob.userId());
+    const Room aliceRoom = roomEngine->findPrivateRoomByUserIds(admin.userId(), alice.userId());
+
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const Room welcomeRoom(roomEngine->nextRoomId(), RoomType::Public, QStringLiteral("Welcome!"), RoomProperties(),
+                           now, now);
+    const UserToRoomRelationProperties pinned(false, false, true, false, RoomPermissions());
+    UserToRoomRelationSet members;
+    for (const User &user : {admin, bob, alice})
+        members.insertOrUpdate(UserToRoomRelation(user.userId(), welcomeRoom.roomId(), pinned));
+    roomEngine->createRoom(welcomeRoom, members);
+
+    const auto greet = [&](const User &author, const Room &room, const QString &text) {
+        textMessageEngine->createTextMessage(author.userId(), room.roomId(), 0, TextMessageType::Regular,
+                                             TextMarkupType::TextHtml, text, TextMessageProperties());
+    };
+    greet(bob, bobRoom, initialDataFillerGreeting(accounts[1].userName, accounts[1].password));
+    greet(alice, aliceRoom, initialDataFillerGreeting(accounts[2].userName, accounts[2].password));
+    greet(bob, welcomeRoom, initialDataFillerWelcomeText());
+}
