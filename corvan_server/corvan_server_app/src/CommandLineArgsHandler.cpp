@@ -1,0 +1,77 @@
+#include "CommandLineArgsHandler.h"
+
+#include "CorvanUserNameInputValidator.h"
+#include "Engine.h"
+#include "PasswordInputValidator.h"
+#include "UserEngine.h"
+
+#include <QDateTime>
+#include <QDebug>
+
+CommandLineArgsHandler::CommandLineArgsHandler(const CommandLineArgs &commandLineArgs)
+    : m_commandLineArgs(commandLineArgs)
+{
+}
+
+void CommandLineArgsHandler::execute(Engine *engine) const
+{
+    if (m_commandLineArgs.createAdmin)
+        executeCreateAdminCommand(engine);
+    if (m_commandLineArgs.changePassword)
+        executeUpdateUserPasswordCommand(engine);
+}
+
+bool CommandLineArgsHandler::executeCreateAdminCommand(Engine *engine) const
+{
+    const QString failure = QStringLiteral("Failed to create user with admin rights. ");
+    const QString &userName = m_commandLineArgs.userName;
+    const InputValidationResult userNameResult = CorvanUserNameInputValidator(engine).validate(userName);
+    if (!userNameResult.isValid()) {
+        qWarning() << failure + userNameResult.message();
+        return false;
+    }
+    const InputValidationResult passwordResult = PasswordInputValidator(1).validate(m_commandLineArgs.password);
+    if (!passwordResult.isValid()) {
+        qWarning() << failure + passwordResult.message();
+        return false;
+    }
+
+    UserEngine *userEngine = engine->userEngine();
+    const UserProperties properties({}, {}, {}, {}, QStringLiteral("Administrator ") + userName, QDate(), {}, {}, {},
+                                    {}, {}, {}, {}, GlobalPermissions(), false, false);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    userEngine->createUser(User(userEngine->nextUserId(), userName,
+                                User::calculatePasswordHash(m_commandLineArgs.password), UserStatus::Active, true,
+                                properties, now, now));
+    // The engine logs its own refusals and reports none: only an account
+    // that reads back counts as created.
+    const User created = userEngine->findUserByUserName(userName);
+    if (created.isNull() || !created.isAdmin() || created.createdUtcMillis() != now) {
+        qWarning() << failure + QStringLiteral("The account was not stored.");
+        return false;
+    }
+    qInfo() << QStringLiteral("Admin account created. Username: ") + userName;
+    return true;
+}
+
+bool CommandLineArgsHandler::executeUpdateUserPasswordCommand(Engine *engine) const
+{
+    const QString &userName = m_commandLineArgs.userName;
+    const InputValidationResult passwordResult = PasswordInputValidator(1).validate(m_commandLineArgs.password);
+    if (!passwordResult.isValid()) {
+        qWarning() << QStringLiteral("Failed to update user password. ") + passwordResult.message();
+        return false;
+    }
+    UserEngine *userEngine = engine->userEngine();
+    const User user = userEngine->findUserByUserName(userName);
+    if (user.isNull()) {
+        qWarning() << QStringLiteral("User with username: ") + userName + QStringLiteral(" not found.");
+        return false;
+    }
+    userEngine->updateUser(User(user.userId(), user.userName(),
+                                User::calculatePasswordHash(m_commandLineArgs.password), user.status(),
+                                user.isAdmin(), user.properties(), user.createdUtcMillis(),
+                                QDateTime::currentMSecsSinceEpoch()));
+    qInfo() << QStringLiteral("Successfully updated password of user: ") + userName;
+    return true;
+}

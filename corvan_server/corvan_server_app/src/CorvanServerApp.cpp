@@ -1,0 +1,175 @@
+#include "CorvanServerApp.h"
+
+#include "ApplicationLogger.h"
+#include "CaCertificateLoader.h"
+#include "CommandLineArgsHandler.h"
+#include "CorvanServer.h"
+#include "CorvanServerControlExecutor.h"
+#include "CorvanServerIdleDetector.h"
+#include "DataLayerException.h"
+#include "EngineImpl.h"
+#include "EventLoopFreezeLogger.h"
+#include "HttpRequestProcessor.h"
+#include "InitialDataFiller.h"
+#include "SslCertificateFactory.h"
+#include "StorageCacheImpl.h"
+#include "StorageImpl.h"
+#include "TerminationSignalListener.h"
+#include "Version.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace {
+
+// Takes effect as soon as the event loop runs.
+void scheduleExit(int exitCode)
+{
+    QTimer::singleShot(0, QCoreApplication::instance(), [exitCode] { QCoreApplication::exit(exitCode); });
+}
+
+constexpr int DatabaseFormatVersion = 9;
+
+} // namespace
+
+CorvanServerApp::CorvanServerApp(int &argc, char **argv)
+    : QCoreApplication(argc, argv)
+{
+    QThread::currentThread()->setObjectName(QStringLiteral("MainThread"));
+    new corvan_server_app_impl::TerminationSignalListener(this);
+    new EventLoopFreezeLogger(this);
+    setOrganizationName(QStringLiteral("Corvan"));
+    setApplicationName(QStringLiteral("Corvan Server"));
+    setApplicationVersion(Version(2, 6, 5, 26032613).toString());
+
+    const CommandLineArgs commandLineArgs(*this);
+    ApplicationLogger::instance()->setConfig(ApplicationLoggerConfig(
+        true, !commandLineArgs.logDir.isEmpty(), LogSeverity::Debug, 104857600, 50, false, QString(),
+        commandLineArgs.logDir));
+    qInfo().noquote().nospace() << "Starting Corvan Server...";
+    qInfo().noquote().nospace() << "Version: " << applicationVersion();
+
+    // A storage error while starting (a database that cannot be opened)
+    // ends the start-up like any other failure, with the lock released.
+    try {
+        start(commandLineArgs);
+    } catch (const DataLayerException &exception) {
+        qCritical() << exception.toString();
+        scheduleExit(1);
+    }
+}
+
+void CorvanServerApp::start(const CommandLineArgs &commandLineArgs)
+{
+    const CommandLineArgsHandler commandLineArgsHandler(commandLineArgs);
+
+    if (!ensureStorageDir(commandLineArgs.storageDir))
+        return;
+    const QString storageDir = QFileInfo(commandLineArgs.storageDir).absoluteFilePath();
+    if (!QDir().mkpath(storageDir)) {
+        qCritical() << "Cannot create directory:" << storageDir;
+        scheduleExit(1);
+        return;
+    }
+    // Next: the conversion of a previous-format database, before the lock.
+
+    const QString databaseFilePath = QFileInfo(storageDir + QStringLiteral("/corvan_server_database_v")
+                                               + QString::number(DatabaseFormatVersion) + QStringLiteral(".db"))
+                                         .absoluteFilePath();
+    m_lockFile = new QLockFile(databaseFilePath + QStringLiteral(".lock"));
+    m_lockFile->setStaleLockTime(0);
+    m_lockFile->removeStaleLockFile();
+    if (!m_lockFile->tryLock(0)) {
+        qCritical() << "Database is locked by another process.";
+        scheduleExit(1);
+        return;
+    }
+    if (QFileInfo::exists(databaseFilePath))
+        qInfo() << "Using existing database: " << databaseFilePath;
+
+    auto *storage = new StorageImpl(databaseFilePath, this);
+    auto *storageCache = storage_cache_impl::StorageCacheImpl::create(storage, this);
+    m_engine = new engine_impl::EngineImpl(storageCache, this);
+
+    commandLineArgsHandler.execute(m_engine);
+
+    const QString attachmentsDir = QFileInfo(databaseFilePath).absolutePath() + QStringLiteral("/attachments");
+    CaCertificateLoader::loadExtraCaCertificates();
+    const SslCertificate sslCertificate = loadSslCertificateFromCommandLineArgs(commandLineArgs.sslArgs);
+    const CorvanServerSettings settings(commandLineArgs.listen, sslCertificate, commandLineArgs.cloud, attachmentsDir,
+                                        commandLineArgs.webApiSessionTimeout,
+                                        commandLineArgs.mobileSessionTimeout);
+    m_server = new CorvanServer(settings, m_engine, this);
+    // Next: the network message processor on CorvanServer::networkMessage.
+    HttpRequestProcessor *httpRequestProcessor =
+        HttpRequestProcessor::create(m_server, nullptr, commandLineArgs.webRootDir, m_server);
+    connect(m_server, &CorvanServer::httpRequest, httpRequestProcessor, &HttpRequestProcessor::handleHttpConnection);
+    if (!m_server->restartTcpUdpListeners()) {
+        qCritical() << "Cannot listen on" << commandLineArgs.listen.toHostPortString();
+        scheduleExit(1);
+        return;
+    }
+
+    if (commandLineArgs.cloud) {
+        if (commandLineArgs.idleTimeoutInSec != 0)
+            new CorvanServerIdleDetector(commandLineArgs.idleTimeoutInSec, m_server->tcpConnectionPool(), this);
+        if (!commandLineArgs.controlServer.m_isNull) {
+            CorvanServerControlExecutor *controlExecutor = CorvanServerControlExecutor::create(
+                m_engine, commandLineArgs.controlServer, m_server->listenAddress(), this);
+            controlExecutor->start();
+        }
+    }
+
+    InitialDataFiller::fillDatabaseIfEmpty(commandLineArgs.testDataFillerConfig, commandLineArgs.cloud, m_server);
+}
+
+CorvanServerApp::~CorvanServerApp()
+{
+    delete m_server;
+    delete m_engine;
+    delete m_lockFile;
+}
+
+bool CorvanServerApp::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QCoreApplication::notify(receiver, event);
+    } catch (const DataLayerException &exception) {
+        qCritical() << exception.toString();
+        return false;
+    }
+}
+
+bool CorvanServerApp::ensureStorageDir(const QString &storageDir)
+{
+    const QString parentPath = QFileInfo(storageDir).absolutePath();
+    if (!QDir().mkpath(parentPath)) {
+        qCritical() << "Cannot create storage folder:" << parentPath;
+        scheduleExit(1);
+        return false;
+    }
+    return true;
+}
+
+SslCertificate CorvanServerApp::loadSslCertificateFromCommandLineArgs(const CommandLineArgs::SslArgs &sslArgs)
+{
+    if (sslArgs.certificateFile.isEmpty() && sslArgs.privateKeyFile.isEmpty())
+        return SslCertificate();
+    QList<QString> errors;
+    const SslCertificate certificate = SslCertificateFactory::createFromFile(
+        sslArgs.certificateFile, sslArgs.privateKeyFile, sslArgs.privateKeyPassword.toUtf8(), &errors);
+    if (certificate.isNull()) {
+        qCritical().noquote() << "Cannot create SSL certificate from the provided command line arguments.:\n\t"
+                              << errors.join(QStringLiteral("\n\t"));
+        std::exit(EXIT_FAILURE);
+    }
+    qInfo() << "SSL certificate loaded successfully from the provided command line arguments.";
+    return certificate;
+}

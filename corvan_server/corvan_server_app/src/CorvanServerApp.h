@@ -1,0 +1,40 @@
+#pragma once
+
+#include "CommandLineArgs.h"
+#include "SslCertificate.h"
+
+#include <QCoreApplication>
+
+class CorvanServer;
+class Engine;
+class QLockFile;
+
+// The application object: its constructor performs the whole start-up in a
+// fixed order, from the command line to the storage directory, the database
+// lock, the engine, the administrator commands, the server and its
+// listeners, and the initial data; its destructor tears the server, the
+// engine and the lock down again. A start-up failure after the command line
+// leaves a pending exit with status 1 that the event loop takes first;
+// command-line and certificate errors end the process at once.
+class CorvanServerApp : public QCoreApplication
+{
+public:
+    CorvanServerApp(int &argc, char **argv);
+    ~CorvanServerApp() override;
+
+    // A DataLayerException out of an event handler is logged and the loop
+    // goes on.
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    static bool ensureStorageDir(const QString &storageDir);
+    // A null certificate when no files are named; ends the process when the
+    // named files do not make one.
+    static SslCertificate loadSslCertificateFromCommandLineArgs(const CommandLineArgs::SslArgs &sslArgs);
+
+private:
+    void start(const CommandLineArgs &commandLineArgs);
+
+    QLockFile *m_lockFile = nullptr;
+    Engine *m_engine = nullptr;
+    CorvanServer *m_server = nullptr;
+};

@@ -1,0 +1,266 @@
+#include "TlsTestClient.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+// The program run on a storage directory, with what it printed so far.
+class CorvanServerProgram
+{
+public:
+    static constexpr int Wait = 120000;
+
+    CorvanServerProgram(const QString &storageDir, const QStringList &extraArguments = {})
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        m_port = probe.serverPort();
+        probe.close();
+        m_process.start(QStringLiteral(CORVAN_SERVER_PROGRAM),
+                        QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(m_port),
+                                    QStringLiteral("--storage-dir"), storageDir}
+                            + extraArguments);
+        m_process.waitForStarted();
+    }
+    ~CorvanServerProgram()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    quint16 port() const { return m_port; }
+    QProcess &process() { return m_process; }
+
+    QString output()
+    {
+        m_standardOutput += m_process.readAllStandardOutput();
+        m_standardError += m_process.readAllStandardError();
+        return QString::fromUtf8(m_standardOutput + m_standardError);
+    }
+    QString standardOutput()
+    {
+        output();
+        return QString::fromUtf8(m_standardOutput);
+    }
+
+    // The first match of the pattern in the output, waiting for it.
+    QRegularExpressionMatch waitFor(const QRegularExpression &pattern)
+    {
+        QDeadlineTimer deadline(Wait);
+        QRegularExpressionMatch match = pattern.match(output());
+        while (!match.hasMatch() && !deadline.hasExpired() && m_process.state() == QProcess::Running) {
+            m_process.waitForReadyRead(100);
+            match = pattern.match(output());
+        }
+        return match;
+    }
+
+    // The administrator's password of a first start.
+    QString waitForAdminPassword()
+    {
+        return waitFor(QRegularExpression(QStringLiteral("Initial password of the administrator account admin: "
+                                                         "(\\S+)\\n")))
+            .captured(1);
+    }
+
+    bool waitUntilListening()
+    {
+        QDeadlineTimer deadline(Wait);
+        while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+            TlsTestClient client;
+            if (client.connectTo(m_port))
+                return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+
+    // The exit code after the signal, -1 when it did not end normally.
+    int stop(int signal)
+    {
+        ::kill(pid_t(m_process.processId()), signal);
+        if (!m_process.waitForFinished(Wait) || m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return m_process.exitCode();
+    }
+
+    int waitForExit()
+    {
+        if (!m_process.waitForFinished(Wait) || m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return m_process.exitCode();
+    }
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+    QByteArray m_standardOutput;
+    QByteArray m_standardError;
+};
+
+} // namespace
+
+// The program as an operator runs it: first start, restart, signals, the
+// database lock and the start-up failures.
+class CorvanServerProgramTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString storageDir() const { return m_dir.filePath(QStringLiteral("storage")); }
+    QString lockFile() const { return storageDir() + QStringLiteral("/corvan_server_database_v9.db.lock"); }
+
+private slots:
+    void init() { QVERIFY(QDir(storageDir()).removeRecursively()); }
+
+    void firstStartAndRestart()
+    {
+        QString password;
+        {
+            CorvanServerProgram server(storageDir());
+            password = server.waitForAdminPassword();
+            QVERIFY2(!password.isEmpty(), qPrintable(server.output()));
+            QVERIFY(QFile::exists(lockFile()));
+            QVERIFY(server.waitUntilListening());
+            QCOMPARE(server.stop(SIGTERM), 0);
+            const QString output = server.output();
+            QVERIFY(output.contains(QStringLiteral("Starting Corvan Server...")));
+            QVERIFY(output.contains(QStringLiteral("Version: 2.6.5.26032613")));
+            QVERIFY(output.contains(QStringLiteral("Quitting...")));
+            QVERIFY(!output.contains(QStringLiteral("Using existing database")));
+            QCOMPARE(output.count(password), 1);
+            QVERIFY(!QFile::exists(lockFile()));
+        }
+        {
+            CorvanServerProgram server(storageDir());
+            QVERIFY(server.waitUntilListening());
+            QCOMPARE(server.stop(SIGINT), 0);
+            const QString output = server.output();
+            QVERIFY(output.contains(QStringLiteral("Using existing database:")));
+            QVERIFY(!output.contains(QStringLiteral("Initial password")));
+            QVERIFY(!output.contains(password));
+            QVERIFY(!QFile::exists(lockFile()));
+        }
+    }
+
+    void secondServerOnTheSameStorage()
+    {
+        CorvanServerProgram first(storageDir());
+        QVERIFY(!first.waitForAdminPassword().isEmpty());
+        CorvanServerProgram second(storageDir());
+        QCOMPARE(second.waitForExit(), 1);
+        QVERIFY2(second.output().contains(QStringLiteral("Database is locked by another process.")),
+                 qPrintable(second.output()));
+        QVERIFY(QFile::exists(lockFile()));
+        QVERIFY(first.waitUntilListening());
+        QCOMPARE(first.stop(SIGTERM), 0);
+        QVERIFY(!QFile::exists(lockFile()));
+    }
+
+    // A lock file whose process has gone does not keep the server from starting.
+    void staleLockFile()
+    {
+        QVERIFY(QDir().mkpath(storageDir()));
+        QFile lock(lockFile());
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write("4194000\ncorvan_server\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        lock.close();
+        CorvanServerProgram server(storageDir());
+        QVERIFY2(!server.waitForAdminPassword().isEmpty(), qPrintable(server.output()));
+        QCOMPARE(server.stop(SIGTERM), 0);
+        QVERIFY(!QFile::exists(lockFile()));
+    }
+
+    void administratorCommand()
+    {
+        const QStringList create{QStringLiteral("--create-admin"), QStringLiteral("--username"),
+                                 QStringLiteral("root"), QStringLiteral("--password"), QStringLiteral("Secret-42")};
+        {
+            CorvanServerProgram server(storageDir(), create);
+            QVERIFY(server.waitUntilListening());
+            QCOMPARE(server.stop(SIGTERM), 0);
+            // The database holds a user, so no initial data is written.
+            QVERIFY(server.output().contains(QStringLiteral("Admin account created. Username: root")));
+            QVERIFY(!server.output().contains(QStringLiteral("Initial password")));
+            QVERIFY(!server.output().contains(QStringLiteral("Secret-42")));
+        }
+        {
+            CorvanServerProgram server(storageDir(), create);
+            QVERIFY(server.waitUntilListening());
+            QCOMPARE(server.stop(SIGTERM), 0);
+            QVERIFY(server.output().contains(QStringLiteral("Failed to create user with admin rights.")));
+        }
+    }
+
+    void startFailures_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("storage");
+        QTest::addColumn<QStringList>("extraArguments");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("lockFileStays");
+
+        QTest::newRow("parent cannot be made") << "file" << "file/deeper/storage" << QStringList{}
+                                               << "Cannot create storage folder:" << false;
+        QTest::newRow("storage cannot be made") << "file" << "file" << QStringList{}
+                                                << "Cannot create directory:" << false;
+        QTest::newRow("database cannot be opened")
+            << "database folder" << "storage" << QStringList{}
+            << "\"DataLayerException at " << false;
+        QTest::newRow("unreadable certificate")
+            << "" << "storage" << QStringList{"--ssl-certificate", "missing.pem", "--ssl-private-key", "missing.key"}
+            << "Cannot create SSL certificate from the provided command line arguments.:\n\t" << true;
+    }
+    void startFailures()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, storage);
+        QFETCH(QStringList, extraArguments);
+        QFETCH(QString, expected);
+        QFETCH(bool, lockFileStays);
+        QTemporaryDir dir;
+        if (setup == QLatin1String("file")) {
+            QFile file(dir.filePath(QStringLiteral("file")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (setup == QLatin1String("database folder")) {
+            QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("storage/corvan_server_database_v9.db"))));
+        }
+        CorvanServerProgram server(dir.filePath(storage), extraArguments);
+        QCOMPARE(server.waitForExit(), 1);
+        QVERIFY2(server.output().contains(expected), qPrintable(server.output()));
+        QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("storage/corvan_server_database_v9.db.lock"))),
+                 lockFileStays);
+    }
+
+    // The port is taken: the start ends with status 1 and the lock released.
+    void portTaken()
+    {
+        QTcpServer holder;
+        QVERIFY(holder.listen(QHostAddress::LocalHost, 0));
+        QProcess program;
+        program.start(QStringLiteral(CORVAN_SERVER_PROGRAM),
+                      {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(holder.serverPort()),
+                       QStringLiteral("--storage-dir"), storageDir()});
+        QVERIFY(program.waitForFinished(CorvanServerProgram::Wait));
+        QCOMPARE(program.exitCode(), 1);
+        QVERIFY(program.readAllStandardError().contains("Cannot listen on"));
+        QVERIFY(!QFile::exists(lockFile()));
+    }
+};
+
+QTEST_GUILESS_MAIN(CorvanServerProgramTest)
+#include "CorvanServerProgramTest.moc"
