@@ -11,9 +11,11 @@
 #include "EventLoopFreezeLogger.h"
 #include "HttpRequestProcessor.h"
 #include "InitialDataFiller.h"
+#include "NetworkMessageProcessor.h"
 #include "SslCertificateFactory.h"
 #include "StorageCacheImpl.h"
 #include "StorageImpl.h"
+#include "TcpConnection.h"
 #include "TerminationSignalListener.h"
 #include "Version.h"
 
@@ -107,9 +109,11 @@ void CorvanServerApp::start(const CommandLineArgs &commandLineArgs)
                                         commandLineArgs.webApiSessionTimeout,
                                         commandLineArgs.mobileSessionTimeout);
     m_server = new CorvanServer(settings, m_engine, this);
-    // Next: the network message processor on CorvanServer::networkMessage.
+    auto *networkMessageProcessor = new NetworkMessageProcessor(m_server, m_server);
+    connect(m_server, &CorvanServer::networkMessage, networkMessageProcessor,
+            &NetworkMessageProcessor::onNetworkMessage);
     HttpRequestProcessor *httpRequestProcessor =
-        HttpRequestProcessor::create(m_server, nullptr, commandLineArgs.webRootDir, m_server);
+        HttpRequestProcessor::create(m_server, networkMessageProcessor, commandLineArgs.webRootDir, m_server);
     connect(m_server, &CorvanServer::httpRequest, httpRequestProcessor, &HttpRequestProcessor::handleHttpConnection);
     if (!m_server->restartTcpUdpListeners()) {
         qCritical() << "Cannot listen on" << commandLineArgs.listen.toHostPortString();

@@ -1,5 +1,8 @@
 #include "TlsTestClient.h"
 
+#include "client_server_protocol/HandshakeRequest.h"
+#include "client_server_protocol/HandshakeResponse.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -110,6 +113,18 @@ private:
     QByteArray m_standardError;
 };
 
+// The next message the server sends, decoded; null when none comes in time.
+template<typename Answer>
+std::shared_ptr<Answer> exchangeWithProgram(TlsTestClient &client, const client_server_protocol::NetworkMessage &message)
+{
+    client.sendPayload(message.toByteArray(false));
+    if (!client.waitForPayloads(1))
+        return nullptr;
+    const QByteArray payload = client.takePayloads().constFirst();
+    return std::dynamic_pointer_cast<Answer>(std::shared_ptr<client_server_protocol::NetworkMessage>(
+        client_server_protocol::NetworkMessage::createFromByteArray(payload)));
+}
+
 } // namespace
 
 // The program as an operator runs it: first start, restart, signals, the
@@ -135,8 +150,20 @@ private slots:
             password = server.waitForAdminPassword();
             QVERIFY2(!password.isEmpty(), qPrintable(server.output()));
             QVERIFY(QFile::exists(lockFile()));
-            QVERIFY(server.waitUntilListening());
+
+            // The binary protocol over TLS with the certificate the server made.
+            TlsTestClient client;
+            QVERIFY(client.connectTo(server.port()));
+            QVERIFY(!client.peerCertificate().isNull());
+            using namespace client_server_protocol;
+            const auto handshake = exchangeWithProgram<HandshakeResponse>(
+                client, HandshakeRequest(1, 21, HostPort(), {NetworkMessageType::LoginRequest}));
+            QVERIFY(handshake);
+            QCOMPARE(handshake->requestId(), 1);
+            QCOMPARE(handshake->error().errorCode(), ResponseErrorCode::NoError);
+
             QCOMPARE(server.stop(SIGTERM), 0);
+            QVERIFY(client.waitForDisconnected());
             const QString output = server.output();
             QVERIFY(output.contains(QStringLiteral("Starting Corvan Server...")));
             QVERIFY(output.contains(QStringLiteral("Version: 2.6.5.26032613")));
