@@ -3,7 +3,36 @@
 #include "PermissionChecker.h"
 #include "PermissionsFixture.h"
 
+#include "AttachmentDao.h"
+
+#include "client_server_protocol/AddUserToPublicRoomRequest.h"
+#include "client_server_protocol/AddUserToPublicRoomsRequest.h"
+#include "client_server_protocol/ClearChatHistoryRequest.h"
+#include "client_server_protocol/ClonePublicRoomRequest.h"
+#include "client_server_protocol/CreateAttachmentRequest.h"
+#include "client_server_protocol/CreatePrivateRoomRequest.h"
+#include "client_server_protocol/CreatePublicRoomRequest.h"
+#include "client_server_protocol/CreateTextMessageRequest.h"
+#include "client_server_protocol/DeleteAttachmentRequest.h"
+#include "client_server_protocol/DeleteRoomRequest.h"
 #include "client_server_protocol/DeleteTextMessageRequest.h"
+#include "client_server_protocol/LatestTextMessagesInRoomRequest.h"
+#include "client_server_protocol/MoveAttachmentToAnotherTextMessageRequest.h"
+#include "client_server_protocol/RemoveUserFromPublicRoomRequest.h"
+#include "client_server_protocol/RenameAttachmentRequest.h"
+#include "client_server_protocol/RenamePublicRoomRequest.h"
+#include "client_server_protocol/SetAttachmentFileChecksumRequest.h"
+#include "client_server_protocol/SetAutoAddNewUsersToRoomRequest.h"
+#include "client_server_protocol/SetCanUsersSelfAddToRoomRequest.h"
+#include "client_server_protocol/SetCanUsersSelfRemoveFromRoomRequest.h"
+#include "client_server_protocol/SetPersonalRoomPermissionsRequest.h"
+#include "client_server_protocol/SetPublicRoomModeratorRequest.h"
+#include "client_server_protocol/SetRoomArchivedRequest.h"
+#include "client_server_protocol/SetRoomNotificationsMutedRequest.h"
+#include "client_server_protocol/SetRoomPinnedRequest.h"
+#include "client_server_protocol/SetSpecificRoomPermissionsRequest.h"
+#include "client_server_protocol/TextMessagesInRoomRequest.h"
+#include "client_server_protocol/UpdateAttachmentStateRequest.h"
 #include "client_server_protocol/HandshakeRequest.h"
 #include "client_server_protocol/LoginResponse.h"
 #include "client_server_protocol/RenewWebApiAccessTokenRequest.h"
@@ -23,6 +52,7 @@
 #include "client_server_protocol/UpdateTextMessageRequest.h"
 #include "client_server_protocol/UserSessionInfosRequest.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QTest>
 
@@ -37,15 +67,48 @@ namespace {
 
 // Users: 1 active administrator, 2 and 4 members of the public room 10,
 // where nobody may create issues, 3 a suspended administrator.
-// Messages in room 10: 100 a regular one of user 2, 101 an issue of user 4.
+// Messages in room 10: 100 a regular one of user 2, 101 an issue of user 4;
+// attachments 200 on message 100 and 201 on message 101.
+// Public room 11: user 2 its one moderator, user 4 a member.
+// Public room 12, where nobody sends files but anybody may attach them to
+// his own messages: users 2 and 4 members; messages of user 2 with text
+// 20 s old (120), with text 10 s old (121) and without text (122).
+// Public room 13: user 2 and 4 members, one old message of user 2 (130).
 constexpr qint64 Admin = 1;
 constexpr qint64 Author = 2;
 constexpr qint64 SuspendedAdmin = 3;
 constexpr qint64 Member = 4;
 constexpr qint64 Stranger = 88;
+constexpr qint64 MemberRoom = 10;
+constexpr qint64 ModeratedRoom = 11;
+constexpr qint64 NoFilesRoom = 12;
+constexpr qint64 QuietRoom = 13;
+constexpr qint64 MissingRoom = 66;
 constexpr qint64 OwnMessage = 100;
 constexpr qint64 OthersIssue = 101;
+constexpr qint64 OlderMessage = 120;
+constexpr qint64 RecentMessage = 121;
+constexpr qint64 EmptyMessage = 122;
+constexpr qint64 OnlyMessage = 130;
 constexpr qint64 MissingMessage = 77;
+constexpr qint64 OwnAttachment = 200;
+constexpr qint64 OthersAttachment = 201;
+constexpr qint64 MissingAttachment = 99;
+
+void addMessage(PermissionsFixture &f, qint64 textMessageId, qint64 roomId, const QString &text, qint64 ageMillis)
+{
+    const qint64 created = QDateTime::currentMSecsSinceEpoch() - ageMillis;
+    f.storage->textMessageDao()->insertTextMessage(TextMessage(textMessageId, Author, roomId, 0,
+                                                               TextMessageType::Regular, TextMarkupType::TextPlain,
+                                                               text, TextMessageProperties(), created, created));
+}
+
+void addAttachment(PermissionsFixture &f, qint64 attachmentId, qint64 textMessageId)
+{
+    f.storage->attachmentDao()->insertAttachment(Attachment(attachmentId, textMessageId, MemberRoom, AttachmentState::ReadyForDownloadFromServerToClient,
+                                                            QStringLiteral("file.txt"), 10, QByteArray(),
+                                                            AttachmentProperties(), 1000, 1000));
+}
 
 void fill(PermissionsFixture &f)
 {
@@ -53,12 +116,35 @@ void fill(PermissionsFixture &f)
     f.addUser(Author);
     f.addAdmin(SuspendedAdmin, UserStatus::Suspended);
     f.addUser(Member);
-    f.addRoom(10, RoomType::Public, permissions_text::room(QStringLiteral("canCreateIssues=D")));
-    f.addMember(Author, 10);
-    f.addMember(Member, 10);
-    f.addTextMessage(OwnMessage, Author, 10);
-    f.addTextMessage(OthersIssue, Member, 10, 0, TextMessageType::Issue);
+    f.addRoom(MemberRoom, RoomType::Public, permissions_text::room(QStringLiteral("canCreateIssues=D")));
+    f.addMember(Author, MemberRoom);
+    f.addMember(Member, MemberRoom);
+    f.addTextMessage(OwnMessage, Author, MemberRoom);
+    f.addTextMessage(OthersIssue, Member, MemberRoom, 0, TextMessageType::Issue);
+    addAttachment(f, OwnAttachment, OwnMessage);
+    addAttachment(f, OthersAttachment, OthersIssue);
+    f.addRoom(ModeratedRoom);
+    f.addModerator(Author, ModeratedRoom);
+    f.addMember(Member, ModeratedRoom);
+    f.addRoom(NoFilesRoom, RoomType::Public,
+              permissions_text::room(QStringLiteral("canSendFilesIntoRoomInMainThread=D "
+                                                    "canAttachOrDeleteFilesInOwnTextMessagesInMainThread=G")));
+    f.addMember(Author, NoFilesRoom);
+    f.addMember(Member, NoFilesRoom);
+    addMessage(f, OlderMessage, NoFilesRoom, QStringLiteral("text"), 20000);
+    addMessage(f, RecentMessage, NoFilesRoom, QStringLiteral("text"), 10000);
+    addMessage(f, EmptyMessage, NoFilesRoom, QString(), 600000);
+    f.addRoom(QuietRoom);
+    f.addMember(Author, QuietRoom);
+    f.addMember(Member, QuietRoom);
+    addMessage(f, OnlyMessage, QuietRoom, QStringLiteral("text"), 600000);
 }
+
+// Arguments as a client writes them, after the request id.
+void appendArg(ArgList &args, qint64 value) { args.appendInt64(value); }
+void appendArg(ArgList &args, bool value) { args.appendBool(value); }
+void appendArg(ArgList &args, const QString &value) { args.appendString(value); }
+void appendArg(ArgList &args, const QList<qint64> &value) { args.appendInt64List(value); }
 
 // Clients build these requests; the server only decodes them.
 template<typename Message>
@@ -68,6 +154,77 @@ MessagePointer decoded(const ArgList &args)
     if (message->isNull())
         qFatal("Case not decoded");
     return message;
+}
+
+// The request a client sends with these arguments after the request id.
+template<typename Message, typename... Values>
+MessagePointer sent(const Values &...values)
+{
+    ArgList args;
+    args.appendInt32(1);
+    (appendArg(args, values), ...);
+    return decoded<Message>(args);
+}
+
+MessagePointer stateOf(qint64 attachmentId)
+{
+    ArgList args;
+    args.appendInt32(1);
+    args.appendInt64(attachmentId);
+    args.appendInt8(AttachmentState::UploadFromClientToServerInProgress);
+    return decoded<UpdateAttachmentStateRequest>(args);
+}
+
+MessagePointer checksumOf(qint64 attachmentId)
+{
+    ArgList args;
+    args.appendInt32(1);
+    args.appendInt64(attachmentId);
+    args.appendByteArray(QByteArray(20, 'c'));
+    return decoded<SetAttachmentFileChecksumRequest>(args);
+}
+
+MessagePointer latestIn(qint64 roomId)
+{
+    ArgList args;
+    args.appendInt32(1);
+    args.appendInt64(roomId);
+    args.appendInt64(0);
+    args.appendInt32(20);
+    return decoded<LatestTextMessagesInRoomRequest>(args);
+}
+
+MessagePointer pageOf(qint64 roomId)
+{
+    ArgList args;
+    args.appendInt32(1);
+    args.appendInt64(roomId);
+    args.appendInt64(0);
+    args.appendInt32(20);
+    args.appendBool(false);
+    return decoded<TextMessagesInRoomRequest>(args);
+}
+
+MessagePointer clearHistoryOf(qint64 roomId)
+{
+    ArgList args;
+    args.appendInt32(1);
+    args.appendInt64(roomId);
+    args.appendInt64(1000);
+    args.appendInt64(0);
+    args.appendInt64(0);
+    return decoded<ClearChatHistoryRequest>(args);
+}
+
+MessagePointer createTextMessage(qint64 roomId, const QString &text, TextMessageType type = TextMessageType::Regular)
+{
+    return std::make_shared<CreateTextMessageRequest>(1, roomId, 0, type, TextMarkupType::TextPlain, text,
+                                                      QByteArray());
+}
+
+MessagePointer createAttachment(qint64 roomId, qint64 textMessageId)
+{
+    return std::make_shared<CreateAttachmentRequest>(1, roomId, textMessageId, QStringLiteral("a.txt"), 10);
 }
 
 ArgList textMessageArgs(qint64 textMessageId)
@@ -143,6 +300,25 @@ QString logged(const QString &text)
     QString line;
     QDebug(&line) << text;
     return line.trimmed();
+}
+
+const QString NotOwnMessage = QStringLiteral("Requester is not the owner of this text message");
+const QString NotModerator = QStringLiteral("Moderator or admin rights required");
+const QString NotPublicModerator = QStringLiteral("Unhandled RoomType:Public");
+
+QString notMember(qint64 userId, qint64 roomId)
+{
+    return EngineError::userToRoomRelationNotFound(userId, roomId);
+}
+
+QString attachmentNotFound(qint64 attachmentId)
+{
+    return EngineError::attachmentNotFoundByAttachmentId(attachmentId);
+}
+
+QString roomNotFound(qint64 roomId)
+{
+    return EngineError::roomNotFoundByRoomId(roomId);
 }
 
 QString textMessageNotFound(qint64 textMessageId)
@@ -243,6 +419,108 @@ private slots:
                 SuspendedAdmin);
         denied("another's session list to an unknown requester", make<UserSessionInfosRequest>(1, Member),
                Stranger);
+
+        // Attachments: the attachment named, and for a move the message too.
+        granted("upload state of own attachment", stateOf(OwnAttachment), Author);
+        denied("upload state of another's attachment", stateOf(OthersAttachment), Author, NotOwnMessage);
+        denied("upload state of a missing attachment", stateOf(MissingAttachment), Author,
+               attachmentNotFound(MissingAttachment));
+        granted("checksum of own attachment", checksumOf(OwnAttachment), Author);
+        denied("checksum of another's attachment", checksumOf(OthersAttachment), Author, NotOwnMessage);
+        granted("rename own attachment", sent<RenameAttachmentRequest>(OwnAttachment, QStringLiteral("b.txt")), Author);
+        denied("rename another's attachment", sent<RenameAttachmentRequest>(OthersAttachment, QStringLiteral("b")),
+               Author, QStringLiteral("The requester user is not the owner of this attachment"));
+        granted("delete own attachment", make<DeleteAttachmentRequest>(1, OwnAttachment), Author);
+        denied("delete a missing attachment", make<DeleteAttachmentRequest>(1, MissingAttachment), Author,
+               attachmentNotFound(MissingAttachment));
+        granted("move an attachment", sent<MoveAttachmentToAnotherTextMessageRequest>(OwnAttachment, OlderMessage),
+                Author);
+        denied("move into another's message",
+               sent<MoveAttachmentToAnotherTextMessageRequest>(OwnAttachment, OthersIssue), Author);
+
+        // Reading a room.
+        granted("latest messages of a member's room", latestIn(MemberRoom), Author);
+        denied("latest messages of another room", latestIn(ModeratedRoom), SuspendedAdmin,
+               notMember(SuspendedAdmin, ModeratedRoom));
+        granted("page of a member's room", pageOf(MemberRoom), Member);
+        denied("page of a missing room", pageOf(MissingRoom), Member, notMember(Member, MissingRoom));
+
+        // Rooms.
+        granted("create a public room", sent<CreatePublicRoomRequest>(QStringLiteral("new")), Author);
+        denied("create a public room, suspended", sent<CreatePublicRoomRequest>(QStringLiteral("new")),
+               SuspendedAdmin, QStringLiteral("User status must be active."));
+        granted("delete a moderated room", sent<DeleteRoomRequest>(ModeratedRoom), Author);
+        denied("delete another room", sent<DeleteRoomRequest>(MemberRoom), Author, NotPublicModerator);
+        granted("clear a moderated room", clearHistoryOf(ModeratedRoom), Author);
+        denied("clear another room", clearHistoryOf(MemberRoom), Author, NotPublicModerator);
+        granted("rename a moderated room", sent<RenamePublicRoomRequest>(ModeratedRoom, QStringLiteral("x")), Author);
+        denied("rename another room", sent<RenamePublicRoomRequest>(MemberRoom, QStringLiteral("x")), Author, NotModerator);
+        granted("specific permissions of a moderated room",
+                make<SetSpecificRoomPermissionsRequest>(1, ModeratedRoom, RoomPermissions()), Author);
+        denied("specific permissions of another room",
+               make<SetSpecificRoomPermissionsRequest>(1, MemberRoom, RoomPermissions()), Author, NotModerator);
+        granted("personal permissions of a member of a moderated room",
+                make<SetPersonalRoomPermissionsRequest>(1, Member, ModeratedRoom, RoomPermissions()), Author);
+        denied("own personal permissions in another room",
+               make<SetPersonalRoomPermissionsRequest>(1, Author, MemberRoom, RoomPermissions()), Author, NotModerator);
+        granted("auto-add to a moderated room", sent<SetAutoAddNewUsersToRoomRequest>(ModeratedRoom, true), Author);
+        denied("auto-add to another room", sent<SetAutoAddNewUsersToRoomRequest>(MemberRoom, true), Author, NotModerator);
+        granted("self-add to a moderated room", sent<SetCanUsersSelfAddToRoomRequest>(ModeratedRoom, true), Author);
+        denied("self-add to another room", sent<SetCanUsersSelfAddToRoomRequest>(MemberRoom, true), Author, NotModerator);
+        granted("self-removal from a moderated room", sent<SetCanUsersSelfRemoveFromRoomRequest>(ModeratedRoom, true),
+                Author);
+        denied("self-removal from another room", sent<SetCanUsersSelfRemoveFromRoomRequest>(MemberRoom, true), Author, NotModerator);
+        granted("clone a room", sent<ClonePublicRoomRequest>(MemberRoom, QStringLiteral("copy")), Author);
+        denied("clone a missing room", sent<ClonePublicRoomRequest>(MissingRoom, QStringLiteral("copy")), Author,
+               roomNotFound(MissingRoom));
+        granted("private room with a user", sent<CreatePrivateRoomRequest>(Member), Author);
+        denied("private room with oneself", sent<CreatePrivateRoomRequest>(Author), Author,
+               QStringLiteral("Private chat with yourself"));
+        granted("archive a member's room", sent<SetRoomArchivedRequest>(MemberRoom, true), Member);
+        denied("archive another room", sent<SetRoomArchivedRequest>(QuietRoom, true), Admin, {},
+               {QStringLiteral("critical ") + notMember(Admin, QuietRoom)});
+        granted("pin a member's room", sent<SetRoomPinnedRequest>(MemberRoom, true), Member);
+        denied("pin another room", sent<SetRoomPinnedRequest>(QuietRoom, true), Admin, {},
+               {QStringLiteral("critical ") + notMember(Admin, QuietRoom)});
+        granted("mute a member's room", sent<SetRoomNotificationsMutedRequest>(MemberRoom, true), Member);
+        denied("mute another room", sent<SetRoomNotificationsMutedRequest>(QuietRoom, true), Admin, {},
+               {QStringLiteral("critical ") + notMember(Admin, QuietRoom)});
+        granted("make a member moderator", sent<SetPublicRoomModeratorRequest>(ModeratedRoom, Member, true), Author);
+        denied("the last moderator steps down", sent<SetPublicRoomModeratorRequest>(ModeratedRoom, Author, false),
+               Author, QStringLiteral("Cannot disable the last moderator in this room."));
+        granted("add a user to a moderated room", sent<AddUserToPublicRoomRequest>(Admin, ModeratedRoom), Author);
+        denied("add a missing user", sent<AddUserToPublicRoomRequest>(Stranger, ModeratedRoom), Author,
+               QStringLiteral("User is not exists"));
+        granted("add a user to moderated rooms", sent<AddUserToPublicRoomsRequest>(Admin, QList<qint64>{ModeratedRoom}),
+                Author);
+        denied("add a missing user to rooms",
+               sent<AddUserToPublicRoomsRequest>(Stranger, QList<qint64>{ModeratedRoom}), Author,
+               QStringLiteral("User is not exists"));
+        granted("remove a member from a moderated room", sent<RemoveUserFromPublicRoomRequest>(Member, ModeratedRoom),
+                Author);
+        denied("remove a member from another room", sent<RemoveUserFromPublicRoomRequest>(Member, MemberRoom), Author);
+
+        // A message needs the right to post its type; one without text the
+        // file right as well, checked first.
+        granted("message with text where files are refused", createTextMessage(NoFilesRoom, QStringLiteral("hi")),
+                Author);
+        denied("message of files alone where files are refused", createTextMessage(NoFilesRoom, QString()), Author);
+        granted("message of files alone", createTextMessage(QuietRoom, QString()), Author);
+        denied("issue where issues are refused", createTextMessage(MemberRoom, QStringLiteral("hi"), TextMessageType::Issue),
+               Author);
+        denied("message in a missing room", createTextMessage(MissingRoom, QStringLiteral("hi")), Author);
+
+        // An attachment of a message without text or younger than 15 s
+        // belongs to a new message, whose file right is refused here; an
+        // older message with text takes it as an existing one.
+        granted("attachment to an older message", createAttachment(NoFilesRoom, OlderMessage), Author);
+        denied("attachment to a recent message", createAttachment(NoFilesRoom, RecentMessage), Author);
+        denied("attachment to a message without text", createAttachment(NoFilesRoom, EmptyMessage), Author);
+        denied("attachment to a missing message", createAttachment(NoFilesRoom, MissingMessage), Author,
+               textMessageNotFound(MissingMessage));
+        granted("attachment to one's last message", createAttachment(QuietRoom, -1), Author);
+        denied("attachment to one's last message, never written", createAttachment(QuietRoom, -1), Member,
+               textMessageNotFound(-1));
 
         denied("ping over the wrong protocol", make<UdpPingRequest>(), Admin, QStringLiteral("Unsupported Protocol"));
         const auto loginResponse = make<LoginResponse>(5, LoginResponseStatus::Success, QByteArray(32, 'k'),
