@@ -2,6 +2,7 @@
 
 #include "CorvanServer.h"
 #include "TcpConnectionPool.h"
+#include "UserSessionPool.h"
 
 #include <QDebug>
 #include <QMetaMethod>
@@ -30,6 +31,13 @@ TcpConnection *RequestHandler::tcpConnection() const
     if (m_connectionId.isEmpty() || !m_server)
         return nullptr;
     return m_server->tcpConnectionPool()->connectionById(m_connectionId);
+}
+
+UserSession *RequestHandler::userSession() const
+{
+    if (m_userSessionId.isEmpty() || !m_server)
+        return nullptr;
+    return m_server->userSessionPool()->userSessionByUserSessionId(m_userSessionId);
 }
 
 void RequestHandler::startAndDeleteLater()

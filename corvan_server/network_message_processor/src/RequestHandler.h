@@ -7,6 +7,7 @@
 
 class CorvanServer;
 class TcpConnection;
+class UserSession;
 
 // Carries out one request and answers it with exactly one response, then
 // deletes itself. The caller constructs it (a factory does), calls init,
@@ -43,6 +44,8 @@ public:
     // The connection the request came on: null for the web API, and once
     // the connection has closed.
     TcpConnection *tcpConnection() const;
+    // The requester's session: null before login, and once it has ended.
+    UserSession *userSession() const;
 
 signals:
     void responseCreated(client_server_protocol::Response *response);

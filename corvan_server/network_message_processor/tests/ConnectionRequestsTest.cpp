@@ -5,6 +5,8 @@
 #include "ServerPropertyEngine.h"
 
 #include "client_server_protocol/HandshakeResponse.h"
+#include "client_server_protocol/InitConnectionRequest.h"
+#include "client_server_protocol/InitConnectionResponse.h"
 #include "client_server_protocol/TcpPingRequest.h"
 #include "client_server_protocol/TcpPingResponse.h"
 
@@ -19,6 +21,12 @@ class ConnectionRequestsTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<ProcessorTestServer> m_server;
+
+    UserSession *newSession()
+    {
+        return m_server->sessions()->createUserSession(2, UserSession::generateUserSessionId(), ClientType::Windows,
+                                                       QString(), QString(), QByteArray(), true);
+    }
 
 private slots:
     void init() { m_server = std::make_unique<ProcessorTestServer>(); }
@@ -101,6 +109,79 @@ private slots:
         QCOMPARE(answer->clientTimestampUtcInMillis(), clientTimestamp);
         QVERIFY(answer->serverTimestampUtcInMillis() >= before && answer->serverTimestampUtcInMillis() <= after);
         QCOMPARE(capture.lines(), QStringList());
+    }
+
+    // Pings on a logged-in connection keep the latest 64 round trips.
+    void tcpPingsOfASession()
+    {
+        m_server->addUserWithPassword(10);
+        ProcessorTestClient client = m_server->connectClient();
+        QVERIFY(client);
+        QVERIFY(m_server->login(client, QStringLiteral("user10")));
+        for (qint16 i = 1; i <= 65; ++i)
+            client.send(TcpPingRequest(i, 1000, i));
+        QCOMPARE(client.receive(65).size(), 65);
+        UserSession *session = m_server->sessions()->userSessionByUserSessionId(client.connection->userSessionId());
+        QVERIFY(session);
+        QList<qint16> latest;
+        for (qint16 i = 2; i <= 65; ++i)
+            latest.append(i);
+        QCOMPARE(session->pingTimes(), latest);
+    }
+
+    // A session gone from under its connection is named by its id's hash.
+    void tcpPingOfAVanishedSession()
+    {
+        ProcessorTestClient client = m_server->connectClient();
+        QVERIFY(client);
+        const QByteArray userSessionId(32, 'v');
+        client.connection->setUserSessionId(userSessionId);
+        LogCapture capture;
+        QVERIFY(client.exchange<TcpPingResponse>(TcpPingRequest(3, 1000, 20)));
+        QCOMPARE(capture.lines(),
+                 QStringList{QStringLiteral("critical \"UserSession not found by userSessionIdHash=")
+                             + QString::fromLatin1(NetworkMessage::userSessionIdHash(userSessionId).toHex())
+                             + QLatin1Char('"')});
+    }
+
+    void initConnection_data()
+    {
+        QTest::addColumn<int>("request");
+        QTest::addColumn<int>("boundBefore");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("boundAfter");
+
+        enum { None, Live, Other, Unknown };
+        QTest::newRow("live session") << int(Live) << int(None) << 0 << int(Live);
+        QTest::newRow("already bound to it") << int(Live) << int(Live) << 0 << int(Live);
+        QTest::newRow("bound to another session") << int(Live) << int(Other) << 3 << int(Other);
+        QTest::newRow("empty id") << int(None) << int(None) << 1 << int(None);
+        QTest::newRow("unknown id") << int(Unknown) << int(None) << 1 << int(None);
+    }
+
+    // Answers 0 only when the connection then belongs to the session.
+    void initConnection()
+    {
+        QFETCH(int, request);
+        QFETCH(int, boundBefore);
+        QFETCH(int, status);
+        QFETCH(int, boundAfter);
+
+        const QList<QByteArray> ids = {QByteArray(), newSession()->userSessionId(), newSession()->userSessionId(),
+                                       QByteArray(32, 'u')};
+        ProcessorTestClient client = m_server->connectClient();
+        QVERIFY(client);
+        if (boundBefore)
+            client.connection->setUserSessionId(ids[boundBefore]);
+        // The session's key may come too, on a binding.
+        client.send(InitConnectionRequest(12, ids[request]));
+        const auto answers = client.receiveUntil<InitConnectionResponse>();
+        QVERIFY(!answers.isEmpty());
+        const auto answer = std::dynamic_pointer_cast<InitConnectionResponse>(answers.last());
+        QVERIFY(answer);
+        QCOMPARE(answer->requestId(), 12);
+        QCOMPARE(int(answer->status()), status);
+        QCOMPARE(client.connection->userSessionId(), ids[boundAfter]);
     }
 };
 

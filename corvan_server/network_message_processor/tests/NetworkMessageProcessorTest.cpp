@@ -3,7 +3,12 @@
 #include "LogCapture.h"
 #include "RequestHandler.h"
 
+#include "UserSessionExpirer.h"
+
 #include "client_server_protocol/CreateUserRequest.h"
+#include "client_server_protocol/DeleteRoomRequest.h"
+#include "client_server_protocol/HandshakeResponse.h"
+#include "client_server_protocol/SetIdleStateRequest.h"
 #include "client_server_protocol/LoginResponse.h"
 #include "client_server_protocol/PresenceStatusesRequest.h"
 #include "client_server_protocol/ServerErrorEvent.h"
@@ -12,6 +17,7 @@
 #include "client_server_protocol/TextMessageDeletedEvent.h"
 #include "client_server_protocol/UdpPingRequest.h"
 
+#include <QDateTime>
 #include <QTest>
 
 using namespace client_server_protocol;
@@ -81,6 +87,65 @@ private slots:
                  QStringLiteral("You need to login first to perform this action: ") + receivedText(*message));
         QVERIFY(client.socket->isConnected());
         QVERIFY(client.connection->userSessionId().isEmpty());
+    }
+
+    // What a logged-in client gets for messages that no handler serves:
+    // the request's error response where the protocol has one, else an
+    // event; every one keeps the session alive.
+    void loggedInClient_data()
+    {
+        QTest::addColumn<ProcessorMessagePointer>("message");
+        QTest::addColumn<QString>("answer");
+
+        ArgList deleteRoomArgs;
+        deleteRoomArgs.appendInt32(17);
+        deleteRoomArgs.appendInt64(55);
+        QTest::newRow("denied, with an error response")
+            << ProcessorMessagePointer(new DeleteRoomRequest(DeleteRoomRequest::fromArgs(deleteRoomArgs)))
+            << QStringLiteral("DeleteRoomResponse 17 Permission denied: Room not found by roomId=55.");
+        QTest::newRow("denied, without an error response")
+            << ProcessorMessagePointer(
+                   new CreateUserRequest(18, QStringLiteral("new"), QStringLiteral("secret"), UserProperties()))
+            << QStringLiteral("ServerErrorEvent Permission denied: Admin rights required.");
+        const ProcessorMessagePointer response(
+            new LoginResponse(5, LoginResponseStatus::Success, QByteArray(32, 's'), 2, false));
+        QTest::newRow("not a request")
+            << response
+            << QStringLiteral("ServerErrorEvent Permission denied: PermissionManager: Unexpected NetworkMessage: ")
+                   + receivedText(*response) + QLatin1Char('.');
+        // Any type granted without a handler yet.
+        QTest::newRow("granted, no handler") << ProcessorMessagePointer(new SetIdleStateRequest(19, true))
+                                             << QStringLiteral("ServerErrorEvent Unhandled case: 268");
+    }
+
+    void loggedInClient()
+    {
+        QFETCH(ProcessorMessagePointer, message);
+        QFETCH(QString, answer);
+
+        m_server->addUserWithPassword(10);
+        ProcessorTestClient client = m_server->connectClient();
+        QVERIFY(client);
+        QVERIFY(m_server->login(client, QStringLiteral("user10")));
+        UserSessionExpirer *expirer =
+            m_server->sessions()->userSessionByUserSessionId(client.connection->userSessionId())->userSessionExpirer();
+        const qint64 loggedIn = expirer->lastAccessedByClientUtcMillis();
+        // A request served before login does not keep the session alive.
+        QVERIFY(client.exchange<HandshakeResponse>(HandshakeRequest(2, 21, HostPort(), {})));
+        QCOMPARE(expirer->lastAccessedByClientUtcMillis(), loggedIn);
+
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        client.send(*message);
+        const auto answers = client.receive();
+        QCOMPARE(answers.size(), 1);
+        QString text;
+        if (const auto event = std::dynamic_pointer_cast<ServerErrorEvent>(answers.first()))
+            text = QStringLiteral("ServerErrorEvent ") + event->explanation();
+        else if (const auto response = std::dynamic_pointer_cast<Response>(answers.first()))
+            text = QStringLiteral("%1 %2 %3").arg(response->type().name()).arg(response->requestId()).arg(
+                response->error().errorText());
+        QCOMPARE(text, answer);
+        QVERIFY(expirer->lastAccessedByClientUtcMillis() >= before);
     }
 
     // The web API's check: denials are logged with the operation, the

@@ -8,7 +8,13 @@
 #include "TestCertificate.h"
 #include "TlsTestClient.h"
 
+#include "UserSession.h"
+#include "UserSessionPool.h"
+
 #include "client_server_protocol/HandshakeRequest.h"
+#include "client_server_protocol/LoginRequest.h"
+#include "client_server_protocol/LoginResponse.h"
+#include "client_server_protocol/UdpCryptKeyChangedEvent.h"
 
 #include <QPointer>
 
@@ -36,6 +42,21 @@ struct ProcessorTestClient
         for (const QByteArray &payload : socket->takePayloads())
             messages.append(std::shared_ptr<client_server_protocol::NetworkMessage>(
                 client_server_protocol::NetworkMessage::createFromByteArray(payload)));
+        return messages;
+    }
+
+    // Everything the server sends up to the first message of the class.
+    template<typename Last>
+    QList<std::shared_ptr<client_server_protocol::NetworkMessage>> receiveUntil()
+    {
+        QList<std::shared_ptr<client_server_protocol::NetworkMessage>> messages;
+        while (std::none_of(messages.cbegin(), messages.cend(),
+                            [](const auto &message) { return std::dynamic_pointer_cast<Last>(message) != nullptr; })) {
+            const auto more = receive();
+            if (more.isEmpty())
+                break;
+            messages += more;
+        }
         return messages;
     }
 
@@ -69,6 +90,31 @@ struct ProcessorTestServer
                          [this](TcpConnection *connection) { connections.append(connection); });
         if (!server.restartTcpUdpListeners())
             qFatal("The test server did not listen");
+    }
+
+    // A user whose password is "secret", stored as its hash.
+    void addUserWithPassword(qint64 userId, UserStatus status = UserStatus::Active)
+    {
+        data.storage->userDao()->insertOrReplaceUser(User(userId, QStringLiteral("user%1").arg(userId),
+                                                          User::calculatePasswordHash(QStringLiteral("secret")),
+                                                          status, false, UserProperties(), 1000, 1000));
+    }
+
+    UserSessionPool *sessions() const { return server.userSessionPool(); }
+
+    // Logs the client in; a successful login is followed by the session's
+    // UDP key on the connection, which is taken too. Null on a failure.
+    std::shared_ptr<client_server_protocol::LoginResponse>
+    login(ProcessorTestClient &client, const QString &userName,
+          ClientType clientType = ClientType::Windows,
+          const QString &deviceToken = QString())
+    {
+        using namespace client_server_protocol;
+        client.send(LoginRequest(8, userName, QStringLiteral("secret"), clientType, deviceToken, true));
+        const auto answers = client.receive(2);
+        if (answers.size() != 2 || !std::dynamic_pointer_cast<UdpCryptKeyChangedEvent>(answers.last()))
+            return nullptr;
+        return std::dynamic_pointer_cast<LoginResponse>(answers.first());
     }
 
     // A client that has shaken hands, as every client does first.

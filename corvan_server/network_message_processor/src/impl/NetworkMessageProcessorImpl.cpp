@@ -8,7 +8,11 @@
 #include "RequestHandler.h"
 #include "TcpConnection.h"
 #include "UserEngine.h"
+#include "UserSession.h"
+#include "UserSessionExpirer.h"
+#include "UserSessionPool.h"
 
+#include "client_server_protocol/Request.h"
 #include "client_server_protocol/ServerErrorEvent.h"
 
 namespace network_message_processor_impl {
@@ -52,10 +56,37 @@ void NetworkMessageProcessorImpl::dispatch(const NetworkMessage &message, TcpCon
             return;
         }
     }
-    // Next: the connection's session, its expiry, the permission and the
-    // handlers and relays of logged-in sessions.
-    connection->sendToClient(
-        ServerErrorEvent(QStringLiteral("You need to login first to perform this action: ") + message.toString()));
+    UserSession *session = m_server->userSessionPool()->userSessionByUserSessionId(connection->userSessionId());
+    if (!session) {
+        connection->sendToClient(ServerErrorEvent(QStringLiteral("You need to login first to perform this action: ")
+                                                  + message.toString()));
+        return;
+    }
+    // Refused and unhandled messages keep the session alive too.
+    session->userSessionExpirer()->restart();
+    const Permission permission = checkPermission(message, session->userId());
+    if (!permission.isGranted()) {
+        const QString text = permission.toString();
+        if (message.isRequest()) {
+            const QSharedPointer<Response> errorResponse =
+                NetworkMessage::createErrorResponse(static_cast<const Request &>(message), ResponseError(text));
+            if (errorResponse) {
+                connection->sendToClient(*errorResponse);
+                return;
+            }
+        }
+        connection->sendToClient(ServerErrorEvent(text));
+        return;
+    }
+    if (message.isRequest()) {
+        if (RequestHandler *handler = network_message_processor_impl::createRequestHandler(
+                message, session->userId(), session->userSessionId(), m_server, connection->id())) {
+            startOnConnection(handler, connection);
+            return;
+        }
+    }
+    // Next: the broadcasts and commands relayed inline.
+    connection->sendToClient(ServerErrorEvent(QStringLiteral("Unhandled case: %1").arg(message.type().toInt())));
 }
 
 Permission NetworkMessageProcessorImpl::checkPermission(const NetworkMessage &message, qint64 userId) const

@@ -4,7 +4,9 @@
 #include "TypeIndexedTable.h"
 
 #include "connection/HandshakeRequestHandler.h"
+#include "connection/InitConnectionRequestHandler.h"
 #include "connection/TcpPingRequestHandler.h"
+#include "login/LoginRequestHandler.h"
 
 namespace network_message_processor_impl {
 
@@ -44,6 +46,8 @@ const QList<HandlerRow> &handlerRows()
     static const QList<HandlerRow> rows = {
         row<HandshakeRequestHandler>(BeforeLogin),
         row<TcpPingRequestHandler>(BeforeLogin),
+        row<LoginRequestHandler>(BeforeLogin),
+        row<InitConnectionRequestHandler>(BeforeLogin),
     };
     return rows;
 }

@@ -1,5 +1,10 @@
 #include "TcpPingRequestHandler.h"
 
+#include "CorvanServer.h"
+#include "TcpConnection.h"
+#include "UserSession.h"
+#include "UserSessionPool.h"
+
 #include "client_server_protocol/TcpPingResponse.h"
 
 #include <QDateTime>
@@ -10,9 +15,17 @@ using namespace client_server_protocol;
 
 Response *TcpPingRequestHandler::handle()
 {
-    // Next: the round trip joins the samples of the connection's session.
-    return new TcpPingResponse(m_request.requestId(), m_request.clientTimestampUtcInMillis(),
-                               QDateTime::currentMSecsSinceEpoch());
+    auto *response = new TcpPingResponse(m_request.requestId(), m_request.clientTimestampUtcInMillis(),
+                                          QDateTime::currentMSecsSinceEpoch());
+    TcpConnection *connection = tcpConnection();
+    if (!connection || connection->userSessionId().isEmpty())
+        return response;
+    if (UserSession *session = server()->userSessionPool()->userSessionByUserSessionId(connection->userSessionId()))
+        session->appendPingTime(m_request.previousRoundTripTimeInMillis());
+    else
+        qCritical() << "UserSession not found by userSessionIdHash="
+                           + NetworkMessage::userSessionIdHash(connection->userSessionId()).toHex();
+    return response;
 }
 
 } // namespace network_message_processor_impl

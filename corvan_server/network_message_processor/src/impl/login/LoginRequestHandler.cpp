@@ -1,0 +1,54 @@
+#include "LoginRequestHandler.h"
+
+#include "LoginViaLocalDatabaseRoutine.h"
+
+#include "CorvanServer.h"
+#include "Engine.h"
+#include "ServerPropertyEngine.h"
+#include "TcpConnection.h"
+#include "UserEngine.h"
+#include "UserSession.h"
+
+namespace network_message_processor_impl {
+
+using namespace client_server_protocol;
+
+void LoginRequestHandler::startAndDeleteLater()
+{
+    continueLater(&LoginRequestHandler::selectLoginRoutine);
+}
+
+void LoginRequestHandler::selectLoginRoutine()
+{
+    // A connection keeps its first session: a second login on it would make
+    // a session that nothing uses.
+    if (TcpConnection *connection = tcpConnection(); connection && !connection->userSessionId().isEmpty())
+        return answer(LoginResponseStatus::UnknownError);
+    Engine *engine = server()->engine();
+    const User user = engine->userEngine()->findUserByUserName(m_request.userName());
+    if (engine->serverPropertyEngine()->directoryServerOptions().isDirectoryServerEnabled()
+        && (user.isNull() || user.properties().isUserFromDirectoryServer())) {
+        // Next: the directory routine; until it exists the directory is
+        // unavailable to its users.
+        return answer(LoginResponseStatus::DirectoryServerUnavailableError);
+    }
+    auto *routine = new LoginViaLocalDatabaseRoutine(m_request, server());
+    connect(routine, &LoginViaLocalDatabaseRoutine::done, this, &LoginRequestHandler::onLoginRoutineDone);
+    routine->startAndDeleteLater();
+}
+
+void LoginRequestHandler::onLoginRoutineDone(const LoginResponse &loginResponse, UserSession *userSessionOrNullptr)
+{
+    finalize(new LoginResponse(loginResponse));
+    // The server core sends the session's UDP key to the connection it binds.
+    if (TcpConnection *connection = tcpConnection(); connection && userSessionOrNullptr)
+        connection->setUserSessionId(userSessionOrNullptr->userSessionId());
+}
+
+void LoginRequestHandler::answer(LoginResponseStatus status)
+{
+    finalize(new LoginResponse(m_request.requestId(), status, QByteArray(), -1,
+                               server()->settings().isCloudModeEnabled()));
+}
+
+} // namespace network_message_processor_impl
