@@ -1,11 +1,13 @@
 #include "CorvanServer.h"
 
+#include "AdminUserIdsCache.h"
 #include "SslCertificateManager.h"
 #include "TcpConnection.h"
 #include "TcpConnectionPool.h"
 #include "TcpListener.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
+#include "UserSessionPreserver.h"
 #include "client_server_protocol/UdpCryptKeyChangedEvent.h"
 
 #include <QDateTime>
@@ -20,15 +22,19 @@ CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine,
     , m_engine(engine)
 {
     m_tcpConnectionPool = new TcpConnectionPool(this);
+    // Dropped on a user change before anything that reads it hears of it.
+    m_adminUserIdsCache = new AdminUserIdsCache(m_engine, this);
     m_userSessionPool = new UserSessionPool(this, this);
     // Next: the presence and intercom summary managers, the call manager
     // and the push-notification sender, then the health probe.
     m_sslCertificateManager = new SslCertificateManager(m_settings.sslCertificate(), m_engine, this);
     qRegisterMetaType<QSharedPointer<NetworkMessage>>();
     qRegisterMetaType<QSharedPointer<const OutgoingNetworkMessage>>();
-    // Next: the session-info watcher and the session preserver, the engine
-    // event handler, the property change watchers, the UDP datagram
-    // processor and its handler, and the directory synchroniser.
+    new UserSessionPreserver(this, this);
+    // Next: the session-info watcher before the preserver, once the login
+    // tests expect its events; the engine event handler, the property
+    // change watchers, the UDP datagram processor and its handler, and the
+    // directory synchroniser.
     connect(m_tcpConnectionPool, &TcpConnectionPool::networkMessage, this, &CorvanServer::onNetworkMessage);
     connect(m_userSessionPool, &UserSessionPool::userSessionUdpCryptKeyChanged, this,
             &CorvanServer::onUserSessionUdpCryptKeyChanged);

@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+class AdminUserIdsCache;
 class Engine;
 class SslCertificateManager;
 class TcpConnection;
@@ -38,6 +39,8 @@ public:
     // UTC milliseconds at construction; the base of the reported uptime.
     qint64 startTime() const { return m_startTime; }
     TcpConnectionPool *tcpConnectionPool() const { return m_tcpConnectionPool; }
+    // Messages to the administrators read their ids from here.
+    AdminUserIdsCache *adminUserIdsCache() const { return m_adminUserIdsCache; }
     UserSessionPool *userSessionPool() const { return m_userSessionPool; }
     SslCertificateManager *sslCertificateManager() const { return m_sslCertificateManager; }
     // Null before the first restartTcpUdpListeners and after a failed one.
@@ -76,6 +79,7 @@ private:
     qint64 m_startTime;
     Engine *m_engine;
     TcpConnectionPool *m_tcpConnectionPool = nullptr;
+    AdminUserIdsCache *m_adminUserIdsCache = nullptr;
     UserSessionPool *m_userSessionPool = nullptr;
     SslCertificateManager *m_sslCertificateManager = nullptr;
     TcpListener *m_tcpListener = nullptr;

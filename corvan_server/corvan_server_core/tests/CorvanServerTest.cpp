@@ -112,7 +112,8 @@ private slots:
     {
         CorvanServer server(settings(0, m_commandLineCertificate), m_engine->get(), nullptr);
         QCOMPARE(childClassNames(server),
-                 (QStringList{"TcpConnectionPool", "UserSessionPool", "SslCertificateManager"}));
+                 (QStringList{"TcpConnectionPool", "AdminUserIdsCache", "UserSessionPool", "SslCertificateManager",
+                              "UserSessionPreserver"}));
         QCOMPARE(server.tcpListener(), nullptr);
         QVERIFY(server.listenAddress().m_isNull);
         QVERIFY(server.restartTcpUdpListeners());

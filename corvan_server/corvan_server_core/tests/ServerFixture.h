@@ -50,6 +50,9 @@ struct ServerFixture
             database.get(), nullptr);
         if (!server->restartTcpUdpListeners())
             qFatal("The test server cannot listen");
+        // The first turn restores the stored sessions; a program logs no one
+        // in before it.
+        QCoreApplication::processEvents();
     }
     void restart()
     {

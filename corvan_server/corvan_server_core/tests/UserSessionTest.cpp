@@ -5,9 +5,11 @@
 #include "TestApplication.h"
 #include "client_server_protocol/UdpCryptKeyChangedEvent.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
 #include <vector>
 
 using namespace client_server_protocol;
@@ -43,6 +45,23 @@ void applyUserSessionChange(UserSession *session, UserSessionChange change)
 QByteArray udpKeyPayload(const QByteArray &key)
 {
     return UdpCryptKeyChangedEvent(key).toByteArray(false);
+}
+
+// The UDP keys among what the client receives until it has count of them
+// or the time is up; the session-info events are left out.
+QList<QByteArray> udpKeyPayloadsReceived(TlsTestClient &client, qsizetype count, int timeout = TlsTestClient::Wait)
+{
+    QList<QByteArray> keys;
+    QDeadlineTimer deadline(timeout);
+    while (keys.size() < count && !deadline.hasExpired()) {
+        client.waitForPayloads(1, 20);
+        for (const QByteArray &payload : client.takePayloads()) {
+            const std::unique_ptr<NetworkMessage> message(NetworkMessage::createFromByteArray(payload));
+            if (message && message->type() == NetworkMessageType::UdpCryptKeyChangedEvent)
+                keys.append(payload);
+        }
+    }
+    return keys;
 }
 
 } // namespace
@@ -152,19 +171,16 @@ private slots:
         QCOMPARE(first.size(), 32);
 
         ServerFixture::Client older = f.connect(session);
-        QVERIFY(older.tls->waitForPayloads(1));
+        QCOMPARE(udpKeyPayloadsReceived(*older.tls, 1), QList<QByteArray>{udpKeyPayload(first)});
         ServerFixture::Client newer = f.connect(session);
-        QVERIFY(newer.tls->waitForPayloads(1));
-        QCOMPARE(older.tls->takePayloads(), QList<QByteArray>{udpKeyPayload(first)});
-        QCOMPARE(newer.tls->takePayloads(), QList<QByteArray>{udpKeyPayload(first)});
+        QCOMPARE(udpKeyPayloadsReceived(*newer.tls, 1), QList<QByteArray>{udpKeyPayload(first)});
 
         f.advanceClock(UserSession::UdpCryptKeyLifetimeInMillis);
         QTRY_COMPARE(changed.size(), 2);
         QVERIFY(session->udpCryptKey() != first);
-        QVERIFY(newer.tls->waitForPayloads(1));
-        QCOMPARE(newer.tls->takePayloads(), QList<QByteArray>{udpKeyPayload(session->udpCryptKey())});
+        QCOMPARE(udpKeyPayloadsReceived(*newer.tls, 1), QList<QByteArray>{udpKeyPayload(session->udpCryptKey())});
         // The older one would have had it by now, right behind.
-        QVERIFY(!older.tls->waitForPayloads(1, 200));
+        QCOMPARE(udpKeyPayloadsReceived(*older.tls, 1, 200), QList<QByteArray>());
         f.advanceClock(UserSession::UdpCryptKeyLifetimeInMillis);
         QTRY_COMPARE(changed.size(), 3);
     }

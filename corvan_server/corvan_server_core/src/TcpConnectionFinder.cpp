@@ -1,0 +1,77 @@
+#include "TcpConnectionFinder.h"
+
+#include "AdminUserIdsCache.h"
+#include "CorvanServer.h"
+#include "Engine.h"
+#include "TcpConnectionPool.h"
+#include "UserEngine.h"
+#include "UserSession.h"
+#include "UserSessionPool.h"
+#include "UserToRoomRelationEngine.h"
+
+#include <algorithm>
+#include <iterator>
+
+TcpConnectionList TcpConnectionFinder::connectionsOfUserSession(const QByteArray &userSessionId) const
+{
+    TcpConnectionList connections;
+    appendConnectionOf(m_server->userSessionPool()->userSessionByUserSessionId(userSessionId), &connections);
+    return connections;
+}
+
+TcpConnectionList TcpConnectionFinder::connectionsOfAllUserSessions() const
+{
+    TcpConnectionList connections;
+    for (const UserSession *session : m_server->userSessionPool()->allUserSessions())
+        appendConnectionOf(session, &connections);
+    return connections;
+}
+
+TcpConnectionList TcpConnectionFinder::connectionsOfUser(qint64 userId) const
+{
+    TcpConnectionList connections;
+    for (const UserSession *session : m_server->userSessionPool()->userSessionsByUserId(userId))
+        appendConnectionOf(session, &connections);
+    return connections;
+}
+
+TcpConnectionList TcpConnectionFinder::connectionsOfUsers(const QList<qint64> &userIds) const
+{
+    TcpConnectionList connections;
+    for (const UserSession *session : m_server->userSessionPool()->userSessionsByUserIds(userIds))
+        appendConnectionOf(session, &connections);
+    return connections;
+}
+
+TcpConnectionList TcpConnectionFinder::connectionsOfRoomUsers(qint64 roomId) const
+{
+    return connectionsOfUsers(m_server->engine()->userEngine()->userIdsByRoomId(roomId));
+}
+
+TcpConnectionList TcpConnectionFinder::connectionsOfRelatedUsers(qint64 userId) const
+{
+    return connectionsOfUsers(m_server->engine()->userToRoomRelationEngine()->userIdsSharingRoomsWithUserId(userId));
+}
+
+TcpConnectionList TcpConnectionFinder::connectionsOfAdminsAndRelatedUsers(qint64 userId) const
+{
+    const FlatSet<qint64> adminUserIds = m_server->adminUserIdsCache()->adminUserIds();
+    const FlatSet<qint64> relatedUserIds =
+        m_server->engine()->userToRoomRelationEngine()->userIdsSharingRoomsWithUserId(userId);
+    // Both are sorted: their union is a merge.
+    QList<qint64> userIds;
+    userIds.reserve(adminUserIds.list().size() + relatedUserIds.list().size());
+    std::set_union(adminUserIds.list().cbegin(), adminUserIds.list().cend(), relatedUserIds.list().cbegin(),
+                   relatedUserIds.list().cend(), std::back_inserter(userIds));
+    return connectionsOfUsers(userIds);
+}
+
+void TcpConnectionFinder::appendConnectionOf(const UserSession *session, TcpConnectionList *connections) const
+{
+    if (!session)
+        return;
+    const TcpConnectionList bound =
+        m_server->tcpConnectionPool()->connectionsByUserSessionId(session->userSessionId());
+    if (!bound.isEmpty())
+        connections->append(bound.first());
+}

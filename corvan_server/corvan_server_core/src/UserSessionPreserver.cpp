@@ -1,0 +1,102 @@
+#include "UserSessionPreserver.h"
+
+#include "CorvanServer.h"
+#include "Engine.h"
+#include "GreenTimer.h"
+#include "UserSession.h"
+#include "UserSessionExpirer.h"
+#include "UserSessionPool.h"
+#include "UserSessionSnapshotEngine.h"
+
+#include <QTimer>
+
+UserSessionPreserver::UserSessionPreserver(CorvanServer *server, QObject *parent)
+    : QObject(parent)
+    , m_server(server)
+{
+    UserSessionPool *pool = m_server->userSessionPool();
+    for (auto signal : {&UserSessionPool::userSessionCreated, &UserSessionPool::userSessionClientDeviceTokenChanged,
+                        &UserSessionPool::userSessionVoIpDeviceTokenChanged,
+                        &UserSessionPool::userSessionPushNotificationEncryptionKeyChanged,
+                        &UserSessionPool::userPushNotificationOptionsChanged})
+        connect(pool, signal, this, &UserSessionPreserver::saveUserSessionSnapshot);
+    connect(pool, &UserSessionPool::userSessionIsAboutToBeDestroyed, this,
+            &UserSessionPreserver::deleteUserSessionSnapshot);
+    m_timer = new GreenTimer(this);
+    connect(m_timer, &GreenTimer::timeout, this, &UserSessionPreserver::saveAllUserSessionSnapshots);
+    m_timer->start(SaveAllIntervalInMillis);
+    QTimer::singleShot(0, this, &UserSessionPreserver::restoreUserSessionsFromSnapshots);
+}
+
+bool UserSessionPreserver::isPreservable(const UserSession *session)
+{
+    return session->clientType() == ClientType::Web
+           || (session->clientType().isMobile() && !session->clientDeviceToken().isEmpty());
+}
+
+void UserSessionPreserver::saveUserSessionSnapshot(UserSession *session)
+{
+    if (isPreservable(session))
+        m_server->engine()->userSessionSnapshotEngine()->addUserSessionSnapshot(snapshotOf(session));
+}
+
+void UserSessionPreserver::deleteUserSessionSnapshot(UserSession *session)
+{
+    m_server->engine()->userSessionSnapshotEngine()->deleteUserSessionSnapshotByUserSessionId(
+        session->userSessionId());
+}
+
+void UserSessionPreserver::saveAllUserSessionSnapshots()
+{
+    QList<UserSessionSnapshot> snapshots;
+    for (const UserSession *session : m_server->userSessionPool()->allUserSessions()) {
+        if (isPreservable(session))
+            snapshots.append(snapshotOf(session));
+    }
+    m_server->engine()->userSessionSnapshotEngine()->replaceAllUserSessionSnapshots(snapshots);
+}
+
+void UserSessionPreserver::restoreUserSessionsFromSnapshots()
+{
+    int restoredCount = 0;
+    for (const UserSessionSnapshot &snapshot :
+         m_server->engine()->userSessionSnapshotEngine()->takeAllUserSessionSnapshots()) {
+        if (isUserSessionSnapshotExpired(snapshot))
+            continue;
+        const UserSessionSnapshotProperties &properties = snapshot.properties();
+        UserSession *session = m_server->userSessionPool()->createUserSession(
+            snapshot.userId(), snapshot.userSessionId(), properties.clientType(), properties.clientDeviceToken(),
+            properties.voIpDeviceToken(), properties.pushNotificationEncryptionKey(),
+            properties.isClientSignedByProductionCertificate());
+        session->setUserPushNotificationOptions(properties.userPushNotificationOptions());
+        ++restoredCount;
+    }
+    if (restoredCount > 0)
+        qDebug() << restoredCount << "UserSession-s restored from UserSessionSnapshot-s.";
+}
+
+bool UserSessionPreserver::isUserSessionSnapshotExpired(const UserSessionSnapshot &snapshot) const
+{
+    const qint64 timeout =
+        UserSession::expirationTimeoutInMillis(snapshot.properties().clientType(), m_server->settings());
+    if (timeout == -1) {
+        qCritical() << "Timeout is not defined, consider the UserSessionSnapshot expired";
+        return true;
+    }
+    qint64 expiresAt = 0;
+    // A last access too far ahead to add the time-out to lies beyond any now.
+    if (qAddOverflow(snapshot.lastAccessedByClientUtcMillis(), timeout, &expiresAt))
+        return false;
+    return GreenTimer::threadClockNow() > expiresAt;
+}
+
+UserSessionSnapshot UserSessionPreserver::snapshotOf(const UserSession *session)
+{
+    return UserSessionSnapshot(
+        session->userSessionId(), session->userId(),
+        UserSessionSnapshotProperties(session->clientType(), session->clientDeviceToken(),
+                                      session->voIpDeviceToken(), session->pushNotificationEncryptionKey(),
+                                      session->isClientSignedByProductionCertificate(),
+                                      session->userPushNotificationOptions()),
+        session->userSessionExpirer()->lastAccessedByClientUtcMillis());
+}

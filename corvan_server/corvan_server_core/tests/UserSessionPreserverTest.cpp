@@ -1,0 +1,198 @@
+#include "UserSessionPreserver.h"
+
+#include "LogCapture.h"
+#include "ServerFixture.h"
+#include "TestApplication.h"
+#include "UserSessionExpirer.h"
+#include "UserSessionSnapshotEngine.h"
+
+#include <QTest>
+
+#include <limits>
+
+class UserSessionPreserverTest : public QObject
+{
+    Q_OBJECT
+
+    // What the next start would find; left in place.
+    static QList<UserSessionSnapshot> stored(Engine *engine)
+    {
+        const QList<UserSessionSnapshot> snapshots = engine->userSessionSnapshotEngine()->takeAllUserSessionSnapshots();
+        engine->userSessionSnapshotEngine()->replaceAllUserSessionSnapshots(snapshots);
+        return snapshots;
+    }
+
+    static QList<QByteArray> storedIds(Engine *engine)
+    {
+        QList<QByteArray> ids;
+        for (const UserSessionSnapshot &snapshot : stored(engine))
+            ids.append(snapshot.userSessionId());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    static UserSessionPreserver *preserverOf(ServerFixture &f)
+    {
+        return f.server->findChild<UserSessionPreserver *>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
+private slots:
+    // Web sessions and mobile ones with a device token come back after a
+    // stop with their ids, hashes, tokens and push settings, and a new UDP
+    // key; the others do not.
+    void sessionsSurviveARestart()
+    {
+        ServerFixture f;
+        f.addUser(7);
+        UserSession *web = f.createSession(7, ClientType::Web);
+        UserSession *iOS = f.createSession(7, ClientType::iOS, QStringLiteral("device"));
+        UserSession *android = f.createSession(7, ClientType::Android, QStringLiteral("android"));
+        f.createSession(7, ClientType::Windows);
+        f.createSession(7, ClientType::iOS);
+        iOS->setVoIpDeviceToken(QStringLiteral("voip"));
+        iOS->setPushNotificationEncryptionKey("push key");
+        iOS->setUserPushNotificationOptions(UserPushNotificationOptions(false, {2}));
+        QTRY_VERIFY(!iOS->udpCryptKey().isEmpty());
+        const QByteArray iOSId = iOS->userSessionId();
+        const QByteArray oldKey = iOS->udpCryptKey();
+        const QList<QByteArray> preservedIds = [&] {
+            QList<QByteArray> ids{web->userSessionId(), iOSId, android->userSessionId()};
+            std::sort(ids.begin(), ids.end());
+            return ids;
+        }();
+
+        LogCapture capture;
+        f.restart();
+        QTRY_COMPARE(f.pool()->userSessionCount(), 3);
+        QVERIFY(capture.lines().contains(QStringLiteral("debug 3 UserSession-s restored from UserSessionSnapshot-s.")));
+        QList<QByteArray> ids;
+        for (const UserSession *session : f.pool()->allUserSessions())
+            ids.append(session->userSessionId());
+        std::sort(ids.begin(), ids.end());
+        QCOMPARE(ids, preservedIds);
+        // Stored again at once.
+        QCOMPARE(storedIds(f.engine()), preservedIds);
+
+        const UserSession *restored = f.pool()->userSessionByUserSessionId(iOSId);
+        QCOMPARE(f.pool()->userSessionByUserSessionIdHash(
+                     client_server_protocol::NetworkMessage::userSessionIdHash(iOSId)),
+                 restored);
+        QCOMPARE(restored->clientType().toInt(), int(ClientType::iOS));
+        QCOMPARE(restored->clientDeviceToken(), QStringLiteral("device"));
+        QCOMPARE(restored->voIpDeviceToken(), QStringLiteral("voip"));
+        QCOMPARE(restored->pushNotificationEncryptionKey(), QByteArray("push key"));
+        QCOMPARE(restored->userPushNotificationOptions().toByteArray(),
+                 UserPushNotificationOptions(false, {2}).toByteArray());
+        QTRY_VERIFY(!restored->udpCryptKey().isEmpty());
+        QVERIFY(restored->udpCryptKey() != oldKey);
+    }
+
+    // Stored on creation and on every token, key or push-option change,
+    // removed when the session ends; desktop sessions and mobile ones
+    // without a token never.
+    void storageFollowsTheSessions()
+    {
+        ServerFixture f;
+        f.addUser(7);
+        QTRY_VERIFY(storedIds(f.engine()).isEmpty());
+        f.createSession(7, ClientType::MacOS);
+        f.createSession(7, ClientType::Android);
+        QCOMPARE(storedIds(f.engine()), QList<QByteArray>());
+
+        UserSession *session = f.createSession(7, ClientType::iOS, QStringLiteral("device"));
+        QCOMPARE(storedIds(f.engine()), QList<QByteArray>{session->userSessionId()});
+        session->setVoIpDeviceToken(QStringLiteral("voip"));
+        QCOMPARE(stored(f.engine()).first().properties().voIpDeviceToken(), QStringLiteral("voip"));
+        session->setPushNotificationEncryptionKey("key");
+        QCOMPARE(stored(f.engine()).first().properties().pushNotificationEncryptionKey(), QByteArray("key"));
+        session->setUserPushNotificationOptions(UserPushNotificationOptions(true, {3}));
+        QCOMPARE(stored(f.engine()).first().properties().userPushNotificationOptions().toByteArray(),
+                 UserPushNotificationOptions(true, {3}).toByteArray());
+
+        // The minute's save brings the last access up to date.
+        f.advanceClock(10000);
+        session->userSessionExpirer()->restart();
+        const qint64 lastAccess = session->userSessionExpirer()->lastAccessedByClientUtcMillis();
+        QVERIFY(stored(f.engine()).first().lastAccessedByClientUtcMillis() < lastAccess);
+        f.advanceClock(UserSessionPreserver::SaveAllIntervalInMillis);
+        QTRY_COMPARE(stored(f.engine()).first().lastAccessedByClientUtcMillis(), lastAccess);
+
+        delete session;
+        QCOMPARE(storedIds(f.engine()), QList<QByteArray>());
+    }
+
+    // Expired only after the last access plus the time-out; a client type
+    // without one is taken as expired, and a last access too late to add
+    // the time-out to is not.
+    void snapshotExpiry_data()
+    {
+        QTest::addColumn<int>("clientTypeValue");
+        QTest::addColumn<qint64>("lastAccessed");
+        QTest::addColumn<bool>("isExpired");
+        QTest::addColumn<QStringList>("lines");
+
+        const qint64 now = 1800000000000;
+        const qint64 mobile = qint64(ServerFixture::MobileTimeoutInSec) * 1000;
+        const qint64 web = qint64(ServerFixture::WebTimeoutInSec) * 1000;
+        QTest::newRow("mobile at its time-out") << int(ClientType::Android) << now - mobile << false
+                                                << QStringList();
+        QTest::newRow("mobile past its time-out")
+            << int(ClientType::iOS) << now - mobile - 1 << true << QStringList();
+        QTest::newRow("web at its time-out") << int(ClientType::Web) << now - web << false << QStringList();
+        QTest::newRow("web past its time-out") << int(ClientType::Web) << now - web - 1 << true
+                                               << QStringList();
+        QTest::newRow("last access beyond any time")
+            << int(ClientType::Web) << std::numeric_limits<qint64>::max() << false << QStringList();
+        QTest::newRow("desktop") << int(ClientType::Windows) << now << true
+                                 << QStringList{QStringLiteral("critical Timeout is not defined, consider the "
+                                                               "UserSessionSnapshot expired")};
+    }
+    void snapshotExpiry()
+    {
+        QFETCH(int, clientTypeValue);
+        const ClientType clientType = ClientType::fromInt(clientTypeValue);
+        QFETCH(qint64, lastAccessed);
+        QFETCH(bool, isExpired);
+        QFETCH(QStringList, lines);
+        ServerFixture f;
+        GreenTimer::setThreadClock([] { return qint64(1800000000000); });
+        const UserSessionSnapshot snapshot(
+            UserSession::generateUserSessionId(), 7,
+            UserSessionSnapshotProperties(clientType, QStringLiteral("device"), QString(), QByteArray(), false, {}),
+            lastAccessed);
+        LogCapture capture;
+        QCOMPARE(preserverOf(f)->isUserSessionSnapshotExpired(snapshot), isExpired);
+        QCOMPARE(capture.lines(), lines);
+    }
+
+    // A mobile session idle longer than its time-out while the server was
+    // stopped is dropped at start-up, and no snapshot is left behind; one
+    // just inside it comes back.
+    void expiredSessionsAreNotRestored_data()
+    {
+        QTest::addColumn<qint64>("stoppedFor");
+        QTest::addColumn<int>("restoredCount");
+
+        const qint64 mobile = qint64(ServerFixture::MobileTimeoutInSec) * 1000;
+        QTest::newRow("past the time-out") << mobile + 1000 << 0;
+        QTest::newRow("inside the time-out") << mobile - 60000 << 1;
+    }
+    void expiredSessionsAreNotRestored()
+    {
+        QFETCH(qint64, stoppedFor);
+        QFETCH(int, restoredCount);
+        ServerFixture f;
+        f.addUser(7);
+        f.createSession(7, ClientType::Android, QStringLiteral("device"));
+        f.server.reset();
+        f.advanceClock(stoppedFor);
+        f.restart();
+        QTRY_COMPARE(f.pool()->userSessionCount(), restoredCount);
+        QTest::qWait(100);
+        QCOMPARE(f.pool()->userSessionCount(), restoredCount);
+        QCOMPARE(stored(f.engine()).size(), restoredCount);
+    }
+};
+
+CORVAN_TEST_APPLICATION_MAIN(UserSessionPreserverTest)
+#include "UserSessionPreserverTest.moc"
