@@ -6,6 +6,7 @@
 #include "TcpConnectionPool.h"
 #include "TcpListener.h"
 #include "UserSession.h"
+#include "UserSessionInfoWatcher.h"
 #include "UserSessionPool.h"
 #include "UserSessionPreserver.h"
 #include "client_server_protocol/UdpCryptKeyChangedEvent.h"
@@ -30,11 +31,10 @@ CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine,
     m_sslCertificateManager = new SslCertificateManager(m_settings.sslCertificate(), m_engine, this);
     qRegisterMetaType<QSharedPointer<NetworkMessage>>();
     qRegisterMetaType<QSharedPointer<const OutgoingNetworkMessage>>();
+    new UserSessionInfoWatcher(this, this);
     new UserSessionPreserver(this, this);
-    // Next: the session-info watcher before the preserver, once the login
-    // tests expect its events; the engine event handler, the property
-    // change watchers, the UDP datagram processor and its handler, and the
-    // directory synchroniser.
+    // Next: the engine event handler, the property change watchers, the UDP
+    // datagram processor and its handler, and the directory synchroniser.
     connect(m_tcpConnectionPool, &TcpConnectionPool::networkMessage, this, &CorvanServer::onNetworkMessage);
     connect(m_userSessionPool, &UserSessionPool::userSessionUdpCryptKeyChanged, this,
             &CorvanServer::onUserSessionUdpCryptKeyChanged);

@@ -113,7 +113,7 @@ private slots:
         CorvanServer server(settings(0, m_commandLineCertificate), m_engine->get(), nullptr);
         QCOMPARE(childClassNames(server),
                  (QStringList{"TcpConnectionPool", "AdminUserIdsCache", "UserSessionPool", "SslCertificateManager",
-                              "UserSessionPreserver"}));
+                              "UserSessionInfoWatcher", "UserSessionPreserver"}));
         QCOMPARE(server.tcpListener(), nullptr);
         QVERIFY(server.listenAddress().m_isNull);
         QVERIFY(server.restartTcpUdpListeners());

@@ -37,7 +37,6 @@ private slots:
     void eventsReachTheUsersConnections()
     {
         ServerFixture f;
-        UserSessionInfoWatcher watcher(f.server.get(), nullptr);
         f.addUser(7);
         f.addUser(8);
         ServerFixture::Client first = f.connect(f.createSession(7));
@@ -70,7 +69,6 @@ private slots:
     void sessionGoneBeforeItsEvents()
     {
         ServerFixture f;
-        UserSessionInfoWatcher watcher(f.server.get(), nullptr);
         f.addUser(7);
         ServerFixture::Client first = f.connect(f.createSession(7));
         receivedBy(first, 2);

@@ -15,6 +15,8 @@
 #include "client_server_protocol/LoginRequest.h"
 #include "client_server_protocol/LoginResponse.h"
 #include "client_server_protocol/UdpCryptKeyChangedEvent.h"
+#include "client_server_protocol/UserSessionCreatedEvent.h"
+#include "client_server_protocol/UserSessionInfoUpdatedEvent.h"
 
 #include <QPointer>
 
@@ -34,14 +36,21 @@ struct ProcessorTestClient
     }
 
     // The next `count` messages the server sends, decoded; fewer when they
-    // do not come in time.
+    // do not come in time. The session-info events that every login and
+    // binding sets off come in later turns and are left out: their own
+    // test checks them.
     QList<std::shared_ptr<client_server_protocol::NetworkMessage>> receive(qsizetype count = 1)
     {
-        socket->waitForPayloads(count);
-        QList<std::shared_ptr<client_server_protocol::NetworkMessage>> messages;
-        for (const QByteArray &payload : socket->takePayloads())
-            messages.append(std::shared_ptr<client_server_protocol::NetworkMessage>(
-                client_server_protocol::NetworkMessage::createFromByteArray(payload)));
+        using namespace client_server_protocol;
+        QList<std::shared_ptr<NetworkMessage>> messages;
+        while (messages.size() < count && socket->waitForPayloads(1)) {
+            for (const QByteArray &payload : socket->takePayloads()) {
+                std::shared_ptr<NetworkMessage> message(NetworkMessage::createFromByteArray(payload));
+                if (!std::dynamic_pointer_cast<UserSessionCreatedEvent>(message)
+                    && !std::dynamic_pointer_cast<UserSessionInfoUpdatedEvent>(message))
+                    messages.append(std::move(message));
+            }
+        }
         return messages;
     }
 
