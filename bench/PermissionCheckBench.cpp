@@ -7,6 +7,7 @@
 #include "CorvanServer.h"
 #include "EngineImpl.h"
 #include "NetworkMessageProcessor.h"
+#include "RateKeepingReporter.h"
 #include "RoomDao.h"
 #include "StorageCacheImpl.h"
 #include "StorageImpl.h"
@@ -24,8 +25,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -98,33 +97,6 @@ void BM_CheckUnconditionalRule(benchmark::State &state)
 }
 BENCHMARK(BM_CheckUnconditionalRule);
 
-// Prints as usual and keeps each benchmark's rate for the ratio.
-class PcbRateReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            const auto rate = run.counters.find("items_per_second");
-            if (rate != run.counters.end())
-                rates[run.benchmark_name()] = rate->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // The median over repetitions where there are any, else the one run.
-    double rate(const std::string &name) const
-    {
-        const auto median = rates.find(name + "_median");
-        if (median != rates.end())
-            return median->second;
-        const auto single = rates.find(name);
-        return single != rates.end() ? single->second : 0;
-    }
-
-    std::map<std::string, double> rates;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -133,7 +105,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     PcbServer server;
     pcbServerInstance = &server;
-    PcbRateReporter reporter;
+    RateKeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const double room = reporter.rate("BM_CheckRoomContentRule");

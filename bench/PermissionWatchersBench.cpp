@@ -13,6 +13,7 @@
 #include "CreateTextMessagePermissionWatcher.h"
 #include "EffectivePermissions.h"
 #include "EngineImpl.h"
+#include "RateKeepingReporter.h"
 #include "RoomDao.h"
 #include "RoomUpdatedEngineEvent.h"
 #include "ServerPropertyDao.h"
@@ -36,9 +37,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
@@ -196,33 +195,6 @@ void BM_BasicRecordDecodedFromProperty(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BasicRecordDecodedFromProperty);
-
-// Prints as usual and keeps each benchmark's rate for the ratios.
-class RateKeepingReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            const auto rate = run.counters.find("items_per_second");
-            if (rate != run.counters.end())
-                rates[run.benchmark_name()] = rate->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // The median over repetitions where there are any, else the one run.
-    double rate(const std::string &name) const
-    {
-        const auto median = rates.find(name + "_median");
-        if (median != rates.end())
-            return median->second;
-        const auto single = rates.find(name);
-        return single != rates.end() ? single->second : 0;
-    }
-
-    std::map<std::string, double> rates;
-};
 
 } // namespace
 

@@ -9,6 +9,7 @@
 //   bench_StorageWriteTurnsBench --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 #include "DaoContext.h"
 #include "EntityIdCounter.h"
+#include "RateKeepingReporter.h"
 #include "SQLiteDatabase.h"
 #include "SQLiteStatementWrapper.h"
 #include "SqlStatementCache.h"
@@ -21,8 +22,6 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -179,33 +178,6 @@ void BM_PlainSqliteWritesInTransactions(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * RowCount);
 }
 BENCHMARK(BM_PlainSqliteWritesInTransactions)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Prints as usual and keeps each benchmark's rows per second for the ratio.
-class RateKeepingReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            const auto rate = run.counters.find("items_per_second");
-            if (rate != run.counters.end())
-                rates[run.benchmark_name()] = rate->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // The median over repetitions where there are any, else the one run.
-    double rate(const std::string &name) const
-    {
-        const auto median = rates.find(name + "_median");
-        if (median != rates.end())
-            return median->second;
-        const auto single = rates.find(name);
-        return single != rates.end() ? single->second : 0;
-    }
-
-    std::map<std::string, double> rates;
-};
 
 } // namespace
 
