@@ -102,11 +102,11 @@ struct ProcessorTestServer
     }
 
     // A user whose password is "secret", stored as its hash.
-    void addUserWithPassword(qint64 userId, UserStatus status = UserStatus::Active)
+    void addUserWithPassword(qint64 userId, UserStatus status = UserStatus::Active, bool isAdmin = false)
     {
         data.storage->userDao()->insertOrReplaceUser(User(userId, QStringLiteral("user%1").arg(userId),
                                                           User::calculatePasswordHash(QStringLiteral("secret")),
-                                                          status, false, UserProperties(), 1000, 1000));
+                                                          status, isAdmin, UserProperties(), 1000, 1000));
     }
 
     UserSessionPool *sessions() const { return server.userSessionPool(); }

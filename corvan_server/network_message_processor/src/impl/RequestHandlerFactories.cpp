@@ -7,6 +7,14 @@
 #include "connection/InitConnectionRequestHandler.h"
 #include "connection/TcpPingRequestHandler.h"
 #include "login/LoginRequestHandler.h"
+#include "session/DeleteUserSessionRequestHandler.h"
+#include "session/LogoutRequestHandler.h"
+#include "session/RenewWebApiAccessTokenRequestHandler.h"
+#include "session/SetPushNotificationEncryptionKeyRequestHandler.h"
+#include "session/SetUserPushNotificationOptionsRequestHandler.h"
+#include "session/SetUserSessionDiagnosticSettingsRequestHandler.h"
+#include "session/SetVoIPDeviceTokenRequestHandler.h"
+#include "session/UserSessionInfosRequestHandler.h"
 
 namespace network_message_processor_impl {
 
@@ -48,6 +56,15 @@ const QList<HandlerRow> &handlerRows()
         row<TcpPingRequestHandler>(BeforeLogin),
         row<LoginRequestHandler>(BeforeLogin),
         row<InitConnectionRequestHandler>(BeforeLogin),
+
+        row<LogoutRequestHandler>(AfterLogin),
+        row<DeleteUserSessionRequestHandler>(AfterLogin),
+        row<UserSessionInfosRequestHandler>(AfterLogin),
+        row<SetUserSessionDiagnosticSettingsRequestHandler>(AfterLogin),
+        row<SetVoIPDeviceTokenRequestHandler>(AfterLogin),
+        row<SetPushNotificationEncryptionKeyRequestHandler>(AfterLogin),
+        row<SetUserPushNotificationOptionsRequestHandler>(AfterLogin),
+        row<RenewWebApiAccessTokenRequestHandler>(AfterLogin),
     };
     return rows;
 }
