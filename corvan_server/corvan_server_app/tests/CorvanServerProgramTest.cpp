@@ -2,6 +2,9 @@
 
 #include "client_server_protocol/HandshakeRequest.h"
 #include "client_server_protocol/HandshakeResponse.h"
+#include "client_server_protocol/LoginRequest.h"
+#include "client_server_protocol/LoginResponse.h"
+#include "client_server_protocol/LogoutRequest.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -58,23 +61,28 @@ public:
         return QString::fromUtf8(m_standardOutput);
     }
 
+    enum Stream { AnyOutput, StandardOutput };
+
     // The first match of the pattern in the output, waiting for it.
-    QRegularExpressionMatch waitFor(const QRegularExpression &pattern)
+    QRegularExpressionMatch waitFor(const QRegularExpression &pattern, Stream stream = AnyOutput)
     {
+        const auto text = [this, stream] { return stream == StandardOutput ? standardOutput() : output(); };
         QDeadlineTimer deadline(Wait);
-        QRegularExpressionMatch match = pattern.match(output());
+        QRegularExpressionMatch match = pattern.match(text());
         while (!match.hasMatch() && !deadline.hasExpired() && m_process.state() == QProcess::Running) {
             m_process.waitForReadyRead(100);
-            match = pattern.match(output());
+            match = pattern.match(text());
         }
         return match;
     }
 
-    // The administrator's password of a first start.
+    // The administrator's password of a first start, which only the
+    // standard output shows.
     QString waitForAdminPassword()
     {
         return waitFor(QRegularExpression(QStringLiteral("Initial password of the administrator account admin: "
-                                                         "(\\S+)\\n")))
+                                                         "(\\S+)\\n")),
+                       StandardOutput)
             .captured(1);
     }
 
@@ -113,16 +121,25 @@ private:
     QByteArray m_standardError;
 };
 
-// The next message the server sends, decoded; null when none comes in time.
+// The server's answer to the message: the first message of the answer's
+// class, passing over the events sent before it; null when none comes in
+// time.
 template<typename Answer>
 std::shared_ptr<Answer> exchangeWithProgram(TlsTestClient &client, const client_server_protocol::NetworkMessage &message)
 {
+    using client_server_protocol::NetworkMessage;
     client.sendPayload(message.toByteArray(false));
-    if (!client.waitForPayloads(1))
-        return nullptr;
-    const QByteArray payload = client.takePayloads().constFirst();
-    return std::dynamic_pointer_cast<Answer>(std::shared_ptr<client_server_protocol::NetworkMessage>(
-        client_server_protocol::NetworkMessage::createFromByteArray(payload)));
+    QList<QByteArray> payloads;
+    for (;;) {
+        if (payloads.isEmpty()) {
+            if (!client.waitForPayloads(1))
+                return nullptr;
+            payloads = client.takePayloads();
+        }
+        const std::shared_ptr<NetworkMessage> received(NetworkMessage::createFromByteArray(payloads.takeFirst()));
+        if (auto answer = std::dynamic_pointer_cast<Answer>(received))
+            return answer;
+    }
 }
 
 } // namespace
@@ -162,8 +179,23 @@ private slots:
             QCOMPARE(handshake->requestId(), 1);
             QCOMPARE(handshake->error().errorCode(), ResponseErrorCode::NoError);
 
-            QCOMPARE(server.stop(SIGTERM), 0);
+            // The administrator logs in with the printed password and out again,
+            // which ends his session and closes the connection.
+            const auto login = exchangeWithProgram<LoginResponse>(
+                client, LoginRequest(2, QStringLiteral("admin"), password, ClientType::LinuxDesktop, QString(), false));
+            QVERIFY(login);
+            QCOMPARE(login->requestId(), 2);
+            QCOMPARE(login->status(), LoginResponseStatus::Success);
+            QVERIFY(!login->userSessionId().isEmpty());
+            const auto logout = exchangeWithProgram<LogoutResponse>(client, LogoutRequest(3));
+            QVERIFY(logout);
+            QCOMPARE(logout->requestId(), 3);
+            QCOMPARE(logout->error().errorCode(), ResponseErrorCode::NoError);
             QVERIFY(client.waitForDisconnected());
+            QVERIFY(server.waitFor(QRegularExpression(QStringLiteral("UserSession destroyed for user \"admin\"")))
+                        .hasMatch());
+
+            QCOMPARE(server.stop(SIGTERM), 0);
             const QString output = server.output();
             QVERIFY(output.contains(QStringLiteral("Starting Corvan Server...")));
             QVERIFY(output.contains(QStringLiteral("Version: 2.6.5.26032613")));
