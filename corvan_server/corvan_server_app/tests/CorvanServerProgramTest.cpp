@@ -265,6 +265,39 @@ private slots:
         }
     }
 
+    void cloudMode_data()
+    {
+        QTest::addColumn<QString>("idleTimeout");
+        QTest::addColumn<bool>("quitsByItself");
+
+        QTest::newRow("idle time-out") << "1" << true;
+        QTest::newRow("no idle time-out") << "0" << false;
+    }
+
+    // In cloud mode the server starts its control channel, and with an idle
+    // time-out it quits by itself once no client has been connected for that
+    // long, as cleanly as after a signal.
+    void cloudMode()
+    {
+        QFETCH(QString, idleTimeout);
+        QFETCH(bool, quitsByItself);
+
+        CorvanServerProgram server(storageDir(), {QStringLiteral("--cloud"), QStringLiteral("--control-server"),
+                                                  QStringLiteral("127.0.0.1:1"), QStringLiteral("--idle-timeout-in-sec"),
+                                                  idleTimeout});
+        QVERIFY2(!server.waitForAdminPassword().isEmpty(), qPrintable(server.output()));
+        if (quitsByItself) {
+            QCOMPARE(server.waitForExit(), 0);
+        } else {
+            QVERIFY(server.waitUntilListening());
+            QCOMPARE(server.stop(SIGTERM), 0);
+        }
+        const QString output = server.output();
+        QVERIFY(output.contains(QStringLiteral("no connection to \"127.0.0.1:1\"")));
+        QCOMPARE(output.contains(QStringLiteral("Quit by idle timeout")), quitsByItself);
+        QVERIFY(!QFile::exists(lockFile()));
+    }
+
     void startFailures_data()
     {
         QTest::addColumn<QString>("setup");
