@@ -13,11 +13,10 @@ namespace network_message_processor_impl {
 
 Response *DeleteUserSessionRequestHandler::handle()
 {
-    const User requester = server()->engine()->userEngine()->findUserByUserId(userId());
     UserSession *target = server()->userSessionPool()->userSessionByUserSessionIdHash(m_request.userSessionIdHash());
     if (!target)
         return new DeleteUserSessionResponse(m_request.requestId(), ResponseError());
-    if (target->userId() != userId() && !requester.isAdmin())
+    if (target->userId() != userId() && !server()->engine()->userEngine()->findUserByUserId(userId()).isAdmin())
         return new DeleteUserSessionResponse(m_request.requestId(), ResponseError(Permission::denied().toString()));
     target->deleteLater();
     return new DeleteUserSessionResponse(m_request.requestId(), ResponseError());

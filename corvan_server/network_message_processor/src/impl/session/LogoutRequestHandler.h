@@ -5,7 +5,8 @@
 
 namespace network_message_processor_impl {
 
-// Ends the requester's session in the next turn, after the answer has gone to its connection.
+// Ends the requester's session in the next turn, after the answer has gone
+// to its connection.
 class LogoutRequestHandler : public RequestHandlerOf<client_server_protocol::LogoutRequest>
 {
 public:
