@@ -42,6 +42,7 @@ public:
     void setText(const QString &text) { m_text = text; }
     void setTextMarkupType(TextMarkupType textMarkupType) { m_textMarkupType = textMarkupType; }
     void setTextMessageType(TextMessageType textMessageType) { m_textMessageType = textMessageType; }
+    void setProperties(const TextMessageProperties &properties) { m_properties = properties; }
 
     QString toString() const;
 

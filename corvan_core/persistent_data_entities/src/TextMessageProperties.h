@@ -32,6 +32,17 @@ public:
     qint64 repliedToTextMessageId() const { return m_repliedToTextMessageId; }
     const TextMessageUserReactions &textMessageUserReactions() const { return m_textMessageUserReactions; }
 
+    void setPriority(TextMessagePriority priority) { m_priority = priority; }
+    void setLastEditedUtcMillis(qint64 lastEditedUtcMillis) { m_lastEditedUtcMillis = lastEditedUtcMillis; }
+    void setIssueType(IssueType issueType) { m_issueType = issueType; }
+    void setIssueStatus(IssueStatus issueStatus) { m_issueStatus = issueStatus; }
+    void setIssueAssignees(const FlatSet<qint64> &issueAssignees) { m_issueAssignees = issueAssignees; }
+    void setDateTimeDuration(const DateTimeDuration &dateTimeDuration) { m_dateTimeDuration = dateTimeDuration; }
+    void setTextMessageUserReactions(const TextMessageUserReactions &textMessageUserReactions)
+    {
+        m_textMessageUserReactions = textMessageUserReactions;
+    }
+
     // Keyed blob. Unreadable bytes give the defaults; a missing priority,
     // issue type or status is logged and becomes the default.
     static TextMessageProperties fromByteArray(const QByteArray &bytes);

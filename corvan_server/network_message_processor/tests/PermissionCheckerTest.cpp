@@ -43,6 +43,7 @@
 #include "client_server_protocol/SetMeetingDateTimeDurationRequest.h"
 #include "client_server_protocol/SetTextMessagePriorityRequest.h"
 #include "client_server_protocol/SetTextMessageTypeRequest.h"
+#include "client_server_protocol/SetTextMessageUserReactionRequest.h"
 #include "client_server_protocol/SetUserAdminRoleRequest.h"
 #include "client_server_protocol/SetUserPasswordRequest.h"
 #include "client_server_protocol/SetUserPictureRequest.h"
@@ -444,6 +445,14 @@ private slots:
                notMember(SuspendedAdmin, ModeratedRoom));
         granted("page of a member's room", pageOf(MemberRoom), Member);
         denied("page of a missing room", pageOf(MissingRoom), Member, notMember(Member, MissingRoom));
+        // A reaction is read in the message's room, not in one the request names.
+        granted("react in a member's room", sent<SetTextMessageUserReactionRequest>(OnlyMessage, QStringLiteral("+")),
+                Member);
+        denied("react in another room", sent<SetTextMessageUserReactionRequest>(OnlyMessage, QStringLiteral("+")),
+               Admin, notMember(Admin, QuietRoom));
+        denied("react to a missing message",
+               sent<SetTextMessageUserReactionRequest>(MissingMessage, QStringLiteral("+")), Member,
+               textMessageNotFound(MissingMessage));
 
         // Rooms.
         granted("create a public room", sent<CreatePublicRoomRequest>(QStringLiteral("new")), Author);
@@ -561,7 +570,7 @@ private slots:
         QTest::newRow("unconditional") << QList<int>{9,   14,  17,  19,  46,  51,  55,  57,  59,  61,  65,  76,
                                                      92,  96,  99,  120, 135, 137, 147, 149, 151, 159, 163, 166,
                                                      171, 208, 212, 216, 218, 223, 232, 234, 236, 248, 251, 254,
-                                                     261, 268, 270, 272, 274, 288, 293, 306, 311, 378, 385, 387}
+                                                     261, 268, 270, 272, 288, 293, 306, 311, 378, 385, 387}
                                        << false;
         QTest::newRow("administrators") << QList<int>{90,  105, 143, 157, 238, 257, 259, 295, 300,
                                                       304, 308, 319, 321, 324, 326, 329, 331, 334,

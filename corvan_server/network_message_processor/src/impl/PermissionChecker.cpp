@@ -70,6 +70,7 @@
 #include "client_server_protocol/SetMeetingDateTimeDurationRequest.h"
 #include "client_server_protocol/SetTextMessagePriorityRequest.h"
 #include "client_server_protocol/SetTextMessageTypeRequest.h"
+#include "client_server_protocol/SetTextMessageUserReactionRequest.h"
 #include "client_server_protocol/SetUserAdminRoleRequest.h"
 #include "client_server_protocol/SetUserPasswordRequest.h"
 #include "client_server_protocol/SetUserPictureRequest.h"
@@ -171,7 +172,6 @@ constexpr NetworkMessageType::Value UnconditionalTypes[] = {
     T::SetIdleStateRequest,
     T::SetPresenceStatusRequest,
     T::SetUserIntercomSummaryRequest,
-    T::SetTextMessageUserReactionRequest,
     T::DeleteUserSessionRequest,
     T::BasicPublicRoomPermissionsRequest,
     T::BasicPrivateRoomPermissionsRequest,
@@ -418,6 +418,17 @@ Permission updateTextMessage(const UpdateTextMessageRequest &request, qint64 req
         .permission();
 }
 
+// A reaction shows that one has read the message: it needs the read right
+// in the message's room.
+Permission setTextMessageUserReaction(const SetTextMessageUserReactionRequest &request, qint64 requesterUserId,
+                                      Engine *engine)
+{
+    const TextMessage message = engine->textMessageEngine()->findTextMessageByTextMessageId(request.textMessageId());
+    if (message.isNull())
+        return Permission::denied(EngineError::textMessageNotFoundByTextMessageId(request.textMessageId()));
+    return ReadRoomContentPermissionWatcher(message.roomId(), requesterUserId, engine, nullptr).permission();
+}
+
 // One's own sessions, or anybody's for a user with the administrator flag,
 // whatever his status.
 Permission userSessionInfos(const UserSessionInfosRequest &request, qint64 requesterUserId, Engine *engine)
@@ -440,6 +451,8 @@ const TypeIndexedTable<Rule> &rules()
         rules.insert(T::CreateTextMessageRequest, &steps<CreateTextMessageRequest, &createTextMessage>);
         rules.insert(T::UpdateTextMessageRequest, &steps<UpdateTextMessageRequest, &updateTextMessage>);
         rules.insert(T::CreateAttachmentRequest, &steps<CreateAttachmentRequest, &createAttachment>);
+        rules.insert(T::SetTextMessageUserReactionRequest,
+                     &steps<SetTextMessageUserReactionRequest, &setTextMessageUserReaction>);
         rules.insert(T::UserSessionInfosRequest, &steps<UserSessionInfosRequest, &userSessionInfos>);
         rules.insert(T::UdpPingRequest, &unsupportedProtocol);
         return rules;

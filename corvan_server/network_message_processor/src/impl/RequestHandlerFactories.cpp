@@ -15,6 +15,17 @@
 #include "session/SetUserSessionDiagnosticSettingsRequestHandler.h"
 #include "session/SetVoIPDeviceTokenRequestHandler.h"
 #include "session/UserSessionInfosRequestHandler.h"
+#include "text_message/CreateTextMessageRequestHandler.h"
+#include "text_message/DeleteTextMessageRequestHandler.h"
+#include "text_message/SetIssueAssigneesRequestHandler.h"
+#include "text_message/SetIssueStatusRequestHandler.h"
+#include "text_message/SetIssueTypeRequestHandler.h"
+#include "text_message/SetMeetingDateTimeDurationRequestHandler.h"
+#include "text_message/SetTextMessagePriorityRequestHandler.h"
+#include "text_message/SetTextMessageTypeRequestHandler.h"
+#include "text_message/SetTextMessageUserReactionRequestHandler.h"
+#include "text_message/SetTextMessagesReadTimestampsRequestHandler.h"
+#include "text_message/UpdateTextMessageRequestHandler.h"
 
 namespace network_message_processor_impl {
 
@@ -65,6 +76,18 @@ const QList<HandlerRow> &handlerRows()
         row<SetPushNotificationEncryptionKeyRequestHandler>(AfterLogin),
         row<SetUserPushNotificationOptionsRequestHandler>(AfterLogin),
         row<RenewWebApiAccessTokenRequestHandler>(AfterLogin),
+
+        row<CreateTextMessageRequestHandler>(AfterLogin),
+        row<UpdateTextMessageRequestHandler>(AfterLogin),
+        row<DeleteTextMessageRequestHandler>(AfterLogin),
+        row<SetTextMessagesReadTimestampsRequestHandler>(AfterLogin),
+        row<SetIssueAssigneesRequestHandler>(AfterLogin),
+        row<SetTextMessageUserReactionRequestHandler>(AfterLogin),
+        row<SetTextMessageTypeRequestHandler>(AfterLogin),
+        row<SetTextMessagePriorityRequestHandler>(AfterLogin),
+        row<SetIssueTypeRequestHandler>(AfterLogin),
+        row<SetIssueStatusRequestHandler>(AfterLogin),
+        row<SetMeetingDateTimeDurationRequestHandler>(AfterLogin),
     };
     return rows;
 }

@@ -1,0 +1,27 @@
+#include "CreateTextMessageRequestHandler.h"
+
+#include "CorvanServer.h"
+#include "Engine.h"
+#include "TextMessageEngine.h"
+
+#include "client_server_protocol/CreateTextMessageResponse.h"
+
+namespace network_message_processor_impl {
+
+using namespace client_server_protocol;
+
+Response *CreateTextMessageRequestHandler::handle()
+{
+    // The engine stamps the times and the author's read mark itself,
+    // whatever the properties carry.
+    const qint64 textMessageId = server()->engine()->textMessageEngine()->createTextMessage(
+        userId(), m_request.roomId(), m_request.parentTextMessageId(), m_request.textMessageType(),
+        m_request.textMarkupType(), m_request.text(), TextMessageProperties::fromByteArray(m_request.properties()));
+    // The engine has logged why; the client must not take 0 for a message.
+    if (textMessageId <= 0)
+        return new CreateTextMessageResponse(m_request.requestId(),
+                                             ResponseError(QStringLiteral("TextMessage was not created")));
+    return new CreateTextMessageResponse(m_request.requestId(), textMessageId);
+}
+
+} // namespace network_message_processor_impl

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "RequestHandlerOf.h"
+
+#include "CorvanServer.h"
+#include "Engine.h"
+#include "EngineError.h"
+#include "TextMessageEngine.h"
+
+namespace network_message_processor_impl {
+
+// The handlers that change one property of a message: find the message
+// named by the request, change it, stamp it and write it back whole. A
+// member says only what it changes; the reaction also stamps differently.
+// Whether the property suits the message's type is not checked.
+template<typename RequestClass, typename ResponseClass>
+class SetTextMessagePropertyRequestHandler : public RequestHandlerOf<RequestClass>
+{
+public:
+    using RequestHandlerOf<RequestClass>::RequestHandlerOf;
+
+protected:
+    virtual void change(TextMessage &textMessage) const = 0;
+
+    // The changer becomes the message's only reader.
+    virtual void stamp(TextMessage &textMessage) const { textMessage.touch(this->userId()); }
+
+    client_server_protocol::Response *handle() override
+    {
+        TextMessageEngine *engine = this->server()->engine()->textMessageEngine();
+        const qint64 textMessageId = this->m_request.textMessageId();
+        TextMessage textMessage = engine->findTextMessageByTextMessageId(textMessageId);
+        if (textMessage.isNull())
+            return new ResponseClass(this->m_request.requestId(),
+                                     client_server_protocol::ResponseError(
+                                         EngineError::textMessageNotFoundByTextMessageId(textMessageId)));
+        change(textMessage);
+        stamp(textMessage);
+        engine->updateTextMessage(textMessage);
+        return new ResponseClass(this->m_request.requestId(), client_server_protocol::ResponseError());
+    }
+};
+
+} // namespace network_message_processor_impl

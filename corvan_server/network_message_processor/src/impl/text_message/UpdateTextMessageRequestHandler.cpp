@@ -1,0 +1,39 @@
+#include "UpdateTextMessageRequestHandler.h"
+
+#include "CorvanServer.h"
+#include "Engine.h"
+#include "EngineError.h"
+#include "TextMessageEngine.h"
+
+#include "client_server_protocol/UpdateTextMessageResponse.h"
+
+#include <QDateTime>
+
+namespace network_message_processor_impl {
+
+using namespace client_server_protocol;
+
+Response *UpdateTextMessageRequestHandler::handle()
+{
+    TextMessageEngine *engine = server()->engine()->textMessageEngine();
+    const qint64 textMessageId = m_request.textMessageId();
+    TextMessage textMessage = engine->findTextMessageByTextMessageId(textMessageId);
+    if (textMessage.isNull())
+        return new UpdateTextMessageResponse(
+            m_request.requestId(), ResponseError(EngineError::textMessageNotFoundByTextMessageId(textMessageId)));
+    textMessage.setTextMessageType(m_request.textMessageType());
+    textMessage.setTextMarkupType(m_request.textMarkupType());
+    textMessage.setText(m_request.text());
+    // The request's properties whole, a key it leaves out included; only
+    // the reactions are the server's, and the edit time is now. The read
+    // marks go with the stamp below.
+    TextMessageProperties properties = TextMessageProperties::fromByteArray(m_request.properties());
+    properties.setTextMessageUserReactions(textMessage.properties().textMessageUserReactions());
+    properties.setLastEditedUtcMillis(QDateTime::currentMSecsSinceEpoch());
+    textMessage.setProperties(properties);
+    textMessage.touch(userId());
+    engine->updateTextMessage(textMessage);
+    return new UpdateTextMessageResponse(m_request.requestId(), textMessageId);
+}
+
+} // namespace network_message_processor_impl

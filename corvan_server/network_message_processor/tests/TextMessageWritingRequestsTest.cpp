@@ -1,0 +1,631 @@
+#include "ProcessorTestServer.h"
+
+#include "ArgMap.h"
+#include "EngineError.h"
+#include "LogCapture.h"
+#include "RequestHandler.h"
+
+#include "client_server_protocol/CreateTextMessageRequest.h"
+#include "client_server_protocol/CreateTextMessageResponse.h"
+#include "client_server_protocol/DeleteTextMessageRequest.h"
+#include "client_server_protocol/SetIssueAssigneesRequest.h"
+#include "client_server_protocol/SetIssueStatusRequest.h"
+#include "client_server_protocol/SetIssueTypeRequest.h"
+#include "client_server_protocol/SetMeetingDateTimeDurationRequest.h"
+#include "client_server_protocol/SetTextMessagePriorityRequest.h"
+#include "client_server_protocol/SetTextMessageTypeRequest.h"
+#include "client_server_protocol/SetTextMessageUserReactionRequest.h"
+#include "client_server_protocol/SetTextMessagesReadTimestampsRequest.h"
+#include "client_server_protocol/UpdateTextMessageRequest.h"
+#include "client_server_protocol/UpdateTextMessageResponse.h"
+
+#include <QDateTime>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+
+using namespace client_server_protocol;
+
+namespace text_message_writing_test {
+
+// A request of a table row, of any class.
+struct WritingRequestPointer : std::shared_ptr<NetworkMessage>
+{
+    using shared_ptr::shared_ptr;
+};
+
+constexpr qint64 Author = 10;
+constexpr qint64 Member = 11;
+constexpr qint64 SharedRoom = 1;
+constexpr qint64 ForeignRoom = 2;
+constexpr qint64 Stored = 50;
+constexpr qint64 StoredReply = 51;
+constexpr qint64 ForeignMessage = 60;
+constexpr qint64 Missing = 99;
+constexpr qint64 Earliest = 1658610000000;
+// In a table: the time the request was handled.
+constexpr qint64 Now = -1;
+
+// Clients build most of these requests; the server only decodes them.
+template<typename Message>
+WritingRequestPointer decoded(const ArgList &args)
+{
+    auto message = std::make_shared<Message>(Message::fromArgs(args));
+    if (message->isNull())
+        qFatal("Case not decoded");
+    return message;
+}
+
+ArgList aboutMessage(qint64 textMessageId)
+{
+    ArgList args;
+    args.appendInt32(7);
+    args.appendInt64(textMessageId);
+    return args;
+}
+
+WritingRequestPointer typeOf(qint64 textMessageId, TextMessageType type)
+{
+    ArgList args = aboutMessage(textMessageId);
+    args.appendInt16(type.value());
+    return decoded<SetTextMessageTypeRequest>(args);
+}
+
+WritingRequestPointer assigneesOf(qint64 textMessageId, const QList<qint64> &userIds)
+{
+    ArgList args = aboutMessage(textMessageId);
+    args.appendInt64List(userIds);
+    return decoded<SetIssueAssigneesRequest>(args);
+}
+
+template<typename Message>
+WritingRequestPointer int8Of(qint64 textMessageId, qint8 value)
+{
+    ArgList args = aboutMessage(textMessageId);
+    args.appendInt8(value);
+    return decoded<Message>(args);
+}
+
+WritingRequestPointer meetingOf(qint64 textMessageId, qint64 start, qint64 length)
+{
+    ArgList args = aboutMessage(textMessageId);
+    args.appendByteArray(DateTimeDuration(start, length).toByteArray());
+    return decoded<SetMeetingDateTimeDurationRequest>(args);
+}
+
+WritingRequestPointer reactionOf(qint64 textMessageId, const QString &reaction)
+{
+    ArgList args = aboutMessage(textMessageId);
+    args.appendString(reaction);
+    return decoded<SetTextMessageUserReactionRequest>(args);
+}
+
+// "user:text" per reaction, in the stored order.
+QStringList reactionsText(const TextMessageUserReactions &reactions)
+{
+    QStringList text;
+    for (const auto &group : reactions.groups()) {
+        for (const TextMessageUserReaction &reaction : group)
+            text.append(QStringLiteral("%1:%2").arg(reaction.userId()).arg(reaction.reaction()));
+    }
+    return text;
+}
+
+TextMessageUserReactions memberLikesIt()
+{
+    TextMessageUserReactions reactions;
+    reactions.setUserReaction(Member, QStringLiteral("+"), 1500);
+    return reactions;
+}
+
+TextMessageReadTimestamps bothHaveRead()
+{
+    TextMessageReadTimestamps marks;
+    marks.insert(Author, 2000);
+    marks.insert(Member, 2100);
+    return marks;
+}
+
+// An issue with every property set, read by both users, liked by the member.
+TextMessageProperties storedProperties()
+{
+    return TextMessageProperties(TextMessagePriority::High, 1500, bothHaveRead(), IssueType::Epic,
+                                 IssueStatus::ToDo, {Member}, DateTimeDuration(5000, 60000), 40, memberLikesIt());
+}
+
+} // namespace text_message_writing_test
+
+Q_DECLARE_METATYPE(text_message_writing_test::WritingRequestPointer)
+
+namespace text_message_writing_test {
+
+// The requests that change text messages, over real connections on the
+// real engine: the author and a member share one room; the author also
+// belongs to a room of his own that the member does not see.
+class TextMessageWritingRequestsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ProcessorTestServer> m_server;
+    ProcessorTestClient m_author;
+    ProcessorTestClient m_member;
+
+    TextMessage stored(qint64 textMessageId) const
+    {
+        return m_server->data.engine->textMessageEngine()->findTextMessageByTextMessageId(textMessageId);
+    }
+
+    void insert(qint64 textMessageId, qint64 roomId, qint64 parentTextMessageId, TextMessageType type,
+                const TextMessageProperties &properties)
+    {
+        m_server->data.storage->textMessageDao()->insertTextMessage(
+            TextMessage(textMessageId, Author, roomId, parentTextMessageId, type, TextMarkupType::TextPlain,
+                        QStringLiteral("stored"), properties, 1000, 1000));
+    }
+
+    ProcessorTestClient &clientOf(qint64 userId) { return userId == Author ? m_author : m_member; }
+
+    // The answer of the class expected to the message; events that come
+    // along are passed over.
+    template<typename Answer>
+    std::shared_ptr<Answer> answerTo(qint64 userId, const NetworkMessage &message)
+    {
+        ProcessorTestClient &client = clientOf(userId);
+        client.send(message);
+        for (const auto &answer : client.receiveUntil<Answer>()) {
+            if (auto response = std::dynamic_pointer_cast<Answer>(answer))
+                return response;
+        }
+        return nullptr;
+    }
+
+    // The one answer of the handler itself, as the web API runs it, with no
+    // permission check before it.
+    std::unique_ptr<Response> handledDirectly(const NetworkMessage &message)
+    {
+        RequestHandler *handler = m_server->processor->createRequestHandler(message, Author, QByteArray());
+        if (!handler)
+            return nullptr;
+        std::unique_ptr<Response> answer;
+        connect(handler, &RequestHandler::responseCreated, this,
+                [&answer](Response *response) { answer.reset(response); });
+        handler->startAndDeleteLater();
+        return answer;
+    }
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<ProcessorTestServer>();
+        PermissionsFixture &data = m_server->data;
+        m_server->addUserWithPassword(Author);
+        m_server->addUserWithPassword(Member);
+        data.addRoom(SharedRoom);
+        data.addMember(Author, SharedRoom);
+        data.addMember(Member, SharedRoom);
+        data.addRoom(ForeignRoom);
+        data.addMember(Author, ForeignRoom);
+        insert(Stored, SharedRoom, 0, TextMessageType::Issue, storedProperties());
+        insert(StoredReply, SharedRoom, Stored, TextMessageType::Regular, TextMessageProperties());
+        insert(ForeignMessage, ForeignRoom, 0, TextMessageType::Regular, TextMessageProperties());
+        m_author = m_server->connectClient();
+        m_member = m_server->connectClient();
+        QVERIFY(m_author && m_member);
+        QVERIFY(m_server->login(m_author, QStringLiteral("user10")));
+        QVERIFY(m_server->login(m_member, QStringLiteral("user11")));
+    }
+    void cleanup()
+    {
+        m_author = {};
+        m_member = {};
+        m_server.reset();
+    }
+
+    void create_data()
+    {
+        QTest::addColumn<qint64>("parentTextMessageId");
+        QTest::addColumn<QByteArray>("properties");
+        QTest::addColumn<bool>("isCreated");
+
+        // What a client claims of times and readers is not taken.
+        TextMessageReadTimestamps claimed;
+        claimed.insert(Member, 5);
+        const QByteArray claiming = TextMessageProperties(TextMessagePriority::Low, 5, claimed, IssueType::Bug,
+                                                          IssueStatus::Done, {Member}, DateTimeDuration(), -1,
+                                                          TextMessageUserReactions())
+                                        .toByteArray();
+        QTest::newRow("top-level") << qint64(0) << QByteArray() << true;
+        QTest::newRow("claiming times and readers") << qint64(0) << claiming << true;
+        QTest::newRow("reply") << Stored << QByteArray() << true;
+        QTest::newRow("reply to a reply") << StoredReply << QByteArray() << false;
+        QTest::newRow("reply to a missing message") << Missing << QByteArray() << false;
+    }
+
+    // The requester is the author and its first reader, at the creation
+    // time; a message the engine refuses is no success.
+    void create()
+    {
+        QFETCH(qint64, parentTextMessageId);
+        QFETCH(QByteArray, properties);
+        QFETCH(bool, isCreated);
+
+        const qint64 countBefore = m_server->data.engine->textMessageEngine()->textMessageCount();
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        const auto answer = answerTo<CreateTextMessageResponse>(
+            Member, CreateTextMessageRequest(7, SharedRoom, parentTextMessageId, TextMessageType::Regular,
+                                             TextMarkupType::TextMarkdown, QStringLiteral("hello"), properties));
+        QVERIFY(answer);
+        QCOMPARE(answer->requestId(), 7);
+        QCOMPARE(m_server->data.engine->textMessageEngine()->textMessageCount(), countBefore + (isCreated ? 1 : 0));
+        if (!isCreated) {
+            QCOMPARE(answer->createdTextMessageId(), qint64(-1));
+            QCOMPARE(answer->error().toString(),
+                     ResponseError(ResponseErrorCode::CommonError, QStringLiteral("TextMessage was not created"))
+                         .toString());
+            return;
+        }
+        QCOMPARE(answer->error().toString(), ResponseError().toString());
+        const TextMessage created = stored(answer->createdTextMessageId());
+        QVERIFY(!created.isNull());
+        QCOMPARE(created.userId(), Member);
+        QCOMPARE(created.roomId(), SharedRoom);
+        QCOMPARE(created.parentTextMessageId(), parentTextMessageId);
+        QCOMPARE(created.textMarkupType(), TextMarkupType::TextMarkdown);
+        QCOMPARE(created.text(), QStringLiteral("hello"));
+        QVERIFY(created.createdUtcMillis() >= before);
+        QCOMPARE(created.lastModifiedUtcMillis(), created.createdUtcMillis());
+        QCOMPARE(created.properties().lastEditedUtcMillis(), created.createdUtcMillis());
+        TextMessageReadTimestamps authorOnly;
+        authorOnly.insert(Member, created.createdUtcMillis());
+        QCOMPARE(created.properties().textMessageReadTimestamps(), authorOnly);
+        QCOMPARE(created.properties().priority(), TextMessageProperties::fromByteArray(properties).priority());
+    }
+
+    void update_data()
+    {
+        QTest::addColumn<QByteArray>("properties");
+        // The properties expected but for the edit time and the readers.
+        QTest::addColumn<QByteArray>("expectedBytes");
+
+        // Every key, reactions, readers and edit time included.
+        TextMessageUserReactions claimedReactions;
+        claimedReactions.setUserReaction(Author, QStringLiteral("x"), 1);
+        TextMessageReadTimestamps claimedReaders;
+        claimedReaders.insert(Member, 9);
+        const TextMessageProperties full(TextMessagePriority::Low, 3, claimedReaders, IssueType::Bug,
+                                         IssueStatus::InProgress, {Author, 12}, DateTimeDuration(7000, 1000), 41,
+                                         claimedReactions);
+        QTest::newRow("every key") << full.toByteArray()
+                                   << TextMessageProperties(TextMessagePriority::Low, 0, {}, IssueType::Bug,
+                                                            IssueStatus::InProgress, {Author, 12},
+                                                            DateTimeDuration(7000, 1000), 41, memberLikesIt())
+                                          .toByteArray();
+        // A missing key is the default, not the stored value.
+        const QByteArray defaults = TextMessageProperties(TextMessagePriority::Normal, 0, {}, IssueType::Task,
+                                                          IssueStatus::Backlog, {}, DateTimeDuration(), -1,
+                                                          memberLikesIt())
+                                        .toByteArray();
+        QTest::newRow("no keys") << QByteArray() << defaults;
+        ArgMap priorityOnly;
+        priorityOnly.setInt8(1, TextMessagePriority::Blocker);
+        QTest::newRow("priority alone") << priorityOnly.toByteArray()
+                                        << TextMessageProperties(TextMessagePriority::Blocker, 0, {}, IssueType::Task,
+                                                                 IssueStatus::Backlog, {}, DateTimeDuration(), -1,
+                                                                 memberLikesIt())
+                                               .toByteArray();
+    }
+
+    // Fields from the request, reactions kept, the editor the only reader,
+    // edited and modified now. `expected` leaves the two times and the
+    // readers out.
+    void update()
+    {
+        QFETCH(QByteArray, properties);
+        QFETCH(QByteArray, expectedBytes);
+        const TextMessageProperties expected = TextMessageProperties::fromByteArray(expectedBytes);
+
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        const auto answer = answerTo<UpdateTextMessageResponse>(
+            Author, UpdateTextMessageRequest(7, Stored, TextMessageType::Regular, TextMarkupType::TextHtml,
+                                             QStringLiteral("edited"), properties));
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+        QVERIFY(answer);
+        QCOMPARE(answer->error().toString(), ResponseError().toString());
+        QCOMPARE(answer->updatedTextMessageId(), Stored);
+
+        const TextMessage edited = stored(Stored);
+        QCOMPARE(edited.textMessageType(), TextMessageType::Regular);
+        QCOMPARE(edited.textMarkupType(), TextMarkupType::TextHtml);
+        QCOMPARE(edited.text(), QStringLiteral("edited"));
+        QCOMPARE(edited.createdUtcMillis(), qint64(1000));
+        const qint64 modified = edited.lastModifiedUtcMillis();
+        QVERIFY(modified >= before && modified <= after);
+        const qint64 editedAt = edited.properties().lastEditedUtcMillis();
+        QVERIFY(editedAt >= before && editedAt <= after);
+        TextMessageReadTimestamps editorOnly;
+        editorOnly.insert(Author, modified);
+        QCOMPARE(edited.properties().textMessageReadTimestamps(), editorOnly);
+
+        TextMessageProperties rest = edited.properties();
+        rest.setLastEditedUtcMillis(0);
+        QCOMPARE(rest.toString(), TextMessageProperties(expected.priority(), 0, editorOnly, expected.issueType(),
+                                                        expected.issueStatus(), expected.issueAssignees(),
+                                                        expected.dateTimeDuration(),
+                                                        expected.repliedToTextMessageId(),
+                                                        expected.textMessageUserReactions())
+                                      .toString());
+        QCOMPARE(reactionsText(rest.textMessageUserReactions()), reactionsText(expected.textMessageUserReactions()));
+    }
+
+    void changeOneProperty_data()
+    {
+        QTest::addColumn<WritingRequestPointer>("request");
+        QTest::addColumn<qint64>("requester");
+        // The stored message's type before the request.
+        QTest::addColumn<int>("storedType");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("priority");
+        QTest::addColumn<int>("issueType");
+        QTest::addColumn<int>("issueStatus");
+        QTest::addColumn<QList<qint64>>("assignees");
+        QTest::addColumn<qint64>("meetingStart");
+        QTest::addColumn<qint64>("meetingLength");
+        QTest::addColumn<QStringList>("reactions");
+        QTest::addColumn<bool>("areReadersKept");
+
+        // The stored issue: High, Epic, ToDo, the member assigned, a meeting
+        // at 5000 for a minute, liked by the member. A type change needs
+        // another type than the stored one.
+        const int issue = TextMessageType::Issue;
+        const int meeting = TextMessageType::Meeting;
+        const int high = TextMessagePriority::High;
+        const int epic = IssueType::Epic;
+        const int toDo = IssueStatus::ToDo;
+        const QList<qint64> member{Member};
+        const QStringList liked{QStringLiteral("11:+")};
+
+        const qint64 start = 5000;
+        const qint64 minute = 60000;
+        // Name; the request, its sender and the stored type; the message
+        // expected after it.
+        QTest::newRow("type: issue")
+            << typeOf(Stored, TextMessageType::Issue) << Author << meeting
+            << issue << high << epic << toDo << QList<qint64>{Author} << start << minute << liked << false;
+        QTest::newRow("type: meeting")
+            << typeOf(Stored, TextMessageType::Meeting) << Author << issue
+            << meeting << high << epic << toDo << member << Now << qint64(1800000) << liked << false;
+        QTest::newRow("type: regular")
+            << typeOf(Stored, TextMessageType::Regular) << Author << issue
+            << int(TextMessageType::Regular) << high << epic << toDo << member << start << minute << liked << false;
+        QTest::newRow("assignees")
+            << assigneesOf(Stored, {12, Author, 12}) << Author << issue
+            << issue << high << epic << toDo << QList<qint64>{Author, 12} << start << minute << liked << false;
+        QTest::newRow("no assignees")
+            << assigneesOf(Stored, {}) << Author << issue
+            << issue << high << epic << toDo << QList<qint64>() << start << minute << liked << false;
+        QTest::newRow("issue type")
+            << int8Of<SetIssueTypeRequest>(Stored, IssueType::Bug) << Author << issue
+            << issue << high << int(IssueType::Bug) << toDo << member << start << minute << liked << false;
+        QTest::newRow("issue status")
+            << int8Of<SetIssueStatusRequest>(Stored, IssueStatus::Done) << Author << issue
+            << issue << high << epic << int(IssueStatus::Done) << member << start << minute << liked << false;
+        QTest::newRow("priority")
+            << int8Of<SetTextMessagePriorityRequest>(Stored, TextMessagePriority::Trivial) << Author << issue
+            << issue << int(TextMessagePriority::Trivial) << epic << toDo << member << start << minute << liked
+            << false;
+        QTest::newRow("meeting time")
+            << meetingOf(Stored, 7000, 1000) << Author << issue
+            << issue << high << epic << toDo << member << qint64(7000) << qint64(1000) << liked << false;
+        // A reaction is no edit: nobody's read mark goes.
+        QTest::newRow("reaction")
+            << reactionOf(Stored, QStringLiteral("ok")) << Author << issue
+            << issue << high << epic << toDo << member << start << minute
+            << QStringList{QStringLiteral("11:+"), QStringLiteral("10:ok")} << true;
+        QTest::newRow("reaction replaced")
+            << reactionOf(Stored, QStringLiteral("ok")) << Member << issue
+            << issue << high << epic << toDo << member << start << minute << QStringList{QStringLiteral("11:ok")}
+            << true;
+        QTest::newRow("reaction withdrawn")
+            << reactionOf(Stored, QString()) << Member << issue
+            << issue << high << epic << toDo << member << start << minute << QStringList() << true;
+    }
+
+    // Each request changes its property alone and writes the message back
+    // modified now; every change but the reaction leaves the requester its
+    // only reader.
+    void changeOneProperty()
+    {
+        QFETCH(WritingRequestPointer, request);
+        QFETCH(qint64, requester);
+        QFETCH(int, storedType);
+        QFETCH(int, type);
+        QFETCH(int, priority);
+        QFETCH(int, issueType);
+        QFETCH(int, issueStatus);
+        QFETCH(QList<qint64>, assignees);
+        QFETCH(qint64, meetingStart);
+        QFETCH(qint64, meetingLength);
+        QFETCH(QStringList, reactions);
+        QFETCH(bool, areReadersKept);
+
+        if (storedType != TextMessageType::Issue) {
+            TextMessage retyped = stored(Stored);
+            retyped.setTextMessageType(TextMessageType::fromInt(storedType));
+            m_server->data.storage->textMessageDao()->updateTextMessage(retyped);
+        }
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        ProcessorTestClient &client = clientOf(requester);
+        client.send(*request);
+        const auto answers = client.receive();
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+        QCOMPARE(answers.size(), 1);
+        const auto answer = std::dynamic_pointer_cast<Response>(answers.first());
+        QVERIFY(answer);
+        QCOMPARE(int(answer->type().value()), int(request->type().value()) + 1);
+        QCOMPARE(answer->requestId(), 7);
+        QCOMPARE(answer->error().toString(), ResponseError().toString());
+
+        const TextMessage changed = stored(Stored);
+        const TextMessageProperties &properties = changed.properties();
+        QCOMPARE(int(changed.textMessageType().value()), type);
+        QCOMPARE(changed.text(), QStringLiteral("stored"));
+        QCOMPARE(int(properties.priority().value()), priority);
+        QCOMPARE(int(properties.issueType().value()), issueType);
+        QCOMPARE(int(properties.issueStatus().value()), issueStatus);
+        QCOMPARE(properties.issueAssignees().list(), assignees);
+        const qint64 start = properties.dateTimeDuration().dateTimeUtcMillis();
+        if (meetingStart == Now)
+            QVERIFY(start >= before && start <= after);
+        else
+            QCOMPARE(start, meetingStart);
+        QCOMPARE(properties.dateTimeDuration().durationMillis(), meetingLength);
+        QCOMPARE(reactionsText(properties.textMessageUserReactions()), reactions);
+        QCOMPARE(properties.lastEditedUtcMillis(), qint64(1500));
+        QCOMPARE(properties.repliedToTextMessageId(), qint64(40));
+        const qint64 modified = changed.lastModifiedUtcMillis();
+        QVERIFY(modified >= before && modified <= after);
+        TextMessageReadTimestamps requesterOnly;
+        requesterOnly.insert(requester, modified);
+        QCOMPARE(properties.textMessageReadTimestamps(), areReadersKept ? bothHaveRead() : requesterOnly);
+    }
+
+    void readMarks_data()
+    {
+        QTest::addColumn<QList<qint64>>("textMessageIds");
+        QTest::addColumn<QList<qint64>>("readTimestamps");
+        // The member's mark on Stored, StoredReply and ForeignMessage, Now
+        // for the time of the request.
+        QTest::addColumn<QList<qint64>>("marks");
+
+        const qint64 future = QDateTime::currentMSecsSinceEpoch() + 3600000;
+        // The member read the stored issue at 2100.
+        const qint64 unread = 0;
+        const qint64 read = 2100;
+        QTest::newRow("no times: all at once")
+            << QList<qint64>{Stored, StoredReply} << QList<qint64>() << QList<qint64>{Now, Now, unread};
+        QTest::newRow("times by position")
+            << QList<qint64>{StoredReply, Stored} << QList<qint64>{1700000000000, 1700000000001}
+            << QList<qint64>{1700000000001, 1700000000000, unread};
+        QTest::newRow("in the future") << QList<qint64>{Stored} << QList<qint64>{future}
+                                       << QList<qint64>{Now, unread, unread};
+        QTest::newRow("zero") << QList<qint64>{Stored} << QList<qint64>{0} << QList<qint64>{Earliest, unread, unread};
+        QTest::newRow("negative") << QList<qint64>{StoredReply} << QList<qint64>{-5}
+                                  << QList<qint64>{read, Earliest, unread};
+        QTest::newRow("at the earliest instant") << QList<qint64>{Stored} << QList<qint64>{Earliest}
+                                                 << QList<qint64>{Earliest, unread, unread};
+        QTest::newRow("just after it") << QList<qint64>{Stored} << QList<qint64>{Earliest + 1}
+                                       << QList<qint64>{Earliest + 1, unread, unread};
+        QTest::newRow("the later of the same id")
+            << QList<qint64>{Stored, Stored} << QList<qint64>{1700000000005, 1700000000000}
+            << QList<qint64>{1700000000000, unread, unread};
+        QTest::newRow("a room of others") << QList<qint64>{ForeignMessage, StoredReply} << QList<qint64>()
+                                          << QList<qint64>{read, Now, unread};
+    }
+
+    // The member's marks, clamped to the time between the earliest instant
+    // and the request; nothing is refused to the client.
+    void readMarks()
+    {
+        QFETCH(QList<qint64>, textMessageIds);
+        QFETCH(QList<qint64>, readTimestamps);
+        QFETCH(QList<qint64>, marks);
+
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        const auto answer = answerTo<SetTextMessagesReadTimestampsResponse>(
+            Member, SetTextMessagesReadTimestampsRequest(7, textMessageIds, readTimestamps));
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+        QVERIFY(answer);
+        QCOMPARE(answer->requestId(), 7);
+        QCOMPARE(answer->error().toString(), ResponseError().toString());
+
+        QList<qint64> instants;
+        const QList<qint64> ids{Stored, StoredReply, ForeignMessage};
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            const qint64 mark = stored(ids.at(i)).properties().textMessageReadTimestamps().value(Member, 0);
+            if (marks.at(i) == Now) {
+                QVERIFY2(mark >= before && mark <= after, qPrintable(QString::number(mark)));
+                instants.append(mark);
+            } else {
+                QCOMPARE(mark, marks.at(i));
+            }
+        }
+        // One instant for the whole request.
+        QVERIFY(std::adjacent_find(instants.cbegin(), instants.cend(), std::not_equal_to<>()) == instants.cend());
+        // Another's marks stay.
+        QCOMPARE(stored(Stored).properties().textMessageReadTimestamps().value(Author), qint64(2000));
+    }
+
+    // Only the web API can send lists that cannot be paired: the decoder of
+    // a connection's request refuses them. No error, nothing written.
+    void readMarksThatCannotBePaired()
+    {
+        const std::unique_ptr<Response> answer = handledDirectly(
+            SetTextMessagesReadTimestampsRequest(7, {Stored, StoredReply}, {1700000000000}));
+        QVERIFY(answer);
+        QCOMPARE(answer->error().toString(), ResponseError().toString());
+        QCOMPARE(stored(Stored).properties().textMessageReadTimestamps(), bothHaveRead());
+        QVERIFY(stored(StoredReply).properties().textMessageReadTimestamps().isEmpty());
+    }
+
+    void deleteOwnMessage()
+    {
+        const auto answer = answerTo<DeleteTextMessageResponse>(Author, DeleteTextMessageRequest(7, Stored));
+        QVERIFY(answer);
+        QCOMPARE(answer->requestId(), 7);
+        QCOMPARE(answer->error().toString(), ResponseError().toString());
+        QVERIFY(stored(Stored).isNull());
+        QVERIFY(stored(StoredReply).isNull());
+        QVERIFY(!stored(ForeignMessage).isNull());
+    }
+
+    void unknownMessage_data()
+    {
+        QTest::addColumn<WritingRequestPointer>("request");
+        QTest::addColumn<QString>("errorText");
+
+        const QString notFound = EngineError::textMessageNotFoundByTextMessageId(Missing);
+        QTest::newRow("update") << WritingRequestPointer(std::make_shared<UpdateTextMessageRequest>(
+                                       7, Missing, TextMessageType::Regular, TextMarkupType::TextPlain,
+                                       QStringLiteral("x"), QByteArray()))
+                                << notFound;
+        QTest::newRow("type") << typeOf(Missing, TextMessageType::Issue) << notFound;
+        QTest::newRow("assignees") << assigneesOf(Missing, {Author}) << notFound;
+        QTest::newRow("issue type") << int8Of<SetIssueTypeRequest>(Missing, IssueType::Bug) << notFound;
+        QTest::newRow("issue status") << int8Of<SetIssueStatusRequest>(Missing, IssueStatus::Done) << notFound;
+        QTest::newRow("priority") << int8Of<SetTextMessagePriorityRequest>(Missing, TextMessagePriority::Low)
+                                  << notFound;
+        QTest::newRow("meeting time") << meetingOf(Missing, 7000, 1000) << notFound;
+        QTest::newRow("reaction") << reactionOf(Missing, QStringLiteral("ok")) << notFound;
+        QTest::newRow("delete") << WritingRequestPointer(std::make_shared<DeleteTextMessageRequest>(7, Missing))
+                                << QString();
+    }
+
+    // A connection's request for an unknown message is refused by the
+    // permission check; the web API's reaches the handler, which answers
+    // the same, and writes nothing. Deleting one is no error.
+    void unknownMessage()
+    {
+        QFETCH(WritingRequestPointer, request);
+        QFETCH(QString, errorText);
+
+        const qint64 countBefore = m_server->data.engine->textMessageEngine()->textMessageCount();
+        const std::unique_ptr<Response> answer = handledDirectly(*request);
+        QVERIFY(answer);
+        QCOMPARE(answer->requestId(), 7);
+        QCOMPARE(answer->error().toString(),
+                 (errorText.isEmpty() ? ResponseError() : ResponseError(ResponseErrorCode::CommonError, errorText))
+                     .toString());
+        if (const auto *update = dynamic_cast<const UpdateTextMessageResponse *>(answer.get()))
+            QCOMPARE(update->updatedTextMessageId(), qint64(-1));
+        QCOMPARE(m_server->data.engine->textMessageEngine()->textMessageCount(), countBefore);
+        QVERIFY(stored(Missing).isNull());
+    }
+};
+
+} // namespace text_message_writing_test
+
+using text_message_writing_test::TextMessageWritingRequestsTest;
+
+QTEST_GUILESS_MAIN(TextMessageWritingRequestsTest)
+#include "TextMessageWritingRequestsTest.moc"
