@@ -7,6 +7,18 @@
 #include "connection/InitConnectionRequestHandler.h"
 #include "connection/TcpPingRequestHandler.h"
 #include "login/LoginRequestHandler.h"
+#include "room/AddUserToPublicRoomRequestHandler.h"
+#include "room/ClearChatHistoryRequestHandler.h"
+#include "room/CreatePrivateRoomRequestHandler.h"
+#include "room/CreatePublicRoomRequestHandler.h"
+#include "room/DeleteRoomRequestHandler.h"
+#include "room/RemoveUserFromPublicRoomRequestHandler.h"
+#include "room/RenamePublicRoomRequestHandler.h"
+#include "room/RoomsByRoomIdsRequestHandler.h"
+#include "room/SetPublicRoomModeratorRequestHandler.h"
+#include "room/SetRoomArchivedRequestHandler.h"
+#include "room/SetRoomNotificationsMutedRequestHandler.h"
+#include "room/SetRoomPinnedRequestHandler.h"
 #include "session/DeleteUserSessionRequestHandler.h"
 #include "session/LogoutRequestHandler.h"
 #include "session/RenewWebApiAccessTokenRequestHandler.h"
@@ -88,6 +100,19 @@ const QList<HandlerRow> &handlerRows()
         row<SetIssueTypeRequestHandler>(AfterLogin),
         row<SetIssueStatusRequestHandler>(AfterLogin),
         row<SetMeetingDateTimeDurationRequestHandler>(AfterLogin),
+
+        row<RoomsByRoomIdsRequestHandler>(AfterLogin),
+        row<CreatePublicRoomRequestHandler>(AfterLogin),
+        row<DeleteRoomRequestHandler>(AfterLogin),
+        row<RenamePublicRoomRequestHandler>(AfterLogin),
+        row<CreatePrivateRoomRequestHandler>(AfterLogin),
+        row<SetRoomArchivedRequestHandler>(AfterLogin),
+        row<SetPublicRoomModeratorRequestHandler>(AfterLogin),
+        row<SetRoomPinnedRequestHandler>(AfterLogin),
+        row<AddUserToPublicRoomRequestHandler>(AfterLogin),
+        row<RemoveUserFromPublicRoomRequestHandler>(AfterLogin),
+        row<SetRoomNotificationsMutedRequestHandler>(AfterLogin),
+        row<ClearChatHistoryRequestHandler>(AfterLogin),
     };
     return rows;
 }

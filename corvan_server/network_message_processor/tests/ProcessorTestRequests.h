@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ProcessorTestServer.h"
+#include "RequestHandler.h"
+
+#include "client_server_protocol/Request.h"
+
+#include <initializer_list>
+#include <memory>
+
+// Requests as clients write them, and their answers, for the tests of the
+// handlers that clients alone build requests for.
+namespace processor_test_requests {
+
+// The request decoded from its arguments; a case that does not decode
+// stops the test program.
+template<typename Message>
+std::shared_ptr<Message> clientRequest(const ArgList &args)
+{
+    auto message = std::make_shared<Message>(Message::fromArgs(args));
+    if (message->isNull())
+        qFatal("Request not decoded");
+    return message;
+}
+
+// Request id 7 followed by the ids.
+inline ArgList requestArgs(std::initializer_list<qint64> ids)
+{
+    ArgList args;
+    args.appendInt32(7);
+    for (qint64 id : ids)
+        args.appendInt64(id);
+    return args;
+}
+
+// A client logged in as "user<id>", and the session it got; a false client
+// when the login failed.
+inline ProcessorTestClient loggedIn(ProcessorTestServer &server, qint64 userId, QByteArray *userSessionId = nullptr)
+{
+    ProcessorTestClient client = server.connectClient();
+    const auto login = client ? server.login(client, QStringLiteral("user%1").arg(userId)) : nullptr;
+    if (!login)
+        return ProcessorTestClient();
+    if (userSessionId)
+        *userSessionId = login->userSessionId();
+    return client;
+}
+
+// The answer of its class, after whatever events the request set off.
+template<typename Answer>
+std::shared_ptr<Answer> answerTo(ProcessorTestClient &client, const client_server_protocol::NetworkMessage &request)
+{
+    client.send(request);
+    const auto messages = client.receiveUntil<Answer>();
+    return messages.isEmpty() ? nullptr : std::dynamic_pointer_cast<Answer>(messages.last());
+}
+
+// The answer of the handler alone, as the web API gets it for a logged-in
+// user, without the permission check that would refuse some requests
+// first. Null when no handler serves the request.
+inline std::unique_ptr<client_server_protocol::Response>
+handlerAnswer(ProcessorTestServer &server, const client_server_protocol::NetworkMessage &request, qint64 userId,
+              const QByteArray &userSessionId)
+{
+    RequestHandler *handler = server.processor->createRequestHandler(request, userId, userSessionId);
+    if (!handler)
+        return nullptr;
+    std::unique_ptr<client_server_protocol::Response> answer;
+    QObject::connect(handler, &RequestHandler::responseCreated, server.processor,
+                     [&answer](client_server_protocol::Response *response) { answer.reset(response); });
+    handler->startAndDeleteLater();
+    return answer;
+}
+
+} // namespace processor_test_requests
