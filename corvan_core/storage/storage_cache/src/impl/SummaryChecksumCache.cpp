@@ -11,14 +11,27 @@ SummaryChecksumCache::SummaryChecksumCache(RoomMapReader roomMapReader)
 
 QByteArray SummaryChecksumCache::checksum(qint64 roomId, int pageSize)
 {
-    ChecksumsByPageSize &checksums = m_checksumsByRoomId[roomId];
-    const auto stored = checksums.constFind(pageSize);
-    if (stored != checksums.cend())
-        return *stored;
+    const auto room = m_checksumsByRoomId.constFind(roomId);
+    if (room != m_checksumsByRoomId.cend()) {
+        const auto stored = room->constFind(pageSize);
+        if (stored != room->cend())
+            return *stored;
+    }
     // Read before storing: the reader may throw, and must not leave a half entry.
     const QByteArray computed = m_roomMapReader(roomId).toEntityPageList(pageSize).checksum();
-    m_checksumsByRoomId[roomId].insert(pageSize, computed);
+    ChecksumsByPageSize &checksums = m_checksumsByRoomId[roomId];
+    if (checksums.size() >= MaxPageSizesPerRoom)
+        checksums.clear();
+    checksums.insert(pageSize, computed);
     return computed;
+}
+
+qsizetype SummaryChecksumCache::checksumCount() const
+{
+    qsizetype count = 0;
+    for (const ChecksumsByPageSize &checksums : m_checksumsByRoomId)
+        count += checksums.size();
+    return count;
 }
 
 QByteArray SummaryChecksumCache::toByteArray() const

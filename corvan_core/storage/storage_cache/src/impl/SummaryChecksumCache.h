@@ -10,10 +10,14 @@
 namespace storage_cache_impl {
 
 // A room's summary checksum per page size, computed from the owner's
-// id-to-last-modified map of the room and kept until the room changes.
+// id-to-last-modified map of the room and kept until the room changes. The
+// page size is the client's choice: a room keeps a few sizes, and a new one
+// beyond them starts the room's list afresh.
 class SummaryChecksumCache
 {
 public:
+    static constexpr qsizetype MaxPageSizesPerRoom = 4;
+
     using ChecksumsByPageSize = QHash<qint64, QByteArray>;
     using RoomMapReader = std::function<EntityIdToLastModifiedMap(qint64 roomId)>;
 
@@ -24,6 +28,7 @@ public:
 
     void clear() { m_checksumsByRoomId.clear(); }
     qsizetype size() const { return m_checksumsByRoomId.size(); }
+    qsizetype checksumCount() const;
 
     QByteArray toByteArray() const;
     // False leaves the cache as it was.
