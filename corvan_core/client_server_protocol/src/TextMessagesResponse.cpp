@@ -1,18 +1,13 @@
 #include "client_server_protocol/TextMessagesResponse.h"
 
+#include "client_server_protocol/TextMessageFrameBudget.h"
+
 #include "MessageCodec.h"
 #include "TextMessageSerializer.h"
 
 namespace client_server_protocol {
 
 using namespace client_server_protocol_impl;
-
-namespace {
-
-// Nine tenths of the 8 MiB frame limit.
-constexpr int TextMessagesResponseMaxBytes = 7549747;
-
-} // namespace
 
 TextMessagesResponse::TextMessagesResponse(qint32 requestId, const TextMessageSet &textMessages)
     : Response(NetworkMessageType::TextMessagesResponse, requestId, ResponseError())
@@ -38,7 +33,7 @@ ArgList TextMessagesResponse::toArgs() const
     // Cut to what fits into a frame; only the warning tells of the cut.
     int written = 0;
     const QByteArray textMessageBytes
-        = TextMessageSerializer::toByteArray(m_textMessages, TextMessagesResponseMaxBytes, &written);
+        = TextMessageSerializer::toByteArray(m_textMessages, TextMessageFrameBudget::MaxBytes, &written);
     if (written < m_textMessages.size())
         qWarning() << m_textMessages.size() - written
                    << "TextMessages were not serialized due to buffer overflow.";

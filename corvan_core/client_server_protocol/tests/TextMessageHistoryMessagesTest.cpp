@@ -1,6 +1,7 @@
 #include "client_server_protocol/ClearChatHistoryRequest.h"
 #include "client_server_protocol/LatestTextMessagesInRoomRequest.h"
 #include "client_server_protocol/LatestTextMessagesInRoomResponse.h"
+#include "client_server_protocol/TextMessageFrameBudget.h"
 #include "client_server_protocol/TextMessagePagesRequest.h"
 #include "client_server_protocol/TextMessagePagesResponse.h"
 #include "client_server_protocol/TextMessagesInRoomRequest.h"
@@ -375,6 +376,34 @@ private slots:
         QCOMPARE(response.toString(),
                  "TextMessagesResponse[m_requestId=7, " + TextMessageHistoryNoError
                      + ", m_textMessages.size()=" + QString::number(messages.size()) + "]");
+
+        // The handlers' budget stops at the same message.
+        TextMessageFrameBudget budget;
+        int taken = 0;
+        while (taken < messages.size() && budget.take(messages.at(taken), AttachmentSet()))
+            ++taken;
+        QCOMPARE(taken, written);
+    }
+
+    // A message's attachments count against the same budget, item by item.
+    void frameBudgetWithAttachments()
+    {
+        const Attachment attachment = textMessageHistoryAttachment();
+        const int attachmentItem = 5 + int(AttachmentSerializer::toByteArray(attachment).size());
+        const int recordBase = int(TextMessageSerializer::toByteArray(textMessageHistorySample(1, QString())).size());
+        const int fillsLimit = TextMessageFrameBudget::MaxBytes - 5 - recordBase - 2 * attachmentItem;
+        const Attachment second(43, 31, 5, attachment.attachmentState(), attachment.fileName(), attachment.fileSize(),
+                                attachment.fileChecksum(), attachment.properties(), attachment.createdUtcMillis(),
+                                attachment.lastModifiedUtcMillis());
+        const AttachmentSet attachments({attachment, second});
+
+        TextMessageFrameBudget over;
+        QVERIFY(!over.take(textMessageHistorySample(31, QString(fillsLimit + 1, QLatin1Char('t'))), attachments));
+        QCOMPARE(over.takenBytes(), 0);
+        TextMessageFrameBudget exact;
+        QVERIFY(exact.take(textMessageHistorySample(31, QString(fillsLimit, QLatin1Char('t'))), attachments));
+        QCOMPARE(exact.takenBytes(), qint64(TextMessageFrameBudget::MaxBytes));
+        QVERIFY(!exact.take(textMessageHistorySample(32, QString()), AttachmentSet()));
     }
 
     void latestRequest_data()

@@ -31,6 +31,8 @@
 #include "client_server_protocol/SetRoomNotificationsMutedRequest.h"
 #include "client_server_protocol/SetRoomPinnedRequest.h"
 #include "client_server_protocol/SetSpecificRoomPermissionsRequest.h"
+#include "client_server_protocol/TextMessageIdToLastModifiedRequest.h"
+#include "client_server_protocol/TextMessagePagesRequest.h"
 #include "client_server_protocol/TextMessagesInRoomRequest.h"
 #include "client_server_protocol/UpdateAttachmentStateRequest.h"
 #include "client_server_protocol/HandshakeRequest.h"
@@ -453,6 +455,15 @@ private slots:
         denied("react to a missing message",
                sent<SetTextMessageUserReactionRequest>(MissingMessage, QStringLiteral("+")), Member,
                textMessageNotFound(MissingMessage));
+        granted("page checksums of a member's room", sent<TextMessagePagesRequest>(MemberRoom), Member);
+        denied("page checksums of a room, administrator", sent<TextMessagePagesRequest>(MemberRoom), Admin,
+               notMember(Admin, MemberRoom));
+        granted("change times of a member's room", sent<TextMessageIdToLastModifiedRequest>(MemberRoom, qint64(1),
+                                                                                            qint64(9)),
+                Member);
+        denied("change times of a missing room",
+               sent<TextMessageIdToLastModifiedRequest>(MissingRoom, qint64(1), qint64(9)), Member,
+               notMember(Member, MissingRoom));
 
         // Rooms.
         granted("create a public room", sent<CreatePublicRoomRequest>(QStringLiteral("new")), Author);
@@ -567,7 +578,7 @@ private slots:
         QTest::addColumn<QList<int>>("types");
         QTest::addColumn<bool>("isAdministratorOnly");
 
-        QTest::newRow("unconditional") << QList<int>{9,   14,  17,  19,  46,  51,  55,  57,  59,  61,  65,  76,
+        QTest::newRow("unconditional") << QList<int>{9,   14,  17,  19,  46,  51,  55,  61,  65,  76,
                                                      92,  96,  99,  120, 135, 137, 147, 149, 151, 159, 163, 166,
                                                      171, 208, 212, 216, 218, 223, 232, 234, 236, 248, 251, 254,
                                                      261, 268, 270, 272, 288, 293, 306, 311, 378, 385, 387}

@@ -60,6 +60,8 @@
 #include "client_server_protocol/SetRoomNotificationsMutedRequest.h"
 #include "client_server_protocol/SetRoomPinnedRequest.h"
 #include "client_server_protocol/SetSpecificRoomPermissionsRequest.h"
+#include "client_server_protocol/TextMessageIdToLastModifiedRequest.h"
+#include "client_server_protocol/TextMessagePagesRequest.h"
 #include "client_server_protocol/TextMessagesInRoomRequest.h"
 #include "client_server_protocol/UpdateAttachmentStateRequest.h"
 #include "client_server_protocol/RenewWebApiAccessTokenRequest.h"
@@ -139,8 +141,6 @@ constexpr NetworkMessageType::Value UnconditionalTypes[] = {
     T::AttachmentChecksumCalculationProgressBroadcast,
     T::CameraSnapshotBroadcast,
     T::TextMessageSummaryChecksumsRequest,
-    T::TextMessagePagesRequest,
-    T::TextMessageIdToLastModifiedRequest,
     T::AttachmentSummaryChecksumsRequest,
     T::AttachmentIdToLastModifiedRequest,
     T::AttachmentFileInfoRequest,
@@ -289,6 +289,13 @@ const TypeRule WatcherRules[] = {
          return ReadRoomContentPermissionWatcher(m.roomId(), requester, engine, nullptr);
      })},
     {T::TextMessagesInRoomRequest, watch<TextMessagesInRoomRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return ReadRoomContentPermissionWatcher(m.roomId(), requester, engine, nullptr);
+     })},
+    {T::TextMessagePagesRequest, watch<TextMessagePagesRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return ReadRoomContentPermissionWatcher(m.roomId(), requester, engine, nullptr);
+     })},
+    {T::TextMessageIdToLastModifiedRequest,
+     watch<TextMessageIdToLastModifiedRequest>([](auto &m, qint64 requester, Engine *engine) {
          return ReadRoomContentPermissionWatcher(m.roomId(), requester, engine, nullptr);
      })},
 

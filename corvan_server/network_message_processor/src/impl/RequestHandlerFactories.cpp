@@ -38,6 +38,12 @@
 #include "text_message/SetTextMessageUserReactionRequestHandler.h"
 #include "text_message/SetTextMessagesReadTimestampsRequestHandler.h"
 #include "text_message/UpdateTextMessageRequestHandler.h"
+#include "text_message/LatestTextMessagesInRoomRequestHandler.h"
+#include "text_message/TextMessageBundleRequestHandler.h"
+#include "text_message/TextMessageIdToLastModifiedRequestHandler.h"
+#include "text_message/TextMessageSummaryChecksumsRequestHandler.h"
+#include "text_message/TextMessagesInRoomRequestHandler.h"
+#include "text_message/TextMessagesRequestHandler.h"
 
 namespace network_message_processor_impl {
 
@@ -113,6 +119,13 @@ const QList<HandlerRow> &handlerRows()
         row<RemoveUserFromPublicRoomRequestHandler>(AfterLogin),
         row<SetRoomNotificationsMutedRequestHandler>(AfterLogin),
         row<ClearChatHistoryRequestHandler>(AfterLogin),
+
+        row<TextMessageSummaryChecksumsRequestHandler>(AfterLogin),
+        row<TextMessageIdToLastModifiedRequestHandler>(AfterLogin),
+        row<TextMessagesRequestHandler>(AfterLogin),
+        row<LatestTextMessagesInRoomRequestHandler>(AfterLogin),
+        row<TextMessagesInRoomRequestHandler>(AfterLogin),
+        row<TextMessageBundleRequestHandler>(AfterLogin),
     };
     return rows;
 }

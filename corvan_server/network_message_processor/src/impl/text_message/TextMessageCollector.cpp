@@ -1,0 +1,40 @@
+#include "TextMessageCollector.h"
+
+#include "AttachmentEngine.h"
+
+#include <algorithm>
+
+namespace network_message_processor_impl {
+
+TextMessageCollector::TextMessageCollector(AttachmentEngine *attachmentEngine)
+    : m_attachmentEngine(attachmentEngine)
+{
+}
+
+int TextMessageCollector::clampedLimit(qint32 limit)
+{
+    // A negative limit would read the whole room.
+    return std::clamp(limit, 0, MaxTextMessages);
+}
+
+bool TextMessageCollector::add(const TextMessage &textMessage)
+{
+    const AttachmentSet attachments = m_attachmentEngine->attachmentsByTextMessageId(textMessage.textMessageId());
+    if (!m_budget.take(textMessage, attachments))
+        return false;
+    m_textMessages.append(textMessage);
+    m_attachments.append(attachments.attachments());
+    return true;
+}
+
+void TextMessageCollector::addUntilFull(const TextMessageSet &textMessages, Order order)
+{
+    const QList<TextMessage> &messages = textMessages.textMessages();
+    const auto fits = [this](const TextMessage &textMessage) { return add(textMessage); };
+    if (order == Order::LowestIdsFirst)
+        std::find_if_not(messages.cbegin(), messages.cend(), fits);
+    else
+        std::find_if_not(messages.crbegin(), messages.crend(), fits);
+}
+
+} // namespace network_message_processor_impl
