@@ -21,6 +21,29 @@ set(CORVAN_DEFAULT_PCH
     <QtCore/QStringList> <QtCore/QVariant>
     <algorithm> <cstdint> <cstring> <functional> <memory> <utility> <vector>)
 
+# GCC takes one precompiled header of the default set for every target, as
+# they are all compiled with the same options: it is built once instead of
+# once per module, which cost about as much as it saved. Other compilers
+# refuse a header built with other macro definitions, so each module builds
+# its own there.
+function(corvan_default_pch target)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_precompile_headers(${target} PRIVATE ${CORVAN_DEFAULT_PCH})
+        set_property(TARGET ${target} PROPERTY CORVAN_PCH_TARGET ${target})
+        return()
+    endif()
+    if(NOT TARGET corvan_pch)
+        set(source ${CMAKE_BINARY_DIR}/corvan_pch.cpp)
+        file(WRITE ${source} "")
+        add_library(corvan_pch STATIC ${source})
+        target_link_libraries(corvan_pch PRIVATE Qt6::Core)
+        corvan_warnings(corvan_pch)
+        target_precompile_headers(corvan_pch PRIVATE ${CORVAN_DEFAULT_PCH})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM corvan_pch)
+    set_property(TARGET ${target} PROPERTY CORVAN_PCH_TARGET corvan_pch)
+endfunction()
+
 function(corvan_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
     if(CORVAN_WERROR)
@@ -84,8 +107,9 @@ function(corvan_module name)
     corvan_warnings(${name})
     if(ARG_PCH)
         target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+        set_property(TARGET ${name} PROPERTY CORVAN_PCH_TARGET ${name})
     else()
-        target_precompile_headers(${name} PRIVATE ${CORVAN_DEFAULT_PCH})
+        corvan_default_pch(${name})
     endif()
     list(LENGTH cpp_sources cpp_count)
     if(CORVAN_UNITY AND cpp_count GREATER 1)
@@ -150,7 +174,8 @@ function(corvan_module_test_settings module target)
         ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(${target} PRIVATE ${module} ${ARGN} corvan_test_support)
     corvan_warnings(${target})
-    target_precompile_headers(${target} REUSE_FROM ${module})
+    get_target_property(pch_target ${module} CORVAN_PCH_TARGET)
+    target_precompile_headers(${target} REUSE_FROM ${pch_target})
     # Every test includes its own moc output, so moc's own unit is empty and
     # would only load the precompiled header.
     set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
