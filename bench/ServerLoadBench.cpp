@@ -500,6 +500,8 @@ void runLoad(benchmark::State &state, bool isReading)
         const double storage = storageRowsPerSecond(folder.filePath(QStringLiteral("baseline.db")), rows);
 
         state.counters["msgs_per_s"] = messagesPerSecond;
+        if (isReading)
+            state.counters["reads_per_s"] = messagesPerSecond / ReadEvery;
         state.counters["create_p50_ms"] = percentileMillis(nanos, 0.50);
         state.counters["create_p99_ms"] = percentileMillis(nanos, 0.99);
         state.counters["storage_rows_per_s"] = storage;
