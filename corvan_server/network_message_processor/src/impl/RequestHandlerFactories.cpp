@@ -7,6 +7,11 @@
 #include "connection/InitConnectionRequestHandler.h"
 #include "connection/TcpPingRequestHandler.h"
 #include "login/LoginRequestHandler.h"
+#include "public_room/AddUserToPublicRoomsRequestHandler.h"
+#include "public_room/ClonePublicRoomRequestHandler.h"
+#include "public_room/SetAutoAddNewUsersToRoomRequestHandler.h"
+#include "public_room/SetCanUsersSelfAddToRoomRequestHandler.h"
+#include "public_room/SetCanUsersSelfRemoveFromRoomRequestHandler.h"
 #include "room/AddUserToPublicRoomRequestHandler.h"
 #include "room/ClearChatHistoryRequestHandler.h"
 #include "room/CreatePrivateRoomRequestHandler.h"
@@ -126,6 +131,12 @@ const QList<HandlerRow> &handlerRows()
         row<LatestTextMessagesInRoomRequestHandler>(AfterLogin),
         row<TextMessagesInRoomRequestHandler>(AfterLogin),
         row<TextMessageBundleRequestHandler>(AfterLogin),
+
+        row<SetAutoAddNewUsersToRoomRequestHandler>(AfterLogin),
+        row<SetCanUsersSelfAddToRoomRequestHandler>(AfterLogin),
+        row<SetCanUsersSelfRemoveFromRoomRequestHandler>(AfterLogin),
+        row<ClonePublicRoomRequestHandler>(AfterLogin),
+        row<AddUserToPublicRoomsRequestHandler>(AfterLogin),
     };
     return rows;
 }
