@@ -7,6 +7,15 @@
 #include "connection/InitConnectionRequestHandler.h"
 #include "connection/TcpPingRequestHandler.h"
 #include "login/LoginRequestHandler.h"
+#include "permissions/BasicGlobalPermissionsRequestHandler.h"
+#include "permissions/BasicPrivateRoomPermissionsRequestHandler.h"
+#include "permissions/BasicPublicRoomPermissionsRequestHandler.h"
+#include "permissions/SetBasicGlobalPermissionsRequestHandler.h"
+#include "permissions/SetBasicPrivateRoomPermissionsRequestHandler.h"
+#include "permissions/SetBasicPublicRoomPermissionsRequestHandler.h"
+#include "permissions/SetPersonalGlobalPermissionsRequestHandler.h"
+#include "permissions/SetPersonalRoomPermissionsRequestHandler.h"
+#include "permissions/SetSpecificRoomPermissionsRequestHandler.h"
 #include "public_room/AddUserToPublicRoomsRequestHandler.h"
 #include "public_room/ClonePublicRoomRequestHandler.h"
 #include "public_room/SetAutoAddNewUsersToRoomRequestHandler.h"
@@ -137,6 +146,16 @@ const QList<HandlerRow> &handlerRows()
         row<SetCanUsersSelfRemoveFromRoomRequestHandler>(AfterLogin),
         row<ClonePublicRoomRequestHandler>(AfterLogin),
         row<AddUserToPublicRoomsRequestHandler>(AfterLogin),
+
+        row<BasicGlobalPermissionsRequestHandler>(AfterLogin),
+        row<SetBasicGlobalPermissionsRequestHandler>(AfterLogin),
+        row<BasicPublicRoomPermissionsRequestHandler>(AfterLogin),
+        row<SetBasicPublicRoomPermissionsRequestHandler>(AfterLogin),
+        row<SetSpecificRoomPermissionsRequestHandler>(AfterLogin),
+        row<SetPersonalGlobalPermissionsRequestHandler>(AfterLogin),
+        row<SetPersonalRoomPermissionsRequestHandler>(AfterLogin),
+        row<BasicPrivateRoomPermissionsRequestHandler>(AfterLogin),
+        row<SetBasicPrivateRoomPermissionsRequestHandler>(AfterLogin),
     };
     return rows;
 }

@@ -1,0 +1,330 @@
+#include "ProcessorTestRequests.h"
+
+#include "EngineError.h"
+#include "EngineEvent.h"
+
+#include "client_server_protocol/BasicGlobalPermissionsRequest.h"
+#include "client_server_protocol/BasicGlobalPermissionsResponse.h"
+#include "client_server_protocol/BasicPrivateRoomPermissionsRequest.h"
+#include "client_server_protocol/BasicPrivateRoomPermissionsResponse.h"
+#include "client_server_protocol/BasicPublicRoomPermissionsRequest.h"
+#include "client_server_protocol/BasicPublicRoomPermissionsResponse.h"
+#include "client_server_protocol/SetBasicGlobalPermissionsRequest.h"
+#include "client_server_protocol/SetBasicPrivateRoomPermissionsRequest.h"
+#include "client_server_protocol/SetBasicPublicRoomPermissionsRequest.h"
+#include "client_server_protocol/SetPersonalGlobalPermissionsRequest.h"
+#include "client_server_protocol/SetPersonalRoomPermissionsRequest.h"
+#include "client_server_protocol/SetSpecificRoomPermissionsRequest.h"
+
+#include <QTest>
+
+using namespace client_server_protocol;
+using namespace processor_test_requests;
+
+// Permission layers read and written over real connections, on the engine
+// over a fresh database. User 10 moderates public room 20, where 11 is a
+// member with his own marks; 12 is an administrator, 13 in no room.
+// Permission texts name the states that differ from Inherited
+// (permissions_text).
+class PermissionRequestsTest : public QObject
+{
+    Q_OBJECT
+
+    static constexpr qint64 Moderator = 10;
+    static constexpr qint64 Member = 11;
+    static constexpr qint64 Admin = 12;
+    static constexpr qint64 Outsider = 13;
+    static constexpr qint64 SharedRoom = 20;
+
+    std::unique_ptr<ProcessorTestServer> m_server;
+    QList<int> m_events;
+
+    PermissionsFixture &data() { return m_server->data; }
+    ServerPropertyEngine *properties() { return data().engine->serverPropertyEngine(); }
+
+    int eventCount(EngineEventType type) const { return int(m_events.count(int(type.value()))); }
+
+    // The set of the type as the engine holds it, named as the test names it.
+    QStringList storedBasicSet(int type)
+    {
+        switch (type) {
+        case NetworkMessageType::BasicGlobalPermissionsRequest:
+            return permissions_text::notGranted(properties()->basicGlobalPermissions());
+        case NetworkMessageType::BasicPublicRoomPermissionsRequest:
+            return permissions_text::notGranted(properties()->basicPublicRoomPermissions());
+        default:
+            return permissions_text::notGranted(properties()->basicPrivateRoomPermissions());
+        }
+    }
+
+    void storeBasicSet(int type, const QString &text)
+    {
+        switch (type) {
+        case NetworkMessageType::BasicGlobalPermissionsRequest:
+            data().setBasicGlobalPermissions(text);
+            break;
+        case NetworkMessageType::BasicPublicRoomPermissionsRequest:
+            data().setBasicPublicRoomPermissions(text);
+            break;
+        default:
+            data().setBasicPrivateRoomPermissions(text);
+        }
+    }
+
+    // The get request of the set; its answer, named as the test names it.
+    QStringList answeredBasicSet(ProcessorTestClient &client, int type)
+    {
+        using permissions_text::notGranted;
+        switch (type) {
+        case NetworkMessageType::BasicGlobalPermissionsRequest:
+            if (const auto answer = answerTo<BasicGlobalPermissionsResponse>(client, BasicGlobalPermissionsRequest(7)))
+                return notGranted(answer->basicGlobalPermissions());
+            break;
+        case NetworkMessageType::BasicPublicRoomPermissionsRequest:
+            if (const auto answer =
+                    answerTo<BasicPublicRoomPermissionsResponse>(client, BasicPublicRoomPermissionsRequest(7)))
+                return notGranted(answer->basicPublicRoomPermissions());
+            break;
+        default:
+            if (const auto answer =
+                    answerTo<BasicPrivateRoomPermissionsResponse>(client, BasicPrivateRoomPermissionsRequest(7)))
+                return notGranted(answer->basicPrivateRoomPermissions());
+        }
+        return {QStringLiteral("no answer")};
+    }
+
+    // The set request of the type with the set; its error.
+    ResponseError setBasicSet(ProcessorTestClient &client, int type, const QString &text)
+    {
+        std::shared_ptr<Response> answer;
+        switch (type) {
+        case NetworkMessageType::BasicGlobalPermissionsRequest:
+            answer = answerTo<SetBasicGlobalPermissionsResponse>(
+                client, SetBasicGlobalPermissionsRequest(7, permissions_text::global(text)));
+            break;
+        case NetworkMessageType::BasicPublicRoomPermissionsRequest:
+            answer = answerTo<SetBasicPublicRoomPermissionsResponse>(
+                client, SetBasicPublicRoomPermissionsRequest(7, permissions_text::room(text)));
+            break;
+        default:
+            answer = answerTo<SetBasicPrivateRoomPermissionsResponse>(
+                client, SetBasicPrivateRoomPermissionsRequest(7, permissions_text::room(text)));
+        }
+        return answer ? answer->error() : ResponseError(QStringLiteral("no answer"));
+    }
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<ProcessorTestServer>();
+        m_server->addUserWithPassword(Moderator);
+        m_server->addUserWithPassword(Member);
+        m_server->addUserWithPassword(Admin, UserStatus::Active, true);
+        m_server->addUserWithPassword(Outsider);
+        data().addRoom(SharedRoom);
+        data().addModerator(Moderator, SharedRoom);
+        data().storage->userToRoomRelationDao()->insertOrReplaceUserToRoomRelation(
+            UserToRoomRelation(Member, SharedRoom, UserToRoomRelationProperties(false, true, false, true, {})));
+        m_events.clear();
+        connect(data().engine, &Engine::engineEvent, this,
+                [this](const EngineEvent &event) { m_events.append(int(event.type().value())); });
+    }
+    void cleanup() { m_server.reset(); }
+
+    void basicPermissions_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("answered");
+
+        const int global = NetworkMessageType::BasicGlobalPermissionsRequest;
+        const int publicRoom = NetworkMessageType::BasicPublicRoomPermissionsRequest;
+        const int privateRoom = NetworkMessageType::BasicPrivateRoomPermissionsRequest;
+        QTest::newRow("global, never written") << global << QString() << QStringList();
+        QTest::newRow("global, written") << global << "canCreatePublicRoom=D canChangePassword=G"
+                                         << QStringList{"canCreatePublicRoom"};
+        QTest::newRow("public room, never written") << publicRoom << QString() << QStringList();
+        QTest::newRow("public room, written") << publicRoom << "canShareScreen=D" << QStringList{"canShareScreen"};
+        QTest::newRow("private room, never written") << privateRoom << QString() << QStringList();
+        QTest::newRow("private room, written") << privateRoom << "canSendNudge=D canShareScreen=G"
+                                               << QStringList{"canSendNudge"};
+    }
+
+    // Every user reads the set as the engine reads it: all Granted before
+    // it was ever written, and an Inherited state as Granted.
+    void basicPermissions()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, answered);
+
+        if (!stored.isNull())
+            storeBasicSet(type, stored);
+        ProcessorTestClient client = loggedIn(*m_server, Member);
+        QVERIFY(client);
+        QCOMPARE(answeredBasicSet(client, type), answered);
+    }
+
+    void setBasicPermissions_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("written");
+
+        const int global = NetworkMessageType::BasicGlobalPermissionsRequest;
+        const int publicRoom = NetworkMessageType::BasicPublicRoomPermissionsRequest;
+        const int privateRoom = NetworkMessageType::BasicPrivateRoomPermissionsRequest;
+        QTest::newRow("global") << global << "canChangePassword=D" << "canCreatePublicRoom=D";
+        QTest::newRow("global, unchanged") << global << "canChangePassword=D" << "canChangePassword=D";
+        QTest::newRow("public room") << publicRoom << "" << "canShareScreen=D canSendNudge=G";
+        QTest::newRow("public room, unchanged") << publicRoom << "canSendNudge=G" << "canSendNudge=G";
+        QTest::newRow("private room") << privateRoom << "canShareScreen=D" << "";
+        QTest::newRow("private room, unchanged") << privateRoom << "canShareScreen=D" << "canShareScreen=D";
+    }
+
+    // The whole set is replaced with the one sent; only a change is
+    // announced, and the other two sets stay.
+    void setBasicPermissions()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, before);
+        QFETCH(QString, written);
+
+        storeBasicSet(type, before);
+        const int others[] = {NetworkMessageType::BasicGlobalPermissionsRequest,
+                              NetworkMessageType::BasicPublicRoomPermissionsRequest,
+                              NetworkMessageType::BasicPrivateRoomPermissionsRequest};
+        QList<QStringList> otherSets;
+        for (int other : others)
+            otherSets << (other == type ? QStringList() : storedBasicSet(other));
+        ProcessorTestClient client = loggedIn(*m_server, Admin);
+        QVERIFY(client);
+        m_events.clear();
+        QCOMPARE(setBasicSet(client, type, written), ResponseError());
+        const QStringList expected =
+            type == NetworkMessageType::BasicGlobalPermissionsRequest
+                ? permissions_text::notGranted(permissions_text::global(written, PermissionState::Granted))
+                : permissions_text::notGranted(permissions_text::room(written, PermissionState::Granted));
+        QCOMPARE(storedBasicSet(type), expected);
+        QCOMPARE(eventCount(EngineEventType::ServerPropertyChanged), before == written ? 0 : 1);
+        for (int i = 0; i < 3; ++i) {
+            if (others[i] != type)
+                QCOMPARE(storedBasicSet(others[i]), otherSets[i]);
+        }
+    }
+
+    void permissionLayers_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<qint64>("requester");
+        QTest::addColumn<qint64>("userId");
+        QTest::addColumn<qint64>("roomId");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("isChecked");
+
+        const int specific = NetworkMessageType::SetSpecificRoomPermissionsRequest;
+        const int personalGlobal = NetworkMessageType::SetPersonalGlobalPermissionsRequest;
+        const int personalRoom = NetworkMessageType::SetPersonalRoomPermissionsRequest;
+        QTest::newRow("specific") << specific << Moderator << qint64(0) << SharedRoom << QString() << true;
+        // The rule refuses an unknown room first; the web API's caller may
+        // not, and then the handler answers.
+        QTest::newRow("specific, unknown room, past the rule")
+            << specific << Moderator << qint64(0) << qint64(99) << EngineError::roomNotFoundByRoomId(99) << false;
+        QTest::newRow("personal global") << personalGlobal << Admin << Member << qint64(0) << QString() << true;
+        QTest::newRow("personal global, unknown user")
+            << personalGlobal << Admin << qint64(99) << qint64(0) << EngineError::userNotFoundByUserId(99) << true;
+        QTest::newRow("personal room") << personalRoom << Moderator << Member << SharedRoom << QString() << true;
+        QTest::newRow("personal room, no member")
+            << personalRoom << Moderator << Outsider << SharedRoom
+            << EngineError::userToRoomRelationNotFound(Outsider, SharedRoom) << true;
+    }
+
+    // The layer of the room, user or membership becomes the set sent,
+    // everything else of it stays, and the write is announced; what is not
+    // found is the error and nothing is written.
+    void permissionLayers()
+    {
+        QFETCH(int, type);
+        QFETCH(qint64, requester);
+        QFETCH(qint64, userId);
+        QFETCH(qint64, roomId);
+        QFETCH(QString, error);
+        QFETCH(bool, isChecked);
+
+        const QString sent = QStringLiteral("canSendNudge=D canShareScreen=G");
+        data().addRoom(SharedRoom, RoomType::Public, permissions_text::room(QStringLiteral("canCreateIssues=D")), true,
+                       true);
+        data().storage->userDao()->insertOrReplaceUser(
+            User(Member, QStringLiteral("user11"), User::calculatePasswordHash(QStringLiteral("secret")),
+                 UserStatus::Active, false, PermissionsFixture::user(Member).properties(), 1000, 1000));
+        QByteArray sessionId;
+        ProcessorTestClient client = loggedIn(*m_server, requester, &sessionId);
+        QVERIFY(client);
+        m_events.clear();
+        std::shared_ptr<Response> answer;
+        ArgList args;
+        args.appendInt32(7);
+        EngineEventType written = EngineEventType::RoomUpdated;
+        if (type == NetworkMessageType::SetSpecificRoomPermissionsRequest) {
+            args.appendInt64(roomId);
+            args.appendByteArray(permissions_text::room(sent).toByteArray());
+            const auto request = clientRequest<SetSpecificRoomPermissionsRequest>(args);
+            if (isChecked)
+                answer = answerTo<SetSpecificRoomPermissionsResponse>(client, *request);
+            else
+                answer = handlerAnswer(*m_server, *request, requester, sessionId);
+        } else if (type == NetworkMessageType::SetPersonalGlobalPermissionsRequest) {
+            written = EngineEventType::UserUpdated;
+            args.appendInt64(userId);
+            args.appendByteArray(permissions_text::global(QStringLiteral("canCreatePublicRoom=D")).toByteArray());
+            answer = answerTo<SetPersonalGlobalPermissionsResponse>(
+                client, *clientRequest<SetPersonalGlobalPermissionsRequest>(args));
+        } else {
+            written = EngineEventType::UserToRoomRelationUpdated;
+            args.appendInt64(userId);
+            args.appendInt64(roomId);
+            args.appendByteArray(permissions_text::room(sent).toByteArray());
+            answer = answerTo<SetPersonalRoomPermissionsResponse>(
+                client, *clientRequest<SetPersonalRoomPermissionsRequest>(args));
+        }
+        QVERIFY(answer);
+        QCOMPARE(answer->requestId(), 7);
+        if (!error.isEmpty()) {
+            QCOMPARE(answer->error(), ResponseError(error));
+            QCOMPARE(m_events, QList<int>());
+            return;
+        }
+        QCOMPARE(answer->error(), ResponseError());
+        QCOMPARE(eventCount(written), 1);
+
+        const Room room = data().engine->roomEngine()->findRoomByRoomId(SharedRoom);
+        const bool isSpecific = type == NetworkMessageType::SetSpecificRoomPermissionsRequest;
+        QCOMPARE(permissions_text::notGranted(room.properties().specificRoomPermissions()),
+                 permissions_text::notGranted(
+                     permissions_text::room(isSpecific ? sent : QStringLiteral("canCreateIssues=D"))));
+        QVERIFY(room.properties().canUserSelfAddToThisRoom() && room.properties().canUserSelfRemoveFromThisRoom());
+        QCOMPARE(room.lastModifiedUtcMillis() > 1000, isSpecific);
+
+        const User user = data().engine->userEngine()->findUserByUserId(Member);
+        const bool isPersonalGlobal = type == NetworkMessageType::SetPersonalGlobalPermissionsRequest;
+        QCOMPARE(permissions_text::notGranted(user.properties().personalGlobalPermissions()),
+                 permissions_text::notGranted(
+                     permissions_text::global(isPersonalGlobal ? QStringLiteral("canCreatePublicRoom=D") : QString())));
+        QCOMPARE(user.properties().firstName(), QStringLiteral("First11"));
+        QCOMPARE(user.properties().lastName(), QStringLiteral("Last11"));
+        QCOMPARE(user.passwordHash(), User::calculatePasswordHash(QStringLiteral("secret")));
+        QCOMPARE(user.lastModifiedUtcMillis() > 1000, isPersonalGlobal);
+
+        const UserToRoomRelationProperties member = data()
+                                                        .engine->userToRoomRelationEngine()
+                                                        ->findUserToRoomRelationByUserIdAndRoomId(Member, SharedRoom)
+                                                        .properties();
+        const bool isPersonalRoom = type == NetworkMessageType::SetPersonalRoomPermissionsRequest;
+        QCOMPARE(permissions_text::notGranted(member.personalRoomPermissions()),
+                 permissions_text::notGranted(permissions_text::room(isPersonalRoom ? sent : QString())));
+        QVERIFY(!member.isModerator() && member.isArchived() && !member.isPinned() && member.isNotificationsMuted());
+    }
+};
+
+QTEST_GUILESS_MAIN(PermissionRequestsTest)
+#include "PermissionRequestsTest.moc"
