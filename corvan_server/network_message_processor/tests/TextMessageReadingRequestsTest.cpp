@@ -10,6 +10,8 @@
 #include "client_server_protocol/TextMessageBundleResponse.h"
 #include "client_server_protocol/TextMessageIdToLastModifiedRequest.h"
 #include "client_server_protocol/TextMessageIdToLastModifiedResponse.h"
+#include "client_server_protocol/TextMessagePagesRequest.h"
+#include "client_server_protocol/TextMessagePagesResponse.h"
 #include "client_server_protocol/TextMessageSummaryChecksumsRequest.h"
 #include "client_server_protocol/TextMessageSummaryChecksumsResponse.h"
 #include "client_server_protocol/TextMessagesInRoomRequest.h"
@@ -214,6 +216,43 @@ private slots:
         // As above, with 105 last modified at 1700000009999.
         QCOMPARE(answer->roomIdToChecksumMap().value(SharedRoom).toHex(),
                  QByteArray("84f600748bd1a6ab67c59b285d6efbfd276cb9a3"));
+    }
+
+    void pages_data()
+    {
+        QTest::addColumn<qint64>("roomId");
+        QTest::addColumn<qint32>("pageSize");
+        QTest::addColumn<QStringList>("pages");
+
+        // Known answers as for the summary checksums, page by page.
+        QTest::newRow("4 per page") << SharedRoom << 4
+                                    << QStringList{"101-104:870281ec0c071bb2771ade289a0c62254ea236e6",
+                                                   "105-111:4f9cc133f7abbfbfcf49d738d3c88df0916228e5",
+                                                   "112-112:510bfc995f250baa0ec011f40d22441587012468"};
+        QTest::newRow("one page") << SharedRoom << 100
+                                  << QStringList{"101-112:9b24b84d323c3696ba7e6a49b56b1cc083de79b6"};
+        QTest::newRow("a room without messages") << EmptyRoom << 4 << QStringList();
+    }
+
+    // Built off the main thread, answered once the pool is done.
+    void pages()
+    {
+        QFETCH(qint64, roomId);
+        QFETCH(qint32, pageSize);
+        QFETCH(QStringList, pages);
+
+        QVERIFY(logIn());
+        const auto answer = ask<TextMessagePagesResponse>(readingRequest<TextMessagePagesRequest>(roomId, pageSize));
+        QVERIFY(answer);
+        QCOMPARE(answer->requestId(), ReadingRequestId);
+        QCOMPARE(answer->roomId(), roomId);
+        QStringList received;
+        for (const EntityPage &page : answer->textMessagePages().pages())
+            received.append(QStringLiteral("%1-%2:%3")
+                                .arg(page.firstEntityId())
+                                .arg(page.lastEntityId())
+                                .arg(QString::fromLatin1(page.checksum().toHex())));
+        QCOMPARE(received, pages);
     }
 
     void idToLastModified_data()

@@ -3,6 +3,7 @@
 #include "RequestHandler.h"
 #include "TypeIndexedTable.h"
 
+#include "chart/UsersToRoomsChartRequestHandler.h"
 #include "connection/HandshakeRequestHandler.h"
 #include "connection/InitConnectionRequestHandler.h"
 #include "connection/TcpPingRequestHandler.h"
@@ -55,6 +56,7 @@
 #include "text_message/LatestTextMessagesInRoomRequestHandler.h"
 #include "text_message/TextMessageBundleRequestHandler.h"
 #include "text_message/TextMessageIdToLastModifiedRequestHandler.h"
+#include "text_message/TextMessagePagesRequestHandler.h"
 #include "text_message/TextMessageSummaryChecksumsRequestHandler.h"
 #include "text_message/TextMessagesInRoomRequestHandler.h"
 #include "text_message/TextMessagesRequestHandler.h"
@@ -135,6 +137,7 @@ const QList<HandlerRow> &handlerRows()
         row<ClearChatHistoryRequestHandler>(AfterLogin),
 
         row<TextMessageSummaryChecksumsRequestHandler>(AfterLogin),
+        row<TextMessagePagesRequestHandler>(AfterLogin),
         row<TextMessageIdToLastModifiedRequestHandler>(AfterLogin),
         row<TextMessagesRequestHandler>(AfterLogin),
         row<LatestTextMessagesInRoomRequestHandler>(AfterLogin),
@@ -156,6 +159,8 @@ const QList<HandlerRow> &handlerRows()
         row<SetPersonalRoomPermissionsRequestHandler>(AfterLogin),
         row<BasicPrivateRoomPermissionsRequestHandler>(AfterLogin),
         row<SetBasicPrivateRoomPermissionsRequestHandler>(AfterLogin),
+
+        row<UsersToRoomsChartRequestHandler>(AfterLogin),
     };
     return rows;
 }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "SmartRunnable.h"
+
+#include "client_server_protocol/Response.h"
+
+#include <QObject>
+
+class RequestHandler;
+
+namespace network_message_processor_impl {
+
+// A response built on the global thread pool from copies of what its
+// handler read on the main thread, so that long hashing keeps the main
+// thread free. The body runs under the pool thread's crash guard; the
+// pool deletes the task after its run.
+class ResponseTask : public QObject, public SmartRunnable
+{
+    Q_OBJECT
+
+public:
+    // Queues the task; its response reaches the handler's finalize on the
+    // handler's thread.
+    static void start(ResponseTask *task, RequestHandler *handler);
+
+signals:
+    void done(client_server_protocol::Response *response);
+
+protected:
+    // Pool thread: reads only the task's own copies.
+    virtual client_server_protocol::Response *createResponse() = 0;
+
+private:
+    void doRun() override;
+};
+
+} // namespace network_message_processor_impl

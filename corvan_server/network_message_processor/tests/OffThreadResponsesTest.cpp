@@ -1,0 +1,178 @@
+#include "ProcessorTestServer.h"
+
+#include "LogCapture.h"
+#include "UserToRoomRelationEngine.h"
+#include "response_task/CreateTextMessagePagesResponseTask.h"
+#include "response_task/ResponseTask.h"
+
+#include "client_server_protocol/TextMessagePagesResponse.h"
+#include "client_server_protocol/UsersToRoomsChartRequest.h"
+#include "client_server_protocol/UsersToRoomsChartResponse.h"
+
+#include <QTest>
+#include <QThreadPool>
+
+#include <stdexcept>
+
+using namespace client_server_protocol;
+using network_message_processor_impl::CreateTextMessagePagesResponseTask;
+using network_message_processor_impl::ResponseTask;
+
+namespace {
+
+// The stored form of a plain membership: the properties ArgMap of no
+// moderator, archive, pin or mute flag and no personal permissions.
+const QByteArray OffThreadMembershipBytes = QByteArray::fromHex(
+    "0401001802000000010004020018020000000100040300180200000001000404001802000000010004050018f5000000"
+    "18f000000004010018020000000202040200180200000002020403001802000000020204040018020000000202040500"
+    "180200000002020406001802000000020204070018020000000202040800180200000002020409001802000000020204"
+    "0a0018020000000202040b0018020000000202040c0018020000000202040d0018020000000202040e00180200000002"
+    "02040f001802000000020204100018020000000202041100180200000002020412001802000000020204130018020000"
+    "000202041400180200000002020415001802000000020204160018020000000202041700180200000002020418001802"
+    "0000000202");
+
+// Known answer, outside the code under test: the chart of user 10, alone
+// in room 1, user and room last modified at 1000,
+//   q = lambda *v: b''.join(struct.pack('<q', x) for x in v)
+//   hashlib.sha1(b'\x00' + q(10) + q(10, 1000) + q(1, 1000) + q(10, 1)
+//                + OffThreadMembershipBytes).hexdigest()
+const QByteArray OffThreadChartChecksum = QByteArray::fromHex("f2e5b855e63ea709a11a0408ca9d57fab44fdafc");
+
+class OffThreadThrowingTask : public ResponseTask
+{
+protected:
+    Response *createResponse() override { throw std::runtime_error("no response"); }
+};
+
+} // namespace
+
+// The responses built on the thread pool, over a real connection.
+class OffThreadResponsesTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ProcessorTestServer> m_server;
+    ProcessorTestClient m_client;
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<ProcessorTestServer>();
+        m_server->addUserWithPassword(10);
+        m_server->data.addRoom(1);
+        m_server->data.addMember(10, 1);
+        m_client = m_server->connectClient();
+        QVERIFY(m_client);
+        QVERIFY(m_server->login(m_client, QStringLiteral("user10")));
+    }
+    void cleanup()
+    {
+        m_client = {};
+        m_server.reset();
+    }
+
+    // The checksum's input as the test writes it down.
+    void membershipBytes()
+    {
+        const UserToRoomRelation membership =
+            m_server->data.engine->userToRoomRelationEngine()->findUserToRoomRelationByUserIdAndRoomId(10, 1);
+        QCOMPARE(membership.properties().toByteArray().toHex(), OffThreadMembershipBytes.toHex());
+    }
+
+    void chart_data()
+    {
+        QTest::addColumn<QByteArray>("clientChecksum");
+        QTest::addColumn<bool>("isSent");
+
+        QByteArray changed = OffThreadChartChecksum;
+        changed[19] = char(changed.at(19) ^ 1);
+        QTest::newRow("the client's chart is current") << OffThreadChartChecksum << false;
+        QTest::newRow("one byte different") << changed << true;
+        QTest::newRow("one byte short") << OffThreadChartChecksum.left(19) << true;
+        QTest::newRow("none") << QByteArray() << true;
+    }
+
+    // The chart goes out unless the client's checksum is the current one,
+    // byte for byte.
+    void chart()
+    {
+        QFETCH(QByteArray, clientChecksum);
+        QFETCH(bool, isSent);
+
+        const auto answer = m_client.exchange<UsersToRoomsChartResponse>(UsersToRoomsChartRequest(23, clientChecksum));
+        QVERIFY(answer);
+        QCOMPARE(answer->requestId(), 23);
+        QCOMPARE(answer->chart().isNull(), !isSent);
+        if (!isSent)
+            return;
+        QCOMPARE(answer->chart().targetUserId(), 10);
+        QCOMPARE(answer->chart().userIdToLastModifiedPairs(), (QMap<qint64, qint64>{{10, 1000}}));
+        QCOMPARE(answer->chart().roomIdToLastModifiedPairs(), (QMap<qint64, qint64>{{1, 1000}}));
+        QCOMPARE(answer->chart().userToRoomRelations().size(), 1);
+        QCOMPARE(answer->chart().checksum().toHex(), OffThreadChartChecksum.toHex());
+    }
+
+    // Requests in flight together are each answered once, with their own id.
+    void requestsInFlight()
+    {
+        for (qint32 requestId = 1; requestId <= 6; ++requestId)
+            m_client.send(UsersToRoomsChartRequest(requestId, requestId % 2 ? OffThreadChartChecksum : QByteArray()));
+        const auto answers = m_client.receive(6);
+        QCOMPARE(answers.size(), 6);
+        QMap<qint32, bool> isNullById;
+        for (const auto &answer : answers) {
+            const auto chart = std::dynamic_pointer_cast<UsersToRoomsChartResponse>(answer);
+            QVERIFY(chart);
+            isNullById.insert(chart->requestId(), chart->chart().isNull());
+        }
+        QCOMPARE(isNullById, (QMap<qint32, bool>{{1, true}, {2, false}, {3, true}, {4, false}, {5, true}, {6, false}}));
+    }
+
+    // A task that fails is caught by the pool thread's crash guard and
+    // logged; the process goes on.
+    void failingTaskIsGuarded()
+    {
+        LogCapture capture;
+        QThreadPool::globalInstance()->start(new OffThreadThrowingTask);
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(capture.lines(), QStringList{QStringLiteral("critical std::exception:  no response")});
+    }
+
+    void pageSize_data()
+    {
+        QTest::addColumn<qint32>("requested");
+        QTest::addColumn<qint64>("messageCount");
+        QTest::addColumn<qint64>("pageSize");
+
+        QTest::newRow("the client's") << 10 << qint64(5000) << qint64(10);
+        QTest::newRow("one per page, as many pages as fit") << 1 << qint64(157286) << qint64(1);
+        QTest::newRow("one per page, one message more") << 1 << qint64(157287) << qint64(2);
+        QTest::newRow("0: one per page") << 0 << qint64(3) << qint64(1);
+        QTest::newRow("negative in a large room") << -4 << qint64(2000000) << qint64(13);
+    }
+
+    // A page list never needs more than a frame: 157286 pages of 48 bytes
+    // fit into 7549747 bytes.
+    void pageSize()
+    {
+        QFETCH(qint32, requested);
+        QFETCH(qint64, messageCount);
+        QFETCH(qint64, pageSize);
+
+        QCOMPARE(CreateTextMessagePagesResponseTask::pageSize(requested, messageCount), pageSize);
+    }
+
+    // The most pages one answer carries, at one message a page, make a frame.
+    void mostPagesFitIntoAFrame()
+    {
+        QMap<qint64, qint64> times;
+        for (qint64 id = 1; id <= CreateTextMessagePagesResponseTask::MaxPages; ++id)
+            times.insert(id, id);
+        const EntityIdToLastModifiedMap map(times);
+        const TextMessagePagesResponse response(1, 1, map.toEntityPageList(1));
+        QVERIFY(response.toByteArray(false).size() < 8388608);
+    }
+};
+
+QTEST_GUILESS_MAIN(OffThreadResponsesTest)
+#include "OffThreadResponsesTest.moc"
