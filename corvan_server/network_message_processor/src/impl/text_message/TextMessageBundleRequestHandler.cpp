@@ -43,7 +43,7 @@ bool TextMessageBundleRequestHandler::textMessagesWithTheirAttachments(qint64 ro
          id != createdById.cend() && collector->size() < TextMessageCollector::MaxTextMessages; ++id) {
         const TextMessage textMessage = messages->findTextMessageByTextMessageId(id.key());
         if (textMessage.isNull()) {
-            qCritical() << EngineError::textMessageNotFoundByTextMessageId(id.key());
+            qCritical().noquote() << EngineError::textMessageNotFoundByTextMessageId(id.key());
             return true;
         }
         if (!collector->add(textMessage))
