@@ -6,8 +6,8 @@
 
 namespace client_server_protocol {
 
-// The rooms the user was added to, ascending, also those he was already a
-// member of; kept in the order read.
+// The rooms the user joined by the request, ascending, each once; kept in
+// the order read.
 class AddUserToPublicRoomsResponse : public Response
 {
 public:

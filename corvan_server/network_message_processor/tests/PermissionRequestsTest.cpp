@@ -1,7 +1,6 @@
 #include "ProcessorTestRequests.h"
 
 #include "EngineError.h"
-#include "EngineEvent.h"
 
 #include "client_server_protocol/BasicGlobalPermissionsRequest.h"
 #include "client_server_protocol/BasicGlobalPermissionsResponse.h"
@@ -26,23 +25,17 @@ using namespace processor_test_requests;
 // member with his own marks; 12 is an administrator, 13 in no room.
 // Permission texts name the states that differ from Inherited
 // (permissions_text).
-class PermissionRequestsTest : public QObject
+class PermissionRequestsTest : public QObject, private RoomTestUsers
 {
     Q_OBJECT
 
-    static constexpr qint64 Moderator = 10;
-    static constexpr qint64 Member = 11;
-    static constexpr qint64 Admin = 12;
-    static constexpr qint64 Outsider = 13;
     static constexpr qint64 SharedRoom = 20;
 
     std::unique_ptr<ProcessorTestServer> m_server;
-    QList<int> m_events;
+    std::unique_ptr<EngineEventRecorder> m_events;
 
     PermissionsFixture &data() { return m_server->data; }
     ServerPropertyEngine *properties() { return data().engine->serverPropertyEngine(); }
-
-    int eventCount(EngineEventType type) const { return int(m_events.count(int(type.value()))); }
 
     // The set of the type as the engine holds it, named as the test names it.
     QStringList storedBasicSet(int type)
@@ -117,19 +110,18 @@ private slots:
     void init()
     {
         m_server = std::make_unique<ProcessorTestServer>();
-        m_server->addUserWithPassword(Moderator);
-        m_server->addUserWithPassword(Member);
-        m_server->addUserWithPassword(Admin, UserStatus::Active, true);
-        m_server->addUserWithPassword(Outsider);
+        RoomTestUsers::addTo(*m_server);
         data().addRoom(SharedRoom);
         data().addModerator(Moderator, SharedRoom);
         data().storage->userToRoomRelationDao()->insertOrReplaceUserToRoomRelation(
             UserToRoomRelation(Member, SharedRoom, UserToRoomRelationProperties(false, true, false, true, {})));
-        m_events.clear();
-        connect(data().engine, &Engine::engineEvent, this,
-                [this](const EngineEvent &event) { m_events.append(int(event.type().value())); });
+        m_events = std::make_unique<EngineEventRecorder>(data().engine);
     }
-    void cleanup() { m_server.reset(); }
+    void cleanup()
+    {
+        m_events.reset();
+        m_server.reset();
+    }
 
     void basicPermissions_data()
     {
@@ -199,14 +191,14 @@ private slots:
             otherSets << (other == type ? QStringList() : storedBasicSet(other));
         ProcessorTestClient client = loggedIn(*m_server, Admin);
         QVERIFY(client);
-        m_events.clear();
+        m_events->clear();
         QCOMPARE(setBasicSet(client, type, written), ResponseError());
         const QStringList expected =
             type == NetworkMessageType::BasicGlobalPermissionsRequest
                 ? permissions_text::notGranted(permissions_text::global(written, PermissionState::Granted))
                 : permissions_text::notGranted(permissions_text::room(written, PermissionState::Granted));
         QCOMPARE(storedBasicSet(type), expected);
-        QCOMPARE(eventCount(EngineEventType::ServerPropertyChanged), before == written ? 0 : 1);
+        QCOMPARE(m_events->count(EngineEventType::ServerPropertyChanged), before == written ? 0 : 1);
         for (int i = 0; i < 3; ++i) {
             if (others[i] != type)
                 QCOMPARE(storedBasicSet(others[i]), otherSets[i]);
@@ -260,7 +252,7 @@ private slots:
         QByteArray sessionId;
         ProcessorTestClient client = loggedIn(*m_server, requester, &sessionId);
         QVERIFY(client);
-        m_events.clear();
+        m_events->clear();
         std::shared_ptr<Response> answer;
         ArgList args;
         args.appendInt32(7);
@@ -291,11 +283,11 @@ private slots:
         QCOMPARE(answer->requestId(), 7);
         if (!error.isEmpty()) {
             QCOMPARE(answer->error(), ResponseError(error));
-            QCOMPARE(m_events, QList<int>());
+            QCOMPARE(m_events->kinds(), QList<int>());
             return;
         }
         QCOMPARE(answer->error(), ResponseError());
-        QCOMPARE(eventCount(written), 1);
+        QCOMPARE(m_events->count(written), 1);
 
         const Room room = data().engine->roomEngine()->findRoomByRoomId(SharedRoom);
         const bool isSpecific = type == NetworkMessageType::SetSpecificRoomPermissionsRequest;

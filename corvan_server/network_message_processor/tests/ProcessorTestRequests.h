@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineEvent.h"
 #include "ProcessorTestServer.h"
 #include "RequestHandler.h"
 
@@ -9,8 +10,49 @@
 #include <memory>
 
 // Requests as clients write them, and their answers, for the tests of the
-// handlers that clients alone build requests for.
+// handlers that clients alone build requests for; the users of the room
+// tests and the engine events a request sets off.
 namespace processor_test_requests {
+
+// Each logs in as "user<id>" with the password "secret".
+struct RoomTestUsers
+{
+    static constexpr qint64 Moderator = 10;
+    static constexpr qint64 Member = 11;
+    static constexpr qint64 Admin = 12;
+    static constexpr qint64 Outsider = 13;
+
+    static void addTo(ProcessorTestServer &server)
+    {
+        server.addUserWithPassword(Moderator);
+        server.addUserWithPassword(Member);
+        server.addUserWithPassword(Admin, UserStatus::Active, true);
+        server.addUserWithPassword(Outsider);
+    }
+};
+
+// The kinds of the engine's events, in order, from its construction or the
+// last clear; to be destroyed before the engine.
+class EngineEventRecorder
+{
+public:
+    explicit EngineEventRecorder(Engine *engine)
+        : m_connection(QObject::connect(engine, &Engine::engineEvent,
+                                        [this](const EngineEvent &event) { m_kinds.append(event.type().value()); }))
+    {
+    }
+    ~EngineEventRecorder() { QObject::disconnect(m_connection); }
+    EngineEventRecorder(const EngineEventRecorder &) = delete;
+    EngineEventRecorder &operator=(const EngineEventRecorder &) = delete;
+
+    const QList<int> &kinds() const { return m_kinds; }
+    int count(EngineEventType type) const { return int(m_kinds.count(type.value())); }
+    void clear() { m_kinds.clear(); }
+
+private:
+    QList<int> m_kinds;
+    QMetaObject::Connection m_connection;
+};
 
 // The request decoded from its arguments; a case that does not decode
 // stops the test program.

@@ -1,7 +1,6 @@
 #include "ProcessorTestRequests.h"
 
 #include "EngineError.h"
-#include "EngineEvent.h"
 #include "LogCapture.h"
 
 #include "client_server_protocol/AddUserToPublicRoomsRequest.h"
@@ -22,19 +21,15 @@ using namespace processor_test_requests;
 // public room 20 ("room20") has 10 as its moderator and 11 as an ordinary
 // member with his own marks and permissions; public room 21 has 10 alone as
 // its moderator; 12 and 13 are in no room.
-class PublicRoomAdministrationRequestsTest : public QObject
+class PublicRoomAdministrationRequestsTest : public QObject, private RoomTestUsers
 {
     Q_OBJECT
 
-    static constexpr qint64 Moderator = 10;
-    static constexpr qint64 Member = 11;
-    static constexpr qint64 Admin = 12;
-    static constexpr qint64 Outsider = 13;
     static constexpr qint64 SharedRoom = 20;
     static constexpr qint64 SecondRoom = 21;
 
     std::unique_ptr<ProcessorTestServer> m_server;
-    QList<int> m_events;
+    std::unique_ptr<EngineEventRecorder> m_events;
 
     PermissionsFixture &data() { return m_server->data; }
 
@@ -72,27 +67,24 @@ class PublicRoomAdministrationRequestsTest : public QObject
         return data().engine->userToRoomRelationEngine()->userToRoomRelationsByRoomId(roomId);
     }
 
-    int eventCount(EngineEventType type) const { return int(m_events.count(int(type.value()))); }
-
 private slots:
     void init()
     {
         m_server = std::make_unique<ProcessorTestServer>();
-        m_server->addUserWithPassword(Moderator);
-        m_server->addUserWithPassword(Member);
-        m_server->addUserWithPassword(Admin, UserStatus::Active, true);
-        m_server->addUserWithPassword(Outsider);
+        RoomTestUsers::addTo(*m_server);
         setRoomFlags(QStringLiteral("selfRemove"));
         data().addModerator(Moderator, SharedRoom);
         data().storage->userToRoomRelationDao()->insertOrReplaceUserToRoomRelation(UserToRoomRelation(
             Member, SharedRoom, UserToRoomRelationProperties(false, true, false, true, memberPermissions())));
         data().addRoom(SecondRoom);
         data().addModerator(Moderator, SecondRoom);
-        m_events.clear();
-        connect(data().engine, &Engine::engineEvent, this,
-                [this](const EngineEvent &event) { m_events.append(int(event.type().value())); });
+        m_events = std::make_unique<EngineEventRecorder>(data().engine);
     }
-    void cleanup() { m_server.reset(); }
+    void cleanup()
+    {
+        m_events.reset();
+        m_server.reset();
+    }
 
     void roomSelfServiceFlags_data()
     {
@@ -149,7 +141,7 @@ private slots:
         QCOMPARE(stored.createdUtcMillis(), 1000);
         const bool isChanged = before != after;
         QCOMPARE(stored.lastModifiedUtcMillis() > 1000, isChanged);
-        QCOMPARE(eventCount(EngineEventType::RoomUpdated), isChanged ? 1 : 0);
+        QCOMPARE(m_events->count(EngineEventType::RoomUpdated), isChanged ? 1 : 0);
     }
 
     void clonePublicRoom_data()
@@ -275,7 +267,7 @@ private slots:
                 data().engine->userToRoomRelationEngine()->findUserToRoomRelationByUserIdAndRoomId(userId, roomId);
             QCOMPARE(added.properties().toByteArray(), UserToRoomRelationProperties().toByteArray());
         }
-        QCOMPARE(eventCount(EngineEventType::UserToRoomRelationCreated), joined.size());
+        QCOMPARE(m_events->count(EngineEventType::UserToRoomRelationCreated), joined.size());
     }
 
     // An unknown room is the error, logged by the flag handlers; the rule
@@ -318,7 +310,7 @@ private slots:
             args.appendString(QStringLiteral("Copy"));
             request = clientRequest<ClonePublicRoomRequest>(args);
         }
-        m_events.clear();
+        m_events->clear();
         LogCapture capture;
         const auto answer = handlerAnswer(*m_server, *request, Moderator, sessionId);
         QVERIFY(answer);
@@ -327,7 +319,7 @@ private slots:
                  isLogged);
         if (const auto *clone = dynamic_cast<const ClonePublicRoomResponse *>(answer.get()))
             QCOMPARE(clone->createdRoomId(), -1);
-        QCOMPARE(m_events, QList<int>());
+        QCOMPARE(m_events->kinds(), QList<int>());
     }
 };
 

@@ -1,7 +1,6 @@
 #include "ProcessorTestRequests.h"
 
 #include "EngineError.h"
-#include "EngineEvent.h"
 #include "LogCapture.h"
 
 #include "client_server_protocol/AddUserToPublicRoomRequest.h"
@@ -37,20 +36,16 @@ Q_DECLARE_METATYPE(RoomRequestsCase)
 // Users 10, 11 and 13 are ordinary, 12 an administrator; public room 20 has
 // 10 as its moderator and 11 as a member; public room 21 has 11 alone;
 // private room 22 is 10's and 11's; 12 and 13 are in no room.
-class RoomRequestsTest : public QObject
+class RoomRequestsTest : public QObject, private RoomTestUsers
 {
     Q_OBJECT
 
-    static constexpr qint64 Moderator = 10;
-    static constexpr qint64 Member = 11;
-    static constexpr qint64 Admin = 12;
-    static constexpr qint64 Outsider = 13;
     static constexpr qint64 SharedRoom = 20;
     static constexpr qint64 OtherRoom = 21;
     static constexpr qint64 PrivateRoom = 22;
 
     std::unique_ptr<ProcessorTestServer> m_server;
-    QList<int> m_events;
+    std::unique_ptr<EngineEventRecorder> m_events;
 
     PermissionsFixture &data() { return m_server->data; }
 
@@ -103,16 +98,11 @@ class RoomRequestsTest : public QObject
         return messages->selectTextMessageIdToLastModifiedMapByRoomId(roomId).entityIds().list();
     }
 
-    int eventCount(EngineEventType type) const { return int(m_events.count(int(type.value()))); }
-
 private slots:
     void init()
     {
         m_server = std::make_unique<ProcessorTestServer>();
-        m_server->addUserWithPassword(Moderator);
-        m_server->addUserWithPassword(Member);
-        m_server->addUserWithPassword(Admin, UserStatus::Active, true);
-        m_server->addUserWithPassword(Outsider);
+        RoomTestUsers::addTo(*m_server);
         data().addRoom(SharedRoom);
         data().addModerator(Moderator, SharedRoom);
         data().addMember(Member, SharedRoom);
@@ -121,11 +111,13 @@ private slots:
         data().addRoom(PrivateRoom, RoomType::Private);
         data().addMember(Moderator, PrivateRoom);
         data().addMember(Member, PrivateRoom);
-        m_events.clear();
-        connect(data().engine, &Engine::engineEvent, this,
-                [this](const EngineEvent &event) { m_events.append(int(event.type().value())); });
+        m_events = std::make_unique<EngineEventRecorder>(data().engine);
     }
-    void cleanup() { m_server.reset(); }
+    void cleanup()
+    {
+        m_events.reset();
+        m_server.reset();
+    }
 
     void createPublicRoom_data()
     {
@@ -181,12 +173,13 @@ private slots:
         QTest::addColumn<QString>("error");
 
         // Only an administrator gets past the rule when the room exists, or
-        // for a user who does not.
+        // for a user who does not; the id -1 passes it for everybody.
         QTest::newRow("new room") << Moderator << Admin << QString() << QString();
         QTest::newRow("archived room comes back") << Admin << Member << "archived pinned muted" << QString();
         QTest::newRow("room not archived") << Admin << Member << "pinned muted"
                                            << "UserToRoomRelationState::Abandoned expected";
         QTest::newRow("unknown user") << Admin << qint64(99) << QString() << "Cannot create room in database.";
+        QTest::newRow("user -1") << Moderator << qint64(-1) << QString() << "Cannot create room in database.";
     }
 
     void createPrivateRoom()
@@ -213,7 +206,7 @@ private slots:
             QCOMPARE(answer->createdRoomId(), -1);
             if (isExisting)
                 QCOMPARE(flagsOf(membership(requester, 30).properties()), storedFlags);
-            QCOMPARE(eventCount(EngineEventType::UserToRoomRelationUpdated), 0);
+            QCOMPARE(m_events->count(EngineEventType::UserToRoomRelationUpdated), 0);
             return;
         }
         QCOMPARE(answer->error(), ResponseError());
@@ -347,7 +340,7 @@ private slots:
         QCOMPARE(flagsOf(stored), (QStringLiteral("moderator ") + after).trimmed());
         QCOMPARE(stored.personalRoomPermissions().toByteArray(), personal.toByteArray());
         QCOMPARE(flagsOf(membership(Member, SharedRoom).properties()), before);
-        QCOMPARE(eventCount(EngineEventType::UserToRoomRelationUpdated), 1);
+        QCOMPARE(m_events->count(EngineEventType::UserToRoomRelationUpdated), 1);
     }
 
     void setPublicRoomModerator_data()
@@ -412,7 +405,7 @@ private slots:
         const UserToRoomRelation added = membership(userId, SharedRoom);
         QVERIFY(!added.isNull());
         QCOMPARE(added.properties().toByteArray(), UserToRoomRelationProperties().toByteArray());
-        QCOMPARE(eventCount(EngineEventType::UserToRoomRelationCreated), 1);
+        QCOMPARE(m_events->count(EngineEventType::UserToRoomRelationCreated), 1);
     }
 
     void removeUserFromPublicRoom_data()
@@ -511,9 +504,9 @@ private slots:
         QCOMPARE(answer->error(), ResponseError());
         if (kept.size() == 3) {
             QTest::qWait(300);
-            QCOMPARE(eventCount(EngineEventType::ChatHistoryCleared), 0);
+            QCOMPARE(m_events->count(EngineEventType::ChatHistoryCleared), 0);
         } else {
-            QTRY_COMPARE(eventCount(EngineEventType::ChatHistoryCleared), 1);
+            QTRY_COMPARE(m_events->count(EngineEventType::ChatHistoryCleared), 1);
         }
         QCOMPARE(messageIdsIn(SharedRoom), kept);
         QCOMPARE(messageIdsIn(PrivateRoom), QList<qint64>{103});
@@ -568,12 +561,12 @@ private slots:
         QByteArray sessionId;
         ProcessorTestClient client = loggedIn(*m_server, requester, &sessionId);
         QVERIFY(client);
-        m_events.clear();
+        m_events->clear();
         const auto answer = handlerAnswer(*m_server, *request.request, requester, sessionId);
         QVERIFY(answer);
         QCOMPARE(answer->error(), ResponseError(error));
         QTest::qWait(200);
-        QCOMPARE(m_events, QList<int>());
+        QCOMPARE(m_events->kinds(), QList<int>());
     }
 };
 
