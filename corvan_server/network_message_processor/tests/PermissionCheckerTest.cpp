@@ -2,6 +2,7 @@
 #include "LogCapture.h"
 #include "PermissionChecker.h"
 #include "PermissionsFixture.h"
+#include "ProcessorTestRequests.h"
 
 #include "AttachmentDao.h"
 
@@ -143,80 +144,37 @@ void fill(PermissionsFixture &f)
     addMessage(f, OnlyMessage, QuietRoom, QStringLiteral("text"), 600000);
 }
 
-// Arguments as a client writes them, after the request id.
-void appendArg(ArgList &args, qint64 value) { args.appendInt64(value); }
-void appendArg(ArgList &args, bool value) { args.appendBool(value); }
-void appendArg(ArgList &args, const QString &value) { args.appendString(value); }
-void appendArg(ArgList &args, const QList<qint64> &value) { args.appendInt64List(value); }
-
-// Clients build these requests; the server only decodes them.
-template<typename Message>
-MessagePointer decoded(const ArgList &args)
-{
-    auto message = std::make_shared<Message>(Message::fromArgs(args));
-    if (message->isNull())
-        qFatal("Case not decoded");
-    return message;
-}
-
 // The request a client sends with these arguments after the request id.
 template<typename Message, typename... Values>
 MessagePointer sent(const Values &...values)
 {
-    ArgList args;
-    args.appendInt32(1);
-    (appendArg(args, values), ...);
-    return decoded<Message>(args);
+    return processor_test_requests::clientRequestOf<Message>(1, values...);
 }
 
 MessagePointer stateOf(qint64 attachmentId)
 {
-    ArgList args;
-    args.appendInt32(1);
-    args.appendInt64(attachmentId);
-    args.appendInt8(AttachmentState::UploadFromClientToServerInProgress);
-    return decoded<UpdateAttachmentStateRequest>(args);
+    return sent<UpdateAttachmentStateRequest>(attachmentId,
+                                              qint8(AttachmentState::UploadFromClientToServerInProgress));
 }
 
 MessagePointer checksumOf(qint64 attachmentId)
 {
-    ArgList args;
-    args.appendInt32(1);
-    args.appendInt64(attachmentId);
-    args.appendByteArray(QByteArray(20, 'c'));
-    return decoded<SetAttachmentFileChecksumRequest>(args);
+    return sent<SetAttachmentFileChecksumRequest>(attachmentId, QByteArray(20, 'c'));
 }
 
 MessagePointer latestIn(qint64 roomId)
 {
-    ArgList args;
-    args.appendInt32(1);
-    args.appendInt64(roomId);
-    args.appendInt64(0);
-    args.appendInt32(20);
-    return decoded<LatestTextMessagesInRoomRequest>(args);
+    return sent<LatestTextMessagesInRoomRequest>(roomId, qint64(0), qint32(20));
 }
 
 MessagePointer pageOf(qint64 roomId)
 {
-    ArgList args;
-    args.appendInt32(1);
-    args.appendInt64(roomId);
-    args.appendInt64(0);
-    args.appendInt32(20);
-    args.appendBool(false);
-    return decoded<TextMessagesInRoomRequest>(args);
+    return sent<TextMessagesInRoomRequest>(roomId, qint64(0), qint32(20), false);
 }
 
 MessagePointer clearHistoryOf(qint64 roomId)
 {
-    ArgList args;
-    args.appendInt32(1);
-    args.appendInt64(roomId);
-    args.appendInt64(1000);
-    args.appendInt64(0);
-    args.appendInt64(0);
-    return decoded<ClearChatHistoryRequest>(args);
+    return sent<ClearChatHistoryRequest>(roomId, qint64(1000), qint64(0), qint64(0));
 }
 
 MessagePointer createTextMessage(qint64 roomId, const QString &text, TextMessageType type = TextMessageType::Regular)
@@ -230,44 +188,27 @@ MessagePointer createAttachment(qint64 roomId, qint64 textMessageId)
     return std::make_shared<CreateAttachmentRequest>(1, roomId, textMessageId, QStringLiteral("a.txt"), 10);
 }
 
-ArgList textMessageArgs(qint64 textMessageId)
-{
-    ArgList args;
-    args.appendInt32(1);
-    args.appendInt64(textMessageId);
-    return args;
-}
-
 MessagePointer textMessageType(qint64 textMessageId, TextMessageType type)
 {
-    ArgList args = textMessageArgs(textMessageId);
-    args.appendInt16(type.value());
-    return decoded<SetTextMessageTypeRequest>(args);
+    return sent<SetTextMessageTypeRequest>(textMessageId, qint16(type.value()));
 }
 
 MessagePointer meetingTime(qint64 textMessageId)
 {
-    ArgList args = textMessageArgs(textMessageId);
-    args.appendByteArray(QByteArray(16, 0));
-    return decoded<SetMeetingDateTimeDurationRequest>(args);
+    return sent<SetMeetingDateTimeDurationRequest>(textMessageId, QByteArray(16, 0));
 }
 
 MessagePointer issueProperty(NetworkMessageType type, qint64 textMessageId)
 {
-    ArgList args = textMessageArgs(textMessageId);
     switch (type.value()) {
     case NetworkMessageType::SetIssueAssigneesRequest:
-        args.appendInt64List({Author});
-        return decoded<SetIssueAssigneesRequest>(args);
+        return sent<SetIssueAssigneesRequest>(textMessageId, QList<qint64>{Author});
     case NetworkMessageType::SetTextMessagePriorityRequest:
-        args.appendInt8(1);
-        return decoded<SetTextMessagePriorityRequest>(args);
+        return sent<SetTextMessagePriorityRequest>(textMessageId, qint8(1));
     case NetworkMessageType::SetIssueTypeRequest:
-        args.appendInt8(2);
-        return decoded<SetIssueTypeRequest>(args);
+        return sent<SetIssueTypeRequest>(textMessageId, qint8(2));
     default:
-        args.appendInt8(2);
-        return decoded<SetIssueStatusRequest>(args);
+        return sent<SetIssueStatusRequest>(textMessageId, qint8(2));
     }
 }
 

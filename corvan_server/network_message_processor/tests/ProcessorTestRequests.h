@@ -65,6 +65,28 @@ std::shared_ptr<Message> clientRequest(const ArgList &args)
     return message;
 }
 
+// One argument as a client writes it, of the width its C++ type names:
+// enumeration values are cast to the width the request reads
+// (qint8(IssueType::Bug)).
+inline void appendArg(ArgList &args, qint8 value) { args.appendInt8(value); }
+inline void appendArg(ArgList &args, qint16 value) { args.appendInt16(value); }
+inline void appendArg(ArgList &args, qint32 value) { args.appendInt32(value); }
+inline void appendArg(ArgList &args, qint64 value) { args.appendInt64(value); }
+inline void appendArg(ArgList &args, bool value) { args.appendBool(value); }
+inline void appendArg(ArgList &args, const QString &value) { args.appendString(value); }
+inline void appendArg(ArgList &args, const QByteArray &value) { args.appendByteArray(value); }
+inline void appendArg(ArgList &args, const QList<qint64> &value) { args.appendInt64List(value); }
+
+// The request with the id and then these arguments, decoded.
+template<typename Message, typename... Values>
+std::shared_ptr<Message> clientRequestOf(qint32 requestId, const Values &...values)
+{
+    ArgList args;
+    args.appendInt32(requestId);
+    (appendArg(args, values), ...);
+    return clientRequest<Message>(args);
+}
+
 // Request id 7 followed by the ids.
 inline ArgList requestArgs(std::initializer_list<qint64> ids)
 {

@@ -1,6 +1,7 @@
 #include "ProcessorTestServer.h"
 
 #include "AttachmentEngine.h"
+#include "ProcessorTestRequests.h"
 #include "LogCapture.h"
 #include "RequestHandler.h"
 
@@ -42,23 +43,11 @@ constexpr qint32 ReadingRequestId = 17;
 // the one by id.
 enum ReadingRequestKind { ReadLatest, ReadNext, ReadPrevious, ReadBundle, ReadById };
 
-void readingArg(ArgList &args, qint64 value) { args.appendInt64(value); }
-void readingArg(ArgList &args, qint32 value) { args.appendInt32(value); }
-void readingArg(ArgList &args, bool value) { args.appendBool(value); }
-void readingArg(ArgList &args, const QList<qint64> &value) { args.appendInt64List(value); }
-void readingArg(ArgList &args, const QByteArray &value) { args.appendByteArray(value); }
-
 // The request a client sends with these arguments after the request id.
 template<typename Request, typename... Values>
 Request readingRequest(const Values &...values)
 {
-    ArgList args;
-    args.appendInt32(ReadingRequestId);
-    (readingArg(args, values), ...);
-    const Request request = Request::fromArgs(args);
-    if (request.isNull())
-        qFatal("Request not decoded");
-    return request;
+    return *processor_test_requests::clientRequestOf<Request>(ReadingRequestId, values...);
 }
 
 // Ids packed as the client packs them: 8 bytes little-endian each.

@@ -1,4 +1,4 @@
-#include "ProcessorTestServer.h"
+#include "ProcessorTestRequests.h"
 
 #include "ArgMap.h"
 #include "EngineError.h"
@@ -47,58 +47,21 @@ constexpr qint64 Earliest = 1658610000000;
 // In a table: the time the request was handled.
 constexpr qint64 Now = -1;
 
-// Clients build most of these requests; the server only decodes them.
-template<typename Message>
-WritingRequestPointer decoded(const ArgList &args)
+// A request of a table row as a client sends it, with the request id 7.
+template<typename Request, typename... Values>
+WritingRequestPointer sent(const Values &...values)
 {
-    auto message = std::make_shared<Message>(Message::fromArgs(args));
-    if (message->isNull())
-        qFatal("Case not decoded");
-    return message;
-}
-
-ArgList aboutMessage(qint64 textMessageId)
-{
-    ArgList args;
-    args.appendInt32(7);
-    args.appendInt64(textMessageId);
-    return args;
+    return processor_test_requests::clientRequestOf<Request>(7, values...);
 }
 
 WritingRequestPointer typeOf(qint64 textMessageId, TextMessageType type)
 {
-    ArgList args = aboutMessage(textMessageId);
-    args.appendInt16(type.value());
-    return decoded<SetTextMessageTypeRequest>(args);
-}
-
-WritingRequestPointer assigneesOf(qint64 textMessageId, const QList<qint64> &userIds)
-{
-    ArgList args = aboutMessage(textMessageId);
-    args.appendInt64List(userIds);
-    return decoded<SetIssueAssigneesRequest>(args);
-}
-
-template<typename Message>
-WritingRequestPointer int8Of(qint64 textMessageId, qint8 value)
-{
-    ArgList args = aboutMessage(textMessageId);
-    args.appendInt8(value);
-    return decoded<Message>(args);
+    return sent<SetTextMessageTypeRequest>(textMessageId, qint16(type.value()));
 }
 
 WritingRequestPointer meetingOf(qint64 textMessageId, qint64 start, qint64 length)
 {
-    ArgList args = aboutMessage(textMessageId);
-    args.appendByteArray(DateTimeDuration(start, length).toByteArray());
-    return decoded<SetMeetingDateTimeDurationRequest>(args);
-}
-
-WritingRequestPointer reactionOf(qint64 textMessageId, const QString &reaction)
-{
-    ArgList args = aboutMessage(textMessageId);
-    args.appendString(reaction);
-    return decoded<SetTextMessageUserReactionRequest>(args);
+    return sent<SetMeetingDateTimeDurationRequest>(textMessageId, DateTimeDuration(start, length).toByteArray());
 }
 
 // "user:text" per reaction, in the stored order.
@@ -140,6 +103,9 @@ Q_DECLARE_METATYPE(text_message_writing_test::WritingRequestPointer)
 
 namespace text_message_writing_test {
 
+using processor_test_requests::answerTo;
+using processor_test_requests::handlerAnswer;
+
 // The requests that change text messages, over real connections on the
 // real engine: the author and a member share one room; the author also
 // belongs to a room of his own that the member does not see.
@@ -166,32 +132,11 @@ class TextMessageWritingRequestsTest : public QObject
 
     ProcessorTestClient &clientOf(qint64 userId) { return userId == Author ? m_author : m_member; }
 
-    // The answer of the class expected to the message; events that come
-    // along are passed over.
-    template<typename Answer>
-    std::shared_ptr<Answer> answerTo(qint64 userId, const NetworkMessage &message)
-    {
-        ProcessorTestClient &client = clientOf(userId);
-        client.send(message);
-        for (const auto &answer : client.receiveUntil<Answer>()) {
-            if (auto response = std::dynamic_pointer_cast<Answer>(answer))
-                return response;
-        }
-        return nullptr;
-    }
-
-    // The one answer of the handler itself, as the web API runs it, with no
-    // permission check before it.
+    // The author's request as the web API runs it, with no permission check
+    // before the handler.
     std::unique_ptr<Response> handledDirectly(const NetworkMessage &message)
     {
-        RequestHandler *handler = m_server->processor->createRequestHandler(message, Author, QByteArray());
-        if (!handler)
-            return nullptr;
-        std::unique_ptr<Response> answer;
-        connect(handler, &RequestHandler::responseCreated, this,
-                [&answer](Response *response) { answer.reset(response); });
-        handler->startAndDeleteLater();
-        return answer;
+        return handlerAnswer(*m_server, message, Author, QByteArray());
     }
 
 private slots:
@@ -252,9 +197,9 @@ private slots:
 
         const qint64 countBefore = m_server->data.engine->textMessageEngine()->textMessageCount();
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
-        const auto answer = answerTo<CreateTextMessageResponse>(
-            Member, CreateTextMessageRequest(7, SharedRoom, parentTextMessageId, TextMessageType::Regular,
-                                             TextMarkupType::TextMarkdown, QStringLiteral("hello"), properties));
+        const CreateTextMessageRequest request(7, SharedRoom, parentTextMessageId, TextMessageType::Regular,
+                                               TextMarkupType::TextMarkdown, QStringLiteral("hello"), properties);
+        const auto answer = answerTo<CreateTextMessageResponse>(clientOf(Member), request);
         QVERIFY(answer);
         QCOMPARE(answer->requestId(), 7);
         QCOMPARE(m_server->data.engine->textMessageEngine()->textMessageCount(), countBefore + (isCreated ? 1 : 0));
@@ -327,8 +272,8 @@ private slots:
 
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
         const auto answer = answerTo<UpdateTextMessageResponse>(
-            Author, UpdateTextMessageRequest(7, Stored, TextMessageType::Regular, TextMarkupType::TextHtml,
-                                             QStringLiteral("edited"), properties));
+            clientOf(Author), UpdateTextMessageRequest(7, Stored, TextMessageType::Regular, TextMarkupType::TextHtml,
+                                                       QStringLiteral("edited"), properties));
         const qint64 after = QDateTime::currentMSecsSinceEpoch();
         QVERIFY(answer);
         QCOMPARE(answer->error().toString(), ResponseError().toString());
@@ -399,19 +344,19 @@ private slots:
             << typeOf(Stored, TextMessageType::Regular) << Author << issue
             << int(TextMessageType::Regular) << high << epic << toDo << member << start << minute << liked << false;
         QTest::newRow("assignees")
-            << assigneesOf(Stored, {12, Author, 12}) << Author << issue
+            << sent<SetIssueAssigneesRequest>(Stored, QList<qint64>{12, Author, 12}) << Author << issue
             << issue << high << epic << toDo << QList<qint64>{Author, 12} << start << minute << liked << false;
         QTest::newRow("no assignees")
-            << assigneesOf(Stored, {}) << Author << issue
+            << sent<SetIssueAssigneesRequest>(Stored, QList<qint64>()) << Author << issue
             << issue << high << epic << toDo << QList<qint64>() << start << minute << liked << false;
         QTest::newRow("issue type")
-            << int8Of<SetIssueTypeRequest>(Stored, IssueType::Bug) << Author << issue
+            << sent<SetIssueTypeRequest>(Stored, qint8(IssueType::Bug)) << Author << issue
             << issue << high << int(IssueType::Bug) << toDo << member << start << minute << liked << false;
         QTest::newRow("issue status")
-            << int8Of<SetIssueStatusRequest>(Stored, IssueStatus::Done) << Author << issue
+            << sent<SetIssueStatusRequest>(Stored, qint8(IssueStatus::Done)) << Author << issue
             << issue << high << epic << int(IssueStatus::Done) << member << start << minute << liked << false;
         QTest::newRow("priority")
-            << int8Of<SetTextMessagePriorityRequest>(Stored, TextMessagePriority::Trivial) << Author << issue
+            << sent<SetTextMessagePriorityRequest>(Stored, qint8(TextMessagePriority::Trivial)) << Author << issue
             << issue << int(TextMessagePriority::Trivial) << epic << toDo << member << start << minute << liked
             << false;
         QTest::newRow("meeting time")
@@ -419,15 +364,15 @@ private slots:
             << issue << high << epic << toDo << member << qint64(7000) << qint64(1000) << liked << false;
         // A reaction is no edit: nobody's read mark goes.
         QTest::newRow("reaction")
-            << reactionOf(Stored, QStringLiteral("ok")) << Author << issue
+            << sent<SetTextMessageUserReactionRequest>(Stored, QStringLiteral("ok")) << Author << issue
             << issue << high << epic << toDo << member << start << minute
             << QStringList{QStringLiteral("11:+"), QStringLiteral("10:ok")} << true;
         QTest::newRow("reaction replaced")
-            << reactionOf(Stored, QStringLiteral("ok")) << Member << issue
+            << sent<SetTextMessageUserReactionRequest>(Stored, QStringLiteral("ok")) << Member << issue
             << issue << high << epic << toDo << member << start << minute << QStringList{QStringLiteral("11:ok")}
             << true;
         QTest::newRow("reaction withdrawn")
-            << reactionOf(Stored, QString()) << Member << issue
+            << sent<SetTextMessageUserReactionRequest>(Stored, QString()) << Member << issue
             << issue << high << epic << toDo << member << start << minute << QStringList() << true;
     }
 
@@ -533,7 +478,7 @@ private slots:
 
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
         const auto answer = answerTo<SetTextMessagesReadTimestampsResponse>(
-            Member, SetTextMessagesReadTimestampsRequest(7, textMessageIds, readTimestamps));
+            clientOf(Member), SetTextMessagesReadTimestampsRequest(7, textMessageIds, readTimestamps));
         const qint64 after = QDateTime::currentMSecsSinceEpoch();
         QVERIFY(answer);
         QCOMPARE(answer->requestId(), 7);
@@ -570,7 +515,7 @@ private slots:
 
     void deleteOwnMessage()
     {
-        const auto answer = answerTo<DeleteTextMessageResponse>(Author, DeleteTextMessageRequest(7, Stored));
+        const auto answer = answerTo<DeleteTextMessageResponse>(clientOf(Author), DeleteTextMessageRequest(7, Stored));
         QVERIFY(answer);
         QCOMPARE(answer->requestId(), 7);
         QCOMPARE(answer->error().toString(), ResponseError().toString());
@@ -590,13 +535,13 @@ private slots:
                                        QStringLiteral("x"), QByteArray()))
                                 << notFound;
         QTest::newRow("type") << typeOf(Missing, TextMessageType::Issue) << notFound;
-        QTest::newRow("assignees") << assigneesOf(Missing, {Author}) << notFound;
-        QTest::newRow("issue type") << int8Of<SetIssueTypeRequest>(Missing, IssueType::Bug) << notFound;
-        QTest::newRow("issue status") << int8Of<SetIssueStatusRequest>(Missing, IssueStatus::Done) << notFound;
-        QTest::newRow("priority") << int8Of<SetTextMessagePriorityRequest>(Missing, TextMessagePriority::Low)
+        QTest::newRow("assignees") << sent<SetIssueAssigneesRequest>(Missing, QList<qint64>{Author}) << notFound;
+        QTest::newRow("issue type") << sent<SetIssueTypeRequest>(Missing, qint8(IssueType::Bug)) << notFound;
+        QTest::newRow("issue status") << sent<SetIssueStatusRequest>(Missing, qint8(IssueStatus::Done)) << notFound;
+        QTest::newRow("priority") << sent<SetTextMessagePriorityRequest>(Missing, qint8(TextMessagePriority::Low))
                                   << notFound;
         QTest::newRow("meeting time") << meetingOf(Missing, 7000, 1000) << notFound;
-        QTest::newRow("reaction") << reactionOf(Missing, QStringLiteral("ok")) << notFound;
+        QTest::newRow("reaction") << sent<SetTextMessageUserReactionRequest>(Missing, QStringLiteral("ok")) << notFound;
         QTest::newRow("delete") << WritingRequestPointer(std::make_shared<DeleteTextMessageRequest>(7, Missing))
                                 << QString();
     }
