@@ -173,7 +173,9 @@ private slots:
         permission_watcher_cases::addColumns();
         granted("moderator adds a user", rooms(), addUserWatcher(2, 3));
         granted("administrator member adds a user", rooms(), addUserWatcher(8, 3));
-        granted("anybody adds anybody where users may add themselves", rooms(), addUserWatcher(3, 6, 11));
+        granted("a user adds himself where users may add themselves", rooms(), addUserWatcher(3, 3, 11));
+        denied("a user adds somebody else where users may add themselves", rooms(), addUserWatcher(3, 6, 11));
+        denied("a member adds somebody else where users may add themselves", rooms(), addUserWatcher(5, 6, 11));
         denied("plain member", rooms(), addUserWatcher(1, 3));
         granted("administrator, no member, by the self-add right", rooms(), addUserWatcher(9, 3));
         denied("already a member", rooms(), addUserWatcher(2, 1), QStringLiteral("User is already in Room"));
@@ -187,9 +189,9 @@ private slots:
     void addUserToRooms_data()
     {
         permission_watcher_cases::addColumns();
-        granted("every room", rooms(), addUserToRoomsWatcher(2, 3, {11, 10}));
+        granted("every room", rooms(), addUserToRoomsWatcher(8, 3, {11, 10}));
         granted("no room", rooms(), addUserToRoomsWatcher(1, 3, {}));
-        denied("the first refusal", rooms(), addUserToRoomsWatcher(2, 1, {11, 10, 20}),
+        denied("the first refusal", rooms(), addUserToRoomsWatcher(8, 1, {11, 10, 20}),
                QStringLiteral("User is already in Room"));
         denied("refused before a room that would pass", rooms(), addUserToRoomsWatcher(1, 3, {10, 11}));
     }

@@ -31,7 +31,11 @@ Permission AddUserToPublicRoomPermissionWatcher::determinePermission() const
 {
     const ModeratePublicRoomPermissionWatcher moderate(m_roomId, requesterUserId(), engine(), nullptr);
     const CanUserSelfAddToRoomPermissionWatcher selfAdd(m_roomId, requesterUserId(), engine(), nullptr);
-    if (!moderate.permission().isGranted() && !selfAdd.permission().isGranted())
+    // Where users may add themselves, a plain member may add only himself:
+    // a request acts as its session's user, never places somebody else.
+    const bool selfAddGranted =
+        selfAdd.permission().isGranted() && (m_userId == requesterUserId() || isRequesterActiveAdmin());
+    if (!moderate.permission().isGranted() && !selfAddGranted)
         return Permission::denied();
     if (!m_skipUserExistenceCheck && engine()->userEngine()->findUserByUserId(m_userId).isNull())
         return Permission::denied(QStringLiteral("User is not exists"));
