@@ -1,6 +1,9 @@
 #include "CorvanServer.h"
 
 #include "AdminUserIdsCache.h"
+#include "IntercomSummaryManager.h"
+#include "PresenceStatusManager.h"
+#include "PushNotificationSender.h"
 #include "SslCertificateManager.h"
 #include "TcpConnection.h"
 #include "TcpConnectionPool.h"
@@ -26,8 +29,11 @@ CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine,
     // Dropped on a user change before anything that reads it hears of it.
     m_adminUserIdsCache = new AdminUserIdsCache(m_engine, this);
     m_userSessionPool = new UserSessionPool(this, this);
-    // Next: the presence and intercom summary managers, the call manager
-    // and the push-notification sender, then the health probe.
+    m_presenceStatusManager = new PresenceStatusManager(this, this);
+    m_intercomSummaryManager = new IntercomSummaryManager(this, this);
+    // Next: the call manager.
+    m_pushNotificationSender = PushNotificationSender::create(m_engine, this);
+    // Next: the health probe.
     m_sslCertificateManager = new SslCertificateManager(m_settings.sslCertificate(), m_engine, this);
     qRegisterMetaType<QSharedPointer<NetworkMessage>>();
     qRegisterMetaType<QSharedPointer<const OutgoingNetworkMessage>>();

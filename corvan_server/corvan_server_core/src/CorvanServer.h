@@ -8,6 +8,9 @@
 
 class AdminUserIdsCache;
 class Engine;
+class IntercomSummaryManager;
+class PresenceStatusManager;
+class PushNotificationSender;
 class SslCertificateManager;
 class TcpConnection;
 class TcpConnectionPool;
@@ -42,6 +45,10 @@ public:
     // Messages to the administrators read their ids from here.
     AdminUserIdsCache *adminUserIdsCache() const { return m_adminUserIdsCache; }
     UserSessionPool *userSessionPool() const { return m_userSessionPool; }
+    PresenceStatusManager *presenceStatusManager() const { return m_presenceStatusManager; }
+    IntercomSummaryManager *intercomSummaryManager() const { return m_intercomSummaryManager; }
+    // Null while the program has no push services.
+    PushNotificationSender *pushNotificationSender() const { return m_pushNotificationSender; }
     SslCertificateManager *sslCertificateManager() const { return m_sslCertificateManager; }
     // Null before the first restartTcpUdpListeners and after a failed one.
     TcpListener *tcpListener() const { return m_tcpListener; }
@@ -81,6 +88,9 @@ private:
     TcpConnectionPool *m_tcpConnectionPool = nullptr;
     AdminUserIdsCache *m_adminUserIdsCache = nullptr;
     UserSessionPool *m_userSessionPool = nullptr;
+    PresenceStatusManager *m_presenceStatusManager = nullptr;
+    IntercomSummaryManager *m_intercomSummaryManager = nullptr;
+    PushNotificationSender *m_pushNotificationSender = nullptr;
     SslCertificateManager *m_sslCertificateManager = nullptr;
     TcpListener *m_tcpListener = nullptr;
     // Where the first listener listened; null until then.

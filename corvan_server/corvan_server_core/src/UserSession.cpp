@@ -5,6 +5,7 @@
 #include "CorvanServer.h"
 #include "Engine.h"
 #include "GreenTimer.h"
+#include "ServerPropertyEngine.h"
 #include "TcpConnection.h"
 #include "TcpConnectionPool.h"
 #include "UserEngine.h"
@@ -128,6 +129,13 @@ void UserSession::setUserPushNotificationOptions(const UserPushNotificationOptio
 {
     m_userPushNotificationOptions = options;
     emit userPushNotificationOptionsChanged(this);
+}
+
+PushNotificationTarget UserSession::pushNotificationTarget() const
+{
+    return PushNotificationTarget(m_server->engine()->serverPropertyEngine()->serverId(), m_userId, m_clientType,
+                                  m_clientDeviceToken, m_voIpDeviceToken, m_isClientSignedByProductionCertificate,
+                                  m_pushNotificationEncryptionKey);
 }
 
 UserSessionInfo UserSession::userSessionInfo() const

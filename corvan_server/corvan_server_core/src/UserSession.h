@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClientType.h"
+#include "PushNotificationTarget.h"
 #include "UserIntercomSummary.h"
 #include "UserPushNotificationOptions.h"
 #include "UserSessionDiagnosticSettings.h"
@@ -74,6 +75,8 @@ public:
     const UserPushNotificationOptions &userPushNotificationOptions() const { return m_userPushNotificationOptions; }
     // Announces every call, changed or not.
     void setUserPushNotificationOptions(const UserPushNotificationOptions &options);
+    // This device for the push sender, with the server's id.
+    PushNotificationTarget pushNotificationTarget() const;
 
     // Empty until the first event-loop turn after construction, then
     // renewed every UdpCryptKeyLifetimeInMillis.

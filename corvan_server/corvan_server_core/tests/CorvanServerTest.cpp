@@ -112,7 +112,8 @@ private slots:
     {
         CorvanServer server(settings(0, m_commandLineCertificate), m_engine->get(), nullptr);
         QCOMPARE(childClassNames(server),
-                 (QStringList{"TcpConnectionPool", "AdminUserIdsCache", "UserSessionPool", "SslCertificateManager",
+                 (QStringList{"TcpConnectionPool", "AdminUserIdsCache", "UserSessionPool", "PresenceStatusManager",
+                              "IntercomSummaryManager", "SslCertificateManager",
                               "UserSessionInfoWatcher", "UserSessionPreserver"}));
         QCOMPARE(server.tcpListener(), nullptr);
         QVERIFY(server.listenAddress().m_isNull);

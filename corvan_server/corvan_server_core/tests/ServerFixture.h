@@ -14,6 +14,7 @@
 #include "UserSessionPool.h"
 #include "client_server_protocol/TcpPingRequest.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
 
 #include <memory>
@@ -113,6 +114,29 @@ struct ServerFixture
             created->setUserSessionId(session->userSessionId());
         client.connection = created;
         return client;
+    }
+
+    // The payloads of one message type that the client received: waits for
+    // count of them, then a little longer for any beyond it. Payloads of
+    // other types are dropped.
+    static QList<QByteArray> received(Client &client, client_server_protocol::NetworkMessageType type,
+                                      qsizetype count)
+    {
+        QList<QByteArray> payloads;
+        const auto take = [&] {
+            for (const QByteArray &payload : client.tls->takePayloads()) {
+                const std::unique_ptr<client_server_protocol::NetworkMessage> message(
+                    client_server_protocol::NetworkMessage::createFromByteArray(payload));
+                if (message && message->type() == type)
+                    payloads.append(payload);
+            }
+        };
+        QDeadlineTimer deadline(TlsTestClient::Wait);
+        for (take(); payloads.size() < count && !deadline.hasExpired(); take())
+            QTest::qWait(5);
+        QTest::qWait(50);
+        take();
+        return payloads;
     }
 
     // The server's side of the client closes once the client has gone.

@@ -14,6 +14,7 @@
 #include "client_server_protocol/HandshakeRequest.h"
 #include "client_server_protocol/LoginRequest.h"
 #include "client_server_protocol/LoginResponse.h"
+#include "client_server_protocol/PresenceStatusChangedEvent.h"
 #include "client_server_protocol/UdpCryptKeyChangedEvent.h"
 #include "client_server_protocol/UserSessionCreatedEvent.h"
 #include "client_server_protocol/UserSessionInfoUpdatedEvent.h"
@@ -36,9 +37,9 @@ struct ProcessorTestClient
     }
 
     // The next `count` messages the server sends, decoded; fewer when they
-    // do not come in time. The session-info events that every login and
-    // binding sets off come in later turns and are left out: their own
-    // test checks them.
+    // do not come in time. The session-info and presence events that every
+    // login and binding sets off come in later turns and are left out: their
+    // own tests check them.
     QList<std::shared_ptr<client_server_protocol::NetworkMessage>> receive(qsizetype count = 1)
     {
         using namespace client_server_protocol;
@@ -47,7 +48,8 @@ struct ProcessorTestClient
             for (const QByteArray &payload : socket->takePayloads()) {
                 std::shared_ptr<NetworkMessage> message(NetworkMessage::createFromByteArray(payload));
                 if (!std::dynamic_pointer_cast<UserSessionCreatedEvent>(message)
-                    && !std::dynamic_pointer_cast<UserSessionInfoUpdatedEvent>(message))
+                    && !std::dynamic_pointer_cast<UserSessionInfoUpdatedEvent>(message)
+                    && !std::dynamic_pointer_cast<PresenceStatusChangedEvent>(message))
                     messages.append(std::move(message));
             }
         }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "PushNotificationTarget.h"
+#include "TextMessage.h"
+
+#include <QByteArray>
+#include <QObject>
+
+#include <functional>
+
+class Engine;
+
+// The one way the server asks for a push to a device. Each call addresses
+// one device session; callers loop over the sessions themselves. Nothing
+// is reported back. Main thread only.
+class PushNotificationSender : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Factory = std::function<PushNotificationSender *(Engine *engine, QObject *parent)>;
+
+    explicit PushNotificationSender(QObject *parent) : QObject(parent) {}
+
+    // The sender of the push services; null while they are not part of the
+    // program and no factory is installed.
+    static PushNotificationSender *create(Engine *engine, QObject *parent);
+    // Replaces what create() makes, for tests that record the pushes; an
+    // empty factory restores the default.
+    static void setFactory(Factory factory);
+
+    virtual void sendTextMessage(const TextMessage &textMessage, const PushNotificationTarget &target) = 0;
+    virtual void sendNudge(qint64 senderUserId, qint64 roomId, const PushNotificationTarget &target) = 0;
+    virtual void sendVoIp(const QByteArray &callId, qint64 roomId, qint64 callerUserId,
+                          const PushNotificationTarget &target) = 0;
+    virtual void sendTest(const PushNotificationTarget &target) = 0;
+};
