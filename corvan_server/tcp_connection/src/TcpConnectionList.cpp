@@ -43,13 +43,24 @@ void TcpConnectionList::removeAllByUserSessionId(const QByteArray &userSessionId
 
 void TcpConnectionList::sendToClient(const client_server_protocol::NetworkMessage &networkMessage) const
 {
-    const TcpConnectionList recipients = allByClientProtocolVersionRange(0, 32767);
-    if (recipients.isEmpty())
+    allByClientProtocolVersionRange(0, 32767).sendShared(networkMessage);
+}
+
+void TcpConnectionList::sendToEachClient(const client_server_protocol::NetworkMessage &networkMessage) const
+{
+    TcpConnectionList recipients = *this;
+    recipients.removeAll(nullptr);
+    recipients.sendShared(networkMessage);
+}
+
+void TcpConnectionList::sendShared(const client_server_protocol::NetworkMessage &networkMessage) const
+{
+    if (isEmpty())
         return;
     client_server_protocol::NetworkMessage *copy = networkMessage.clone();
     if (!copy)
         return;
     const auto shared = QSharedPointer<const OutgoingNetworkMessage>::create(copy);
-    for (TcpConnection *connection : recipients)
+    for (TcpConnection *connection : *this)
         connection->sendToClientShared(shared);
 }

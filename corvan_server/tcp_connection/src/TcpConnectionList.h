@@ -21,4 +21,11 @@ public:
     // Sends one copy of the message, shared by all connections that have
     // completed the handshake; the others receive nothing.
     void sendToClient(const client_server_protocol::NetworkMessage &networkMessage) const;
+    // Sends one copy of the message, shared by every connection of the list,
+    // handshake done or not; null entries are left out.
+    void sendToEachClient(const client_server_protocol::NetworkMessage &networkMessage) const;
+
+private:
+    // The connections serialise the message once per compression form.
+    void sendShared(const client_server_protocol::NetworkMessage &networkMessage) const;
 };

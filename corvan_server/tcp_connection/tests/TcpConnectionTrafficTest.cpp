@@ -308,6 +308,25 @@ private slots:
         QCOMPARE(freshClient->takePayloads(), QList<QByteArray>{TcpPingRequest(5, 5, 0).toByteArray(false)});
     }
 
+    // An each send shares one copy too, and reaches a connection before its
+    // handshake as well, each in the form its client accepts.
+    void eachSendReachesConnectionsBeforeTheirHandshake()
+    {
+        TcpConnection *compressing = nullptr;
+        TcpConnection *fresh = nullptr;
+        const auto compressingClient = connectClient(&compressing, true);
+        const auto freshClient = connectClient(&fresh, false);
+        QVERIFY(compressingClient && freshClient);
+        fresh->setClientProtocolVersion(-1);
+
+        const ServerErrorEvent event(QString(3000, QLatin1Char('x')));
+        TcpConnectionList{compressing, nullptr, fresh}.sendToEachClient(event);
+        QVERIFY(compressingClient->waitForPayloads(1));
+        QVERIFY(freshClient->waitForPayloads(1));
+        QVERIFY(isCompressedPayload(compressingClient->takePayloads().first()));
+        QCOMPARE(freshClient->takePayloads(), QList<QByteArray>{event.toByteArray(false)});
+    }
+
     // Any frame keeps a connection alive; 45 s of silence end it.
     void silentConnectionsAreAborted_data()
     {
