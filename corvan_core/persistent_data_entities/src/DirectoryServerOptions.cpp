@@ -95,3 +95,10 @@ QString DirectoryServerOptions::toString() const
     builder.add(QStringLiteral("m_fieldMapping.toString()"), m_fieldMapping.toString());
     return builder.toString();
 }
+
+DirectoryServerOptions DirectoryServerOptions::withoutSecrets() const
+{
+    DirectoryServerOptions copy = *this;
+    copy.m_adminPassword.clear();
+    return copy;
+}

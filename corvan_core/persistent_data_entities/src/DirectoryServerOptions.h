@@ -37,6 +37,9 @@ public:
     qint64 userSyncIntervalInMillis() const { return m_userSyncIntervalInMillis; }
     const DirectoryFieldMapping &fieldMapping() const { return m_fieldMapping; }
 
+    // A copy without the administrator password, for replies and events.
+    DirectoryServerOptions withoutSecrets() const;
+
     QString toString() const;
 
 private:

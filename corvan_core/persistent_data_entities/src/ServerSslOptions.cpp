@@ -57,3 +57,11 @@ QString ServerSslOptions::toString() const
     builder.add(QStringLiteral("m_privateKeyPassword"), DebugTextUtil::secret(m_privateKeyPassword));
     return builder.toString();
 }
+
+ServerSslOptions ServerSslOptions::withoutSecrets() const
+{
+    ServerSslOptions copy = *this;
+    copy.m_caCertificatePrivateKey.clear();
+    copy.m_privateKeyPassword.clear();
+    return copy;
+}

@@ -24,6 +24,9 @@ public:
     const QString &caCertificatePrivateKey() const { return m_caCertificatePrivateKey; }
     const QString &privateKeyPassword() const { return m_privateKeyPassword; }
 
+    // A copy without the private key and its password, for replies and events.
+    ServerSslOptions withoutSecrets() const;
+
     QString toString() const;
 
 private:

@@ -76,3 +76,10 @@ QString SmtpServerOptions::toString() const
     builder.addBool(QStringLiteral("m_isUnencryptedSmtpConnectionAllowed"), m_isUnencryptedSmtpConnectionAllowed);
     return builder.toString();
 }
+
+SmtpServerOptions SmtpServerOptions::withoutSecrets() const
+{
+    SmtpServerOptions copy = *this;
+    copy.m_password.clear();
+    return copy;
+}

@@ -29,6 +29,9 @@ public:
     bool useSmtpsProtocol() const { return m_useSmtpsProtocol; }
     bool isUnencryptedSmtpConnectionAllowed() const { return m_isUnencryptedSmtpConnectionAllowed; }
 
+    // A copy without the password, for replies and events.
+    SmtpServerOptions withoutSecrets() const;
+
     QString toString() const;
 
 private:

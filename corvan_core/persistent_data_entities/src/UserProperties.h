@@ -42,6 +42,7 @@ public:
     const QString &emailAddress() const;
     // Makes the given text the only e-mail address, also when it is empty.
     void setEmailAddress(const QString &emailAddress);
+    void setUserForcedToChangeItsPassword(bool isForced) { m_isUserForcedToChangeItsPassword = isForced; }
 
     QByteArray toByteArray() const;
     // Unreadable bytes give the defaults; a missing key gives its default.

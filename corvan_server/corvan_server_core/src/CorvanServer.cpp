@@ -1,6 +1,8 @@
 #include "CorvanServer.h"
 
 #include "AdminUserIdsCache.h"
+#include "CanUsersChangePasswordChangeWatcher.h"
+#include "EngineEventHandler.h"
 #include "IntercomSummaryManager.h"
 #include "PresenceStatusManager.h"
 #include "PushNotificationSender.h"
@@ -12,6 +14,7 @@
 #include "UserSessionInfoWatcher.h"
 #include "UserSessionPool.h"
 #include "UserSessionPreserver.h"
+#include "UsersIntercomPermissionsChangeWatcher.h"
 #include "client_server_protocol/UdpCryptKeyChangedEvent.h"
 
 #include <QDateTime>
@@ -39,8 +42,11 @@ CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine,
     qRegisterMetaType<QSharedPointer<const OutgoingNetworkMessage>>();
     new UserSessionInfoWatcher(this, this);
     new UserSessionPreserver(this, this);
-    // Next: the engine event handler, the property change watchers, the UDP
-    // datagram processor and its handler, and the directory synchroniser.
+    new EngineEventHandler(this, this);
+    new UsersIntercomPermissionsChangeWatcher(this, this);
+    new CanUsersChangePasswordChangeWatcher(this, this);
+    // Next: the UDP datagram processor and its handler, and the directory
+    // synchroniser.
     connect(m_tcpConnectionPool, &TcpConnectionPool::networkMessage, this, &CorvanServer::onNetworkMessage);
     connect(m_userSessionPool, &UserSessionPool::userSessionUdpCryptKeyChanged, this,
             &CorvanServer::onUserSessionUdpCryptKeyChanged);

@@ -114,7 +114,8 @@ private slots:
         QCOMPARE(childClassNames(server),
                  (QStringList{"TcpConnectionPool", "AdminUserIdsCache", "UserSessionPool", "PresenceStatusManager",
                               "IntercomSummaryManager", "SslCertificateManager",
-                              "UserSessionInfoWatcher", "UserSessionPreserver"}));
+                              "UserSessionInfoWatcher", "UserSessionPreserver", "EngineEventHandler",
+                              "UsersIntercomPermissionsChangeWatcher", "CanUsersChangePasswordChangeWatcher"}));
         QCOMPARE(server.tcpListener(), nullptr);
         QVERIFY(server.listenAddress().m_isNull);
         QVERIFY(server.restartTcpUdpListeners());

@@ -39,6 +39,7 @@ struct ServerFixture
     SslCertificate certificate = makeTestCertificate(QStringLiteral("sessions.example"));
     std::unique_ptr<CorvanServer> server;
     qint64 clockOffset = 0;
+    bool isClockFrozen = false;
 
     ServerFixture() { start(); }
     ~ServerFixture() { GreenTimer::setThreadClock({}); }
@@ -64,11 +65,12 @@ struct ServerFixture
     }
 
     // Moves the clock of this thread's timers and of every "now" the
-    // sessions read.
+    // sessions read; a frozen clock stays frozen.
     void advanceClock(qint64 milliseconds)
     {
         clockOffset += milliseconds;
-        GreenTimer::setThreadClock([this] { return QDateTime::currentMSecsSinceEpoch() + clockOffset; });
+        if (!isClockFrozen)
+            GreenTimer::setThreadClock([this] { return QDateTime::currentMSecsSinceEpoch() + clockOffset; });
     }
 
     Engine *engine() const { return database.get(); }
@@ -116,10 +118,10 @@ struct ServerFixture
         return client;
     }
 
-    // The payloads of one message type that the client received: waits for
-    // count of them, then a little longer for any beyond it. Payloads of
-    // other types are dropped.
-    static QList<QByteArray> received(Client &client, client_server_protocol::NetworkMessageType type,
+    // The payloads of the given message types that the client received:
+    // waits for count of them, then a little longer for any beyond it.
+    // Payloads of other types are dropped.
+    static QList<QByteArray> received(Client &client, const QList<client_server_protocol::NetworkMessageType> &types,
                                       qsizetype count)
     {
         QList<QByteArray> payloads;
@@ -127,7 +129,7 @@ struct ServerFixture
             for (const QByteArray &payload : client.tls->takePayloads()) {
                 const std::unique_ptr<client_server_protocol::NetworkMessage> message(
                     client_server_protocol::NetworkMessage::createFromByteArray(payload));
-                if (message && message->type() == type)
+                if (message && types.contains(message->type()))
                     payloads.append(payload);
             }
         };
@@ -137,6 +139,18 @@ struct ServerFixture
         QTest::qWait(50);
         take();
         return payloads;
+    }
+    static QList<QByteArray> received(Client &client, client_server_protocol::NetworkMessageType type, qsizetype count)
+    {
+        return received(client, QList<client_server_protocol::NetworkMessageType>{type}, count);
+    }
+
+    // Stops the clock of this thread's timers; advanceClock moves it on.
+    void freezeClock()
+    {
+        isClockFrozen = true;
+        const qint64 frozenAt = QDateTime::currentMSecsSinceEpoch();
+        GreenTimer::setThreadClock([this, frozenAt] { return frozenAt + clockOffset; });
     }
 
     // The server's side of the client closes once the client has gone.

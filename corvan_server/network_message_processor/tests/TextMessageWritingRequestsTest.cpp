@@ -16,6 +16,7 @@
 #include "client_server_protocol/SetTextMessageTypeRequest.h"
 #include "client_server_protocol/SetTextMessageUserReactionRequest.h"
 #include "client_server_protocol/SetTextMessagesReadTimestampsRequest.h"
+#include "client_server_protocol/TextMessageUpdatedEvent.h"
 #include "client_server_protocol/UpdateTextMessageRequest.h"
 #include "client_server_protocol/UpdateTextMessageResponse.h"
 
@@ -402,10 +403,12 @@ private slots:
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
         ProcessorTestClient &client = clientOf(requester);
         client.send(*request);
-        const auto answers = client.receive();
+        // The room hears of the change first, the requester included.
+        const auto answers = client.receiveUntil<Response>();
         const qint64 after = QDateTime::currentMSecsSinceEpoch();
-        QCOMPARE(answers.size(), 1);
-        const auto answer = std::dynamic_pointer_cast<Response>(answers.first());
+        QCOMPARE(answers.size(), 2);
+        QVERIFY(std::dynamic_pointer_cast<TextMessageUpdatedEvent>(answers.first()));
+        const auto answer = std::dynamic_pointer_cast<Response>(answers.last());
         QVERIFY(answer);
         QCOMPARE(int(answer->type().value()), int(request->type().value()) + 1);
         QCOMPARE(answer->requestId(), 7);

@@ -1,0 +1,31 @@
+#include "DataSyncRequiredEventSender.h"
+
+#include "GreenTimer.h"
+#include "TcpConnectionFinder.h"
+#include "client_server_protocol/DataSyncRequiredEvent.h"
+
+DataSyncRequiredEventSender::DataSyncRequiredEventSender(CorvanServer *server, QObject *parent)
+    : QObject(parent)
+    , m_server(server)
+    , m_timer(new GreenTimer(this))
+{
+    m_timer->setSingleShot(true);
+    connect(m_timer, &GreenTimer::timeout, this, &DataSyncRequiredEventSender::onService);
+}
+
+void DataSyncRequiredEventSender::schedule(const QList<qint64> &userIds)
+{
+    for (qint64 userId : userIds)
+        m_userIds.insert(userId);
+    if (!m_userIds.isEmpty())
+        m_timer->start(DelayInMillis);
+}
+
+void DataSyncRequiredEventSender::onService()
+{
+    // One message for the whole burst, serialised once.
+    const FlatSet<qint64> userIds(QList<qint64>(m_userIds.cbegin(), m_userIds.cend()));
+    m_userIds.clear();
+    TcpConnectionFinder(m_server).connectionsOfUsers(userIds).sendToClient(
+        client_server_protocol::DataSyncRequiredEvent(false));
+}
