@@ -31,6 +31,17 @@ class PermissionRequestsTest : public QObject, private RoomTestUsers
 
     static constexpr qint64 SharedRoom = 20;
 
+    // Every field of 11's profile set, so that one lost or swapped shows.
+    static UserProperties memberProperties(const GlobalPermissions &personal)
+    {
+        return UserProperties(QStringLiteral("Dr"), QStringLiteral("First11"), QStringLiteral("Middle11"),
+                              QStringLiteral("Last11"), QStringLiteral("Nick11"), QDate(1990, 5, 17),
+                              QStringLiteral("Engineer"), QStringLiteral("Lab"), QStringLiteral("Builds"),
+                              {QStringLiteral("+100")}, {QStringLiteral("u11@example.org")},
+                              {QStringLiteral("https://example.org/u11")}, {QStringLiteral("Street 11")}, personal,
+                              true, true);
+    }
+
     std::unique_ptr<ProcessorTestServer> m_server;
     std::unique_ptr<EngineEventRecorder> m_events;
 
@@ -248,7 +259,7 @@ private slots:
                        true);
         data().storage->userDao()->insertOrReplaceUser(
             User(Member, QStringLiteral("user11"), User::calculatePasswordHash(QStringLiteral("secret")),
-                 UserStatus::Active, false, PermissionsFixture::user(Member).properties(), 1000, 1000));
+                 UserStatus::Active, false, memberProperties({}), 1000, 1000));
         QByteArray sessionId;
         ProcessorTestClient client = loggedIn(*m_server, requester, &sessionId);
         QVERIFY(client);
@@ -299,12 +310,12 @@ private slots:
 
         const User user = data().engine->userEngine()->findUserByUserId(Member);
         const bool isPersonalGlobal = type == NetworkMessageType::SetPersonalGlobalPermissionsRequest;
-        QCOMPARE(permissions_text::notGranted(user.properties().personalGlobalPermissions()),
-                 permissions_text::notGranted(
-                     permissions_text::global(isPersonalGlobal ? QStringLiteral("canCreatePublicRoom=D") : QString())));
-        QCOMPARE(user.properties().firstName(), QStringLiteral("First11"));
-        QCOMPARE(user.properties().lastName(), QStringLiteral("Last11"));
+        QCOMPARE(user.properties(),
+                 memberProperties(isPersonalGlobal ? permissions_text::global(QStringLiteral("canCreatePublicRoom=D"))
+                                                   : GlobalPermissions()));
+        QCOMPARE(user.userName(), QStringLiteral("user11"));
         QCOMPARE(user.passwordHash(), User::calculatePasswordHash(QStringLiteral("secret")));
+        QCOMPARE(user.createdUtcMillis(), 1000);
         QCOMPARE(user.lastModifiedUtcMillis() > 1000, isPersonalGlobal);
 
         const UserToRoomRelationProperties member = data()

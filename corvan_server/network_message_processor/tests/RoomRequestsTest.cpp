@@ -512,6 +512,25 @@ private slots:
         QCOMPARE(messageIdsIn(PrivateRoom), QList<qint64>{103});
     }
 
+    // The answer is made in the turn of the request, the clearing in a later
+    // one: whatever runs in between still sees the history.
+    void clearingFollowsTheAnswer()
+    {
+        addMessage(100, SharedRoom, 1000);
+        QByteArray sessionId;
+        ProcessorTestClient client = loggedIn(*m_server, Moderator, &sessionId);
+        QVERIFY(client);
+        m_events->clear();
+        const auto request = clientRequest<ClearChatHistoryRequest>(requestArgs({SharedRoom, 0, 0, 0}));
+        const auto answer = handlerAnswer(*m_server, *request, Moderator, sessionId);
+        QVERIFY(answer);
+        QCOMPARE(answer->error(), ResponseError());
+        QCOMPARE(messageIdsIn(SharedRoom), QList<qint64>{100});
+        QCOMPARE(m_events->kinds(), QList<int>());
+        QTRY_COMPARE(m_events->count(EngineEventType::ChatHistoryCleared), 1);
+        QCOMPARE(messageIdsIn(SharedRoom), QList<qint64>());
+    }
+
     void refusalsOfTheHandler_data()
     {
         QTest::addColumn<RoomRequestsCase>("request");
