@@ -36,6 +36,7 @@ function(corvan_default_pch target)
         set(source ${CMAKE_BINARY_DIR}/corvan_pch.cpp)
         file(WRITE ${source} "")
         add_library(corvan_pch STATIC ${source})
+        set_target_properties(corvan_pch PROPERTIES AUTOMOC OFF)
         target_link_libraries(corvan_pch PRIVATE Qt6::Core)
         corvan_warnings(corvan_pch)
         target_precompile_headers(corvan_pch PRIVATE ${CORVAN_DEFAULT_PCH})
@@ -157,8 +158,12 @@ function(corvan_unity target prologue)
         file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
         string(APPEND content "#include \"${relative}\"\n")
     endforeach()
+    # moc's output joins the unit too, instead of a unit of its own that
+    # would load the same headers again.
+    string(APPEND content "#include \"${target}_autogen/mocs_compilation.cpp\"\n")
     file(CONFIGURE OUTPUT ${unit} CONTENT "${content}" @ONLY)
-    set_source_files_properties(${ARGN} PROPERTIES HEADER_FILE_ONLY ON)
+    set_source_files_properties(${ARGN} ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+        PROPERTIES HEADER_FILE_ONLY ON)
     target_sources(${target} PRIVATE ${unit})
     # The unit includes each file once, so a class of a file that uses that
     # file's anonymous namespace is not the header fault this warning is for.
