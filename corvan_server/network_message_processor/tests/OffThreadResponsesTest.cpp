@@ -1,14 +1,20 @@
 #include "ProcessorTestServer.h"
 
 #include "LogCapture.h"
+#include "ProcessorTestRequests.h"
 #include "UserToRoomRelationEngine.h"
 #include "response_task/CreateTextMessagePagesResponseTask.h"
 #include "response_task/ResponseTask.h"
 
+#include "client_server_protocol/TextMessagePagesRequest.h"
 #include "client_server_protocol/TextMessagePagesResponse.h"
+#include "client_server_protocol/TextMessageSummaryChecksumsRequest.h"
+#include "client_server_protocol/TextMessageSummaryChecksumsResponse.h"
 #include "client_server_protocol/UsersToRoomsChartRequest.h"
 #include "client_server_protocol/UsersToRoomsChartResponse.h"
 
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
 #include <QThreadPool>
 
@@ -126,6 +132,44 @@ private slots:
             isNullById.insert(chart->requestId(), chart->chart().isNull());
         }
         QCOMPARE(isNullById, (QMap<qint32, bool>{{1, true}, {2, false}, {3, true}, {4, false}, {5, true}, {6, false}}));
+    }
+
+    // While the pool is busy a page list waits there, and the main thread
+    // answers the requests that come after it; the page list follows once
+    // a pool thread is free.
+    void mainThreadStaysFreeWhilePagesWait()
+    {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        QSemaphore started;
+        QSemaphore release;
+        for (int i = 0; i < threads; ++i)
+            pool->start([&] {
+                started.release();
+                release.acquire();
+            });
+        // The blockers use this frame's semaphores: they end before it does.
+        int blocked = threads;
+        const auto unblockPool = qScopeGuard([&] {
+            release.release(std::exchange(blocked, 0));
+            pool->waitForDone();
+        });
+        QVERIFY(started.tryAcquire(threads, 10000));
+
+        using processor_test_requests::clientRequestOf;
+        m_client.send(*clientRequestOf<TextMessagePagesRequest>(31, qint64(1), qint32(10)));
+        const auto summary = m_client.exchange<TextMessageSummaryChecksumsResponse>(
+            *clientRequestOf<TextMessageSummaryChecksumsRequest>(32, qint32(10)));
+        QVERIFY(summary);
+        QCOMPARE(summary->requestId(), 32);
+
+        release.release(std::exchange(blocked, 0));
+        const auto pages = m_client.receive();
+        QCOMPARE(pages.size(), 1);
+        const auto pageList = std::dynamic_pointer_cast<TextMessagePagesResponse>(pages.first());
+        QVERIFY(pageList);
+        QCOMPARE(pageList->requestId(), 31);
+        QCOMPARE(pageList->roomId(), 1);
     }
 
     // A task that fails is caught by the pool thread's crash guard and
