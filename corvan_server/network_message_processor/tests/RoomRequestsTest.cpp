@@ -144,6 +144,9 @@ private slots:
         args.appendInt32(7);
         args.appendString(roomName);
         const qsizetype roomsBefore = data().engine->roomEngine()->allRooms().size();
+        // Ids are drawn one after the other: this one and the next tell
+        // whether the request drew one in between.
+        const qint64 drawnBefore = data().engine->roomEngine()->nextRoomId();
         const auto answer = answerTo<CreatePublicRoomResponse>(client, *clientRequest<CreatePublicRoomRequest>(args));
         QVERIFY(answer);
         QCOMPARE(answer->requestId(), 7);
@@ -151,6 +154,7 @@ private slots:
             QCOMPARE(answer->error(), ResponseError(QStringLiteral("Room name is empty.")));
             QCOMPARE(answer->createdRoomId(), -1);
             QCOMPARE(data().engine->roomEngine()->allRooms().size(), roomsBefore);
+            QCOMPARE(data().engine->roomEngine()->nextRoomId(), drawnBefore + 1);
             return;
         }
         QCOMPARE(answer->error(), ResponseError());
