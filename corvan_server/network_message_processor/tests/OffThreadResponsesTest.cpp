@@ -1,6 +1,7 @@
 #include "ProcessorTestServer.h"
 
 #include "LogCapture.h"
+#include "RequestHandler.h"
 #include "ProcessorTestRequests.h"
 #include "UserToRoomRelationEngine.h"
 #include "response_task/CreateTextMessagePagesResponseTask.h"
@@ -13,6 +14,7 @@
 #include "client_server_protocol/UsersToRoomsChartRequest.h"
 #include "client_server_protocol/UsersToRoomsChartResponse.h"
 
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QTest>
@@ -177,9 +179,12 @@ private slots:
     void failingTaskIsGuarded()
     {
         LogCapture capture;
-        QThreadPool::globalInstance()->start(new OffThreadThrowingTask);
+        const QPointer<RequestHandler> handler = new RequestHandler;
+        ResponseTask::start(new OffThreadThrowingTask, handler);
         QThreadPool::globalInstance()->waitForDone();
-        QCOMPARE(capture.lines(), QStringList{QStringLiteral("critical std::exception:  no response")});
+        QTRY_VERIFY(handler.isNull());
+        QCOMPARE(capture.lines(), (QStringList{QStringLiteral("critical std::exception:  no response"),
+                                               QStringLiteral("critical response == nullptr")}));
     }
 
     void pageSize_data()

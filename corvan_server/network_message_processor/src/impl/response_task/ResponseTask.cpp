@@ -2,6 +2,7 @@
 
 #include "RequestHandler.h"
 
+#include <QScopeGuard>
 #include <QThreadPool>
 
 namespace network_message_processor_impl {
@@ -14,7 +15,11 @@ void ResponseTask::start(ResponseTask *task, RequestHandler *handler)
 
 void ResponseTask::doRun()
 {
-    emit done(createResponse());
+    // A body that the crash guard stops still lets its handler go: the
+    // handler logs the missing response and deletes itself.
+    client_server_protocol::Response *response = nullptr;
+    const auto answer = qScopeGuard([&] { emit done(response); });
+    response = createResponse();
 }
 
 } // namespace network_message_processor_impl
