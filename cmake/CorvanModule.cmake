@@ -1,4 +1,4 @@
-# corvan_module(<name> [PREFIXED] DEPENDS <targets...> [TEST_DEPENDS <targets...>] [PCH <headers...>])
+# corvan_module(<name> [PREFIXED] DEPENDS <targets...> [TEST_DEPENDS <targets...>])
 #
 # Declares the module in the current directory as one static library:
 # sources are every .cpp below src/; the public include directories are
@@ -53,7 +53,7 @@ function(corvan_warnings target)
 endfunction()
 
 function(corvan_module name)
-    cmake_parse_arguments(ARG "PREFIXED" "" "DEPENDS;TEST_DEPENDS;PCH" ${ARGN})
+    cmake_parse_arguments(ARG "PREFIXED" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS src/*.cpp)
     set(cpp_sources ${sources})
     if(NOT sources)
@@ -106,12 +106,7 @@ function(corvan_module name)
     set_property(TARGET ${name} PROPERTY CORVAN_IMPL_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src/impl)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
     corvan_warnings(${name})
-    if(ARG_PCH)
-        target_precompile_headers(${name} PRIVATE ${ARG_PCH})
-        set_property(TARGET ${name} PROPERTY CORVAN_PCH_TARGET ${name})
-    else()
-        corvan_default_pch(${name})
-    endif()
+    corvan_default_pch(${name})
     list(LENGTH cpp_sources cpp_count)
     if(CORVAN_UNITY AND cpp_count GREATER 1)
         corvan_unity(${name} "" ${cpp_sources})
