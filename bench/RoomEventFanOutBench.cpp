@@ -24,7 +24,6 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -154,13 +153,5 @@ BENCHMARK(BM_TextMessagesToRoomOfThousand)->Iterations(1)->Unit(benchmark::kSeco
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    // A debug line per connection and session would be measured along.
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-    if (argc >= 3 && QByteArray(argv[1]) == "client")
-        return runClients(quint16(QByteArray(argv[2]).toUInt()));
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return thousand_tls_clients::benchmarkMain(argc, argv);
 }

@@ -18,7 +18,6 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLoggingCategory>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QThread>
@@ -256,13 +255,5 @@ BENCHMARK(BM_OneEventToThousandConnections)->Iterations(1)->Unit(benchmark::kSec
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    // A debug line per connection would be measured along.
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-    if (argc >= 3 && QByteArray(argv[1]) == "client")
-        return runClients(quint16(QByteArray(argv[2]).toUInt()));
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return thousand_tls_clients::benchmarkMain(argc, argv);
 }

@@ -15,11 +15,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+
+#include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdio>
@@ -302,6 +305,21 @@ inline double listSendRate(const TcpConnectionList &list, Clients &clients, cons
     if (clients.ask("count " + QByteArray::number(qint64(count) * list.size())) != "done")
         return 0;
     return double(count) * list.size() * 1000.0 / double(timer.elapsed());
+}
+
+// The main of a benchmark with these clients: in "client" mode the child
+// runs them, otherwise the benchmarks run.
+inline int benchmarkMain(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    // A debug line per connection or session would be measured along.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    if (argc >= 3 && QByteArray(argv[1]) == "client")
+        return runClients(quint16(QByteArray(argv[2]).toUInt()));
+    ::benchmark::Initialize(&argc, argv);
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace thousand_tls_clients
