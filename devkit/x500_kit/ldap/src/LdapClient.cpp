@@ -1,0 +1,8 @@
+#include "LdapClient.h"
+
+#include "LDAPClientImpl.h"
+
+LdapClient *LdapClient::create(QObject *parent)
+{
+    return new ldap_impl::LDAPClientImpl(parent);
+}

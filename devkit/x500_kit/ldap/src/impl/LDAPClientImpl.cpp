@@ -1,0 +1,240 @@
+#include "LDAPClientImpl.h"
+
+#include "LDAPMessage.h"
+#include "LDAPMessageAddRequest.h"
+#include "LDAPMessageBindRequest.h"
+#include "LDAPMessageBindResponse.h"
+#include "LDAPMessageCompareRequest.h"
+#include "LDAPMessageDeleteRequest.h"
+#include "LDAPMessageFrame.h"
+#include "LDAPMessageModifyDNRequest.h"
+#include "LDAPMessageModifyRequest.h"
+#include "LDAPMessageSearchRequest.h"
+#include "LDAPMessageUnbindRequest.h"
+#include "LDAPOperationResultImpl.h"
+#include "LDAPSearchResultsImpl.h"
+#include "LDAPSocket.h"
+
+#include <QDebug>
+#include <QTimer>
+
+#include <memory>
+
+namespace ldap_impl {
+
+LDAPClientImpl::LDAPClientImpl(QObject *parent) : LdapClient(parent), m_socket(new LDAPSocket(this))
+{
+    QObject::connect(this, &LDAPClientImpl::newLDAPMessage, this, &LDAPClientImpl::onNewLDAPMessage);
+}
+
+LDAPClientImpl::~LDAPClientImpl()
+{
+    // The socket, a child, closes its connection after this part is gone.
+    m_socket->disconnect(this);
+}
+
+void LDAPClientImpl::connect(const QString &host, quint16 port, bool ssl)
+{
+    if (m_state != Disconnected)
+        return;
+    if (port == 389 && ssl)
+        qWarning() << "You set LDAP port 389 AND using SSL, double check that you NEED SSL for this port.";
+    if (port == 636 && !ssl)
+        qWarning() << "You set LDAP port 636 AND NOT using SSL, double check that you DON'T NEED SSL for this port.";
+    // Later, not at once: a new connect may come from a signal of the old
+    // socket.
+    m_socket->disconnect(this);
+    m_socket->deleteLater();
+    m_socket = new LDAPSocket(this);
+    m_readBuffer.clear();
+    QObject::connect(m_socket, ssl ? &QSslSocket::encrypted : &QSslSocket::connected, this,
+                     &LDAPClientImpl::onSocketReady);
+    QObject::connect(m_socket, &QSslSocket::errorOccurred, this, &LDAPClientImpl::onSocketError);
+    QObject::connect(m_socket, &QSslSocket::disconnected, this, &LDAPClientImpl::onSocketDisconnected);
+    QObject::connect(m_socket, &QSslSocket::readyRead, this, &LDAPClientImpl::onSocketReadyRead);
+    if (ssl)
+        m_socket->connectToHostEncrypted(host, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+    else
+        m_socket->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+}
+
+void LDAPClientImpl::bind(const QString &dn, const QString &password)
+{
+    if (m_state != Connected)
+        return;
+    if (!dn.isEmpty() && password.isEmpty()) {
+        qDebug() << "LDAP bind refused: a named bind without a password authenticates nobody";
+        setState(BindFailed);
+        return;
+    }
+    send(LDAPMessageBindRequest(nextMessageId(), dn, password));
+}
+
+void LDAPClientImpl::unbind()
+{
+    if (m_state != Bound)
+        return;
+    send(LDAPMessageUnbindRequest(nextMessageId()));
+    setState(Connected);
+}
+
+LdapSearchResults *LDAPClientImpl::search(const LdapSearchParameters &parameters)
+{
+    if (m_state != Bound)
+        return nullptr;
+    const int messageId = send(LDAPMessageSearchRequest(nextMessageId(), parameters));
+    return new LDAPSearchResultsImpl(this, messageId, parameters);
+}
+
+LdapOperationResult *LDAPClientImpl::add(const QString &dn, const QList<LdapAttribute> &attributes)
+{
+    if (m_state != Bound)
+        return nullptr;
+    for (const LdapAttribute &attribute : attributes) {
+        if (attribute.values().isEmpty()) {
+            qCritical() << "Can't do LDAP Add operation with empty LdapAttribute values, LdapAttribute name: "
+                        << attribute.type();
+            return nullptr;
+        }
+    }
+    const int messageId = send(LDAPMessageAddRequest(nextMessageId(), dn, attributes));
+    return new LDAPOperationResultImpl(this, messageId);
+}
+
+LdapOperationResult *LDAPClientImpl::deleteEntry(const QString &dn)
+{
+    if (m_state != Bound)
+        return nullptr;
+    const int messageId = send(LDAPMessageDeleteRequest(nextMessageId(), dn));
+    return new LDAPOperationResultImpl(this, messageId);
+}
+
+LdapOperationResult *LDAPClientImpl::compare(const QString &dn, const QString &attributeDescription,
+                                             const QByteArray &assertionValue)
+{
+    if (m_state != Bound)
+        return nullptr;
+    const int messageId =
+        send(LDAPMessageCompareRequest(nextMessageId(), dn, attributeDescription, assertionValue));
+    return new LDAPOperationResultImpl(this, messageId);
+}
+
+LdapOperationResult *LDAPClientImpl::modifyDN(const QString &dn, const QString &newRdn, bool deleteOldRdn,
+                                              const QString &newSuperior)
+{
+    if (m_state != Bound)
+        return nullptr;
+    const int messageId =
+        send(LDAPMessageModifyDNRequest(nextMessageId(), dn, newRdn, deleteOldRdn, newSuperior));
+    return new LDAPOperationResultImpl(this, messageId);
+}
+
+LdapOperationResult *LDAPClientImpl::modify(const QString &dn, const QList<LdapModifyOption> &changes)
+{
+    if (m_state != Bound)
+        return nullptr;
+    for (const LdapModifyOption &change : changes) {
+        if (change.attribute().values().isEmpty()) {
+            qCritical() << "Can't do LDAP MODIFY operation with empty LdapAttribute values, LdapAttribute name: "
+                        << change.attribute().type();
+            return nullptr;
+        }
+    }
+    const int messageId = send(LDAPMessageModifyRequest(nextMessageId(), dn, changes));
+    return new LDAPOperationResultImpl(this, messageId);
+}
+
+int LDAPClientImpl::send(const LDAPMessage &request)
+{
+    m_socket->write(LDAPMessageFrame(request).toByteArray());
+    return request.messageId();
+}
+
+void LDAPClientImpl::setState(int state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged();
+}
+
+void LDAPClientImpl::fail()
+{
+    m_socket->disconnect();
+    m_readBuffer.clear();
+    // Queued: the socket may be inside the signal that brought us here.
+    QMetaObject::invokeMethod(m_socket, &QAbstractSocket::abort, Qt::QueuedConnection);
+    setState(SocketError);
+}
+
+void LDAPClientImpl::onSocketReady()
+{
+    setState(Connected);
+}
+
+void LDAPClientImpl::onSocketError(QAbstractSocket::SocketError)
+{
+    fail();
+}
+
+void LDAPClientImpl::onSocketDisconnected()
+{
+    setState(Disconnected);
+}
+
+void LDAPClientImpl::onSocketReadyRead()
+{
+    if (!m_isReadingPassScheduled)
+        readingPass();
+}
+
+void LDAPClientImpl::scheduleReadingPass()
+{
+    if (m_isReadingPassScheduled)
+        return;
+    m_isReadingPassScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_isReadingPassScheduled = false;
+        readingPass();
+    });
+}
+
+void LDAPClientImpl::readingPass()
+{
+    if (m_state == Disconnected || m_state == SocketError)
+        return;
+    // The socket is read only when the buffer holds no whole message, so
+    // the buffer never holds more than one message and what one read gave.
+    LDAPMessageFrame frame = LDAPMessageFrame::takeFromBuffer(&m_readBuffer);
+    if (frame.isNull() && !frame.isBroken()) {
+        m_readBuffer.append(m_socket->readAll());
+        frame = LDAPMessageFrame::takeFromBuffer(&m_readBuffer);
+    }
+    if (frame.isBroken()) {
+        qCritical() << "Closing the LDAP connection" << m_socket->connectionName()
+                    << ": its messages cannot be cut from the stream";
+        fail();
+        return;
+    }
+    if (frame.isNull())
+        return;
+    scheduleReadingPass();
+    // An undecodable message is dropped and reading goes on.
+    if (const std::unique_ptr<LDAPMessage> message = LDAPMessage::createFromByteArray(frame.contents()))
+        emit newLDAPMessage(*message);
+}
+
+void LDAPClientImpl::onNewLDAPMessage(const LDAPMessage &message)
+{
+    if (message.operation() != LDAPMessageBindResponse::Operation)
+        return;
+    const LdapResult &result = static_cast<const LDAPMessageBindResponse &>(message).result();
+    if (result.code() == LdapResultCode::Success) {
+        setState(Bound);
+        return;
+    }
+    qDebug() << "LDAP bind error, result: " << result.toString();
+    setState(BindFailed);
+}
+
+} // namespace ldap_impl

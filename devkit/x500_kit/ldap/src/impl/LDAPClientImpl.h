@@ -1,0 +1,69 @@
+#pragma once
+
+#include "LdapClient.h"
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QPointer>
+
+namespace ldap_impl {
+
+class LDAPMessage;
+class LDAPSocket;
+
+class LDAPClientImpl : public LdapClient
+{
+    Q_OBJECT
+
+public:
+    explicit LDAPClientImpl(QObject *parent);
+    ~LDAPClientImpl() override;
+
+    void connect(const QString &host, quint16 port, bool ssl) override;
+    void bind(const QString &dn, const QString &password) override;
+    void unbind() override;
+    LdapSearchResults *search(const LdapSearchParameters &parameters) override;
+    LdapOperationResult *add(const QString &dn, const QList<LdapAttribute> &attributes) override;
+    LdapOperationResult *deleteEntry(const QString &dn) override;
+    LdapOperationResult *compare(const QString &dn, const QString &attributeDescription,
+                                 const QByteArray &assertionValue) override;
+    LdapOperationResult *modifyDN(const QString &dn, const QString &newRdn, bool deleteOldRdn,
+                                  const QString &newSuperior) override;
+    LdapOperationResult *modify(const QString &dn, const QList<LdapModifyOption> &changes) override;
+    int state() const override { return m_state; }
+
+    // The socket of the current connection, for tests.
+    LDAPSocket *socket() const { return m_socket; }
+
+signals:
+    // Each message decoded from the server; it is deleted when the emit
+    // returns, so a receiver copies what it keeps.
+    void newLDAPMessage(const ldap_impl::LDAPMessage &message);
+
+private:
+    void onSocketReady();
+    void onSocketError(QAbstractSocket::SocketError error);
+    void onSocketDisconnected();
+    // New octets: a reading pass now, unless one is already scheduled.
+    void onSocketReadyRead();
+    void onNewLDAPMessage(const ldap_impl::LDAPMessage &message);
+
+    // Writes the request framed and returns the message id it took.
+    int send(const LDAPMessage &request);
+    int nextMessageId() { return m_nextMessageId++; }
+    void setState(int state);
+    // State SocketError for good: the socket is cut off and closed.
+    void fail();
+    // Delivers at most one message, so that a long answer leaves the event
+    // loop a turn between messages, and schedules the next pass after one.
+    void readingPass();
+    void scheduleReadingPass();
+
+    int m_state = Disconnected;
+    LDAPSocket *m_socket;
+    QByteArray m_readBuffer;
+    int m_nextMessageId = 1;
+    bool m_isReadingPassScheduled = false;
+};
+
+} // namespace ldap_impl
