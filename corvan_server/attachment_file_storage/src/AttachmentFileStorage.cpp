@@ -1,23 +1,13 @@
 #include "AttachmentFileStorage.h"
 
 #include "AttachmentFileStorageImpl.h"
+#include "CorvanServer.h"
 
-namespace {
-
-const QString AttachmentFileStorageObjectName = QStringLiteral("AttachmentFileStorage");
-
-} // namespace
-
-AttachmentFileStorage::AttachmentFileStorage(QObject *parent)
-    : QObject(parent)
+AttachmentFileStorage *AttachmentFileStorage::instance(CorvanServer *server)
 {
-    setObjectName(AttachmentFileStorageObjectName);
-}
-
-AttachmentFileStorage *AttachmentFileStorage::instance(QObject *parent)
-{
-    if (auto *storage = parent->findChild<AttachmentFileStorage *>(AttachmentFileStorageObjectName,
-                                                                   Qt::FindDirectChildrenOnly))
+    using attachment_file_storage_impl::AttachmentFileStorageImpl;
+    if (auto *storage = server->findChild<AttachmentFileStorageImpl *>(AttachmentFileStorageImpl::ObjectName,
+                                                                       Qt::FindDirectChildrenOnly))
         return storage;
-    return new attachment_file_storage_impl::AttachmentFileStorageImpl(parent);
+    return new AttachmentFileStorageImpl(server);
 }

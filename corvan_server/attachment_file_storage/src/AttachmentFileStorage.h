@@ -1,20 +1,39 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
+#include <QSharedPointer>
+#include <QString>
 
-// Keeps the files of attachments under the server's attachments directory.
-// One per server, a child of the server found by its object name.
-//
-// Stand-in: the storage itself is not built yet; its operations arrive
-// with it, behind this interface.
+class CorvanServer;
+class QFile;
+
+// The one way to the files of attachments: each attachment's content and
+// its thumbnail live under the server's attachments directory, at paths
+// made from the attachment id alone. One per server, a direct child of the
+// server found by its object name. Main thread only.
 class AttachmentFileStorage : public QObject
 {
     Q_OBJECT
 
 public:
-    // The parent's storage, created as its child on the first call.
-    static AttachmentFileStorage *instance(QObject *parent);
+    // The server's storage, created as its child on the first call.
+    static AttachmentFileStorage *instance(CorvanServer *server);
+
+    // Touches no file.
+    virtual QString filePath(qint64 attachmentId) = 0;
+    // Removes the file and its thumbnail, then the directories above them
+    // that became empty. True when nothing is left of either.
+    virtual bool deleteFile(qint64 attachmentId) = 0;
+    // The whole-file writers replace or create the file atomically: no
+    // partial file ever stands at the final path.
+    virtual bool writeFile(qint64 attachmentId, const QByteArray &content) = 0;
+    // Copies the source; false when the attachment's file exists already.
+    virtual bool importFile(qint64 attachmentId, QSharedPointer<QFile> sourceFile) = 0;
+    virtual bool writeThumbnail(qint64 attachmentId, const QByteArray &content) = 0;
+    // *content is assigned only on success.
+    virtual bool readThumbnail(qint64 attachmentId, QByteArray *content) = 0;
 
 protected:
-    explicit AttachmentFileStorage(QObject *parent);
+    explicit AttachmentFileStorage(QObject *parent) : QObject(parent) {}
 };

@@ -1,10 +1,137 @@
 #include "AttachmentFileStorageImpl.h"
 
+#include "CorvanServer.h"
+#include "EngineEventHandler.h"
+#include "FileUtil.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+
 namespace attachment_file_storage_impl {
 
-AttachmentFileStorageImpl::AttachmentFileStorageImpl(QObject *parent)
-    : AttachmentFileStorage(parent)
+AttachmentFileStorageImpl::AttachmentFileStorageImpl(CorvanServer *server)
+    : AttachmentFileStorage(server)
+    , m_server(server)
 {
+    new EngineEventHandler(this);
+    setObjectName(ObjectName);
+}
+
+QString AttachmentFileStorageImpl::filePath(qint64 attachmentId)
+{
+    return composeFilePath(attachmentId, m_server->settings().attachmentsDirPath());
+}
+
+QString AttachmentFileStorageImpl::composeFilePath(qint64 attachmentId, const QString &attachmentsDir)
+{
+    const qint64 littleEndianId = qToLittleEndian(attachmentId);
+    const QByteArray hash =
+        QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char *>(&littleEndianId), sizeof littleEndianId),
+                                 QCryptographicHash::Sha1)
+            .toHex();
+    const QString h = QString::fromLatin1(hash);
+    return attachmentsDir + QLatin1Char('/') + h.left(2) + QLatin1Char('/') + h.mid(2, 2) + QLatin1Char('/') + h.mid(4);
+}
+
+QString AttachmentFileStorageImpl::thumbnailFilePath(qint64 attachmentId)
+{
+    return filePath(attachmentId) + ThumbnailSuffix;
+}
+
+bool AttachmentFileStorageImpl::ensureDirectoryExists(const QString &dirPath)
+{
+    if (QDir::isRelativePath(dirPath))
+        return false;
+    if (QFileInfo(dirPath).isDir())
+        return true;
+    QDir().mkpath(QFileInfo(dirPath).absoluteFilePath());
+    return QFileInfo(dirPath).isDir();
+}
+
+bool AttachmentFileStorageImpl::deleteFileAndEmptyParentDirs(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (!QFile::remove(info.absoluteFilePath()))
+        return false;
+    // The two hex levels and the attachments directory itself; rmdir leaves
+    // a directory that still holds anything, hidden entries included.
+    QDir dir = info.absoluteDir();
+    for (int level = 0; level < 3; ++level) {
+        const QString dirPath = dir.absolutePath();
+        if (!dir.cdUp() || !dir.rmdir(dirPath))
+            break;
+    }
+    return true;
+}
+
+bool AttachmentFileStorageImpl::deleteFile(qint64 attachmentId)
+{
+    // The thumbnail goes with its file: nothing else ever removes it.
+    const bool isThumbnailDeleted = deleteFileAndEmptyParentDirs(thumbnailFilePath(attachmentId));
+    const bool isFileDeleted = deleteFileAndEmptyParentDirs(filePath(attachmentId));
+    return isFileDeleted && isThumbnailDeleted;
+}
+
+bool AttachmentFileStorageImpl::writeWholeFile(const QString &path, const QByteArray &content)
+{
+    if (!ensureDirectoryExists(path.left(path.lastIndexOf(QLatin1Char('/')))))
+        return false;
+    return FileUtil::writeAll(path, content);
+}
+
+bool AttachmentFileStorageImpl::writeFile(qint64 attachmentId, const QByteArray &content)
+{
+    return writeWholeFile(filePath(attachmentId), content);
+}
+
+bool AttachmentFileStorageImpl::writeThumbnail(qint64 attachmentId, const QByteArray &content)
+{
+    return writeWholeFile(thumbnailFilePath(attachmentId), content);
+}
+
+bool AttachmentFileStorageImpl::importFile(qint64 attachmentId, QSharedPointer<QFile> sourceFile)
+{
+    if (sourceFile.isNull() || sourceFile->size() <= 0)
+        return false;
+    const QString path = filePath(attachmentId);
+    const QFileInfo target(path);
+    if (!ensureDirectoryExists(target.absolutePath()))
+        return false;
+    if (target.exists() || target.isSymLink())
+        return false;
+    // Copied beside the final path and renamed when complete: a copy cut
+    // short never stands where it would block every later import.
+    sourceFile->close();
+    if (!sourceFile->open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile copy(path);
+    bool isCopied = copy.open(QIODevice::WriteOnly);
+    constexpr qint64 BlockSize = 1048576;
+    QByteArray block(BlockSize, Qt::Uninitialized);
+    while (isCopied) {
+        const qint64 read = sourceFile->read(block.data(), BlockSize);
+        if (read <= 0) {
+            isCopied = read == 0;
+            break;
+        }
+        isCopied = copy.write(block.constData(), read) == read;
+    }
+    sourceFile->close();
+    return isCopied && copy.commit();
+}
+
+bool AttachmentFileStorageImpl::readThumbnail(qint64 attachmentId, QByteArray *content)
+{
+    const QFileInfo thumbnail(thumbnailFilePath(attachmentId));
+    if (!thumbnail.isFile())
+        return false;
+    return FileUtil::readAll(thumbnail.absoluteFilePath(), content);
 }
 
 } // namespace attachment_file_storage_impl

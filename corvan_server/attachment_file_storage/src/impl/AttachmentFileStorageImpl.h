@@ -2,15 +2,46 @@
 
 #include "AttachmentFileStorage.h"
 
+class CorvanServer;
+
 namespace attachment_file_storage_impl {
 
-// Stand-in until the attachment file storage is built: holds no files.
+// Attachment file h lies at <attachments>/h[0..2)/h[2..4)/h[4..40), where h
+// is the lower-case hex SHA-1 of the id's 8 little-endian bytes; its
+// thumbnail beside it with "_thumb.png" appended. The attachments directory
+// is read from the server's settings at every use.
 class AttachmentFileStorageImpl : public AttachmentFileStorage
 {
     Q_OBJECT
 
 public:
-    explicit AttachmentFileStorageImpl(QObject *parent);
+    static inline const QString ObjectName = QStringLiteral("attachment_file_storage_impl::AttachmentFileStorageImpl");
+    static constexpr QLatin1StringView ThumbnailSuffix{"_thumb.png"};
+
+    explicit AttachmentFileStorageImpl(CorvanServer *server);
+
+    QString filePath(qint64 attachmentId) override;
+    bool deleteFile(qint64 attachmentId) override;
+    bool writeFile(qint64 attachmentId, const QByteArray &content) override;
+    bool importFile(qint64 attachmentId, QSharedPointer<QFile> sourceFile) override;
+    bool writeThumbnail(qint64 attachmentId, const QByteArray &content) override;
+    bool readThumbnail(qint64 attachmentId, QByteArray *content) override;
+
+    static QString composeFilePath(qint64 attachmentId, const QString &attachmentsDir);
+    QString thumbnailFilePath(qint64 attachmentId);
+    // False for a relative path, or when the directory cannot be made.
+    static bool ensureDirectoryExists(const QString &dirPath);
+    // Removes the file, then up to three directory levels above it that are
+    // really empty. False when the file stays.
+    static bool deleteFileAndEmptyParentDirs(const QString &path);
+
+    CorvanServer *server() const { return m_server; }
+
+private:
+    // The whole-file write shared by the file and its thumbnail.
+    static bool writeWholeFile(const QString &path, const QByteArray &content);
+
+    CorvanServer *m_server;
 };
 
 } // namespace attachment_file_storage_impl

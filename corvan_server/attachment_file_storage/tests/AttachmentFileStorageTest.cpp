@@ -1,0 +1,184 @@
+#include "AttachmentStorageFixture.h"
+#include "LogCapture.h"
+#include "TestApplication.h"
+#include "RoomEngine.h"
+#include "UserDeletedEngineEvent.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QTemporaryFile>
+#include <QTest>
+
+// The file layout and the whole-file operations, on disk.
+class AttachmentFileStorageTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Every entry below the folder, relative to it, sorted; hidden ones too.
+    static QStringList entriesBelow(const QString &folder)
+    {
+        QStringList entries;
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            entries.append(QDir(folder).relativeFilePath(it.next()));
+        entries.sort();
+        return entries;
+    }
+
+private slots:
+    void instanceIsOnePerServer()
+    {
+        AttachmentStorageFixture f;
+        QCOMPARE(AttachmentFileStorage::instance(f.server.get()), f.storage);
+        QCOMPARE(f.storage->parent(), f.server.get());
+        QCOMPARE(f.storage->objectName(), QStringLiteral("attachment_file_storage_impl::AttachmentFileStorageImpl"));
+    }
+
+    void filePathFollowsTheHashOfTheId_data()
+    {
+        QTest::addColumn<qint64>("attachmentId");
+        QTest::addColumn<QString>("relativePath");
+        // SHA-1 of the id's 8 bytes, least significant first.
+        QTest::newRow("1") << qint64(1) << "3d/a8/9ee273be13437e7ecf760f3fbd4dc0e8d1fe";
+        QTest::newRow("high byte only") << qint64(0x0100000000000000) << "cb/47/3678976f425d6ec1339838f11011007ad27d";
+        QTest::newRow("-1") << qint64(-1) << "be/67/3e8a56eaa9d8c1d35064866701c11ef8e089";
+    }
+    void filePathFollowsTheHashOfTheId()
+    {
+        QFETCH(qint64, attachmentId);
+        QFETCH(QString, relativePath);
+        AttachmentStorageFixture f;
+        QCOMPARE(f.storage->filePath(attachmentId), f.attachmentsDir + QLatin1Char('/') + relativePath);
+        QVERIFY(!QFileInfo::exists(f.attachmentsDir));
+    }
+
+    void writeDeleteAndDirectories()
+    {
+        AttachmentStorageFixture f;
+        const QString storageDir = QFileInfo(f.attachmentsDir).absolutePath();
+        QVERIFY(f.storage->deleteFile(1));
+        QVERIFY(f.storage->writeFile(1, QByteArray()));
+        QCOMPARE(f.fileContent(1), QByteArray());
+        QVERIFY(f.storage->writeFile(1, "content"));
+        QVERIFY(f.storage->writeThumbnail(1, "png"));
+        QVERIFY(f.storage->writeFile(2, "two"));
+        QCOMPARE(entriesBelow(storageDir),
+                 QStringList({"attachments", "attachments/3d", "attachments/3d/a8",
+                              "attachments/3d/a8/9ee273be13437e7ecf760f3fbd4dc0e8d1fe",
+                              "attachments/3d/a8/9ee273be13437e7ecf760f3fbd4dc0e8d1fe_thumb.png", "attachments/b0",
+                              "attachments/b0/aa", "attachments/b0/aa/" + QFileInfo(f.storage->filePath(2)).fileName()}));
+
+        // The thumbnail goes with its file, and the directories that held nothing else.
+        QVERIFY(f.storage->deleteFile(1));
+        QCOMPARE(entriesBelow(storageDir).size(), 4);
+        QVERIFY(QFileInfo::exists(f.storage->filePath(2)));
+        // The last file takes the attachments directory with it; writing comes back.
+        QVERIFY(f.storage->deleteFile(2));
+        QCOMPARE(entriesBelow(storageDir), QStringList());
+        QVERIFY(f.storage->writeFile(2, "again"));
+        QCOMPARE(f.fileContent(2), QByteArray("again"));
+    }
+
+    void deleteLeavesDirectoriesThatHoldAnything()
+    {
+        AttachmentStorageFixture f;
+        QVERIFY(f.storage->writeFile(1, "content"));
+        const QString dir = QFileInfo(f.storage->filePath(1)).absolutePath();
+        QFile hidden(dir + QStringLiteral("/.kept"));
+        QVERIFY(hidden.open(QIODevice::WriteOnly));
+        hidden.close();
+        QVERIFY(f.storage->deleteFile(1));
+        QVERIFY(!QFileInfo::exists(f.storage->filePath(1)));
+        QVERIFY(hidden.exists());
+    }
+
+    void writersFailWhereTheDirectoryCannotBeMade()
+    {
+        AttachmentStorageFixture f;
+        QVERIFY(QDir().mkpath(QFileInfo(f.attachmentsDir).absolutePath()));
+        QFile blocker(f.attachmentsDir);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QVERIFY(!f.storage->writeFile(1, "content"));
+        QVERIFY(!f.storage->writeThumbnail(1, "png"));
+        QTemporaryFile source;
+        QVERIFY(source.open());
+        source.write("source");
+        QVERIFY(!f.storage->importFile(1, QSharedPointer<QFile>(new QFile(source.fileName()))));
+    }
+
+    void importFile_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<bool>("isTargetThere");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("copied") << QByteArray(3000000, 'x') << false << true << QByteArray(3000000, 'x');
+        QTest::newRow("empty source") << QByteArray() << false << false << QByteArray("<no file>");
+        QTest::newRow("never overwrites") << QByteArray("new") << true << false << QByteArray("old");
+    }
+    void importFile()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(bool, isTargetThere);
+        QFETCH(bool, result);
+        QFETCH(QByteArray, content);
+        AttachmentStorageFixture f;
+        if (isTargetThere)
+            QVERIFY(f.storage->writeFile(1, "old"));
+        QTemporaryFile sourceFile;
+        QVERIFY(sourceFile.open());
+        sourceFile.write(source);
+        sourceFile.flush();
+        auto shared = QSharedPointer<QFile>(new QFile(sourceFile.fileName()));
+        QCOMPARE(f.storage->importFile(1, shared), result);
+        QCOMPARE(f.fileContent(1), content);
+        QVERIFY(QFileInfo::exists(sourceFile.fileName()));
+        // Nothing but the file itself is left beside it.
+        const QString dir = QFileInfo(f.storage->filePath(1)).absolutePath();
+        QCOMPARE(entriesBelow(dir).size(), result || isTargetThere ? 1 : 0);
+        if (source.isEmpty())
+            QVERIFY(!QFileInfo::exists(f.attachmentsDir));
+        QVERIFY(!f.storage->importFile(2, QSharedPointer<QFile>()));
+    }
+
+    void readThumbnail()
+    {
+        AttachmentStorageFixture f;
+        QByteArray content("untouched");
+        QVERIFY(!f.storage->readThumbnail(1, &content));
+        QVERIFY(QDir().mkpath(f.storage->filePath(1) + QStringLiteral("_thumb.png")));
+        QVERIFY(!f.storage->readThumbnail(1, &content));
+        QCOMPARE(content, QByteArray("untouched"));
+        QVERIFY(f.storage->writeThumbnail(2, "png bytes"));
+        QVERIFY(f.storage->readThumbnail(2, &content));
+        QCOMPARE(content, QByteArray("png bytes"));
+    }
+
+    // The engine deletes attachments one by one, or by the list of a
+    // deleted user, room or history; each deletion takes its files.
+    void engineDeletionsTakeTheFiles()
+    {
+        AttachmentStorageFixture f;
+        for (qint64 attachmentId : {1, 2, 3}) {
+            f.addAttachment(attachmentId, 1);
+            QVERIFY(f.storage->writeFile(attachmentId, "x"));
+        }
+        QVERIFY(f.storage->writeThumbnail(3, "png"));
+        f.attachments()->deleteAttachmentByAttachmentId(3);
+        QVERIFY(!QFileInfo::exists(f.storage->filePath(3)));
+        QVERIFY(!QFileInfo::exists(f.storage->filePath(3) + QStringLiteral("_thumb.png")));
+        f.data.engine->roomEngine()->deleteRoomByRoomId(AttachmentStorageFixture::RoomId);
+        QVERIFY(!QFileInfo::exists(f.attachmentsDir));
+
+        LogCapture log;
+        emit f.data.engine->engineEvent(UserDeletedEngineEvent(1, {4, 5, 6}, {}));
+        QCOMPARE(log.lines(), QStringList({"debug Attachment file deleted for attachmentId: 4",
+                                           "debug Attachment file deleted for attachmentId: 5",
+                                           "debug Attachment file deleted for attachmentId: 6"}));
+    }
+};
+
+CORVAN_TEST_APPLICATION_MAIN(AttachmentFileStorageTest)
+#include "AttachmentFileStorageTest.moc"
