@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// A mailbox and its display name.
+class EmailAddress
+{
+public:
+    EmailAddress() = default;
+    EmailAddress(const QString &address, const QString &name);
+
+    // True when the address can go into an SMTP command and a header as it
+    // is: no control character, CR or LF, and no angle bracket that would
+    // end the <...> around it.
+    bool isSendable() const;
+
+    bool m_isNull = true;
+    QString m_address;
+    QString m_name;
+};

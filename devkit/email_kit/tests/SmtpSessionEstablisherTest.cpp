@@ -1,0 +1,166 @@
+#include "LogCapture.h"
+#include "MailFixture.h"
+#include "SmtpClient.h"
+#include "TestApplication.h"
+
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+// A plain SMTP peer that answers each command line with the reply of the
+// first rule whose prefix starts the line ("250 OK" without one), and takes
+// the mail content after a 354. It records the lines it receives, the
+// content as "<content>".
+class ScriptedSmtpPeer : public QObject
+{
+public:
+    using Rules = QList<QPair<QByteArray, QByteArray>>;
+
+    ScriptedSmtpPeer(const QByteArray &greeting, const Rules &rules)
+        : m_greeting(greeting)
+        , m_rules(rules)
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            m_socket = m_server.nextPendingConnection();
+            connect(m_socket, &QTcpSocket::readyRead, this, [this] { onReadyRead(); });
+            m_socket->write(m_greeting);
+        });
+        (void)m_server.listen(QHostAddress::LocalHost);
+    }
+
+    quint16 port() const { return m_server.serverPort(); }
+    QStringList received() const { return m_received; }
+
+private:
+    void onReadyRead()
+    {
+        m_buffer += m_socket->readAll();
+        for (;;) {
+            if (m_isReadingContent) {
+                const qsizetype end = m_buffer.indexOf("\r\n.\r\n");
+                if (end < 0)
+                    return;
+                m_buffer.remove(0, end + 5);
+                m_isReadingContent = false;
+                m_received.append(QStringLiteral("<content>"));
+                m_socket->write("250 Queued\r\n");
+                continue;
+            }
+            const qsizetype end = m_buffer.indexOf("\r\n");
+            if (end < 0)
+                return;
+            const QByteArray line = m_buffer.left(end);
+            m_buffer.remove(0, end + 2);
+            m_received.append(QString::fromLatin1(line));
+            QByteArray reply = "250 OK\r\n";
+            for (const auto &rule : m_rules) {
+                if (line.startsWith(rule.first)) {
+                    reply = rule.second;
+                    break;
+                }
+            }
+            m_isReadingContent = reply.startsWith("354");
+            m_socket->write(reply);
+        }
+    }
+
+    QTcpServer m_server;
+    QByteArray m_greeting;
+    Rules m_rules;
+    QPointer<QTcpSocket> m_socket;
+    QByteArray m_buffer;
+    bool m_isReadingContent = false;
+    QStringList m_received;
+};
+
+} // namespace
+
+class SmtpSessionEstablisherTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void session_data()
+    {
+        QTest::addColumn<QByteArray>("greeting");
+        QTest::addColumn<ScriptedSmtpPeer::Rules>("rules");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QStringList>("received");
+
+        const QByteArray plain = "AUTH PLAIN AG1haWxlcgBzZWNyZXQ=";
+        const QStringList mail = {"MAIL FROM: <sender@example.test>", "RCPT TO: <rcpt@example.test>", "DATA",
+                                  "<content>"};
+        const QPair<QByteArray, QByteArray> data = {"DATA", "354 Go on\r\n"};
+        const QPair<QByteArray, QByteArray> authOk = {"AUTH PLAIN", "235 Fine\r\n"};
+        const QPair<QByteArray, QByteArray> ehloPlain = {"EHLO", "250-peer\r\n250 AUTH LOGIN PLAIN\r\n"};
+
+        QTest::newRow("greeting of two lines, AUTH PLAIN chosen over LOGIN")
+            << QByteArray("220-first\r\n220 second\r\n") << ScriptedSmtpPeer::Rules{ehloPlain, authOk, data}
+            << "m: NoError" << QStringList{"EHLO 127.0.0.1", plain} + mail;
+        QTest::newRow("plain in lower case")
+            << QByteArray("220 hi\r\n")
+            << ScriptedSmtpPeer::Rules{{"EHLO", "250-peer\r\n250-AUTH login plain\r\n250 HELP\r\n"}, authOk, data}
+            << "m: NoError" << QStringList{"EHLO 127.0.0.1", plain} + mail;
+        QTest::newRow("AUTH LOGIN without an AUTH line")
+            << QByteArray("220 hi\r\n")
+            << ScriptedSmtpPeer::Rules{{"EHLO", "250 peer\r\n"},
+                                       {"AUTH LOGIN", "334 VXNlcm5hbWU6\r\n"},
+                                       {"bWFpbGVy", "334 UGFzc3dvcmQ6\r\n"},
+                                       {"c2VjcmV0", "235 Fine\r\n"},
+                                       data}
+            << "m: NoError" << QStringList{"EHLO 127.0.0.1", "AUTH LOGIN", "bWFpbGVy", "c2VjcmV0"} + mail;
+        QTest::newRow("AUTH LOGIN refused with 502")
+            << QByteArray("220 hi\r\n")
+            << ScriptedSmtpPeer::Rules{{"EHLO", "250 AUTH LOGIN\r\n"}, {"AUTH LOGIN", "502 No\r\n"}}
+            << "m: SmtpServerError" << QStringList{"EHLO 127.0.0.1", "AUTH LOGIN"};
+        QTest::newRow("AUTH LOGIN asks for something else")
+            << QByteArray("220 hi\r\n")
+            << ScriptedSmtpPeer::Rules{{"EHLO", "250 AUTH LOGIN\r\n"}, {"AUTH LOGIN", "334 UmVhbG06\r\n"}}
+            << "m: SmtpServerError" << QStringList{"EHLO 127.0.0.1", "AUTH LOGIN"};
+        QTest::newRow("AUTH PLAIN refused with 535")
+            << QByteArray("220 hi\r\n") << ScriptedSmtpPeer::Rules{ehloPlain, {"AUTH PLAIN", "535 Bad\r\n"}}
+            << "m: AuthError" << QStringList{"EHLO 127.0.0.1", plain};
+        QTest::newRow("greeting refused") << QByteArray("554 Go away\r\n") << ScriptedSmtpPeer::Rules{}
+                                          << "m: SmtpServerError" << QStringList();
+        QTest::newRow("EHLO refused") << QByteArray("220 hi\r\n")
+                                      << ScriptedSmtpPeer::Rules{{"EHLO", "502 What\r\n"}} << "m: SmtpServerError"
+                                      << QStringList{"EHLO 127.0.0.1"};
+        // Only the expected code counts; the refused transaction is reset.
+        QTest::newRow("251 to RCPT TO")
+            << QByteArray("220 hi\r\n")
+            << ScriptedSmtpPeer::Rules{ehloPlain, authOk, {"RCPT", "251 Forwarded\r\n"}, data} << "m: SmtpServerError"
+            << QStringList{"EHLO 127.0.0.1", plain, "MAIL FROM: <sender@example.test>",
+                           "RCPT TO: <rcpt@example.test>", "RSET"};
+        QTest::newRow("content refused")
+            << QByteArray("220 hi\r\n") << ScriptedSmtpPeer::Rules{ehloPlain, authOk, {"DATA", "451 Later\r\n"}}
+            << "m: SmtpServerError" << QStringList{"EHLO 127.0.0.1", plain} + mail.mid(0, 3) + QStringList{"RSET"};
+    }
+
+    void session()
+    {
+        QFETCH(QByteArray, greeting);
+        QFETCH(ScriptedSmtpPeer::Rules, rules);
+        QFETCH(QString, outcome);
+        QFETCH(QStringList, received);
+
+        ScriptedSmtpPeer peer(greeting, rules);
+        QVERIFY(peer.port() != 0);
+        LogCapture log;
+        QObject owner;
+        SmtpClient *client = SmtpClient::create(SmtpClientConfig(SmtpClientConfig::Smtp, QStringLiteral("127.0.0.1"),
+                                                                 peer.port(), QStringLiteral("mailer"),
+                                                                 QStringLiteral("secret"), true),
+                                                QString(), &owner);
+        MailOutcomes outcomes(client);
+        QVERIFY(client->send(makeMailTo({QStringLiteral("rcpt@example.test")}), QStringLiteral("m")));
+        QVERIFY(outcomes.waitFor(1));
+        QCOMPARE(outcomes.list(), QStringList{outcome});
+        QCOMPARE(peer.received(), received);
+    }
+};
+
+CORVAN_TEST_APPLICATION_MAIN(SmtpSessionEstablisherTest)
+#include "SmtpSessionEstablisherTest.moc"
