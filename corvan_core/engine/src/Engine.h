@@ -49,4 +49,8 @@ public:
 
 signals:
     void engineEvent(const EngineEvent &event);
+    // The storage's turn transaction (Storage): what reports a write of the
+    // turn leaves only once it has ended committed.
+    void writeTransactionOpened();
+    void writeTransactionEnded(bool isCommitted);
 };

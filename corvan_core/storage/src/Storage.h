@@ -39,4 +39,12 @@ public:
     // Hooks of a caching storage; the SQL storage has nothing to clear or save.
     virtual void clearCache() {}
     virtual void saveCache() {}
+
+signals:
+    // The turn's first write opened its transaction; what reports a write
+    // waits for writeTransactionEnded.
+    void writeTransactionOpened();
+    // The turn's COMMIT ran: isCommitted is false when it failed, and then
+    // nothing of the turn may be reported as stored.
+    void writeTransactionEnded(bool isCommitted);
 };

@@ -8,6 +8,7 @@
 #include "PushNotificationSender.h"
 #include "SslCertificateManager.h"
 #include "TcpConnection.h"
+#include "TcpConnectionOutbox.h"
 #include "TcpConnectionPool.h"
 #include "TcpListener.h"
 #include "UserSession.h"
@@ -29,6 +30,11 @@ CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine,
     , m_engine(engine)
 {
     m_tcpConnectionPool = new TcpConnectionPool(this);
+    // Answers and events of a turn that writes leave after its COMMIT.
+    connect(m_engine, &Engine::writeTransactionOpened, m_tcpConnectionPool->outbox(),
+            &TcpConnectionOutbox::holdUntilCommit);
+    connect(m_engine, &Engine::writeTransactionEnded, m_tcpConnectionPool->outbox(),
+            &TcpConnectionOutbox::onWriteTransactionEnded);
     // Dropped on a user change before anything that reads it hears of it.
     m_adminUserIdsCache = new AdminUserIdsCache(m_engine, this);
     m_userSessionPool = new UserSessionPool(this, this);
@@ -39,7 +45,6 @@ CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine,
     // Next: the health probe.
     m_sslCertificateManager = new SslCertificateManager(m_settings.sslCertificate(), m_engine, this);
     qRegisterMetaType<QSharedPointer<NetworkMessage>>();
-    qRegisterMetaType<QSharedPointer<const OutgoingNetworkMessage>>();
     new UserSessionInfoWatcher(this, this);
     new UserSessionPreserver(this, this);
     new EngineEventHandler(this, this);

@@ -1,6 +1,7 @@
 #include "TcpConnection.h"
 
 #include "ByteArrayUtil.h"
+#include "TcpConnectionOutbox.h"
 #include "TcpSocketWorker.h"
 #include "TcpSocketWorkerThread.h"
 
@@ -9,17 +10,16 @@
 using client_server_protocol::NetworkMessage;
 using tcp_connection_impl::TcpSocketWorker;
 
-TcpConnection::TcpConnection(QTcpSocket *socket, QObject *parent)
+TcpConnection::TcpConnection(QTcpSocket *socket, TcpConnectionOutbox *outbox, QObject *parent)
     : QObject(parent)
     , m_id(ByteArrayUtil::generateRandomBytes(IdSize))
     , m_peerAddress(socket->peerAddress())
+    , m_outbox(outbox)
 {
     auto *worker = new TcpSocketWorker(socket);
     m_worker = worker;
     m_undeliveredMessages = worker->undeliveredMessages();
     // Connected before the worker starts, so its first messages find us.
-    connect(this, &TcpConnection::sendToClientWithDeletionRequested, worker,
-            &TcpSocketWorker::sendToClientWithDeletion);
     connect(worker, &TcpSocketWorker::networkMessageCreated, this, &TcpConnection::onNetworkMessageCreated);
     connect(worker, &TcpSocketWorker::disconnectedFromHost, this, &TcpConnection::onDisconnectedFromHost);
     tcp_connection_impl::moveToRandomSocketWorkerThread(worker);
@@ -29,8 +29,7 @@ TcpConnection::TcpConnection(QTcpSocket *socket, QObject *parent)
 TcpConnection::~TcpConnection()
 {
     emit isAboutToBeDestroyed(this);
-    if (m_worker)
-        m_worker->deleteLater();
+    m_outbox->close(this);
     qDebug() << "TcpConnection destroyed";
 }
 
@@ -54,7 +53,13 @@ void TcpConnection::setUserSessionId(const QByteArray &userSessionId)
 
 void TcpConnection::sendToClientShared(const QSharedPointer<const OutgoingNetworkMessage> &message)
 {
-    emit sendToClientWithDeletionRequested(message);
+    m_outbox->send(this, message);
+}
+
+void TcpConnection::abort()
+{
+    if (m_worker)
+        QMetaObject::invokeMethod(m_worker, &TcpSocketWorker::abortConnection, Qt::QueuedConnection);
 }
 
 void TcpConnection::sendToClient(const NetworkMessage &networkMessage)
@@ -65,7 +70,7 @@ void TcpConnection::sendToClient(const NetworkMessage &networkMessage)
 void TcpConnection::sendToClientWithDeletion(NetworkMessage *networkMessage)
 {
     if (networkMessage)
-        emit sendToClientWithDeletionRequested(QSharedPointer<const OutgoingNetworkMessage>::create(networkMessage));
+        m_outbox->send(this, QSharedPointer<const OutgoingNetworkMessage>::create(networkMessage));
 }
 
 void TcpConnection::onNetworkMessageCreated(QSharedPointer<NetworkMessage> message)

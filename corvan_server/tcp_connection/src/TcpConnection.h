@@ -13,6 +13,7 @@
 #include <memory>
 
 class QTcpSocket;
+class TcpConnectionOutbox;
 
 namespace tcp_connection_impl {
 class TcpSocketWorker;
@@ -23,7 +24,8 @@ class TcpSocketWorker;
 // session it was bound to at login. Its socket lives with a socket worker
 // in a worker thread; messages cross as shared pointers on queued signals.
 // Created (version -1, no session), handshaken (receives list sends), then
-// bound; never backwards.
+// bound; never backwards. What it sends waits in the outbox until the turn
+// ends and its writes are committed.
 class TcpConnection : public QObject
 {
     Q_OBJECT
@@ -31,7 +33,7 @@ class TcpConnection : public QObject
 public:
     static constexpr int IdSize = 16;
 
-    TcpConnection(QTcpSocket *socket, QObject *parent);
+    TcpConnection(QTcpSocket *socket, TcpConnectionOutbox *outbox, QObject *parent);
     ~TcpConnection() override;
 
     const QByteArray &id() const { return m_id; }
@@ -45,9 +47,10 @@ public:
 
     // Shares a message already on its way to other clients.
     void sendToClientShared(const QSharedPointer<const OutgoingNetworkMessage> &message);
+    // Closes the socket; the connection then goes as on any disconnection.
+    void abort();
 
 signals:
-    void sendToClientWithDeletionRequested(QSharedPointer<const OutgoingNetworkMessage> message);
     void userSessionIdSet(TcpConnection *signalSender);
     // The message is valid only during the emission.
     void networkMessage(const client_server_protocol::NetworkMessage &networkMessage, TcpConnection *signalSender);
@@ -65,6 +68,8 @@ public:
     Q_INVOKABLE void onDisconnectedFromHost();
 
 private:
+    friend class TcpConnectionOutbox;
+
     QByteArray m_id;
     qint32 m_clientProtocolVersion = -1;
     QByteArray m_userSessionId;
@@ -74,4 +79,7 @@ private:
     // messages wait for this thread.
     std::shared_ptr<std::atomic<int>> m_undeliveredMessages;
     QHostAddress m_peerAddress;
+    TcpConnectionOutbox *m_outbox;
+    // Where the outbox keeps this connection's frames of the turn (-1: none).
+    qsizetype m_outboxIndex = -1;
 };

@@ -1,9 +1,11 @@
 #include "TcpConnectionPool.h"
 
 #include "TcpConnection.h"
+#include "TcpConnectionOutbox.h"
 
 TcpConnectionPool::TcpConnectionPool(QObject *parent)
     : QObject(parent)
+    , m_outbox(new TcpConnectionOutbox(this))
 {
 }
 
@@ -31,7 +33,7 @@ TcpConnectionList TcpConnectionPool::connectionsByUserSessionId(const QByteArray
 
 void TcpConnectionPool::onNewDataFrameConnection(QTcpSocket *socket)
 {
-    auto *connection = new TcpConnection(socket, this);
+    auto *connection = new TcpConnection(socket, m_outbox, this);
     m_connectionsById.insert(connection->id(), connection);
     connect(connection, &TcpConnection::networkMessage, this, &TcpConnectionPool::networkMessage);
     connect(connection, &TcpConnection::disconnectedFromHost, connection, &QObject::deleteLater);

@@ -8,6 +8,7 @@
 #include <QObject>
 
 class TcpConnection;
+class TcpConnectionOutbox;
 class QTcpSocket;
 
 // Makes a TcpConnection of every socket the listener hands over, finds
@@ -27,6 +28,8 @@ public:
     // Most recently bound first.
     TcpConnectionList connectionsByUserSessionId(const QByteArray &userSessionId) const;
     int connectionCount() const { return int(m_connectionsById.size()); }
+    // What every connection of the pool sends goes through it.
+    TcpConnectionOutbox *outbox() const { return m_outbox; }
 
 public slots:
     void onNewDataFrameConnection(QTcpSocket *socket);
@@ -45,6 +48,7 @@ public:
     Q_INVOKABLE void onConnectionIsAboutToBeDestroyed(TcpConnection *connection);
 
 private:
+    TcpConnectionOutbox *m_outbox;
     QHash<QByteArray, TcpConnection *> m_connectionsById;
     QMultiHash<QByteArray, TcpConnection *> m_connectionsByUserSessionId;
 };

@@ -4,6 +4,7 @@
 #include "GreenTimer.h"
 #include "LogCapture.h"
 #include "TcpConnectionList.h"
+#include "TcpConnectionOutbox.h"
 #include "TcpConnectionPool.h"
 #include "TcpListener.h"
 #include "TcpSocketWorker.h"
@@ -451,6 +452,66 @@ private slots:
         for (int i = 0; i < FrameCount; ++i)
             QCOMPARE(m_received.at(i).payload, pingPayload(i));
         QVERIFY(client->isConnected());
+    }
+
+    // While the turn's writes are not committed, what the connections are
+    // sent waits, each connection's in its order; the commit lets it go, a
+    // failed commit closes every connection that was to hear of the turn.
+    // A connection the server ends meanwhile is closed after its frames.
+    void sendsOfAnUncommittedTurnWait_data()
+    {
+        QTest::addColumn<bool>("isCommitted");
+        QTest::newRow("committed") << true;
+        QTest::newRow("commit failed") << false;
+    }
+    void sendsOfAnUncommittedTurnWait()
+    {
+        QFETCH(bool, isCommitted);
+        TcpConnection *a = nullptr;
+        TcpConnection *b = nullptr;
+        TcpConnection *going = nullptr;
+        const auto clientA = connectClient(&a);
+        const auto clientB = connectClient(&b);
+        const auto goingClient = connectClient(&going);
+        QVERIFY(clientA && clientB && goingClient);
+
+        TcpConnectionOutbox *outbox = m_pool->outbox();
+        outbox->holdUntilCommit();
+        const ServerErrorEvent event(QStringLiteral("room event"));
+        a->sendToClient(TcpPingRequest(1, 1, 0));
+        TcpConnectionList{a, b, going}.sendToClient(event);
+        a->sendToClient(TcpPingRequest(2, 2, 0));
+        delete going;
+        QTest::qWait(200);
+        QCOMPARE(clientA->payloadCount(), 0);
+        QCOMPARE(clientB->payloadCount(), 0);
+        QCOMPARE(goingClient->payloadCount(), 0);
+        QVERIFY(goingClient->isConnected());
+
+        LogCapture capture;
+        outbox->onWriteTransactionEnded(isCommitted);
+        if (isCommitted) {
+            QVERIFY(clientA->waitForPayloads(3));
+            QVERIFY(clientB->waitForPayloads(1));
+            QCOMPARE(clientA->takePayloads(),
+                     (QList<QByteArray>{TcpPingRequest(1, 1, 0).toByteArray(false), event.toByteArray(false),
+                                        TcpPingRequest(2, 2, 0).toByteArray(false)}));
+            QCOMPARE(clientB->takePayloads(), QList<QByteArray>{event.toByteArray(false)});
+            QVERIFY(goingClient->waitForDisconnected());
+            QCOMPARE(goingClient->takePayloads(), QList<QByteArray>{event.toByteArray(false)});
+            QCOMPARE(trafficCriticalLines(capture), QStringList());
+        } else {
+            QVERIFY(clientA->waitForDisconnected());
+            QVERIFY(clientB->waitForDisconnected());
+            QVERIFY(goingClient->waitForDisconnected());
+            QCOMPARE(clientA->payloadCount(), 0);
+            QCOMPARE(clientB->payloadCount(), 0);
+            QCOMPARE(goingClient->payloadCount(), 0);
+            QCOMPARE(trafficCriticalLines(capture),
+                     QStringList{"critical The COMMIT of a turn failed; its answers and events are dropped and the 2 "
+                                 "connections that were to receive them are closed, so that their clients "
+                                 "resynchronise."});
+        }
     }
 
     // The pool goes with connections in the middle of traffic: their

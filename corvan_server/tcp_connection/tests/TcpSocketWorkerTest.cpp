@@ -19,17 +19,26 @@ class TcpSocketWorkerTrickleSocket : public QTcpSocket
 public:
     static constexpr qint64 BytesPerWrite = 16;
 
-    TcpSocketWorkerTrickleSocket() { setOpenMode(QIODevice::ReadWrite); }
+    explicit TcpSocketWorkerTrickleSocket(qint64 bytesPerWrite = BytesPerWrite)
+        : m_bytesPerWrite(bytesPerWrite)
+    {
+        setOpenMode(QIODevice::ReadWrite);
+    }
 
     QByteArray written;
+    int writes = 0;
 
 protected:
     qint64 writeData(const char *data, qint64 size) override
     {
-        const qint64 taken = qMin(size, BytesPerWrite);
+        const qint64 taken = qMin(size, m_bytesPerWrite);
         written.append(data, taken);
+        ++writes;
         return taken;
     }
+
+private:
+    qint64 m_bytesPerWrite;
 };
 
 } // namespace
@@ -51,7 +60,7 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             const TcpPingRequest ping(i, 1000 + i, 0);
             expected.append(DataFrame(ping.toByteArray(false)).toByteArray());
-            worker.sendToClientWithDeletion(QSharedPointer<const OutgoingNetworkMessage>::create(ping.clone()));
+            worker.sendToClient({QSharedPointer<const OutgoingNetworkMessage>::create(ping.clone())});
         }
         const QString retry =
             QStringLiteral("debug Not all data has been sent to the client. Another flushOutBuffer call will be made.");
@@ -63,6 +72,23 @@ private slots:
         const qint64 retries = (expected.size() - 1) / TcpSocketWorkerTrickleSocket::BytesPerWrite + 1 - 5;
         QCOMPARE(capture.lines().count(retry), retries);
         QCOMPARE(worker.statistics().sentBytes, expected.size());
+    }
+
+    // The frames handed over together reach the socket in one write.
+    void batchLeavesInOneWrite()
+    {
+        auto *socket = new TcpSocketWorkerTrickleSocket(1 << 20);
+        tcp_connection_impl::TcpSocketWorker worker(socket);
+        tcp_connection_impl::TcpSocketWorker::Messages batch;
+        QByteArray expected;
+        for (int i = 0; i < 5; ++i) {
+            const TcpPingRequest ping(i, 1000 + i, 0);
+            expected.append(DataFrame(ping.toByteArray(false)).toByteArray());
+            batch.append(QSharedPointer<const OutgoingNetworkMessage>::create(ping.clone()));
+        }
+        worker.sendToClient(batch);
+        QCOMPARE(socket->writes, 1);
+        QCOMPARE(socket->written, expected);
     }
 };
 

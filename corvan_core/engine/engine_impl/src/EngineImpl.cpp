@@ -46,6 +46,8 @@ EngineImpl::EngineImpl(StorageCache *storageCache, QObject *parent)
     , m_serverPropertyEngine(adopt(new ServerPropertyEngineImpl(m_storageCache, this)))
     , m_userSessionSnapshotEngine(adopt(new UserSessionSnapshotEngineImpl(m_storageCache, this)))
 {
+    connect(m_storageCache, &Storage::writeTransactionOpened, this, &Engine::writeTransactionOpened);
+    connect(m_storageCache, &Storage::writeTransactionEnded, this, &Engine::writeTransactionEnded);
 }
 
 template<typename EntityEngineImpl>

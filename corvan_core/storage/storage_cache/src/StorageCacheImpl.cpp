@@ -53,6 +53,14 @@ StorageCacheImpl::StorageCacheImpl(Storage *storage, QObject *parent)
     , m_serverPropertyCache(std::make_unique<ServerPropertyCache>(storage->serverPropertyDao()))
 {
     m_storage->setParent(this);
+    connect(m_storage, &Storage::writeTransactionOpened, this, &Storage::writeTransactionOpened);
+    connect(m_storage, &Storage::writeTransactionEnded, this, [this](bool isCommitted) {
+        // SQLite may have rolled the turn back; what the caches took from it
+        // is read again from the database.
+        if (!isCommitted)
+            clearCache();
+        emit writeTransactionEnded(isCommitted);
+    });
     m_userToRoomRelationCache->setMembershipChangedHandler(
         [textMessageCache = m_textMessageCache.get()](qint64 userId) {
             textMessageCache->onUserToRoomRelationChanged(userId);

@@ -27,6 +27,7 @@ public:
     // Stays owned by the cache. Wrap it in a cursor for one call.
     SQLiteStatement *statement(SqlText sql);
     SQLiteDatabase *database() const { return m_database; }
+    storage_impl::TransactionAutomator *transactionAutomator() const { return m_transactionAutomator.get(); }
 
 private:
     SQLiteDatabase *m_database;

@@ -12,6 +12,7 @@
 #include "ServerPropertyDaoImpl.h"
 #include "SqlStatementCache.h"
 #include "TextMessageDaoImpl.h"
+#include "TransactionAutomator.h"
 #include "UserDaoImpl.h"
 #include "UserPictureDaoImpl.h"
 #include "UserSessionSnapshotDaoImpl.h"
@@ -42,6 +43,10 @@ StorageImpl::StorageImpl(const QString &databaseFilePathName, QObject *parent)
     m_database = std::make_unique<SQLiteDatabase>(databaseFilePathName);
     m_database->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     m_statementCache = std::make_unique<SqlStatementCache>(m_database.get());
+    connect(m_statementCache->transactionAutomator(), &storage_impl::TransactionAutomator::transactionOpened, this,
+            &Storage::writeTransactionOpened);
+    connect(m_statementCache->transactionAutomator(), &storage_impl::TransactionAutomator::transactionEnded, this,
+            &Storage::writeTransactionEnded);
     m_entityIdCounter = std::make_unique<EntityIdCounter>(m_statementCache.get());
     m_daoContext = std::make_unique<DaoContext>(m_statementCache.get(), m_entityIdCounter.get());
 

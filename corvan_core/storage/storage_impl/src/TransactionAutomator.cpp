@@ -35,6 +35,7 @@ void TransactionAutomator::ensureTransaction()
         return;
     // Started first, so a failing BEGIN still leaves a COMMIT for the end of the turn.
     m_commitTimer->start();
+    emit transactionOpened();
     // A COMMIT that failed (a busy database) leaves its transaction open; BEGIN
     // would then fail and lose this write. This turn's COMMIT ends both.
     if (m_database->isAutocommit())
@@ -43,7 +44,13 @@ void TransactionAutomator::ensureTransaction()
 
 void TransactionAutomator::commit()
 {
-    m_database->exec(QStringLiteral("COMMIT"));
+    try {
+        m_database->exec(QStringLiteral("COMMIT"));
+    } catch (const DataLayerException &) {
+        emit transactionEnded(false);
+        throw;
+    }
+    emit transactionEnded(true);
 }
 
 } // namespace storage_impl

@@ -22,6 +22,10 @@ public:
     void ensureTransaction();
     void commit();
 
+signals:
+    void transactionOpened();
+    void transactionEnded(bool isCommitted);
+
 private:
     SQLiteDatabase *m_database;
     // Active exactly while this turn's transaction is open.

@@ -1,8 +1,10 @@
 #include "LogCapture.h"
 #include "TestApplication.h"
+#include "TransactionAutomator.h"
 #include "TurnFixture.h"
 
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -42,6 +44,9 @@ private slots:
         QFETCH(qint64, expectedCommits);
         TurnFixture fixture;
         const qint64 commitsBefore = fixture.commitCount();
+        // What answers the turn's requests waits on these.
+        QSignalSpy opened(fixture.cache->transactionAutomator(), &storage_impl::TransactionAutomator::transactionOpened);
+        QSignalSpy ended(fixture.cache->transactionAutomator(), &storage_impl::TransactionAutomator::transactionEnded);
 
         int inserted = 0;
         for (const QString &turn : turns) {
@@ -68,6 +73,10 @@ private slots:
         }
 
         QCOMPARE(fixture.commitCount() - commitsBefore, expectedCommits);
+        QCOMPARE(opened.size(), expectedCommits);
+        QCOMPARE(ended.size(), expectedCommits);
+        for (const QList<QVariant> &arguments : std::as_const(ended))
+            QCOMPARE(arguments.at(0).toBool(), true);
     }
 
     // A COMMIT refused because another connection still reads leaves SQLite
@@ -82,6 +91,7 @@ private slots:
         // A read transaction holds its shared lock until it ends.
         reader.exec(QStringLiteral("BEGIN TRANSACTION; SELECT v FROM t"));
 
+        QSignalSpy ended(fixture.cache->transactionAutomator(), &storage_impl::TransactionAutomator::transactionEnded);
         QStringList logged;
         {
             LogCapture capture;
@@ -93,6 +103,8 @@ private slots:
             });
             logged = capture.lines();
         }
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.takeFirst().at(0).toBool(), false);
         QCOMPARE(logged.size(), 1);
         QVERIFY2(QRegularExpression(QStringLiteral("^critical DataLayerException at SQLiteDatabase::exec:\\d+ - "
                                                    "database is locked; COMMIT$"))
@@ -114,6 +126,8 @@ private slots:
         }
 
         QCOMPARE(logged, QStringList());
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.takeFirst().at(0).toBool(), true);
         QVERIFY(fixture.database->isAutocommit());
         QCOMPARE(fixture.committedCount(), qint64(2));
     }

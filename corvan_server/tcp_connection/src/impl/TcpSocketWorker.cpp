@@ -118,21 +118,30 @@ void TcpSocketWorker::resumeReading()
     onSocketReadyRead();
 }
 
-void TcpSocketWorker::sendToClientWithDeletion(const QSharedPointer<const OutgoingNetworkMessage> &message)
+void TcpSocketWorker::sendToClient(const Messages &messages)
 {
-    if (m_isAborted || !message)
+    if (m_isAborted)
         return;
-    const QByteArray frame = message->frame(m_isCompressionAllowed);
+    for (const QSharedPointer<const OutgoingNetworkMessage> &message : messages) {
+        if (!appendFrame(*message))
+            return;
+    }
+    flushOutBuffer();
+}
+
+bool TcpSocketWorker::appendFrame(const OutgoingNetworkMessage &message)
+{
+    const QByteArray frame = message.frame(m_isCompressionAllowed);
     if (pendingOutputSize() + frame.size() > MaxPendingOutput) {
         // Dropping the frame would leave the client silently out of step;
         // it resynchronises when it connects again.
         qCritical() << "Unable to send networkMessage to client because m_outBuffer is full." << "peer:"
                     << m_statistics.peerAddress.toString();
         abortConnection();
-        return;
+        return false;
     }
     m_outBuffer.append(frame);
-    flushOutBuffer();
+    return true;
 }
 
 void TcpSocketWorker::flushOutBuffer()
@@ -192,6 +201,8 @@ qint64 TcpSocketWorker::pendingOutputSize() const
 
 void TcpSocketWorker::abortConnection()
 {
+    if (m_isAborted)
+        return;
     m_isAborted = true;
     if (m_pingTimer)
         m_pingTimer->stop();

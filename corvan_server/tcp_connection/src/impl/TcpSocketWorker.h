@@ -39,13 +39,16 @@ public:
     // holds the client back instead of buffering.
     static constexpr qint64 SocketReadBufferSize = 1024 * 1024;
 
+    using Messages = QList<QSharedPointer<const OutgoingNetworkMessage>>;
+
     // Becomes the socket's parent.
     explicit TcpSocketWorker(QTcpSocket *socket);
     ~TcpSocketWorker() override;
 
     // Runs once in the worker's thread.
     void start();
-    void sendToClientWithDeletion(const QSharedPointer<const OutgoingNetworkMessage> &message);
+    // The frames of one batch leave in one write to the socket.
+    void sendToClient(const Messages &messages);
     void onPingTimeout();
 
     const TcpSocketStatistics &statistics() const { return m_statistics; }
@@ -62,10 +65,13 @@ public:
     Q_INVOKABLE void flushOutBuffer();
     Q_INVOKABLE void onSocketDisconnectedFromHost();
     Q_INVOKABLE void resumeReading();
+    // Ends the connection as a disconnection would.
+    Q_INVOKABLE void abortConnection();
 
 private:
     qint64 pendingOutputSize() const;
-    void abortConnection();
+    // False when the connection had to end: the client does not read.
+    bool appendFrame(const OutgoingNetworkMessage &message);
 
     QTcpSocket *m_socket;
     QSslSocket *m_sslSocket;

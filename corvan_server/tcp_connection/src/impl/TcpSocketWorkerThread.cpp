@@ -18,15 +18,33 @@ QList<TcpSocketWorkerThread *> threads;
 } // namespace
 
 TcpSocketWorkerThread::TcpSocketWorkerThread()
+    : m_receiver(new QObject())
 {
     setObjectName(StringUtil::shortClassNameFromFullMethodName(QString::fromLatin1(Q_FUNC_INFO))
                   + QStringLiteral("-") + QString::number(quintptr(this), 16));
+    m_receiver->moveToThread(this);
 }
 
 TcpSocketWorkerThread::~TcpSocketWorkerThread()
 {
     quit();
     wait();
+    // Batches that never ran go with it.
+    delete m_receiver;
+}
+
+void TcpSocketWorkerThread::deliver(TcpSocketWorkerBatch batch)
+{
+    QMetaObject::invokeMethod(
+        m_receiver,
+        [batch = std::move(batch)] {
+            for (const TcpSocketWorkerDelivery &delivery : batch) {
+                delivery.worker->sendToClient(delivery.messages);
+                if (delivery.isLast)
+                    delete delivery.worker;
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void TcpSocketWorkerThread::run()
@@ -59,6 +77,15 @@ const QList<TcpSocketWorkerThread *> &socketWorkerThreads()
 void stopSocketWorkerThreads()
 {
     qDeleteAll(std::exchange(threads, {}));
+}
+
+TcpSocketWorkerThread *findSocketWorkerThread(const QThread *thread)
+{
+    for (TcpSocketWorkerThread *candidate : std::as_const(threads)) {
+        if (candidate == thread)
+            return candidate;
+    }
+    return nullptr;
 }
 
 void moveToRandomSocketWorkerThread(TcpSocketWorker *worker)
