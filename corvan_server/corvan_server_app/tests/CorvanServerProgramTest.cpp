@@ -1,4 +1,4 @@
-#include "TlsTestClient.h"
+#include "CorvanServerProgram.h"
 
 #include "client_server_protocol/HandshakeRequest.h"
 #include "client_server_protocol/HandshakeResponse.h"
@@ -6,7 +6,6 @@
 #include "client_server_protocol/LoginResponse.h"
 #include "client_server_protocol/LogoutRequest.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -17,132 +16,6 @@
 #include <QTest>
 
 #include <csignal>
-
-namespace {
-
-// The program run on a storage directory, with what it printed so far.
-class CorvanServerProgram
-{
-public:
-    static constexpr int Wait = 120000;
-
-    CorvanServerProgram(const QString &storageDir, const QStringList &extraArguments = {})
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        m_port = probe.serverPort();
-        probe.close();
-        m_process.start(QStringLiteral(CORVAN_SERVER_PROGRAM),
-                        QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(m_port),
-                                    QStringLiteral("--storage-dir"), storageDir}
-                            + extraArguments);
-        m_process.waitForStarted();
-    }
-    ~CorvanServerProgram()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-
-    quint16 port() const { return m_port; }
-    QProcess &process() { return m_process; }
-
-    QString output()
-    {
-        m_standardOutput += m_process.readAllStandardOutput();
-        m_standardError += m_process.readAllStandardError();
-        return QString::fromUtf8(m_standardOutput + m_standardError);
-    }
-    QString standardOutput()
-    {
-        output();
-        return QString::fromUtf8(m_standardOutput);
-    }
-
-    enum Stream { AnyOutput, StandardOutput };
-
-    // The first match of the pattern in the output, waiting for it.
-    QRegularExpressionMatch waitFor(const QRegularExpression &pattern, Stream stream = AnyOutput)
-    {
-        const auto text = [this, stream] { return stream == StandardOutput ? standardOutput() : output(); };
-        QDeadlineTimer deadline(Wait);
-        QRegularExpressionMatch match = pattern.match(text());
-        while (!match.hasMatch() && !deadline.hasExpired() && m_process.state() == QProcess::Running) {
-            m_process.waitForReadyRead(100);
-            match = pattern.match(text());
-        }
-        return match;
-    }
-
-    // The administrator's password of a first start, which only the
-    // standard output shows.
-    QString waitForAdminPassword()
-    {
-        return waitFor(QRegularExpression(QStringLiteral("Initial password of the administrator account admin: "
-                                                         "(\\S+)\\n")),
-                       StandardOutput)
-            .captured(1);
-    }
-
-    bool waitUntilListening()
-    {
-        QDeadlineTimer deadline(Wait);
-        while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
-            TlsTestClient client;
-            if (client.connectTo(m_port))
-                return true;
-            QTest::qWait(100);
-        }
-        return false;
-    }
-
-    // The exit code after the signal, -1 when it did not end normally.
-    int stop(int signal)
-    {
-        ::kill(pid_t(m_process.processId()), signal);
-        if (!m_process.waitForFinished(Wait) || m_process.exitStatus() != QProcess::NormalExit)
-            return -1;
-        return m_process.exitCode();
-    }
-
-    int waitForExit()
-    {
-        if (!m_process.waitForFinished(Wait) || m_process.exitStatus() != QProcess::NormalExit)
-            return -1;
-        return m_process.exitCode();
-    }
-
-private:
-    QProcess m_process;
-    quint16 m_port = 0;
-    QByteArray m_standardOutput;
-    QByteArray m_standardError;
-};
-
-// The server's answer to the message: the first message of the answer's
-// class, passing over the events sent before it; null when none comes in
-// time.
-template<typename Answer>
-std::shared_ptr<Answer> exchangeWithProgram(TlsTestClient &client, const client_server_protocol::NetworkMessage &message)
-{
-    using client_server_protocol::NetworkMessage;
-    client.sendPayload(message.toByteArray(false));
-    QList<QByteArray> payloads;
-    for (;;) {
-        if (payloads.isEmpty()) {
-            if (!client.waitForPayloads(1))
-                return nullptr;
-            payloads = client.takePayloads();
-        }
-        const std::shared_ptr<NetworkMessage> received(NetworkMessage::createFromByteArray(payloads.takeFirst()));
-        if (auto answer = std::dynamic_pointer_cast<Answer>(received))
-            return answer;
-    }
-}
-
-} // namespace
 
 // The program as an operator runs it: first start, restart, signals, the
 // database lock and the start-up failures.
