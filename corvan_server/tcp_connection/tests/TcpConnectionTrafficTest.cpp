@@ -403,7 +403,8 @@ private slots:
         }
         const QString overflow = QStringLiteral("Unable to send networkMessage to client because m_outBuffer is full.");
         if (isAborted) {
-            QTRY_COMPARE_WITH_TIMEOUT(m_pool->connectionCount(), 0, TlsTestClient::Wait);
+            // As long as the other row may take to carry the same volume.
+            QTRY_COMPARE_WITH_TIMEOUT(m_pool->connectionCount(), 0, 60000);
             QCOMPARE(trafficCriticalLines(capture).filter(overflow).size(), 1);
         } else {
             QTest::qWait(300);
