@@ -93,6 +93,8 @@ public:
     quint16 ldapsPort() const { return m_ldapsPort; }
     const QString &adminPassword() const { return m_adminPassword; }
     QString caCertificateFile() const { return path("ca.crt"); }
+    // The administrator's password alone, for the tools' -y option.
+    QString adminPasswordFile() const { return path("admin.password"); }
 
     // Adds the CA to Qt's default TLS configuration, which new sockets take.
     void trustCertificateAuthority() const
@@ -106,7 +108,7 @@ public:
     bool add(const QByteArray &ldif)
     {
         const QStringList arguments{QStringLiteral("-x"), QStringLiteral("-H"), ldapUrl(), QStringLiteral("-D"),
-                                    adminDn(), QStringLiteral("-y"), path("admin.password")};
+                                    adminDn(), QStringLiteral("-y"), adminPasswordFile()};
         return run(QStringLiteral("ldapadd"), arguments, ldif);
     }
 
