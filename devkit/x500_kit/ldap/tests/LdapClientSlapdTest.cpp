@@ -4,10 +4,10 @@
 #include "LdapSearchEqualityMatchFilter.h"
 #include "LdapSearchPresentFilter.h"
 #include "LdapSearchResults.h"
+#include "LdapTestWait.h"
 #include "LogCapture.h"
 #include "TestDirectoryServer.h"
 
-#include <QDeadlineTimer>
 #include <QSslConfiguration>
 #include <QTest>
 
@@ -15,17 +15,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int SlapdWait = 20000;
-
-template <typename Condition>
-bool waitForSlapd(Condition condition)
-{
-    QDeadlineTimer deadline(SlapdWait);
-    while (!condition() && !deadline.hasExpired())
-        QTest::qWait(2);
-    return condition();
-}
 
 // A client and the states it went through, from its creation on.
 struct SlapdSession
@@ -42,8 +31,8 @@ struct SlapdSession
     // Waits until the state is none of those of a connection on its way.
     int settle()
     {
-        waitForSlapd([this] { return client->state() != LdapClient::Disconnected || !states.isEmpty(); });
-        waitForSlapd([this] { return client->state() != LdapClient::Connected; });
+        waitForLdap([this] { return client->state() != LdapClient::Disconnected || !states.isEmpty(); });
+        waitForLdap([this] { return client->state() != LdapClient::Connected; });
         return client->state();
     }
 
@@ -90,14 +79,14 @@ QStringList attributesOf(const LdapEntry &entry)
 
 bool finished(LdapSearchResults *search)
 {
-    return search && waitForSlapd([search] { return search->state() != LdapSearchResults::Pending; })
+    return search && waitForLdap([search] { return search->state() != LdapSearchResults::Pending; })
            && search->state() == LdapSearchResults::Done;
 }
 
 // The result code of a finished operation, -1 when it did not finish.
 int codeOf(LdapOperationResult *operation)
 {
-    if (!operation || !waitForSlapd([operation] { return operation->state() != LdapOperationResult::Pending; })
+    if (!operation || !waitForLdap([operation] { return operation->state() != LdapOperationResult::Pending; })
         || operation->state() != LdapOperationResult::Done)
         return -1;
     return operation->result().code().toInt();
@@ -351,8 +340,8 @@ private slots:
         LdapOperationResult *compare =
             admin.client->compare(TestDirectoryServer::peopleDn(), QStringLiteral("ou"), "people");
         server.stop();
-        QVERIFY(waitForSlapd([&] { return search->state() == LdapSearchResults::Failed; }));
-        QVERIFY(waitForSlapd([&] { return compare->state() == LdapOperationResult::Failed; }));
+        QVERIFY(waitForLdap([&] { return search->state() == LdapSearchResults::Failed; }));
+        QVERIFY(waitForLdap([&] { return compare->state() == LdapOperationResult::Failed; }));
         QVERIFY(admin.client->state() == LdapClient::SocketError || admin.client->state() == LdapClient::Disconnected);
         SlapdSession late;
         QCOMPARE(late.login(QStringLiteral("127.0.0.1"), server.ldapPort(), false, TestDirectoryServer::adminDn(),

@@ -1,35 +1,27 @@
 #include "FakeDirectoryServer.h"
 #include "HexBytes.h"
+#include "LDAPClientImpl.h"
+#include "LDAPSocket.h"
 #include "LdapClient.h"
 #include "LdapOperationResult.h"
 #include "LdapSearchEqualityMatchFilter.h"
 #include "LdapSearchPresentFilter.h"
 #include "LdapSearchResults.h"
+#include "LdapTestWait.h"
 #include "LogCapture.h"
 
 #include <QDebug>
-#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
+#include <vector>
 #include <memory>
 
 using LdapClientOperation = std::function<LdapOperationResult *(LdapClient *)>;
 Q_DECLARE_METATYPE(LdapClientOperation)
 
 namespace {
-
-constexpr int LdapClientWait = 20000;
-
-template <typename Condition>
-bool waitUntil(Condition condition)
-{
-    QDeadlineTimer deadline(LdapClientWait);
-    while (!condition() && !deadline.hasExpired())
-        QTest::qWait(2);
-    return condition();
-}
 
 LdapSearchParameters uidSearch(const QByteArray &uid)
 {
@@ -85,7 +77,7 @@ private:
     bool connectClient()
     {
         m_client->connect(QStringLiteral("127.0.0.1"), m_server->port(), false);
-        return waitUntil([this] { return m_client->state() == LdapClient::Connected && m_server->isConnected(); });
+        return waitForLdap([this] { return m_client->state() == LdapClient::Connected && m_server->isConnected(); });
     }
 
     // Connected and bound as cn=a with message id 1.
@@ -97,7 +89,7 @@ private:
         if (!m_server->waitForRequests(1))
             return false;
         m_server->send(FakeDirectoryServer::response(1, 1, 0));
-        return waitUntil([this] { return m_client->state() == LdapClient::Bound; });
+        return waitForLdap([this] { return m_client->state() == LdapClient::Bound; });
     }
 
 private slots:
@@ -226,7 +218,7 @@ private slots:
         // A search of another client's id closes nothing here; its done marks
         // the end of what the server said.
         m_server->send(responses + FakeDirectoryServer::response(9, 5, 0));
-        QVERIFY(waitUntil([&] { return m_states == states; }));
+        QVERIFY(waitForLdap([&] { return m_states == states; }));
         QTest::qWait(20);
         QCOMPARE(m_states, states);
         QCOMPARE(linesOf(capture, QStringLiteral("debug")), log);
@@ -261,7 +253,7 @@ private slots:
         QVERIFY(m_server->waitForRequests(1));
         QCOMPARE(m_server->requests(), QList<QByteArray>{request});
         m_server->send(FakeDirectoryServer::response(1, 1, 0));
-        QVERIFY(waitUntil([&] { return m_client->state() == state; }));
+        QVERIFY(waitForLdap([&] { return m_client->state() == state; }));
     }
 
     // What the server says after the search request (id 2), in reads of
@@ -324,7 +316,7 @@ private slots:
             m_server->send(read);
             QTest::qWait(10);
         }
-        QVERIFY(waitUntil([&] { return search->state() == LdapSearchResults::Done; }));
+        QVERIFY(waitForLdap([&] { return search->state() == LdapSearchResults::Done; }));
         QCOMPARE(changes.size(), 1);
         QCOMPARE(namesOfEntries(search->entries()), entries);
         QCOMPARE(search->result().code().toInt(), code);
@@ -355,8 +347,8 @@ private slots:
         QVERIFY(m_server->waitForRequests(2));
         LogCapture capture;
         m_server->send(FakeDirectoryServer::entry(2, QStringLiteral("uid=a,dc=x"), "a") + bytes);
-        QVERIFY(waitUntil([&] { return m_client->state() == LdapClient::SocketError; }));
-        QVERIFY(waitUntil([&] { return !m_server->isConnected(); }));
+        QVERIFY(waitForLdap([&] { return m_client->state() == LdapClient::SocketError; }));
+        QVERIFY(waitForLdap([&] { return !m_server->isConnected(); }));
         QCOMPARE(search->state(), int(LdapSearchResults::Failed));
         QCOMPARE(namesOfEntries(search->entries()), QStringList{QStringLiteral("uid=a,dc=x")});
         const QStringList critical = linesOf(capture, QStringLiteral("critical"));
@@ -389,13 +381,13 @@ private slots:
         QSignalSpy finishedChanges(finished, &LdapSearchResults::stateChanged);
         QVERIFY(m_server->waitForRequests(4));
         m_server->send(FakeDirectoryServer::response(4, 5, 0));
-        QVERIFY(waitUntil([&] { return finished->state() == LdapSearchResults::Done; }));
+        QVERIFY(waitForLdap([&] { return finished->state() == LdapSearchResults::Done; }));
         if (serverCloses)
             m_server->close();
         else
             m_server->send(FakeDirectoryServer::response(5, 1, 49));
-        QVERIFY(waitUntil([&] { return pending->state() == LdapSearchResults::Failed; }));
-        QVERIFY(waitUntil([&] { return operation->state() == LdapOperationResult::Failed; }));
+        QVERIFY(waitForLdap([&] { return pending->state() == LdapSearchResults::Failed; }));
+        QVERIFY(waitForLdap([&] { return operation->state() == LdapOperationResult::Failed; }));
         QVERIFY(clientStates.contains(m_client->state()));
         QTest::qWait(20);
         QCOMPARE(pendingChanges.size(), 1);
@@ -456,7 +448,7 @@ private slots:
         // The marker's done comes after the response, so the response was
         // read when it is done.
         m_server->send(response + FakeDirectoryServer::response(3, 5, 0));
-        QVERIFY(waitUntil([&] { return marker->state() == LdapSearchResults::Done; }));
+        QVERIFY(waitForLdap([&] { return marker->state() == LdapSearchResults::Done; }));
         QCOMPARE(handle->state(), state);
         QCOMPARE(changes.size(), state == LdapOperationResult::Done ? 1 : 0);
         QCOMPARE(handle->result().code().toInt(), code);
@@ -486,10 +478,33 @@ private slots:
         QCOMPARE(linesOf(capture, QStringLiteral("warning")), warnings);
     }
 
+    // A server whose queue of connections is full drops the handshake:
+    // the connect timer ends the attempt.
+    void connectTimeout()
+    {
+        QTcpServer full;
+        full.setListenBacklogSize(0);
+        QVERIFY(full.listen(QHostAddress::LocalHost));
+        full.pauseAccepting();
+        std::vector<std::unique_ptr<QTcpSocket>> waiting;
+        for (int i = 0; i < 3; ++i) {
+            waiting.push_back(std::make_unique<QTcpSocket>());
+            waiting.back()->connectToHost(QHostAddress::LocalHost, full.serverPort());
+        }
+        QTest::qWait(100);
+        LogCapture capture;
+        m_client->connect(QStringLiteral("127.0.0.1"), full.serverPort(), false);
+        static_cast<ldap_impl::LDAPClientImpl *>(m_client)->socket()->setConnectTimeout(200);
+        QVERIFY(waitForLdap([this] { return m_client->state() == LdapClient::SocketError; }));
+        QCOMPARE(linesOf(capture, QStringLiteral("critical")),
+                 QStringList{QStringLiteral("Error  \"The socket operation timed out.\" , connection:  \"127.0.0.1:%1\"")
+                                 .arg(full.serverPort())});
+    }
+
     void unknownHost()
     {
         m_client->connect(QStringLiteral("nothing.invalid"), 389, false);
-        QVERIFY(waitUntil([this] { return m_client->state() == LdapClient::SocketError; }));
+        QVERIFY(waitForLdap([this] { return m_client->state() == LdapClient::SocketError; }));
         QCOMPARE(m_states, QList<int>{LdapClient::SocketError});
     }
 };

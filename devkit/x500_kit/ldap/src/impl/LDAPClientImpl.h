@@ -31,6 +31,12 @@ public:
                                   const QString &newSuperior) override;
     LdapOperationResult *modify(const QString &dn, const QList<LdapModifyOption> &changes) override;
     int state() const override { return m_state; }
+    // Disconnected, BindFailed or SocketError: what is pending will not be
+    // answered.
+    bool hasLostPendingRequests() const
+    {
+        return m_state == Disconnected || m_state == BindFailed || m_state == SocketError;
+    }
 
     // The socket of the current connection, for tests.
     LDAPSocket *socket() const { return m_socket; }

@@ -23,11 +23,7 @@ LdapClient *LDAPOperationResultImpl::client() const
 
 void LDAPOperationResultImpl::onClientStateChanged()
 {
-    if (m_state != Pending)
-        return;
-    const int clientState = m_client->state();
-    if (clientState == LdapClient::Disconnected || clientState == LdapClient::BindFailed
-        || clientState == LdapClient::SocketError) {
+    if (m_state == Pending && m_client->hasLostPendingRequests()) {
         m_state = Failed;
         emit stateChanged();
     }

@@ -21,11 +21,7 @@ LdapClient *LDAPSearchResultsImpl::client() const
 
 void LDAPSearchResultsImpl::onClientStateChanged()
 {
-    if (m_state != Pending)
-        return;
-    const int clientState = m_client->state();
-    if (clientState == LdapClient::Disconnected || clientState == LdapClient::BindFailed
-        || clientState == LdapClient::SocketError) {
+    if (m_state == Pending && m_client->hasLostPendingRequests()) {
         m_state = Failed;
         emit stateChanged();
     }
