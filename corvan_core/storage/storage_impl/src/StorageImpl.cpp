@@ -41,6 +41,11 @@ StorageImpl::StorageImpl(const QString &databaseFilePathName, QObject *parent)
         throw DataLayerException(storageImplWhere(__LINE__), QLatin1String("Cannot create folder: ") + folder);
 
     m_database = std::make_unique<SQLiteDatabase>(databaseFilePathName);
+    // A turn's COMMIT then costs one flush of the log instead of four of
+    // the rollback journal, and every committed turn survives power loss.
+    // Closing the last connection writes the log back, so a stopped
+    // server's database is its one file.
+    m_database->exec(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL"));
     m_database->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     m_statementCache = std::make_unique<SqlStatementCache>(m_database.get());
     connect(m_statementCache->transactionAutomator(), &storage_impl::TransactionAutomator::transactionOpened, this,

@@ -94,6 +94,23 @@ private slots:
                  "table|ID_COUNTER|CREATE TABLE ID_COUNTER (ENTITY_TYPE INTEGER PRIMARY KEY, NEXT_ENTITY_ID INTEGER)");
     }
 
+    // Each turn's COMMIT goes to the write-ahead log; once the storage is
+    // closed, the database is its one file again, with every write in it.
+    void closedDatabaseStandsInOneFile()
+    {
+        StorageFixture fixture;
+        fixture.storage->userDao()->insertOrReplaceUser(
+            User(fixture.storage->userDao()->nextUserId(), QStringLiteral("alice"), QString(), UserStatus::Active,
+                 true, UserProperties(), 1, 2));
+        QVERIFY(QFileInfo::exists(fixture.path + QStringLiteral("-wal")));
+        fixture.storage.reset();
+
+        QVERIFY(!QFileInfo::exists(fixture.path + QStringLiteral("-wal")));
+        QVERIFY(!QFileInfo::exists(fixture.path + QStringLiteral("-shm")));
+        QCOMPARE(committedRows(fixture.path, QStringLiteral("PRAGMA journal_mode")), QStringList{"wal"});
+        QCOMPARE(committedRows(fixture.path, QStringLiteral("SELECT USER_NAME FROM USER")), QStringList{"alice"});
+    }
+
     // Later code walks the schema table and relies on this order.
     void createsTablesInOrder()
     {
