@@ -1,8 +1,11 @@
 #include "LogCapture.h"
 #include "MailFixture.h"
+#include "MailMessageQueueBackupper.h"
 #include "SmtpClient.h"
+#include "TestFiles.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(EmailMessage)
@@ -110,6 +113,32 @@ private slots:
         QCOMPARE(capture.lines(), QStringList{log});
         QTest::qWait(20);
         QCOMPARE(finished.size(), 0);
+    }
+
+    void restoredMailsAreCheckedLikeSentOnes()
+    {
+        // A backup file is outside input too: a mail without a recipient or
+        // with a broken address is not taken over.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("client"));
+        const QString file = email_kit_impl::MailMessageQueueBackupper::fileName(path);
+        const MailMessageQueueItem good(makeMailTo({"ok@example.test"}), QString());
+        email_kit_impl::MailMessageQueueBackupper::backup(path, {good});
+        const QByteArray goodOnly = contentOf(file);
+        email_kit_impl::MailMessageQueueBackupper::backup(
+            path, {MailMessageQueueItem(makeMailTo({}), QString()), good,
+                   MailMessageQueueItem(makeMailTo({"a@example.test>\r\nDATA"}), QString())});
+        {
+            QObject owner;
+            QTest::ignoreMessage(QtWarningMsg, "Mail message has no recipients");
+            QTest::ignoreMessage(QtWarningMsg,
+                                 "Mail message has an unusable recipient address: \"a@example.test>\\r\\nDATA\"");
+            SmtpClient::create(
+                SmtpClientConfig(QStringLiteral("127.0.0.1"), 1, QStringLiteral("u"), QStringLiteral("p")), path,
+                &owner);
+            QVERIFY(!QFile::exists(file));
+        }
+        QCOMPARE(contentOf(file), goodOnly);
     }
 
     void acceptedAddresses()
