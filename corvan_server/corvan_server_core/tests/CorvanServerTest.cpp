@@ -113,7 +113,8 @@ private slots:
         CorvanServer server(settings(0, m_commandLineCertificate), m_engine->get(), nullptr);
         QCOMPARE(childClassNames(server),
                  (QStringList{"TcpConnectionPool", "AdminUserIdsCache", "UserSessionPool", "PresenceStatusManager",
-                              "IntercomSummaryManager", "SslCertificateManager",
+                              "IntercomSummaryManager", "push_notification_sender_impl::PushNotificationSenderImpl",
+                              "SslCertificateManager",
                               "UserSessionInfoWatcher", "UserSessionPreserver", "EngineEventHandler",
                               "UsersIntercomPermissionsChangeWatcher", "CanUsersChangePasswordChangeWatcher"}));
         QCOMPARE(server.tcpListener(), nullptr);

@@ -1,5 +1,7 @@
 #include "PushNotificationSender.h"
 
+#include "PushNotificationSenderImpl.h"
+
 namespace {
 PushNotificationSender::Factory &pushNotificationSenderFactory()
 {
@@ -10,8 +12,10 @@ PushNotificationSender::Factory &pushNotificationSenderFactory()
 
 PushNotificationSender *PushNotificationSender::create(Engine *engine, QObject *parent)
 {
-    const Factory &factory = pushNotificationSenderFactory();
-    return factory ? factory(engine, parent) : nullptr;
+    if (const Factory &factory = pushNotificationSenderFactory())
+        return factory(engine, parent);
+    return new push_notification_sender_impl::PushNotificationSenderImpl(
+        engine, push_notification_sender_impl::PushServiceEndpoints::buildDefaults(), parent);
 }
 
 void PushNotificationSender::setFactory(Factory factory)

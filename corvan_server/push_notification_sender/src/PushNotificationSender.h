@@ -22,8 +22,8 @@ public:
 
     explicit PushNotificationSender(QObject *parent) : QObject(parent) {}
 
-    // The sender of the push services; null while they are not part of the
-    // program and no factory is installed.
+    // The sender of the push services, with the endpoints the program was
+    // built with, unless a factory is installed.
     static PushNotificationSender *create(Engine *engine, QObject *parent);
     // Replaces what create() makes, for tests that record the pushes; an
     // empty factory restores the default.

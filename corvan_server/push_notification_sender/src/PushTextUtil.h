@@ -1,0 +1,34 @@
+#pragma once
+
+#include "TextMarkupType.h"
+
+#include <QHash>
+#include <QString>
+
+class MentionResolver;
+
+// The plain-text body of a text-message push, made from the stored text of
+// any markup.
+class PushTextUtil
+{
+public:
+    // The longest body before mentions are replaced, in UTF-16 code units.
+    static constexpr qsizetype MaxBodyLength = 256;
+
+    // The text as plain text (an empty conversion falls back to the text as
+    // stored), cut to MaxBodyLength, then its mentions replaced.
+    static QString textMessageBody(const QString &text, const TextMarkupType &markupType,
+                                   const MentionResolver &mentionResolver);
+
+    // Tags dropped, character references decoded one level deep when asked;
+    // white space stays as it is.
+    static QString htmlToPlainText(const QString &html, bool decodeCharacterReferences);
+    // One candidate from "&" up to its ";" (or the end): the decoded text, or
+    // empty when it is no reference that decodes.
+    static QString decodeCharacterReference(const QString &candidate);
+    // md4c's HTML with its GitHub dialect; empty when md4c fails.
+    static QString markdownToHtml(const QString &markdown);
+
+    // The named references of HTML 4.01 and "apos", case-sensitive.
+    static const QHash<QString, QString> &namedCharacterReferences();
+};

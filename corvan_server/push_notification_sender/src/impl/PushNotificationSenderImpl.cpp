@@ -1,0 +1,85 @@
+#include "PushNotificationSenderImpl.h"
+
+#include "Engine.h"
+#include "MentionResolver.h"
+#include "NudgePushPayload.h"
+#include "PushNotificationClient.h"
+#include "PushTextUtil.h"
+#include "PushTokenManager.h"
+#include "ServerPropertyEngine.h"
+#include "TestPushPayload.h"
+#include "TextMessagePushQueue.h"
+#include "UserEngine.h"
+#include "VoIpPushPayload.h"
+
+namespace push_notification_sender_impl {
+
+namespace {
+const QString &unknownUserName()
+{
+    static const QString name = QStringLiteral("Unknown User");
+    return name;
+}
+} // namespace
+
+PushNotificationSenderImpl::PushNotificationSenderImpl(Engine *engine, const PushServiceEndpoints &endpoints,
+                                                       QObject *parent)
+    : PushNotificationSender(parent)
+    , m_engine(engine)
+    , m_tokenManager(new PushTokenManager(engine, endpoints.pushTokenServiceBaseUrl, this))
+    , m_client(new PushNotificationClient(m_tokenManager, endpoints, this))
+    , m_queue(new TextMessagePushQueue(engine, m_client, this))
+{
+}
+
+bool PushNotificationSenderImpl::isPushNotificationsEnabled() const
+{
+    return m_engine->serverPropertyEngine()->serverPushNotificationOptions().isPushNotificationsEnabled();
+}
+
+QString PushNotificationSenderImpl::displayName(qint64 userId, const QString &fallback) const
+{
+    const User user = m_engine->userEngine()->findUserByUserId(userId);
+    return user.isNull() ? fallback : user.displayName();
+}
+
+void PushNotificationSenderImpl::sendTextMessage(const TextMessage &textMessage, const PushNotificationTarget &target)
+{
+    if (!isPushNotificationsEnabled())
+        return;
+    const QString body = PushTextUtil::textMessageBody(textMessage.text(), textMessage.textMarkupType(),
+                                                       MentionResolver(m_engine));
+    m_queue->enqueue(TextMessagePushPayload(target, target.userId(), displayName(textMessage.userId(), unknownUserName()),
+                                            body, textMessage.roomId(), textMessage.textMessageId()),
+                     target);
+}
+
+void PushNotificationSenderImpl::sendNudge(qint64 senderUserId, qint64 roomId, const PushNotificationTarget &target)
+{
+    if (!isPushNotificationsEnabled())
+        return;
+    const QString name = displayName(senderUserId, unknownUserName());
+    m_client->sendNudge(
+        NudgePushPayload(target, target.userId(), name, name + QLatin1String(" is nudging you"), roomId, senderUserId),
+        target);
+}
+
+void PushNotificationSenderImpl::sendVoIp(const QByteArray &callId, qint64 roomId, qint64 callerUserId,
+                                          const PushNotificationTarget &target)
+{
+    if (!isPushNotificationsEnabled())
+        return;
+    m_client->sendVoIp(
+        VoIpPushPayload(target, target.userId(), callId, displayName(callerUserId, QString()), callerUserId, roomId),
+        target);
+}
+
+void PushNotificationSenderImpl::sendTest(const PushNotificationTarget &target)
+{
+    if (!isPushNotificationsEnabled())
+        return;
+    m_client->sendTest(TestPushPayload(target, target.userId(), QStringLiteral("Test"), TestPushPayload::visibleBody()),
+                       target);
+}
+
+} // namespace push_notification_sender_impl

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "PushNotificationSender.h"
+#include "PushServiceEndpoints.h"
+
+namespace push_notification_sender_impl {
+
+class PushNotificationClient;
+class PushTokenManager;
+class TextMessagePushQueue;
+
+// Builds the payload of each push and sends it at once, or, for a text
+// message, through the held-back queue. Does nothing while the server's
+// push notifications are off.
+class PushNotificationSenderImpl : public PushNotificationSender
+{
+    Q_OBJECT
+
+public:
+    PushNotificationSenderImpl(Engine *engine, const PushServiceEndpoints &endpoints, QObject *parent);
+
+    void sendTextMessage(const TextMessage &textMessage, const PushNotificationTarget &target) override;
+    void sendNudge(qint64 senderUserId, qint64 roomId, const PushNotificationTarget &target) override;
+    void sendVoIp(const QByteArray &callId, qint64 roomId, qint64 callerUserId,
+                  const PushNotificationTarget &target) override;
+    void sendTest(const PushNotificationTarget &target) override;
+
+    PushTokenManager *tokenManager() const { return m_tokenManager; }
+    TextMessagePushQueue *queue() const { return m_queue; }
+
+private:
+    bool isPushNotificationsEnabled() const;
+    // The user's display name, or fallback for a user not found.
+    QString displayName(qint64 userId, const QString &fallback) const;
+
+    Engine *m_engine;
+    PushTokenManager *m_tokenManager;
+    PushNotificationClient *m_client;
+    TextMessagePushQueue *m_queue;
+};
+
+} // namespace push_notification_sender_impl

@@ -1,0 +1,60 @@
+#include "PushRequestPoster.h"
+
+#include "SslErrorText.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+namespace push_notification_sender_impl {
+
+namespace {
+PushRequestPoster *s_pushRequestPoster = nullptr;
+
+// Runs while the application object still exists, which its network
+// manager needs.
+void deletePushRequestPoster()
+{
+    delete s_pushRequestPoster;
+    s_pushRequestPoster = nullptr;
+}
+} // namespace
+
+PushRequestPoster::PushRequestPoster()
+    : m_networkAccessManager(new QNetworkAccessManager(this))
+{
+    m_networkAccessManager->setAutoDeleteReplies(true);
+}
+
+PushRequestPoster *PushRequestPoster::instance()
+{
+    if (!s_pushRequestPoster) {
+        s_pushRequestPoster = new PushRequestPoster();
+        qAddPostRoutine(&deletePushRequestPoster);
+    }
+    return s_pushRequestPoster;
+}
+
+void PushRequestPoster::post(const QNetworkRequest &request, const QJsonObject &body)
+{
+    QNetworkReply *reply = m_networkAccessManager->post(request, QJsonDocument(body).toJson(QJsonDocument::Indented));
+    connect(reply, &QNetworkReply::sslErrors, this, &PushRequestPoster::onSslErrors);
+    connect(reply, &QNetworkReply::finished, this, &PushRequestPoster::onNetworkReplyFinished);
+}
+
+void PushRequestPoster::onSslErrors(const QList<QSslError> &errors)
+{
+    // Not ignored: the reply then finishes with an error.
+    qCritical() << sslErrorsToString(errors);
+}
+
+void PushRequestPoster::onNetworkReplyFinished()
+{
+    auto *reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply || reply->error() == QNetworkReply::NoError)
+        return;
+    qWarning() << "Cannot send push notification:" << reply->errorString() << ";" << reply->readAll();
+}
+
+} // namespace push_notification_sender_impl

@@ -1,0 +1,191 @@
+#include "GreenTimer.h"
+#include "PermissionsFixture.h"
+#include "PushNotificationClient.h"
+#include "TextMessagePushQueue.h"
+#include "TextMessagesCreatedEngineEvent.h"
+
+#include <QTest>
+
+using push_notification_sender_impl::PushNotificationClient;
+using push_notification_sender_impl::PushServiceEndpoints;
+using push_notification_sender_impl::TextMessagePushQueue;
+
+namespace {
+
+// Keeps "<message>><user>/<device token>" per text-message push sent.
+class RecordingPushNotificationClient : public PushNotificationClient
+{
+public:
+    RecordingPushNotificationClient() : PushNotificationClient(nullptr, PushServiceEndpoints(), nullptr) {}
+
+    void sendTextMessage(const TextMessagePushPayload &payload, const PushNotificationTarget &target) override
+    {
+        sent.append(QStringLiteral("%1>%2/%3")
+                        .arg(payload.textMessageId())
+                        .arg(payload.recipientUserId())
+                        .arg(target.clientDeviceToken()));
+    }
+
+    QStringList sent;
+};
+
+PushNotificationTarget queueTestTarget(qint64 userId, const QString &deviceToken)
+{
+    return PushNotificationTarget(QByteArrayLiteral("server"), userId, ClientType::Android, deviceToken, QString(),
+                                  false, QByteArray());
+}
+
+} // namespace
+
+class TextMessagePushQueueTest : public QObject
+{
+    Q_OBJECT
+
+    qint64 m_now = 1'700'000'000'000;
+    std::unique_ptr<PermissionsFixture> m_fixture;
+    std::unique_ptr<RecordingPushNotificationClient> m_client;
+    std::unique_ptr<TextMessagePushQueue> m_queue;
+
+    void enqueue(qint64 textMessageId, qint64 userId, const QString &deviceToken)
+    {
+        const PushNotificationTarget target = queueTestTarget(userId, deviceToken);
+        m_queue->enqueue(TextMessagePushPayload(target, userId, QStringLiteral("title"), QStringLiteral("body"), 10,
+                                                textMessageId),
+                         target);
+    }
+
+private slots:
+    void init()
+    {
+        GreenTimer::setThreadClock([this] { return m_now; });
+        m_fixture = std::make_unique<PermissionsFixture>();
+        m_fixture->addRoom(10);
+        for (qint64 userId : {1, 2, 3}) {
+            m_fixture->addUser(userId);
+            m_fixture->addMember(userId, 10);
+        }
+        m_fixture->addTextMessage(100, 1, 10);
+        m_fixture->addTextMessage(101, 1, 10);
+        m_client = std::make_unique<RecordingPushNotificationClient>();
+        m_queue = std::make_unique<TextMessagePushQueue>(m_fixture->engine, m_client.get(), nullptr);
+    }
+
+    void cleanup()
+    {
+        m_queue.reset();
+        m_client.reset();
+        m_fixture.reset();
+        GreenTimer::setThreadClock({});
+    }
+
+    void heldFiveSeconds()
+    {
+        const qint64 start = m_now;
+        enqueue(100, 2, QStringLiteral("a"));
+        m_now = start + 4999;
+        m_queue->sendPendingNotifications();
+        QCOMPARE(m_client->sent, QStringList());
+        m_now = start + 5000;
+        m_queue->sendPendingNotifications();
+        QCOMPARE(m_client->sent, QStringList{"100>2/a"});
+        QCOMPARE(m_queue->size(), 0);
+    }
+
+    void timerSendsWhenDue()
+    {
+        enqueue(100, 2, QStringLiteral("a"));
+        m_now += 4000;
+        QTest::qWait(200);
+        QCOMPARE(m_client->sent, QStringList());
+        m_now += 1000;
+        QTRY_COMPARE(m_client->sent, QStringList{"100>2/a"});
+    }
+
+    void equalDueTimesNewestFirst()
+    {
+        enqueue(100, 2, QStringLiteral("a"));
+        enqueue(100, 2, QStringLiteral("b"));
+        enqueue(100, 3, QStringLiteral("c"));
+        m_now += 1;
+        enqueue(101, 2, QStringLiteral("d"));
+        m_now += 5000;
+        m_queue->sendPendingNotifications();
+        QCOMPARE(m_client->sent, (QStringList{"100>3/c", "100>2/b", "100>2/a", "101>2/d"}));
+    }
+
+    void readMessagesDropped_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("sent");
+
+        QTest::newRow("nothing changes")
+            << "" << QStringList{"101>2/d", "100>3/c", "100>2/b", "100>2/a"};
+        QTest::newRow("read by user 2: all his sessions, that message only")
+            << "read 2 100" << QStringList{"101>2/d", "100>3/c"};
+        QTest::newRow("read by the author only") << "read 1 100"
+                                                 << QStringList{"101>2/d", "100>3/c", "100>2/b", "100>2/a"};
+        QTest::newRow("read of both messages by user 3 and 2")
+            << "read 3 100,101" << QStringList{"101>2/d", "100>2/b", "100>2/a"};
+        QTest::newRow("an edit keeps the pushes")
+            << "edit 100" << QStringList{"101>2/d", "100>3/c", "100>2/b", "100>2/a"};
+        QTest::newRow("a deletion keeps the pushes")
+            << "delete 100" << QStringList{"101>2/d", "100>3/c", "100>2/b", "100>2/a"};
+        QTest::newRow("a created event with readers keeps them")
+            << "created 100 read by 2" << QStringList{"101>2/d", "100>3/c", "100>2/b", "100>2/a"};
+    }
+
+    void readMessagesDropped()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, sent);
+
+        enqueue(100, 2, QStringLiteral("a"));
+        enqueue(100, 2, QStringLiteral("b"));
+        enqueue(100, 3, QStringLiteral("c"));
+        enqueue(101, 2, QStringLiteral("d"));
+
+        const QStringList words = change.split(QLatin1Char(' '));
+        TextMessageEngine *messages = m_fixture->engine->textMessageEngine();
+        if (words.first() == QLatin1String("read")) {
+            QMap<qint64, qint64> readTimestamps;
+            for (const QString &id : words.at(2).split(QLatin1Char(',')))
+                readTimestamps.insert(id.toLongLong(), 1'690'000'000'000);
+            messages->setTextMessageReadTimestamps(words.at(1).toLongLong(), readTimestamps);
+        } else if (words.first() == QLatin1String("edit")) {
+            const TextMessage old = messages->findTextMessageByTextMessageId(words.at(1).toLongLong());
+            messages->updateTextMessage(TextMessage(old.textMessageId(), old.userId(), old.roomId(), 0,
+                                                    old.textMessageType(), old.textMarkupType(),
+                                                    QStringLiteral("edited"), old.properties(),
+                                                    old.createdUtcMillis(), old.createdUtcMillis() + 1));
+        } else if (words.first() == QLatin1String("delete")) {
+            messages->deleteTextMessageByTextMessageId(words.at(1).toLongLong());
+        } else if (words.first() == QLatin1String("created")) {
+            TextMessageReadTimestamps readers;
+            readers.insert(2, 1);
+            const TextMessageProperties properties(TextMessagePriority::Normal, 0, readers, IssueType::Task,
+                                                   IssueStatus::Backlog, {}, DateTimeDuration(), -1,
+                                                   TextMessageUserReactions());
+            emit m_fixture->engine->engineEvent(TextMessagesCreatedEngineEvent(
+                TextMessage(100, 1, 10, 0, TextMessageType::Regular, TextMarkupType::TextPlain, QStringLiteral("text"),
+                            properties, 1, 1),
+                false));
+        }
+
+        m_now += 5000;
+        m_queue->sendPendingNotifications();
+        QCOMPARE(m_client->sent, sent);
+    }
+
+    void boundedQueue()
+    {
+        for (qsizetype i = 0; i < TextMessagePushQueue::MaxEntries; ++i)
+            enqueue(100, 2, QStringLiteral("a"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             "Too many text-message pushes waiting, dropped the one of textMessageId= 101 to userId= 3");
+        enqueue(101, 3, QStringLiteral("b"));
+        QCOMPARE(m_queue->size(), TextMessagePushQueue::MaxEntries);
+    }
+};
+
+QTEST_GUILESS_MAIN(TextMessagePushQueueTest)
+#include "TextMessagePushQueueTest.moc"
