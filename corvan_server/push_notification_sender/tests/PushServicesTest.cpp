@@ -2,6 +2,7 @@
 #include "LogCapture.h"
 #include "PermissionsFixture.h"
 #include "PushNotificationSenderImpl.h"
+#include "PushRequestPoster.h"
 #include "PushServiceFake.h"
 #include "PushTokenManager.h"
 #include "TextMessagePushQueue.h"
@@ -10,6 +11,7 @@
 #include <QTest>
 
 using push_notification_sender_impl::PushNotificationSenderImpl;
+using push_notification_sender_impl::PushRequestPoster;
 using push_notification_sender_impl::PushServiceEndpoints;
 
 namespace {
@@ -134,6 +136,10 @@ private slots:
 
     void cleanupTestCase()
     {
+        // The network threads end, their OpenSSL state freed, before the
+        // leak check at exit looks.
+        PushRequestPoster::destroyInstance();
+        QTest::qWait(100);
         m_tokenService.reset();
         m_apnsProduction.reset();
         m_apnsSandbox.reset();

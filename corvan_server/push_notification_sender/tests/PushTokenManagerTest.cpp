@@ -85,6 +85,10 @@ private slots:
         GreenTimer::setThreadClock({});
     }
 
+    // The last manager's network thread ends, its OpenSSL state freed,
+    // before the leak check at exit looks.
+    void cleanupTestCase() { QTest::qWait(100); }
+
     void firstRequest()
     {
         PushServiceFake service(QStringLiteral("http1"), {{200, tokensReply("a1", 3600, "f1", 7200)}}, m_certificate);

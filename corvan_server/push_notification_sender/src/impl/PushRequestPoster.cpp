@@ -11,14 +11,6 @@ namespace push_notification_sender_impl {
 
 namespace {
 PushRequestPoster *s_pushRequestPoster = nullptr;
-
-// Runs while the application object still exists, which its network
-// manager needs.
-void deletePushRequestPoster()
-{
-    delete s_pushRequestPoster;
-    s_pushRequestPoster = nullptr;
-}
 } // namespace
 
 PushRequestPoster::PushRequestPoster()
@@ -31,9 +23,17 @@ PushRequestPoster *PushRequestPoster::instance()
 {
     if (!s_pushRequestPoster) {
         s_pushRequestPoster = new PushRequestPoster();
-        qAddPostRoutine(&deletePushRequestPoster);
+        // Runs while the application object still exists, which the network
+        // manager needs.
+        qAddPostRoutine(&PushRequestPoster::destroyInstance);
     }
     return s_pushRequestPoster;
+}
+
+void PushRequestPoster::destroyInstance()
+{
+    delete s_pushRequestPoster;
+    s_pushRequestPoster = nullptr;
 }
 
 void PushRequestPoster::post(const QNetworkRequest &request, const QJsonObject &body)

@@ -16,6 +16,10 @@ class PushRequestPoster : public QObject
 {
 public:
     static PushRequestPoster *instance();
+    // Deletes the poster ahead of the application object, which otherwise
+    // deletes it: its network thread then ends while the process still
+    // runs, for tests that check what is left at exit.
+    static void destroyInstance();
 
     void post(const QNetworkRequest &request, const QJsonObject &body);
 
