@@ -93,6 +93,11 @@ private slots:
 
     void timerSendsWhenDue()
     {
+        // One repeating half-second tick for the queue's whole life.
+        const auto *timer = m_queue->findChild<GreenTimer *>();
+        QVERIFY(timer && timer->isActive() && !timer->isSingleShot());
+        QCOMPARE(timer->interval(), TextMessagePushQueue::TickInterval);
+        QCOMPARE(TextMessagePushQueue::TickInterval, qint64(500));
         enqueue(100, 2, QStringLiteral("a"));
         m_now += 4000;
         QTest::qWait(200);
