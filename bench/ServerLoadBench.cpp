@@ -14,46 +14,36 @@
 // one: TMPDIR=/dev/shm takes the disk's flushes out of both figures. The
 // server commits once per event-loop turn, and a turn holds at most one
 // message per client here, against 1,000 rows per commit of the baseline.
-#include "DataFrame.h"
 #include "DataFrameReader.h"
-#include "RoomDao.h"
-#include "StorageImpl.h"
+#include "ServerProgram.h"
 #include "TextMessageDao.h"
-#include "UserDao.h"
-#include "UserToRoomRelationDao.h"
 
 #include "client_server_protocol/CreateTextMessageRequest.h"
 #include "client_server_protocol/CreateTextMessageResponse.h"
-#include "client_server_protocol/HandshakeRequest.h"
 #include "client_server_protocol/HandshakeResponse.h"
 #include "client_server_protocol/LatestTextMessagesInRoomRequest.h"
 #include "client_server_protocol/LatestTextMessagesInRoomResponse.h"
-#include "client_server_protocol/LoginRequest.h"
 #include "client_server_protocol/LoginResponse.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QLoggingCategory>
-#include <QProcess>
 #include <QSslSocket>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 
 using namespace client_server_protocol;
+using namespace server_program;
 
 namespace {
 
@@ -64,44 +54,10 @@ constexpr int MessagesPerClient = 200;
 constexpr int ReadEvery = 10;
 constexpr int ReadLimit = 20;
 constexpr int RowsPerTurn = 1000;
-constexpr char Password[] = "Load-bench-1";
-constexpr char DatabaseFileName[] = "corvan_server_database_v9.db";
-
-QString serverProgram()
-{
-    const QString named = qEnvironmentVariable("CORVAN_SERVER_PROGRAM");
-    if (!named.isEmpty())
-        return named;
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../corvan_server/corvan_server_app/corvan_server");
-}
 
 qint64 roomOfUser(qint64 userId)
 {
-    return 1 + (userId - 1) % RoomCount;
-}
-
-// The users, rooms and memberships the clients need, written before the
-// server opens the database; a user table that is not empty also keeps the
-// server from filling in its initial data.
-void fillStorage(const QString &databasePath)
-{
-    StorageImpl storage(databasePath);
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const QString hash = User::calculatePasswordHash(QString::fromLatin1(Password));
-    for (qint64 roomId = 1; roomId <= RoomCount; ++roomId)
-        storage.roomDao()->insertOrReplaceRoom(
-            Room(roomId, RoomType::Public, QStringLiteral("room%1").arg(roomId), RoomProperties(), now, now));
-    for (qint64 userId = 1; userId <= ClientCount; ++userId) {
-        storage.userDao()->insertOrReplaceUser(User(userId, QStringLiteral("user%1").arg(userId), hash,
-                                                    UserStatus::Active, false, UserProperties(), now, now));
-        storage.userToRoomRelationDao()->insertOrReplaceUserToRoomRelation(
-            UserToRoomRelation(userId, roomOfUser(userId), UserToRoomRelationProperties()));
-    }
-}
-
-QByteArray frameOf(const NetworkMessage &message)
-{
-    return DataFrame(message.toByteArray(false)).toByteArray();
+    return server_program::roomOfUser(userId, RoomCount);
 }
 
 // ---- clients ----
@@ -158,20 +114,13 @@ private:
 
     void connectClient(qint64 userId)
     {
-        auto *socket = new QSslSocket(this);
-        socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+        QSslSocket *socket = connectClientSocket(this, m_port);
         m_clients.append(Client{socket, QByteArray(), userId, 0, 1, QElapsedTimer()});
         const qsizetype index = m_clients.size() - 1;
-        connect(socket, &QSslSocket::encrypted, this, [this, socket] {
-            // As the server's side does: a small request leaves at once.
-            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            socket->write(frameOf(HandshakeRequest(0, 21, HostPort(QStringLiteral("127.0.0.1"), m_port), {})));
-        });
         connect(socket, &QSslSocket::readyRead, this, [this, index] { onReadyRead(m_clients[index]); });
         connect(socket, &QSslSocket::errorOccurred, this, [socket](QAbstractSocket::SocketError) {
             std::fprintf(stderr, "client: %s\n", qPrintable(socket->errorString()));
         });
-        socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_port);
     }
 
     void onReadyRead(Client &client)
@@ -189,9 +138,7 @@ private:
     {
         switch (message.type().value()) {
         case NetworkMessageType::HandshakeResponse:
-            client.socket->write(frameOf(LoginRequest(0, QStringLiteral("user%1").arg(client.userId),
-                                                      QString::fromLatin1(Password), ClientType::LinuxDesktop,
-                                                      QString(), true)));
+            client.socket->write(loginFrame(client.userId));
             break;
         case NetworkMessageType::LoginResponse:
             if (static_cast<const LoginResponse &>(message).status() == LoginResponseStatus::Success)
@@ -336,60 +283,6 @@ private:
     QList<LoadClientGroup *> m_groups;
 };
 
-// ---- the server program ----
-
-class ServerProgram
-{
-public:
-    explicit ServerProgram(const QString &storageDir)
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        m_port = probe.serverPort();
-        probe.close();
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.setStandardOutputFile(storageDir + QStringLiteral("/../server.log"));
-        m_process.start(serverProgram(), {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(m_port),
-                                          QStringLiteral("--storage-dir"), storageDir});
-        m_process.waitForStarted();
-    }
-    ~ServerProgram()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-
-    quint16 port() const { return m_port; }
-
-    bool waitUntilListening()
-    {
-        QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
-            QSslSocket probe;
-            probe.setPeerVerifyMode(QSslSocket::VerifyNone);
-            probe.connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_port);
-            if (probe.waitForEncrypted(1000))
-                return true;
-            QThread::msleep(100);
-        }
-        return false;
-    }
-
-    // Quits as an operator's SIGTERM makes it, committing its last turn.
-    bool stop()
-    {
-        ::kill(pid_t(m_process.processId()), SIGTERM);
-        return m_process.waitForFinished(60000) && m_process.exitStatus() == QProcess::NormalExit
-               && m_process.exitCode() == 0;
-    }
-
-private:
-    QProcess m_process;
-    quint16 m_port = 0;
-};
-
 // ---- the storage's batched insert ----
 
 // Writes one turn of rows per timer event, each turn one transaction.
@@ -434,7 +327,7 @@ private:
 // beside the server's, on the same users and rooms.
 double storageRowsPerSecond(const QString &databasePath, const QList<TextMessage> &rows)
 {
-    fillStorage(databasePath);
+    fillStorage(databasePath, ClientCount, RoomCount);
     auto storage = std::make_unique<StorageImpl>(databasePath);
     LoadTurnDriver driver(storage->textMessageDao(), rows);
     QElapsedTimer timer;
@@ -451,14 +344,6 @@ QList<TextMessage> storedRows(const QString &databasePath, const QList<qint64> &
     return storage.textMessageDao()->selectTextMessagesByTextMessageIds(FlatSet<qint64>(ids)).textMessages();
 }
 
-double percentileMillis(QList<qint64> nanos, double fraction)
-{
-    if (nanos.isEmpty())
-        return 0;
-    std::sort(nanos.begin(), nanos.end());
-    return nanos.at(std::min<qsizetype>(qsizetype(fraction * nanos.size()), nanos.size() - 1)) / 1e6;
-}
-
 void runLoad(benchmark::State &state, bool isReading)
 {
     for (auto _ : state) {
@@ -466,7 +351,7 @@ void runLoad(benchmark::State &state, bool isReading)
         const QString storageDir = folder.filePath(QStringLiteral("storage"));
         QDir().mkpath(storageDir);
         const QString databasePath = storageDir + QLatin1Char('/') + QLatin1String(DatabaseFileName);
-        fillStorage(databasePath);
+        fillStorage(databasePath, ClientCount, RoomCount);
 
         ServerProgram server(storageDir);
         if (!server.waitUntilListening())

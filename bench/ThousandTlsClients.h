@@ -7,6 +7,7 @@
 // frame it receives.
 #include "DataFrame.h"
 #include "DataFrameReader.h"
+#include "LineChildProcess.h"
 #include "SslCertificateFactory.h"
 #include "TcpConnectionList.h"
 #include "client_server_protocol/HandshakeRequest.h"
@@ -14,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QSslSocket>
@@ -250,46 +250,19 @@ inline const SslCertificate &certificate()
     return value;
 }
 
-// The child process of clients, driven line by line.
-class Clients
+// The child process of clients.
+class Clients : public LineChildProcess
 {
 public:
     explicit Clients(quint16 port)
+        : LineChildProcess({QStringLiteral("client"), QString::number(port)})
     {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("client"), QString::number(port)});
-        m_isReady = waitForLine() == "ready";
-    }
-    ~Clients()
-    {
-        m_process.write("quit\n");
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-        m_process.waitForFinished();
+        m_isReady = readLine() == "ready";
     }
 
     bool isReady() const { return m_isReady; }
 
-    QByteArray ask(const QByteArray &command)
-    {
-        m_process.write(command + '\n');
-        return waitForLine();
-    }
-
-    // Sends the command, runs the event loop until the answer comes.
-    QByteArray waitForLine()
-    {
-        QEventLoop loop;
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
-        QObject::connect(&m_process, &QProcess::finished, &loop, &QEventLoop::quit);
-        while (!m_process.canReadLine() && m_process.state() != QProcess::NotRunning)
-            loop.exec();
-        return m_process.readLine().trimmed();
-    }
-
 private:
-    QProcess m_process;
     bool m_isReady = false;
 };
 
