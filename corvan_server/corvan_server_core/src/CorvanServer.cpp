@@ -2,6 +2,7 @@
 
 #include "AdminUserIdsCache.h"
 #include "CanUsersChangePasswordChangeWatcher.h"
+#include "Engine.h"
 #include "EngineEventHandler.h"
 #include "IntercomSummaryManager.h"
 #include "PresenceStatusManager.h"
