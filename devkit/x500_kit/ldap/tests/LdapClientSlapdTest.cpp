@@ -273,6 +273,29 @@ private slots:
         QCOMPARE(codeOf(client->deleteEntry(counter)), int(LdapResultCode::NoSuchObject));
     }
 
+    // An entry longer than what the socket reads ahead of the client, over
+    // TLS both ways.
+    void largeEntry()
+    {
+        SlapdSession admin;
+        QCOMPARE(adminLogin(admin, true), int(LdapClient::Bound));
+        const QString dn = QStringLiteral("cn=archive,dc=corvan,dc=test");
+        const QByteArray text(2 * 1024 * 1024, 'x');
+        QCOMPARE(codeOf(admin.client->add(dn, {LdapAttribute(QStringLiteral("objectClass"), {"organizationalRole"}),
+                                               LdapAttribute(QStringLiteral("cn"), {"archive"}),
+                                               LdapAttribute(QStringLiteral("description"), {text})})),
+                 int(LdapResultCode::Success));
+        LdapSearchResults *search = admin.client->search(LdapSearchParameters(
+            dn, LdapSearchParameters::BaseObject, LdapSearchParameters::NeverDerefAliases, 0, 8, false,
+            QSharedPointer<LdapSearchFilter>(new LdapSearchPresentFilter(QStringLiteral("objectClass"))),
+            {QStringLiteral("description")}));
+        QVERIFY(finished(search));
+        QCOMPARE(search->entries().size(), 1);
+        QCOMPARE(search->entries().first().attributes().size(), 1);
+        QCOMPARE(search->entries().first().attributes().first().values(), QList<QByteArray>{text});
+        QCOMPARE(codeOf(admin.client->deleteEntry(dn)), int(LdapResultCode::Success));
+    }
+
     // The server's certificate must be issued by a trusted authority to the
     // name the client asked for; the handshake fails before any request.
     void unverifiedServers_data()

@@ -287,6 +287,11 @@ private slots:
             << QList<QByteArray>{Fake::entry(2, QStringLiteral("uid=a,dc=x"), "a", true)
                                  + Fake::entry(2, QStringLiteral("uid=b,dc=x"), "b", true) + done}
             << both << 0 << QStringList();
+        // Longer than what the socket reads ahead of the client.
+        QTest::addRow("entry of several reads")
+            << QList<QByteArray>{Fake::entry(2, QStringLiteral("uid=a,dc=x"), QByteArray(3 * 1024 * 1024, 'a')) + b
+                                 + done}
+            << both << 0 << QStringList();
         QTest::addRow("another search's messages")
             << QList<QByteArray>{Fake::entry(7, QStringLiteral("uid=c,dc=x"), "c") + a, Fake::response(7, 5, 0),
                                  b + done}
