@@ -1,37 +1,19 @@
 #pragma once
 
-#include "client_server_protocol/Response.h"
-
-#include "EntityIdRange.h"
-#include "EntityIdToLastModifiedMap.h"
+#include "client_server_protocol/RoomSyncFamily.h"
 
 namespace client_server_protocol {
 
 // Each message of a room in the requested id range with its last-modified
-// time. Its error never travels.
-class TextMessageIdToLastModifiedResponse : public Response
+// time.
+class TextMessageIdToLastModifiedResponse final
+    : public RoomSyncIdToLastModifiedResponse<TextMessageIdToLastModifiedResponse, TextMessageSyncKind>
 {
 public:
-    TextMessageIdToLastModifiedResponse() : Response(NetworkMessageType::TextMessageIdToLastModifiedResponse) {}
-    TextMessageIdToLastModifiedResponse(qint32 requestId, qint64 roomId,
-                                        const EntityIdRange &requestedTextMessageIdRange,
-                                        const EntityIdToLastModifiedMap &textMessageIdToLastModifiedMap);
+    using RoomSyncIdToLastModifiedResponse::RoomSyncIdToLastModifiedResponse;
 
-    static TextMessageIdToLastModifiedResponse fromArgs(const ArgList &args);
-    ArgList toArgs() const override;
-    QString toString() const override;
-
-    qint64 roomId() const { return m_roomId; }
-    const EntityIdRange &requestedTextMessageIdRange() const { return m_requestedTextMessageIdRange; }
-    const EntityIdToLastModifiedMap &textMessageIdToLastModifiedMap() const
-    {
-        return m_textMessageIdToLastModifiedMap;
-    }
-
-private:
-    qint64 m_roomId = 0;
-    EntityIdRange m_requestedTextMessageIdRange;
-    EntityIdToLastModifiedMap m_textMessageIdToLastModifiedMap;
+    const EntityIdRange &requestedTextMessageIdRange() const { return requestedIdRange(); }
+    const EntityIdToLastModifiedMap &textMessageIdToLastModifiedMap() const { return idToLastModifiedMap(); }
 };
 
 } // namespace client_server_protocol

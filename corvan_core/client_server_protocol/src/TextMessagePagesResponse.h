@@ -1,28 +1,16 @@
 #pragma once
 
-#include "client_server_protocol/Response.h"
-
-#include "EntityPageList.h"
+#include "client_server_protocol/RoomSyncFamily.h"
 
 namespace client_server_protocol {
 
-// A room's message list as checksummed pages. Its error never travels.
-class TextMessagePagesResponse : public Response
+// A room's message list as checksummed pages.
+class TextMessagePagesResponse final : public RoomSyncPagesResponse<TextMessagePagesResponse, TextMessageSyncKind>
 {
 public:
-    TextMessagePagesResponse() : Response(NetworkMessageType::TextMessagePagesResponse) {}
-    TextMessagePagesResponse(qint32 requestId, qint64 roomId, const EntityPageList &textMessagePages);
+    using RoomSyncPagesResponse::RoomSyncPagesResponse;
 
-    static TextMessagePagesResponse fromArgs(const ArgList &args);
-    ArgList toArgs() const override;
-    QString toString() const override;
-
-    qint64 roomId() const { return m_roomId; }
-    const EntityPageList &textMessagePages() const { return m_textMessagePages; }
-
-private:
-    qint64 m_roomId = 0;
-    EntityPageList m_textMessagePages;
+    const EntityPageList &textMessagePages() const { return pages(); }
 };
 
 } // namespace client_server_protocol

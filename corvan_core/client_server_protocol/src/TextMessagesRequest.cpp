@@ -1,18 +1,11 @@
 #include "client_server_protocol/TextMessagesRequest.h"
 
 #include "MessageCodec.h"
-
-#include <QtEndian>
+#include "NetworkMessageUtil.h"
 
 namespace client_server_protocol {
 
 using namespace client_server_protocol_impl;
-
-namespace {
-
-constexpr qsizetype TextMessagesRequestIdSize = 8;
-
-} // namespace
 
 TextMessagesRequest::TextMessagesRequest(qint32 requestId, const FlatSet<qint64> &textMessageIds)
     : Request(NetworkMessageType::TextMessagesRequest, requestId)
@@ -29,21 +22,13 @@ TextMessagesRequest TextMessagesRequest::fromArgs(const ArgList &args)
         qCritical() << "Wrong args:" << args.toString();
         return TextMessagesRequest();
     }
-    // The ids are packed 8 little-endian bytes each; a cut last id is ignored.
-    QList<qint64> ids;
-    ids.reserve(packedIds.size() / TextMessagesRequestIdSize);
-    for (qsizetype at = 0; at + TextMessagesRequestIdSize <= packedIds.size(); at += TextMessagesRequestIdSize)
-        ids.append(qFromLittleEndian<qint64>(packedIds.constData() + at));
-    return TextMessagesRequest(requestId, FlatSet<qint64>(ids));
+    // A cut last id is ignored.
+    return TextMessagesRequest(requestId, FlatSet<qint64>(NetworkMessageUtil::packedIdsFromByteArray(packedIds)));
 }
 
 ArgList TextMessagesRequest::toArgs() const
 {
-    const QList<qint64> &ids = m_textMessageIds.list();
-    QByteArray packedIds(ids.size() * TextMessagesRequestIdSize, Qt::Uninitialized);
-    for (qsizetype i = 0; i < ids.size(); ++i)
-        qToLittleEndian<qint64>(ids.at(i), packedIds.data() + i * TextMessagesRequestIdSize);
-    return messageArgs(requestId(), packedIds);
+    return messageArgs(requestId(), NetworkMessageUtil::packedIdsToByteArray(m_textMessageIds.list()));
 }
 
 QString TextMessagesRequest::toString() const

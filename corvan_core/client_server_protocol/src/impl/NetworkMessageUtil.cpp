@@ -3,6 +3,7 @@
 #include "UserToRoomRelationSet.h"
 
 #include <QDebug>
+#include <QStringList>
 #include <QtEndian>
 
 namespace client_server_protocol_impl {
@@ -11,6 +12,7 @@ namespace {
 
 constexpr qsizetype NetworkMessageUtilIdTimeRecordSize = 16;
 constexpr qsizetype NetworkMessageUtilPresenceRecordSize = 9;
+constexpr qsizetype NetworkMessageUtilPackedIdSize = 8;
 
 // Any map of id to time with ascending iteration: a QMap or an
 // EntityIdToLastModifiedMap.
@@ -285,6 +287,31 @@ bool NetworkMessageUtil::presenceStatusesFromByteArray(const QByteArray &bytes,
     }
     *statuses = read;
     return true;
+}
+
+QString NetworkMessageUtil::checksumsText(const QMap<qint64, QByteArray> &map)
+{
+    QStringList entries;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        entries.append(QString::number(it.key()) + QLatin1Char(':') + QString::fromLatin1(it.value().toHex()));
+    return QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}');
+}
+
+QByteArray NetworkMessageUtil::packedIdsToByteArray(const QList<qint64> &ids)
+{
+    QByteArray bytes(ids.size() * NetworkMessageUtilPackedIdSize, Qt::Uninitialized);
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        qToLittleEndian<qint64>(ids.at(i), bytes.data() + i * NetworkMessageUtilPackedIdSize);
+    return bytes;
+}
+
+QList<qint64> NetworkMessageUtil::packedIdsFromByteArray(const QByteArray &bytes)
+{
+    QList<qint64> ids;
+    ids.reserve(bytes.size() / NetworkMessageUtilPackedIdSize);
+    for (qsizetype at = 0; at + NetworkMessageUtilPackedIdSize <= bytes.size(); at += NetworkMessageUtilPackedIdSize)
+        ids.append(qFromLittleEndian<qint64>(bytes.constData() + at));
+    return ids;
 }
 
 } // namespace client_server_protocol_impl

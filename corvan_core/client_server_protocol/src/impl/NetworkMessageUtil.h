@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QString>
 
 namespace client_server_protocol_impl {
 
@@ -25,6 +26,13 @@ public:
     static bool fromArgs(const ArgList &args, QMap<qint64, QByteArray> *map);
     static QByteArray toByteArray(const QMap<qint64, QByteArray> &map);
     static bool fromByteArray(const QByteArray &bytes, QMap<qint64, QByteArray> *map);
+    // Debug text: "{key:value in lower-case hex, ...}", ascending keys.
+    static QString checksumsText(const QMap<qint64, QByteArray> &map);
+
+    // Ids packed: 8 raw little-endian bytes each, no count or tags. Reading
+    // ignores up to 7 trailing bytes that fill no id, and never fails.
+    static QByteArray packedIdsToByteArray(const QList<qint64> &ids);
+    static QList<qint64> packedIdsFromByteArray(const QByteArray &bytes);
 
     // Id to time, packed: 16 raw little-endian bytes per entry, no tags.
     static QByteArray toByteArray(const QMap<qint64, qint64> &map);
