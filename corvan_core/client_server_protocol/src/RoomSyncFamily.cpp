@@ -1,5 +1,11 @@
 // The members of the room sync messages, instantiated for text messages and
 // attachments, and their registration; the shape is RoomSyncFamily.h.
+#include "client_server_protocol/AttachmentIdToLastModifiedRequest.h"
+#include "client_server_protocol/AttachmentIdToLastModifiedResponse.h"
+#include "client_server_protocol/AttachmentPagesRequest.h"
+#include "client_server_protocol/AttachmentPagesResponse.h"
+#include "client_server_protocol/AttachmentSummaryChecksumsRequest.h"
+#include "client_server_protocol/AttachmentSummaryChecksumsResponse.h"
 #include "client_server_protocol/TextMessageIdToLastModifiedRequest.h"
 #include "client_server_protocol/TextMessageIdToLastModifiedResponse.h"
 #include "client_server_protocol/TextMessagePagesRequest.h"
@@ -219,6 +225,12 @@ template class RoomSyncPagesRequest<TextMessagePagesRequest, TextMessageSyncKind
 template class RoomSyncPagesResponse<TextMessagePagesResponse, TextMessageSyncKind>;
 template class RoomSyncIdToLastModifiedRequest<TextMessageIdToLastModifiedRequest, TextMessageSyncKind>;
 template class RoomSyncIdToLastModifiedResponse<TextMessageIdToLastModifiedResponse, TextMessageSyncKind>;
+template class RoomSyncChecksumsRequest<AttachmentSummaryChecksumsRequest, AttachmentSyncKind>;
+template class RoomSyncChecksumsResponse<AttachmentSummaryChecksumsResponse, AttachmentSyncKind>;
+template class RoomSyncPagesRequest<AttachmentPagesRequest, AttachmentSyncKind>;
+template class RoomSyncPagesResponse<AttachmentPagesResponse, AttachmentSyncKind>;
+template class RoomSyncIdToLastModifiedRequest<AttachmentIdToLastModifiedRequest, AttachmentSyncKind>;
+template class RoomSyncIdToLastModifiedResponse<AttachmentIdToLastModifiedResponse, AttachmentSyncKind>;
 
 } // namespace client_server_protocol
 
@@ -228,3 +240,9 @@ CORVAN_MESSAGE_CLASS(TextMessagePagesRequest);
 CORVAN_MESSAGE_CLASS(TextMessagePagesResponse);
 CORVAN_MESSAGE_CLASS(TextMessageIdToLastModifiedRequest);
 CORVAN_MESSAGE_CLASS(TextMessageIdToLastModifiedResponse);
+CORVAN_MESSAGE_CLASS(AttachmentSummaryChecksumsRequest);
+CORVAN_MESSAGE_CLASS(AttachmentSummaryChecksumsResponse);
+CORVAN_MESSAGE_CLASS(AttachmentPagesRequest);
+CORVAN_MESSAGE_CLASS(AttachmentPagesResponse);
+CORVAN_MESSAGE_CLASS(AttachmentIdToLastModifiedRequest);
+CORVAN_MESSAGE_CLASS(AttachmentIdToLastModifiedResponse);

@@ -41,6 +41,25 @@ struct TextMessageSyncKind
         NetworkMessageType::TextMessageIdToLastModifiedResponse;
 };
 
+struct AttachmentSyncKind
+{
+    static constexpr const char *PerPageLabel = "m_attachmentsPerPage";
+    static constexpr const char *PagesLabel = "m_attachmentPages.toString()";
+    static constexpr const char *IdRangeLabel = "m_attachmentIdRange.toString()";
+    static constexpr const char *RequestedIdRangeLabel = "m_requestedAttachmentIdRange.toString()";
+    static constexpr const char *IdToLastModifiedMapLabel = "m_attachmentIdToLastModifiedMap.toString()";
+    static constexpr bool PageSizeRequestPrintsIsNull = false;
+    static constexpr NetworkMessageType::Value ChecksumsRequestType = NetworkMessageType::AttachmentSummaryChecksumsRequest;
+    static constexpr NetworkMessageType::Value ChecksumsResponseType =
+        NetworkMessageType::AttachmentSummaryChecksumsResponse;
+    static constexpr NetworkMessageType::Value PagesRequestType = NetworkMessageType::AttachmentPagesRequest;
+    static constexpr NetworkMessageType::Value PagesResponseType = NetworkMessageType::AttachmentPagesResponse;
+    static constexpr NetworkMessageType::Value IdToLastModifiedRequestType =
+        NetworkMessageType::AttachmentIdToLastModifiedRequest;
+    static constexpr NetworkMessageType::Value IdToLastModifiedResponseType =
+        NetworkMessageType::AttachmentIdToLastModifiedResponse;
+};
+
 // One checksum per room of the requester, over pages of the given size.
 // Only clients build it; the server decodes it.
 template<typename Derived, typename Kind>
