@@ -80,7 +80,12 @@ NetworkMessage *NetworkMessage::createFromByteArray(const QByteArray &serialized
         qCritical() << "NetworkMessageWithCompressedArgsDataMark is unexpected";
         return nullptr;
     }
-    QByteArray argBytes = reader.readAll();
+    // Read in place: the decoders copy out what they keep, so the bytes of a
+    // chunk are copied once, out of the payload. The list lives only here,
+    // while the payload does.
+    const qint64 argsAt = serializedNetworkMessage.size() - reader.bytesAvailable();
+    QByteArray argBytes = QByteArray::fromRawData(serializedNetworkMessage.constData() + argsAt,
+                                                  serializedNetworkMessage.size() - argsAt);
     if (isCompressed) {
         // A payload that does not inflate is refused, never read as empty.
         QByteArray uncompressed;
