@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client_server_protocol/AppendAttachmentChunkResponse.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QSharedPointer>
@@ -7,6 +9,12 @@
 
 class CorvanServer;
 class QFile;
+
+namespace client_server_protocol {
+class AppendAttachmentChunkRequest;
+class AttachmentChunkRequest;
+class AttachmentChunkResponse;
+} // namespace client_server_protocol
 
 // The one way to the files of attachments: each attachment's content and
 // its thumbnail live under the server's attachments directory, at paths
@@ -25,6 +33,12 @@ public:
     // Removes the file and its thumbnail, then the directories above them
     // that became empty. True when nothing is left of either.
     virtual bool deleteFile(qint64 attachmentId) = 0;
+    // Queues one uploaded chunk; its outcome comes through
+    // appendAttachmentChunkDone exactly once, possibly before this returns:
+    // connect first.
+    virtual void appendAttachmentChunk(const client_server_protocol::AppendAttachmentChunkRequest &request) = 0;
+    virtual client_server_protocol::AttachmentChunkResponse
+    readAttachmentChunk(const client_server_protocol::AttachmentChunkRequest &request) = 0;
     // The whole-file writers replace or create the file atomically: no
     // partial file ever stands at the final path.
     virtual bool writeFile(qint64 attachmentId, const QByteArray &content) = 0;
@@ -33,6 +47,11 @@ public:
     virtual bool writeThumbnail(qint64 attachmentId, const QByteArray &content) = 0;
     // *content is assigned only on success.
     virtual bool readThumbnail(qint64 attachmentId, QByteArray *content) = 0;
+
+signals:
+    // The outcome of one appended chunk; a waiting handler takes the one
+    // with its own request id.
+    void appendAttachmentChunkDone(const client_server_protocol::AppendAttachmentChunkResponse &response);
 
 protected:
     explicit AttachmentFileStorage(QObject *parent) : QObject(parent) {}

@@ -67,7 +67,8 @@ private slots:
                  QStringList({"attachments", "attachments/3d", "attachments/3d/a8",
                               "attachments/3d/a8/9ee273be13437e7ecf760f3fbd4dc0e8d1fe",
                               "attachments/3d/a8/9ee273be13437e7ecf760f3fbd4dc0e8d1fe_thumb.png", "attachments/b0",
-                              "attachments/b0/aa", "attachments/b0/aa/" + QFileInfo(f.storage->filePath(2)).fileName()}));
+                              "attachments/b0/aa",
+                              "attachments/b0/aa/" + QFileInfo(f.storage->filePath(2)).fileName()}));
 
         // The thumbnail goes with its file, and the directories that held nothing else.
         QVERIFY(f.storage->deleteFile(1));

@@ -1,8 +1,14 @@
 #include "AttachmentFileStorageImpl.h"
 
+#include "AppendAttachmentChunkRoutine.h"
+#include "AttachmentFile.h"
+#include "AttachmentFilePool.h"
 #include "CorvanServer.h"
 #include "EngineEventHandler.h"
 #include "FileUtil.h"
+#include "client_server_protocol/AppendAttachmentChunkRequest.h"
+#include "client_server_protocol/AttachmentChunkRequest.h"
+#include "client_server_protocol/AttachmentChunkResponse.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,15 +17,20 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+using namespace client_server_protocol;
+
 namespace attachment_file_storage_impl {
 
 AttachmentFileStorageImpl::AttachmentFileStorageImpl(CorvanServer *server)
     : AttachmentFileStorage(server)
     , m_server(server)
+    , m_filePool(new AttachmentFilePool(server, this))
 {
     new EngineEventHandler(this);
     setObjectName(ObjectName);
 }
+
+AttachmentFileStorageImpl::~AttachmentFileStorageImpl() = default;
 
 QString AttachmentFileStorageImpl::filePath(qint64 attachmentId)
 {
@@ -76,6 +87,26 @@ bool AttachmentFileStorageImpl::deleteFile(qint64 attachmentId)
     const bool isThumbnailDeleted = deleteFileAndEmptyParentDirs(thumbnailFilePath(attachmentId));
     const bool isFileDeleted = deleteFileAndEmptyParentDirs(filePath(attachmentId));
     return isFileDeleted && isThumbnailDeleted;
+}
+
+void AttachmentFileStorageImpl::appendAttachmentChunk(const AppendAttachmentChunkRequest &request)
+{
+    auto *routine = new AppendAttachmentChunkRoutine(this, request);
+    m_chunkQueue.scheduleExecution(routine);
+    if (routine->isFinished())
+        delete routine;
+}
+
+AttachmentChunkResponse AttachmentFileStorageImpl::readAttachmentChunk(const AttachmentChunkRequest &request)
+{
+    QByteArray data;
+    AttachmentFile *file = m_filePool->attachmentFile(request.attachmentId());
+    if (!file->readAttachmentChunk(request.dataChunkOffset(), request.dataChunkLength(), &data))
+        return AttachmentChunkResponse(request.requestId(),
+                                       ResponseError(QStringLiteral("Cannot read attachment chunk")),
+                                       request.attachmentId(), request.dataChunkOffset(), QByteArray());
+    return AttachmentChunkResponse(request.requestId(), ResponseError(), request.attachmentId(),
+                                   request.dataChunkOffset(), data);
 }
 
 bool AttachmentFileStorageImpl::writeWholeFile(const QString &path, const QByteArray &content)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "AppendAttachmentChunkRoutineQueue.h"
 #include "AttachmentFileStorage.h"
 
 class CorvanServer;
 
 namespace attachment_file_storage_impl {
+
+class AttachmentFilePool;
 
 // Attachment file h lies at <attachments>/h[0..2)/h[2..4)/h[4..40), where h
 // is the lower-case hex SHA-1 of the id's 8 little-endian bytes; its
@@ -19,9 +22,15 @@ public:
     static constexpr QLatin1StringView ThumbnailSuffix{"_thumb.png"};
 
     explicit AttachmentFileStorageImpl(CorvanServer *server);
+    // The chunk queue goes first, dropping its routines without outcomes;
+    // then the pool closes its files.
+    ~AttachmentFileStorageImpl() override;
 
     QString filePath(qint64 attachmentId) override;
     bool deleteFile(qint64 attachmentId) override;
+    void appendAttachmentChunk(const client_server_protocol::AppendAttachmentChunkRequest &request) override;
+    client_server_protocol::AttachmentChunkResponse
+    readAttachmentChunk(const client_server_protocol::AttachmentChunkRequest &request) override;
     bool writeFile(qint64 attachmentId, const QByteArray &content) override;
     bool importFile(qint64 attachmentId, QSharedPointer<QFile> sourceFile) override;
     bool writeThumbnail(qint64 attachmentId, const QByteArray &content) override;
@@ -36,12 +45,16 @@ public:
     static bool deleteFileAndEmptyParentDirs(const QString &path);
 
     CorvanServer *server() const { return m_server; }
+    AttachmentFilePool *filePool() const { return m_filePool; }
+    AppendAttachmentChunkRoutineQueue *chunkQueue() { return &m_chunkQueue; }
 
 private:
     // The whole-file write shared by the file and its thumbnail.
     static bool writeWholeFile(const QString &path, const QByteArray &content);
 
     CorvanServer *m_server;
+    AttachmentFilePool *m_filePool;
+    AppendAttachmentChunkRoutineQueue m_chunkQueue;
 };
 
 } // namespace attachment_file_storage_impl

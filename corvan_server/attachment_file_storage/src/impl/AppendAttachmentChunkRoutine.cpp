@@ -1,0 +1,108 @@
+#include "AppendAttachmentChunkRoutine.h"
+
+#include "AttachmentChecksumCalculator.h"
+#include "AttachmentEngine.h"
+#include "AttachmentFile.h"
+#include "AttachmentFilePool.h"
+#include "AttachmentFileStorageImpl.h"
+#include "AttachmentUploadProgressEventSender.h"
+#include "CorvanServer.h"
+#include "Engine.h"
+#include "EngineError.h"
+#include "GreenTimer.h"
+#include "client_server_protocol/AppendAttachmentChunkRequest.h"
+#include "client_server_protocol/AppendAttachmentChunkResponse.h"
+
+#include <QDebug>
+
+using namespace client_server_protocol;
+
+namespace attachment_file_storage_impl {
+
+AppendAttachmentChunkRoutine::AppendAttachmentChunkRoutine(AttachmentFileStorageImpl *storage,
+                                                           const AppendAttachmentChunkRequest &request)
+    : m_storage(storage)
+    , m_requestId(request.requestId())
+    , m_attachmentId(request.attachmentId())
+    , m_chunkOffset(request.chunkOffset())
+    , m_chunkData(request.chunkData())
+{
+}
+
+AppendAttachmentChunkRoutine::~AppendAttachmentChunkRoutine()
+{
+    emit isAboutToBeDestroyed(this);
+}
+
+QByteArray AppendAttachmentChunkRoutine::chunkData() const
+{
+    return QByteArray::fromRawData(m_chunkData.constData() + m_writtenSize, chunkDataSize());
+}
+
+void AppendAttachmentChunkRoutine::startAndDeleteLater()
+{
+    if (m_finished)
+        return;
+    Engine *engine = m_storage->server()->engine();
+    const Attachment attachment = engine->attachmentEngine()->findAttachmentByAttachmentId(m_attachmentId);
+    if (attachment.isNull()) {
+        qDebug() << "The attachment was deleted during the upload process";
+        finish(AppendAttachmentChunkError::AttachmentNotFoundByAttachmentIdError);
+        return;
+    }
+    AttachmentFile *file = m_storage->filePool()->attachmentFile(m_attachmentId);
+    qint64 written = 0;
+    const AppendAttachmentChunkError error =
+        file->writeAttachmentChunk(m_chunkOffset, chunkData(), attachment.fileSize(), &written);
+    if (error != AppendAttachmentChunkError::NoError) {
+        finish(error);
+        return;
+    }
+    if (written > chunkDataSize()) {
+        qCritical() << "actuallyWritten > m_chunkData.length()";
+        finish(AppendAttachmentChunkError::FileWriteError);
+        return;
+    }
+    m_writtenSize += written;
+    m_chunkOffset += written;
+    if (chunkDataSize() == 0) {
+        onChunkDataHasWrittenCompletely();
+        finish(AppendAttachmentChunkError::NoError);
+        return;
+    }
+    auto *retryTimer = new GreenTimer(this);
+    retryTimer->setInterval(0);
+    retryTimer->setSingleShot(true);
+    connect(retryTimer, &GreenTimer::timeout, this, &AppendAttachmentChunkRoutine::startAndDeleteLater);
+    connect(retryTimer, &GreenTimer::timeout, retryTimer, &QObject::deleteLater);
+    retryTimer->start();
+}
+
+void AppendAttachmentChunkRoutine::onChunkDataHasWrittenCompletely()
+{
+    CorvanServer *server = m_storage->server();
+    AttachmentEngine *attachmentEngine = server->engine()->attachmentEngine();
+    const Attachment attachment = attachmentEngine->findAttachmentByAttachmentId(m_attachmentId);
+    if (attachment.isNull()) {
+        qCritical().noquote() << EngineError::attachmentNotFoundByAttachmentId(m_attachmentId);
+        return;
+    }
+    AttachmentUploadProgressEventSender::instance(server)->onAttachmentChunkAppended(m_attachmentId, m_chunkOffset);
+    if (m_chunkOffset == attachment.fileSize()) {
+        attachmentEngine->updateAttachmentState(m_attachmentId,
+                                                AttachmentState::ChecksumVerificationOnServerSideInProgress);
+        (new AttachmentChecksumCalculator(m_attachmentId, server))->start();
+    }
+}
+
+void AppendAttachmentChunkRoutine::finish(AppendAttachmentChunkError error)
+{
+    // Set before the announcement: a handler that appends from inside it
+    // may drop the queue, and this routine with it, which must not
+    // announce it a second time.
+    m_finished = true;
+    emit m_storage->appendAttachmentChunkDone(AppendAttachmentChunkResponse(m_requestId, m_attachmentId, error));
+    deleteLater();
+}
+
+} // namespace attachment_file_storage_impl

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class CorvanServer;
+class EngineEvent;
+
+namespace attachment_file_storage_impl {
+
+// Verifies one uploaded file: hashes it off the main thread, sends the
+// hashing progress to the members of the attachment's room, and sets the
+// attachment's state to ReadyForDownloadFromServerToClient when the SHA-1
+// equals the declared checksum, ChecksumVerificationOnServerSideMismatch
+// (keeping the file) when not, and ChecksumVerificationOnServerSideFailed
+// when the file cannot be hashed. Deletes itself when done, or when its
+// attachment is deleted, after which nothing more is reported. A child of
+// the server's storage, so that it never outlives the server it reports to.
+class AttachmentChecksumCalculator : public QObject
+{
+public:
+    AttachmentChecksumCalculator(qint64 attachmentId, CorvanServer *server);
+
+    // Once, right after construction.
+    void start();
+
+    void onFileHashCalculatorProgress(qint64 bytesProcessed, qint64 bytesTotal);
+    void onFileHashCalculatorFinished(const QByteArray &result, const QString &errorString);
+    void onEngineEvent(const EngineEvent &event);
+
+private:
+    // Nothing reaches the calculator any more, neither hashing nor engine
+    // events, and it goes on a later turn.
+    void finishLater();
+
+    qint64 m_attachmentId;
+    CorvanServer *m_server;
+};
+
+} // namespace attachment_file_storage_impl

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+
+class CorvanServer;
+
+namespace attachment_file_storage_impl {
+
+class AttachmentFile;
+
+// Keeps attachment files open between chunks: each is closed and deleted
+// 5000 ms after its last write or read.
+class AttachmentFilePool : public QObject
+{
+public:
+    static constexpr qint64 IdleTimeoutInMillis = 5000;
+    static inline const QString TimeoutTimerName = QStringLiteral("timeoutTimer");
+
+    AttachmentFilePool(CorvanServer *server, QObject *parent);
+    ~AttachmentFilePool() override;
+
+    // Never null; restarts the file's idle time.
+    AttachmentFile *attachmentFile(qint64 attachmentId);
+    void restartTimeoutTimer(AttachmentFile *attachmentFile);
+    void onAttachmentFileTimeout();
+
+    // Whether the pool holds the attachment's file open now.
+    bool contains(qint64 attachmentId) const { return m_files.contains(attachmentId); }
+
+private:
+    CorvanServer *m_server;
+    QHash<qint64, AttachmentFile *> m_files;
+};
+
+} // namespace attachment_file_storage_impl

@@ -1,0 +1,349 @@
+#include "AppendAttachmentChunkRoutineQueue.h"
+#include "AttachmentFilePool.h"
+#include "AttachmentStorageFixture.h"
+#include "LogCapture.h"
+#include "TestApplication.h"
+#include "client_server_protocol/AttachmentChunkResponse.h"
+
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// While it lives, no file of the process may grow past the limit: a write
+// across it is cut short there, and a write beyond it fails.
+class AppendAttachmentChunkFileSizeLimit
+{
+public:
+    explicit AppendAttachmentChunkFileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limited{limit, m_previous.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~AppendAttachmentChunkFileSizeLimit() { lift(); }
+    void lift()
+    {
+        if (m_isLifted)
+            return;
+        m_isLifted = true;
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+    bool m_isLifted = false;
+};
+
+constexpr qint64 AppendAttachmentChunkLimit = 2097152;
+
+} // namespace
+
+// Chunks appended through the storage's queue, chunk reads, and the pool
+// that keeps the files open.
+class AppendAttachmentChunkTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // One chunk against what the file holds: written, cut, or refused.
+    void writeChecks_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<qint64>("fileSize");
+        QTest::addColumn<qint64>("offset");
+        QTest::addColumn<QByteArray>("chunk");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray none("<no file>");
+        QTest::newRow("first chunk makes the file") << none << qint64(10) << qint64(0) << QByteArray("abc") << "NoError"
+                                                     << QByteArray("abc");
+        QTest::newRow("appended at the end") << QByteArray("abc") << qint64(10) << qint64(3) << QByteArray("de")
+                                             << "NoError" << QByteArray("abcde");
+        QTest::newRow("earlier offset replaces the tail")
+            << QByteArray("abcdef") << qint64(10) << qint64(2) << QByteArray("XY") << "NoError" << QByteArray("abXY");
+        QTest::newRow("beyond the end") << QByteArray("abc") << qint64(10) << qint64(5) << QByteArray("x")
+                                        << "WrongChunkOffsetError" << QByteArray("abc");
+        QTest::newRow("beyond the end of no file makes it empty")
+            << none << qint64(10) << qint64(1) << QByteArray("x") << "WrongChunkOffsetError" << QByteArray();
+        QTest::newRow("negative offset") << QByteArray("abc") << qint64(10) << qint64(-1) << QByteArray("x")
+                                         << "WrongChunkOffsetError" << QByteArray("abc");
+        QTest::newRow("ends exactly at the size") << QByteArray("abc") << qint64(5) << qint64(3) << QByteArray("de")
+                                                  << "NoError" << QByteArray("abcde");
+        QTest::newRow("past the size") << QByteArray("abc") << qint64(5) << qint64(3) << QByteArray("def")
+                                       << "ChunkDataTooLongError" << QByteArray("abc");
+        QTest::newRow("past the size after a cut stays cut")
+            << QByteArray("abcdef") << qint64(6) << qint64(2) << QByteArray("UVWXYZ") << "ChunkDataTooLongError"
+            << QByteArray("ab");
+    }
+    void writeChecks()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(qint64, fileSize);
+        QFETCH(qint64, offset);
+        QFETCH(QByteArray, chunk);
+        QFETCH(QString, outcome);
+        QFETCH(QByteArray, after);
+        AttachmentStorageFixture f;
+        f.addAttachment(1, fileSize);
+        if (before != "<no file>")
+            QVERIFY(f.storage->writeFile(1, before));
+        f.append(5, 1, offset, chunk);
+        QCOMPARE(f.outcomeTexts(), QStringList{"5:" + outcome});
+        QCOMPARE(f.fileContent(1), after);
+        // Only a complete file moves on to its verification.
+        QCOMPARE(f.stateOf(1) == AttachmentState::UploadFromClientToServerInProgress, after.size() < fileSize);
+    }
+
+    void missingAttachmentWritesNothing()
+    {
+        AttachmentStorageFixture f;
+        f.append(5, 1, 0, "abc");
+        QCOMPARE(f.outcomeTexts(), QStringList{"5:AttachmentNotFoundByAttachmentIdError"});
+        QVERIFY(!QFileInfo::exists(f.attachmentsDir));
+    }
+
+    // The outcome of the last chunk leaves once verification has started;
+    // the verification ends in a state that tells whether the bytes match.
+    void completingChunkVerifiesTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("declared");
+        QTest::addColumn<AttachmentState>("state");
+        QTest::newRow("match") << QByteArray("abcdef")
+                               << AttachmentState(AttachmentState::ReadyForDownloadFromServerToClient);
+        QTest::newRow("mismatch") << QByteArray("abcdeX")
+                                  << AttachmentState(AttachmentState::ChecksumVerificationOnServerSideMismatch);
+    }
+    void completingChunkVerifiesTheFile()
+    {
+        QFETCH(QByteArray, declared);
+        QFETCH(AttachmentState, state);
+        AttachmentStorageFixture f;
+        f.addAttachment(1, 6, declared);
+        QList<AttachmentState> statesAtOutcome;
+        QObject::connect(f.storage, &AttachmentFileStorage::appendAttachmentChunkDone, f.storage,
+                         [&f, &statesAtOutcome] { statesAtOutcome.append(f.stateOf(1)); });
+        f.append(5, 1, 0, "abc");
+        f.append(6, 1, 3, "def");
+        QCOMPARE(f.outcomeTexts(), QStringList({"5:NoError", "6:NoError"}));
+        QCOMPARE(statesAtOutcome,
+                 QList<AttachmentState>({AttachmentState::UploadFromClientToServerInProgress,
+                                         AttachmentState::ChecksumVerificationOnServerSideInProgress}));
+        LogCapture log;
+        QTRY_COMPARE(f.stateOf(1), state);
+        QCOMPARE(f.fileContent(1), QByteArray("abcdef"));
+        const QString mismatchLine =
+            "critical ChecksumVerificationOnServerSideMismatch : file1.bin : " + f.storage->filePath(1);
+        QCOMPARE(log.lines().contains(mismatchLine),
+                 state == AttachmentState::ChecksumVerificationOnServerSideMismatch);
+    }
+
+    void readChunk_data()
+    {
+        QTest::addColumn<qint64>("offset");
+        QTest::addColumn<qint32>("length");
+        QTest::addColumn<bool>("isRead");
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("inside") << qint64(2) << 4 << true << QByteArray("2345");
+        QTest::newRow("across the end") << qint64(8) << 100 << true << QByteArray("89");
+        QTest::newRow("at the end") << qint64(10) << 5 << true << QByteArray();
+        QTest::newRow("past the end") << qint64(20) << 5 << true << QByteArray();
+        QTest::newRow("huge length takes what is there") << qint64(0) << std::numeric_limits<qint32>::max() << true
+                                                         << QByteArray("0123456789");
+        QTest::newRow("negative length") << qint64(0) << -1 << false << QByteArray();
+        QTest::newRow("negative offset") << qint64(-1) << 4 << false << QByteArray();
+    }
+    void readChunk()
+    {
+        QFETCH(qint64, offset);
+        QFETCH(qint32, length);
+        QFETCH(bool, isRead);
+        QFETCH(QByteArray, data);
+        AttachmentStorageFixture f;
+        QVERIFY(f.storage->writeFile(1, "0123456789"));
+        const auto response = f.storage->readAttachmentChunk(AttachmentStorageFixture::readRequest(1, offset, length));
+        QCOMPARE(response.requestId(), 7);
+        QCOMPARE(response.attachmentId(), qint64(1));
+        QCOMPARE(response.offset(), offset);
+        QCOMPARE(response.data(), data);
+        QCOMPARE(response.error().errorText(), isRead ? QString() : QStringLiteral("Cannot read attachment chunk"));
+    }
+
+    void readOfAMissingFileFails()
+    {
+        AttachmentStorageFixture f;
+        const auto response = f.storage->readAttachmentChunk(AttachmentStorageFixture::readRequest(1, 0, 5));
+        QCOMPARE(response.error().errorText(), QStringLiteral("Cannot read attachment chunk"));
+        QVERIFY(response.data().isEmpty());
+    }
+
+    // A read opens the file read-only; the upload goes on through it.
+    void readDuringAnUploadKeepsItGoing()
+    {
+        AttachmentStorageFixture f;
+        f.addAttachment(1, 6);
+        f.append(5, 1, 0, "abc");
+        QCOMPARE(f.storage->readAttachmentChunk(AttachmentStorageFixture::readRequest(1, 0, 10)).data(),
+                 QByteArray("abc"));
+        QVERIFY(f.storage->writeFile(2, "xyz"));
+        f.addAttachment(2, 6);
+        QCOMPARE(f.storage->readAttachmentChunk(AttachmentStorageFixture::readRequest(2, 0, 10)).data(),
+                 QByteArray("xyz"));
+        f.append(6, 2, 3, "uvw");
+        f.append(7, 1, 3, "def");
+        QCOMPARE(f.outcomeTexts(), QStringList({"5:NoError", "6:NoError", "7:NoError"}));
+        QCOMPARE(f.fileContent(2), QByteArray("xyzuvw"));
+        QCOMPARE(f.storage->readAttachmentChunk(AttachmentStorageFixture::readRequest(1, 0, 10)).data(),
+                 QByteArray("abcdef"));
+    }
+
+    // 5000 ms after its last use a file is closed; the next chunk opens it
+    // again and goes on at its size.
+    void idleFilesAreClosed()
+    {
+        AttachmentStorageFixture f;
+        f.freezeClock();
+        f.addAttachment(1, 6);
+        f.append(5, 1, 0, "ab");
+        f.advanceClock(4000);
+        QCOMPARE(f.storage->readAttachmentChunk(AttachmentStorageFixture::readRequest(1, 0, 10)).data(),
+                 QByteArray("ab"));
+        f.advanceClock(4900);
+        QTest::qWait(150);
+        QVERIFY(f.impl()->filePool()->contains(1));
+        f.advanceClock(200);
+        QTRY_VERIFY(!f.impl()->filePool()->contains(1));
+        f.append(6, 1, 2, "cd");
+        QVERIFY(f.impl()->filePool()->contains(1));
+        QCOMPARE(f.outcomeTexts(), QStringList({"5:NoError", "6:NoError"}));
+        QCOMPARE(f.fileContent(1), QByteArray("abcd"));
+    }
+
+    // The head of attachment 1 waits for the rest of a cut-short write;
+    // later chunks of it wait behind, in order, while other attachments go on.
+    void chunksWaitBehindAPartialWrite_data()
+    {
+        QTest::addColumn<bool>("isDeletedMeanwhile");
+        QTest::newRow("written in order") << false;
+        QTest::newRow("deleted meanwhile") << true;
+    }
+    void chunksWaitBehindAPartialWrite()
+    {
+        QFETCH(bool, isDeletedMeanwhile);
+        AttachmentStorageFixture f;
+        const QByteArray first(AppendAttachmentChunkLimit + 100, 'a');
+        f.addAttachment(1, first.size() + 9);
+        f.addAttachment(2, 3, "xyz");
+        AppendAttachmentChunkFileSizeLimit limit(AppendAttachmentChunkLimit);
+        f.append(1, 1, 0, first);
+        QCOMPARE(QFileInfo(f.storage->filePath(1)).size(), AppendAttachmentChunkLimit);
+        for (qint32 requestId : {2, 3, 4})
+            f.append(requestId, 1, first.size() + (requestId - 2) * 3, QByteArray(3, char('0' + requestId)));
+        f.append(9, 2, 0, "xyz");
+        QCOMPARE(f.outcomeTexts(), QStringList{"9:NoError"});
+        QCOMPARE(f.impl()->chunkQueue()->summaryChunkDataSize(), qint64(100 + 9));
+        if (isDeletedMeanwhile)
+            f.attachments()->deleteAttachmentByAttachmentId(1);
+        limit.lift();
+        QTRY_COMPARE(f.outcomes.size(), 5);
+        if (isDeletedMeanwhile) {
+            QCOMPARE(f.outcomeTexts(), QStringList({"9:NoError", "1:AttachmentNotFoundByAttachmentIdError",
+                                                    "2:AttachmentNotFoundByAttachmentIdError",
+                                                    "3:AttachmentNotFoundByAttachmentIdError",
+                                                    "4:AttachmentNotFoundByAttachmentIdError"}));
+            QVERIFY(!QFileInfo::exists(f.storage->filePath(1)));
+        } else {
+            QCOMPARE(f.outcomeTexts(), QStringList({"9:NoError", "1:NoError", "2:NoError", "3:NoError", "4:NoError"}));
+            QCOMPARE(f.fileContent(1), first + "222333444");
+        }
+        // The last routine leaves the queue when it is deleted, after its outcome.
+        QTRY_COMPARE(f.impl()->chunkQueue()->toString(),
+                     QStringLiteral("AppendAttachmentChunkRoutineQueue[m_hash={}, summaryChunkDataSize()=0]"));
+    }
+
+    // A handler that appends the next chunk from inside the outcome of the
+    // previous one: each chunk waits for its predecessor and all arrive.
+    void nextChunkAppendedFromInsideTheOutcome()
+    {
+        AttachmentStorageFixture f;
+        const QByteArray content("abcdefghijklmnopqrstu");
+        f.addAttachment(1, content.size(), content);
+        QObject::connect(f.storage, &AttachmentFileStorage::appendAttachmentChunkDone, f.storage,
+                         [&f, &content](const client_server_protocol::AppendAttachmentChunkResponse &response) {
+                             const qint64 next = response.requestId() * 3;
+                             if (response.chunkError() == AppendAttachmentChunkError::NoError && next < content.size())
+                                 f.append(response.requestId() + 1, 1, next, content.mid(next, 3));
+                         });
+        f.append(1, 1, 0, content.left(3));
+        QTRY_COMPARE(f.stateOf(1), AttachmentState::ReadyForDownloadFromServerToClient);
+        QCOMPARE(f.outcomeTexts(), QStringList({"1:NoError", "2:NoError", "3:NoError", "4:NoError", "5:NoError",
+                                                "6:NoError", "7:NoError"}));
+        QCOMPARE(f.fileContent(1), content);
+    }
+
+    // Exactly 128 MiB may wait: the chunk that finds them is still taken,
+    // the next one drops itself and every waiting routine, of every
+    // attachment, each with one outcome. A handler that appends from
+    // inside such an outcome finds an empty queue.
+    void capDropsEveryWaitingRoutineOnce()
+    {
+        AttachmentStorageFixture f;
+        const QByteArray first(AppendAttachmentChunkLimit + 100, 'a');
+        const QByteArray shared(8388608, 's');
+        for (qint64 attachmentId : {1, 2})
+            f.addAttachment(attachmentId, first.size() + 200000000);
+        f.addAttachment(3, 3);
+        bool isThirdAppended = false;
+        QObject::connect(f.storage, &AttachmentFileStorage::appendAttachmentChunkDone, f.storage,
+                         [&f, &isThirdAppended](const client_server_protocol::AppendAttachmentChunkResponse &response) {
+                             if (response.requestId() == 20 && !std::exchange(isThirdAppended, true))
+                                 f.append(99, 3, 0, "xyz");
+                         });
+        AppendAttachmentChunkFileSizeLimit limit(AppendAttachmentChunkLimit);
+        f.append(1, 1, 0, first);
+        f.append(2, 2, 0, first);
+        // 15 shares of one buffer and a 200-byte shorter view of it, with
+        // the two heads' 100 bytes each, make exactly 128 MiB.
+        qint32 requestId = 10;
+        for (int i = 0; i < 15; ++i)
+            f.append(requestId++, 1 + i % 2, 1, shared);
+        f.append(requestId++, 2, 1, QByteArray::fromRawData(shared.constData(), shared.size() - 200));
+        QCOMPARE(f.impl()->chunkQueue()->summaryChunkDataSize(), qint64(134217728));
+        f.append(requestId++, 1, 1, "accepted");
+        QVERIFY(f.outcomes.isEmpty());
+
+        LogCapture log;
+        f.append(requestId, 2, 1, "dropped");
+        // The two attachments come in the hash's own order.
+        const QString logged = log.lines().first();
+        const QString prefix("critical Max summaryChunkDataSize exceeded; AppendAttachmentChunkRoutineQueue[m_hash=");
+        const QString suffix(", summaryChunkDataSize()=134217736]");
+        QVERIFY2(logged == prefix + "{1:10, 2:9}" + suffix || logged == prefix + "{2:9, 1:10}" + suffix,
+                 qPrintable(logged));
+        QStringList dropped;
+        for (qint32 id : {1, 2})
+            dropped.append(QString::number(id) + ":UnknownError");
+        for (qint32 id = 10; id <= requestId; ++id)
+            dropped.append(QString::number(id) + ":UnknownError");
+        QStringList outcomes = f.outcomeTexts();
+        QVERIFY(outcomes.removeOne("99:NoError"));
+        outcomes.sort();
+        dropped.sort();
+        QCOMPARE(outcomes, dropped);
+        QCOMPARE(f.fileContent(3), QByteArray("xyz"));
+
+        limit.lift();
+        QTest::qWait(200);
+        QCOMPARE(f.outcomes.size(), dropped.size() + 1);
+        QCOMPARE(QFileInfo(f.storage->filePath(1)).size(), AppendAttachmentChunkLimit);
+        QCOMPARE(f.impl()->chunkQueue()->summaryChunkDataSize(), qint64(0));
+    }
+};
+
+CORVAN_TEST_APPLICATION_MAIN(AppendAttachmentChunkTest)
+#include "AppendAttachmentChunkTest.moc"
