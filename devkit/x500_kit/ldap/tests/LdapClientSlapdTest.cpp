@@ -99,6 +99,18 @@ qsizetype operationCount(const TestDirectoryServer &server)
     return std::count_if(lines.begin(), lines.end(), [](const QString &line) { return line.contains(" op="); });
 }
 
+// The count once slapd has logged what earlier clients did: the end of a
+// client that just went may still be on its way into the log.
+qsizetype settledOperationCount(const TestDirectoryServer &server)
+{
+    qsizetype count = operationCount(server);
+    for (qsizetype before = -1; count != before; count = operationCount(server)) {
+        before = count;
+        QTest::qWait(100);
+    }
+    return count;
+}
+
 } // namespace
 
 // The client against a real OpenLDAP server, as the directory login and
@@ -316,7 +328,7 @@ private slots:
             configuration.setCaCertificates(QSslConfiguration::systemCaCertificates());
             QSslConfiguration::setDefaultConfiguration(configuration);
         }
-        const qsizetype operations = operationCount(m_server);
+        const qsizetype operations = settledOperationCount(m_server);
         LogCapture capture;
         SlapdSession admin;
         const int state = admin.login(host, m_server.ldapsPort(), true, TestDirectoryServer::adminDn(),
@@ -340,7 +352,7 @@ private slots:
                                TestDirectoryServer::userDn(QStringLiteral("bob")), QStringLiteral("-w"), QString()}),
                  qPrintable(m_server.errorString()));
         QCOMPARE(m_server.toolOutput().trimmed(), QByteArray("anonymous"));
-        const qsizetype operations = operationCount(m_server);
+        const qsizetype operations = settledOperationCount(m_server);
         SlapdSession user;
         QCOMPARE(user.login(QStringLiteral("127.0.0.1"), m_server.ldapPort(), false,
                             TestDirectoryServer::userDn(QStringLiteral("bob")), QString()),
