@@ -22,10 +22,10 @@ class TcpSocketWorker;
 // The main-thread face of one client connection of the binary protocol:
 // its random id, the protocol version the client announced and the user
 // session it was bound to at login. Its socket lives with a socket worker
-// in a worker thread; messages cross as shared pointers on queued signals.
-// Created (version -1, no session), handshaken (receives list sends), then
-// bound; never backwards. What it sends waits in the outbox until the turn
-// ends and its writes are committed.
+// in a worker thread: received messages cross as shared pointers on a
+// queued signal, sent ones wait in the outbox until the turn ends and its
+// writes are committed. Created (version -1, no session), handshaken
+// (receives list sends), then bound; never backwards.
 class TcpConnection : public QObject
 {
     Q_OBJECT

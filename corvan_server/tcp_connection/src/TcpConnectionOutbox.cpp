@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <QVarLengthArray>
 
-using tcp_connection_impl::TcpSocketWorker;
 using tcp_connection_impl::TcpSocketWorkerBatch;
 using tcp_connection_impl::TcpSocketWorkerThread;
 
