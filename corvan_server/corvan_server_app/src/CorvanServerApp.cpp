@@ -17,6 +17,7 @@
 #include "StorageImpl.h"
 #include "TcpConnection.h"
 #include "TerminationSignalListener.h"
+#include "V8ToV9DatabaseConvertor.h"
 #include "Version.h"
 
 #include <QDebug>
@@ -80,8 +81,6 @@ void CorvanServerApp::start(const CommandLineArgs &commandLineArgs)
         scheduleExit(1);
         return;
     }
-    // Next: the conversion of a previous-format database, before the lock.
-
     const QString databaseFilePath = QFileInfo(storageDir + QStringLiteral("/corvan_server_database_v")
                                                + QString::number(DatabaseFormatVersion) + QStringLiteral(".db"))
                                          .absoluteFilePath();
@@ -90,6 +89,11 @@ void CorvanServerApp::start(const CommandLineArgs &commandLineArgs)
     m_lockFile->removeStaleLockFile();
     if (!m_lockFile->tryLock(0)) {
         qCritical() << "Database is locked by another process.";
+        scheduleExit(1);
+        return;
+    }
+    // Under the lock, so that two starts never convert at once.
+    if (!V8ToV9DatabaseConvertor().tryToConvertIfNotExists(storageDir)) {
         scheduleExit(1);
         return;
     }

@@ -11,7 +11,7 @@ class QLockFile;
 
 // The application object: its constructor performs the whole start-up in a
 // fixed order, from the command line to the storage directory, the database
-// lock, the engine, the administrator commands, the server and its
+// lock, the conversion of a previous-format database, the engine, the administrator commands, the server and its
 // listeners, and the initial data; its destructor tears the server, the
 // engine and the lock down again. A start-up failure after the command line
 // leaves a pending exit with status 1 that the event loop takes first;

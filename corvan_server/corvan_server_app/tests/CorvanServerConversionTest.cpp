@@ -1,0 +1,112 @@
+#include "CorvanServerProgram.h"
+#include "PreviousFormatDatabase.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+// The program started on a storage directory that holds a previous-format
+// database: the conversion runs under the database lock, and neither a
+// start that dies midway nor one that fails leaves a current database
+// behind.
+class CorvanServerConversionTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString storageDir() const { return m_dir.filePath(QStringLiteral("storage")); }
+    QString v8Path() const { return storageDir() + QStringLiteral("/corvan_server_database_v8.db"); }
+    QString v9Path() const { return storageDir() + QStringLiteral("/corvan_server_database_v9.db"); }
+    QString conversionPath() const { return v9Path() + QStringLiteral(".conversion"); }
+    QStringList files() const { return QDir(storageDir()).entryList(QDir::Files, QDir::Name); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty(),
+                 "the sqlite3 program is missing (scripts/setup installs it)");
+    }
+
+    void init()
+    {
+        QVERIFY(QDir(storageDir()).removeRecursively());
+        QVERIFY(QDir().mkpath(storageDir()));
+    }
+
+    // The lock comes first: a start that does not get it converts nothing,
+    // even when no current file exists yet.
+    void aStartWithoutTheLockTouchesNeitherFile()
+    {
+        QVERIFY(previous_format_database::makeDatabase(v8Path()));
+        const QByteArray v8Bytes = contentOf(v8Path());
+        QLockFile otherProcess(v9Path() + QStringLiteral(".lock"));
+        QVERIFY(otherProcess.tryLock(0));
+
+        CorvanServerProgram server(storageDir());
+        QCOMPARE(server.waitForExit(), 1);
+        const QString output = server.output();
+        QVERIFY2(output.contains(QStringLiteral("Database is locked by another process.")), qPrintable(output));
+        QVERIFY(!output.contains(QStringLiteral("Start converting database")));
+        QCOMPARE(files(), QStringList({QStringLiteral("corvan_server_database_v8.db"),
+                                       QStringLiteral("corvan_server_database_v9.db.lock")}));
+        QCOMPARE(contentOf(v8Path()), v8Bytes);
+    }
+
+    void aFailedConversionEndsWithStatusOne()
+    {
+        QVERIFY(previous_format_database::makeDatabase(
+            v8Path(), "INSERT INTO TEXT_MESSAGE VALUES (5, 9, 1, 0, 1, 'from nobody', 3, NULL, 1, 1);"));
+        const QByteArray v8Bytes = contentOf(v8Path());
+
+        CorvanServerProgram server(storageDir());
+        QCOMPARE(server.waitForExit(), 1);
+        const QString output = server.output();
+        QVERIFY2(output.contains(QStringLiteral("Database conversion failed: \"FOREIGN KEY constraint failed")),
+                 qPrintable(output));
+        QCOMPARE(files(), QStringList{QStringLiteral("corvan_server_database_v8.db")});
+        QCOMPARE(contentOf(v8Path()), v8Bytes);
+    }
+
+    // A start killed while it copies the messages leaves its unfinished
+    // file and no current one; the next start converts from the beginning.
+    void aKilledConversionIsDoneAgainAtTheNextStart()
+    {
+        constexpr int MessageCount = 50000;
+        QVERIFY(previous_format_database::makeLargeDatabase(v8Path(), MessageCount));
+        {
+            CorvanServerProgram server(storageDir());
+            QVERIFY2(server.waitFor(QRegularExpression(QStringLiteral("Converting TEXT_MESSAGE table\\.\\.\\.")))
+                         .hasMatch(),
+                     qPrintable(server.output()));
+            server.process().kill();
+            QVERIFY(server.process().waitForFinished());
+            QVERIFY2(!server.output().contains(QStringLiteral("Done converting TEXT_MESSAGE")),
+                     "the conversion ended before the kill");
+        }
+        QVERIFY(!QFile::exists(v9Path()));
+        QVERIFY(QFile::exists(conversionPath()));
+
+        CorvanServerProgram server(storageDir());
+        QVERIFY2(server.waitUntilListening(), qPrintable(server.output()));
+        QVERIFY(server.output().contains(QStringLiteral("Done converting database.")));
+        QCOMPARE(server.stop(SIGTERM), 0);
+        QVERIFY(!QFile::exists(conversionPath()));
+        QVERIFY(!QFile::exists(conversionPath() + QStringLiteral("-journal")));
+        QCOMPARE(previous_format_database::queryText(
+                     v9Path(), "SELECT COUNT(*), MIN(TEXT_MESSAGE_ID), MAX(TEXT_MESSAGE_ID) FROM TEXT_MESSAGE;"),
+                 QStringLiteral("%1|1|%2").arg(MessageCount + 4).arg(MessageCount + 99));
+        QCOMPARE(previous_format_database::queryText(v9Path(), "SELECT USER_NAME FROM USER ORDER BY USER_ID;"),
+                 QStringLiteral("admin\nbob\ncarol\ndave"));
+    }
+};
+
+QTEST_GUILESS_MAIN(CorvanServerConversionTest)
+#include "CorvanServerConversionTest.moc"
