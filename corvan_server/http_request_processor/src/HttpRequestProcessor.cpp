@@ -7,8 +7,10 @@ HttpRequestProcessor::HttpRequestProcessor(QObject *parent)
 {
 }
 
-HttpRequestProcessor *HttpRequestProcessor::create(CorvanServer *, NetworkMessageProcessor *, const QString &,
-                                                   QObject *parent)
+HttpRequestProcessor *HttpRequestProcessor::create(CorvanServer *server,
+                                                   NetworkMessageProcessor *networkMessageProcessor,
+                                                   const QString &webRootDir, QObject *parent)
 {
-    return new http_request_processor_impl::HttpRequestProcessorImpl(parent);
+    return new http_request_processor_impl::HttpRequestProcessorImpl(server, networkMessageProcessor, webRootDir,
+                                                                     parent);
 }

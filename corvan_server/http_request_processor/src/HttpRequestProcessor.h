@@ -7,12 +7,9 @@ class CorvanServer;
 class NetworkMessageProcessor;
 class QTcpSocket;
 
-// The HTTP front end of the server: the JSON web API, its event WebSocket
-// and the web client's files, served on the sockets the listener found to
-// speak HTTP.
-//
-// Stand-in: the web API is not built yet; create gives a processor that
-// closes every HTTP connection.
+// The HTTP front end of the server: the JSON web API under "/api/v1/", its
+// event WebSocket and the web client's files, served on the sockets the
+// listener found to speak HTTP. Main thread only.
 class HttpRequestProcessor : public QObject
 {
     Q_OBJECT

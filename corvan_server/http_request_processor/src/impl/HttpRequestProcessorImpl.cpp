@@ -1,20 +1,111 @@
 #include "HttpRequestProcessorImpl.h"
 
+#include "CorvanServer.h"
+#include "HttpRequest.h"
+#include "HttpRequestContext.h"
+#include "HttpResponse.h"
+#include "HttpServer.h"
+#include "JsonRequestHandler.h"
+#include "JsonRoutes.h"
+#include "NetworkMessageProcessor.h"
+#include "SocketTypeDetector.h"
+#include "UserAuthenticator.h"
+
 #include <QDebug>
-#include <QTcpSocket>
+#include <QSslSocket>
 
 namespace http_request_processor_impl {
 
-HttpRequestProcessorImpl::HttpRequestProcessorImpl(QObject *parent)
+HttpRequestProcessorImpl::HttpRequestProcessorImpl(CorvanServer *server,
+                                                   NetworkMessageProcessor *networkMessageProcessor,
+                                                   const QString &webRootDir, QObject *parent)
     : HttpRequestProcessor(parent)
+    , m_networkMessageProcessor(networkMessageProcessor)
+    , m_webRootDir(webRootDir)
+    , m_httpServer(new HttpServer(this))
+    , m_userAuthenticator(new UserAuthenticator(server, this))
+    , m_socketTypeDetector(new SocketTypeDetector(QLatin1String(EventPath), this))
 {
+    connect(m_httpServer, &HttpServer::httpRequest, this, &HttpRequestProcessorImpl::onHttpRequest);
+    connect(m_socketTypeDetector, &SocketTypeDetector::newTcpSocketConnection, m_httpServer,
+            &HttpServer::handleIncomingConnection);
+    connect(m_socketTypeDetector, &SocketTypeDetector::newWebSocketConnection, this,
+            &HttpRequestProcessorImpl::onWebSocketConnection);
 }
 
 void HttpRequestProcessorImpl::handleHttpConnection(QTcpSocket *tcpSocket)
 {
-    qDebug() << "The web API is not available yet; HTTP connection closed.";
+    m_socketTypeDetector->handleConnection(tcpSocket);
+}
+
+void HttpRequestProcessorImpl::onWebSocketConnection(QTcpSocket *tcpSocket)
+{
+    // The event WebSocket is not served yet.
+    qDebug() << "Event WebSocket connection closed: not available.";
     tcpSocket->abort();
     tcpSocket->deleteLater();
+}
+
+void HttpRequestProcessorImpl::onHttpRequest(HttpRequestContext *context)
+{
+    HttpRequest *request = context->request();
+    HttpResponse *response = context->response();
+
+    const QString host = request->headers().header(QStringLiteral("host"));
+    if (host.isEmpty()) {
+        response->sendStatusCode(400);
+        return;
+    }
+    // A socket without TLS support counts as encrypted.
+    if (const auto *sslSocket = qobject_cast<QSslSocket *>(request->socket()); sslSocket && !sslSocket->isEncrypted()) {
+        response->sendRedirect(QStringLiteral("https://") + host + request->uri(), 301);
+        return;
+    }
+    HttpContent &headers = response->headers();
+    headers.setHeader(QStringLiteral("Access-Control-Allow-Headers"),
+                      QStringLiteral("Authorization, Origin, X-Requested-With, Content-Type, Accept, X-Filter"));
+    headers.setHeader(QStringLiteral("Access-Control-Allow-Methods"), QStringLiteral("HEAD, GET, OPTIONS, POST, PUT, DELETE"));
+    headers.setHeader(QStringLiteral("Cache-Control"), QStringLiteral("private, max-age=0, s-maxage=0, no-cache, no-store"));
+    if (request->method() == HttpMethod::Options) {
+        response->sendStatusCode(200);
+        return;
+    }
+    if (request->path().startsWith(QLatin1String("/api/v")))
+        routeJsonRequest(context);
+    else
+        serveWebClient(context);
+}
+
+void HttpRequestProcessorImpl::routeJsonRequest(HttpRequestContext *context)
+{
+    context->response()->setContentType(QStringLiteral("application/json"));
+    const auto startHandler = [this, context](const JsonRoute &route, qint64 userId, const QByteArray &sessionId) {
+        JsonRequestHandler *handler = route.create();
+        handler->init(userId, sessionId, context, m_networkMessageProcessor);
+        handler->start();
+    };
+    if (jsonLoginRoute().pathMatcher().matches(*context->request())) {
+        startHandler(jsonLoginRoute(), -1, QByteArray());
+        return;
+    }
+    const UserAuthResult auth = m_userAuthenticator->authenticate(*context);
+    if (!auth.isOk()) {
+        auth.writeTo(context->response());
+        return;
+    }
+    for (const JsonRoute &route : jsonRoutes()) {
+        if (route.pathMatcher().matches(*context->request())) {
+            startHandler(route, auth.user().userId(), auth.userSessionId());
+            return;
+        }
+    }
+    JsonResponse(QStringLiteral("Wrong request path")).writeTo(context->response());
+}
+
+void HttpRequestProcessorImpl::serveWebClient(HttpRequestContext *context)
+{
+    // No web client is served yet: every path outside the API is unknown.
+    context->response()->sendStatusCode(404);
 }
 
 } // namespace http_request_processor_impl

@@ -2,17 +2,46 @@
 
 #include "HttpRequestProcessor.h"
 
+class HttpRequestContext;
+class HttpServer;
+
 namespace http_request_processor_impl {
 
-// Stand-in until the web API is built: closes every HTTP connection.
+class SocketTypeDetector;
+class UserAuthenticator;
+
+// The front door of the web side: event WebSocket connections apart from
+// plain HTTP, then per request the host check, the redirect of
+// unencrypted connections to https, the CORS and cache headers, OPTIONS,
+// and the dispatch to the JSON API or the web client. Every request gets
+// exactly one answer.
 class HttpRequestProcessorImpl : public HttpRequestProcessor
 {
     Q_OBJECT
 
 public:
-    explicit HttpRequestProcessorImpl(QObject *parent);
+    static constexpr char EventPath[] = "/api/v1/events";
+
+    HttpRequestProcessorImpl(CorvanServer *server, NetworkMessageProcessor *networkMessageProcessor,
+                             const QString &webRootDir, QObject *parent);
 
     void handleHttpConnection(QTcpSocket *tcpSocket) override;
+
+    HttpServer *httpServer() const { return m_httpServer; }
+
+private slots:
+    void onHttpRequest(HttpRequestContext *context);
+    void onWebSocketConnection(QTcpSocket *tcpSocket);
+
+private:
+    void routeJsonRequest(HttpRequestContext *context);
+    void serveWebClient(HttpRequestContext *context);
+
+    NetworkMessageProcessor *const m_networkMessageProcessor;
+    const QString m_webRootDir;
+    HttpServer *const m_httpServer;
+    UserAuthenticator *const m_userAuthenticator;
+    SocketTypeDetector *const m_socketTypeDetector;
 };
 
 } // namespace http_request_processor_impl

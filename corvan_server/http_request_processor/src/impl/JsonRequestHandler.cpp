@@ -1,0 +1,139 @@
+#include "JsonRequestHandler.h"
+
+#include "HttpRequest.h"
+#include "HttpRequestContext.h"
+#include "NetworkMessageProcessor.h"
+#include "RequestHandler.h"
+
+#include "client_server_protocol/Request.h"
+#include "client_server_protocol/Response.h"
+
+#include <QDebug>
+
+#include <memory>
+
+using client_server_protocol::Request;
+using client_server_protocol::Response;
+
+namespace http_request_processor_impl {
+
+JsonRequestHandler::JsonRequestHandler()
+    : QObject(nullptr)
+{
+}
+
+void JsonRequestHandler::init(qint64 userId, const QByteArray &userSessionId, HttpRequestContext *context,
+                              NetworkMessageProcessor *networkMessageProcessor)
+{
+    m_userId = userId;
+    m_userSessionId = userSessionId;
+    m_context = context;
+    m_networkMessageProcessor = networkMessageProcessor;
+}
+
+CorvanServer *JsonRequestHandler::server() const
+{
+    return m_networkMessageProcessor ? m_networkMessageProcessor->server() : nullptr;
+}
+
+void JsonRequestHandler::start()
+{
+    JsonResponse failure;
+    const std::unique_ptr<Request> request(createRequestWithError(&failure));
+    if (!request) {
+        finish(failure);
+        return;
+    }
+    RequestHandler *requestHandler = tryCreateRequestHandler(*request, m_userSessionId);
+    if (!requestHandler) {
+        finish(JsonResponse(JsonResponse::InternalError,
+                            QStringLiteral("Cannot create RequestHandler for ") + request->type().name()));
+        return;
+    }
+    connect(requestHandler, &RequestHandler::responseCreated, this, &JsonRequestHandler::onResponseCreated,
+            Qt::DirectConnection);
+    requestHandler->startAndDeleteLater();
+}
+
+Request *JsonRequestHandler::createRequestWithError(JsonResponse *jsonResponse)
+{
+    Request *request = createRequest();
+    if (!request)
+        *jsonResponse = JsonResponse(QStringLiteral("Cannot create Request"));
+    return request;
+}
+
+Request *JsonRequestHandler::createRequest()
+{
+    return nullptr;
+}
+
+QJsonObject JsonRequestHandler::toJson(const Response &)
+{
+    return QJsonObject();
+}
+
+JsonResponse JsonRequestHandler::createJsonResponse(const Response &response)
+{
+    if (response.error().errorCode() != client_server_protocol::ResponseErrorCode::NoError)
+        return JsonResponse::fromResponseError(response.error());
+    return JsonResponse(toJson(response));
+}
+
+RequestHandler *JsonRequestHandler::tryCreateRequestHandler(const Request &request,
+                                                           const QByteArray &userSessionId) const
+{
+    if (!m_networkMessageProcessor)
+        return nullptr;
+    if (m_userId != -1) {
+        const Permission permission = m_networkMessageProcessor->checkPermission(request, m_userId);
+        if (!permission.isGranted()) {
+            qCritical() << "Permission denied for" << request.type().name() << ";" << permission.toString();
+            return nullptr;
+        }
+    }
+    RequestHandler *requestHandler =
+        m_userId == -1 ? m_networkMessageProcessor->createStatelessRequestHandler(request)
+                       : m_networkMessageProcessor->createRequestHandler(request, m_userId, userSessionId);
+    if (!requestHandler)
+        qCritical() << "Cannot create RequestHandler for" << request.type().name();
+    return requestHandler;
+}
+
+void JsonRequestHandler::onResponseCreated(Response *response)
+{
+    const std::unique_ptr<Response> owned(response);
+    finish(owned ? createJsonResponse(*owned)
+                 : JsonResponse(JsonResponse::InternalError, QStringLiteral("No response")));
+}
+
+void JsonRequestHandler::finish(const JsonResponse &jsonResponse)
+{
+    if (m_isFinished)
+        return;
+    m_isFinished = true;
+    deleteLater();
+    if (m_context)
+        jsonResponse.writeTo(m_context->response());
+}
+
+bool JsonRequestHandler::parsePathId(qint64 *id) const
+{
+    if (!m_context)
+        return false;
+    const QString rest = m_context->request()->path().mid(JsonRequestPathMatcher::ApiPathPrefix.size());
+    bool ok = false;
+    const qint64 value = rest.split(QLatin1Char('/')).value(1).toLongLong(&ok);
+    if (ok)
+        *id = value;
+    return ok;
+}
+
+JsonResponse unexpectedResponse(const Response &response)
+{
+    qCritical() << "Unexpected response" << response.type().name();
+    return JsonResponse(JsonResponse::InternalError,
+                        QStringLiteral("Unexpected response ") + response.type().name());
+}
+
+} // namespace http_request_processor_impl

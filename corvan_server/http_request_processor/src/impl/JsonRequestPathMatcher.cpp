@@ -1,0 +1,35 @@
+#include "JsonRequestPathMatcher.h"
+
+#include "HttpRequest.h"
+
+namespace http_request_processor_impl {
+
+JsonRequestPathMatcher::JsonRequestPathMatcher(HttpMethod method, const QString &pattern)
+    : m_method(method)
+    , m_expression(pattern)
+{
+    m_expression.optimize();
+}
+
+bool JsonRequestPathMatcher::matches(const HttpRequest &request) const
+{
+    return !match(request).isNull();
+}
+
+QString JsonRequestPathMatcher::match(const HttpRequest &request) const
+{
+    if (request.method() != m_method)
+        return QString();
+    const QString path = request.path();
+    if (!path.startsWith(ApiPathPrefix))
+        return QString();
+    QString rest = path.mid(ApiPathPrefix.size());
+    if (!m_expression.match(rest).hasMatch())
+        return QString();
+    // An empty rest still names a match.
+    if (rest.isNull())
+        rest = QLatin1String("");
+    return rest;
+}
+
+} // namespace http_request_processor_impl

@@ -1,0 +1,50 @@
+#include "SocketTypeDetector.h"
+
+#include <QTcpSocket>
+
+namespace http_request_processor_impl {
+
+SocketTypeDetector::SocketTypeDetector(const QString &eventPath, QObject *parent)
+    : QObject(parent)
+    , m_eventPath(eventPath)
+    , m_probe(QByteArrayLiteral("GET ") + eventPath.toLatin1() + QByteArrayLiteral(" "))
+{
+}
+
+void SocketTypeDetector::handleConnection(QTcpSocket *socket)
+{
+    if (!socket || m_pending.contains(socket))
+        return;
+    QList<QMetaObject::Connection> connections;
+    connections.append(connect(
+        socket, &QIODevice::readyRead, this, [this, socket] { detect(socket); }, Qt::QueuedConnection));
+    // A peer that leaves before it is classified takes its socket with it.
+    connections.append(connect(socket, &QAbstractSocket::disconnected, this, [this, socket] {
+        forget(socket);
+        socket->deleteLater();
+    }));
+    connections.append(connect(socket, &QObject::destroyed, this, [this, socket] { m_pending.remove(socket); }));
+    m_pending.insert(socket, connections);
+    if (socket->bytesAvailable() > 0)
+        emit socket->readyRead();
+}
+
+void SocketTypeDetector::detect(QTcpSocket *socket)
+{
+    if (!m_pending.contains(socket) || socket->bytesAvailable() < m_probe.size())
+        return;
+    const bool isEventConnection = socket->peek(m_probe.size()) == m_probe;
+    forget(socket);
+    if (isEventConnection)
+        emit newWebSocketConnection(socket);
+    else
+        emit newTcpSocketConnection(socket);
+}
+
+void SocketTypeDetector::forget(QTcpSocket *socket)
+{
+    for (const QMetaObject::Connection &connection : m_pending.take(socket))
+        disconnect(connection);
+}
+
+} // namespace http_request_processor_impl

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+class QTcpSocket;
+
+namespace http_request_processor_impl {
+
+// Tells a connection for the event WebSocket from plain HTTP by its first
+// bytes: exactly "GET " + the event path + " ", compared byte for byte and
+// left in the socket for the server that takes it over. Each socket is
+// classified once, on a later turn of the event loop than the bytes that
+// decide it.
+class SocketTypeDetector : public QObject
+{
+    Q_OBJECT
+
+public:
+    SocketTypeDetector(const QString &eventPath, QObject *parent);
+
+    void handleConnection(QTcpSocket *socket);
+
+signals:
+    void newTcpSocketConnection(QTcpSocket *socket);
+    void newWebSocketConnection(QTcpSocket *socket);
+
+private:
+    void detect(QTcpSocket *socket);
+    void forget(QTcpSocket *socket);
+
+    const QString m_eventPath;
+    const QByteArray m_probe;
+    // The sockets still waiting for their first bytes.
+    QHash<QTcpSocket *, QList<QMetaObject::Connection>> m_pending;
+};
+
+} // namespace http_request_processor_impl

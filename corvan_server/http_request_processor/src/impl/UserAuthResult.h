@@ -1,0 +1,44 @@
+#pragma once
+
+#include "HttpResponseStatusCode.h"
+#include "User.h"
+
+#include <QByteArray>
+#include <QString>
+
+class HttpResponse;
+
+namespace http_request_processor_impl {
+
+// Who made an API request: the user and, when a session authenticated it,
+// that session's id; or why the request names nobody.
+class UserAuthResult
+{
+public:
+    enum ErrorCode {
+        Unauthorized = 0,
+        BadRequest = 1,
+        NoError = 2,
+    };
+
+    UserAuthResult(const User &user, const QByteArray &userSessionId);
+    UserAuthResult(ErrorCode errorCode, const QString &errorText);
+
+    ErrorCode errorCode() const { return m_errorCode; }
+    const QString &errorText() const { return m_errorText; }
+    const User &user() const { return m_user; }
+    const QByteArray &userSessionId() const { return m_userSessionId; }
+    bool isOk() const { return m_errorCode == NoError; }
+
+    static HttpResponseStatusCode toHttpResponseStatusCode(ErrorCode errorCode);
+    // The JSON answer of the result: its mapped status and error text.
+    void writeTo(HttpResponse *response) const;
+
+private:
+    ErrorCode m_errorCode = NoError;
+    QString m_errorText;
+    User m_user;
+    QByteArray m_userSessionId;
+};
+
+} // namespace http_request_processor_impl

@@ -1,0 +1,99 @@
+#include "UserAuthenticator.h"
+
+#include "CorvanServer.h"
+#include "CorvanUserSessionIdCookie.h"
+#include "Engine.h"
+#include "EngineError.h"
+#include "HttpRequest.h"
+#include "HttpRequestContext.h"
+#include "SecretHex.h"
+#include "ServerPropertyEngine.h"
+#include "UserEngine.h"
+#include "UserSession.h"
+#include "UserSessionExpirer.h"
+#include "UserSessionPool.h"
+#include "WebApiAccessTokens.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+
+namespace http_request_processor_impl {
+
+UserAuthenticator::UserAuthenticator(CorvanServer *server, QObject *parent)
+    : QObject(parent)
+    , m_server(server)
+    , m_headerPattern(QStringLiteral("^\\s*(\\w+)\\s+([^\\r\\n]+)$"))
+{
+}
+
+UserAuthResult UserAuthenticator::authenticate(const HttpRequestContext &context) const
+{
+    const HttpRequest &request = *context.request();
+    const QString authorization = request.headers().header(QStringLiteral("Authorization"));
+    if (!authorization.isEmpty()) {
+        const QRegularExpressionMatch match = m_headerPattern.match(authorization);
+        if (!match.hasMatch())
+            return UserAuthResult(UserAuthResult::BadRequest, QStringLiteral("Malformed the Authorization HTTP-header value"));
+        const QString scheme = match.captured(1);
+        const QString credentials = match.captured(2);
+        if (scheme.compare(QLatin1String("Bearer"), Qt::CaseInsensitive) == 0)
+            return authenticateBearer(credentials);
+        if (scheme.compare(QLatin1String("Basic"), Qt::CaseInsensitive) == 0)
+            return authenticateBasic(credentials);
+        return UserAuthResult(UserAuthResult::BadRequest, QStringLiteral("Unsupported Authorization scheme: ") + scheme);
+    }
+    const CorvanUserSessionIdCookie cookie = CorvanUserSessionIdCookie::getFrom(request);
+    if (!cookie.userSessionId().isEmpty())
+        return authenticateBearer(QString::fromLatin1(cookie.userSessionId().toHex()));
+    return UserAuthResult(UserAuthResult::BadRequest,
+                          QStringLiteral("The Authorization HTTP-header or CorvanUserSessionId cookie expected"));
+}
+
+UserAuthResult UserAuthenticator::authenticateBearer(const QString &bearer) const
+{
+    QByteArray secret;
+    if (!SecretHex::decode(bearer.toUtf8(), &secret))
+        return UserAuthResult(UserAuthResult::BadRequest, QStringLiteral("The Bearer must be in hex format"));
+    if (UserSession *session = m_server->userSessionPool()->userSessionByUserSessionId(secret)) {
+        session->userSessionExpirer()->restart();
+        return activeUser(session->userId(), session->userSessionId());
+    }
+    const WebApiAccessTokens tokens = m_server->engine()->serverPropertyEngine()->webApiAccessTokens();
+    const qint64 userId = tokens.userIdByTokenHash(QCryptographicHash::hash(secret, QCryptographicHash::Sha1));
+    // A token past the expiry its owner chose is no credential any more.
+    const qint64 expiry = userId == -1 ? -1 : tokens.userIdToTokenMap().value(userId).expireUtcInMillis();
+    if (userId == -1 || (expiry > 0 && expiry <= QDateTime::currentMSecsSinceEpoch()))
+        return UserAuthResult(UserAuthResult::Unauthorized,
+                              QStringLiteral("Wrong Bearer, please renew Web API Access Token"));
+    return activeUser(userId, QByteArray());
+}
+
+UserAuthResult UserAuthenticator::activeUser(qint64 userId, const QByteArray &userSessionId) const
+{
+    const User user = m_server->engine()->userEngine()->findUserByUserId(userId);
+    if (user.isNull())
+        return UserAuthResult(UserAuthResult::Unauthorized, EngineError::userNotFoundByUserId(userId));
+    if (user.status() != UserStatus::Active)
+        return UserAuthResult(UserAuthResult::Unauthorized,
+                              QStringLiteral("User status must be active for user ") + user.userName());
+    return UserAuthResult(user, userSessionId);
+}
+
+UserAuthResult UserAuthenticator::authenticateBasic(const QString &basic) const
+{
+    const QList<QByteArray> parts = QByteArray::fromBase64(basic.toUtf8()).split(':');
+    if (parts.size() != 2)
+        return UserAuthResult(UserAuthResult::Unauthorized, QStringLiteral("Invalid authentication parameters"));
+    const QString userName = QString::fromUtf8(parts.at(0));
+    const User user = m_server->engine()->userEngine()->findUserByUserName(userName);
+    if (user.isNull())
+        return UserAuthResult(UserAuthResult::Unauthorized, QStringLiteral("No such user \"%1\"").arg(userName));
+    if (User::calculatePasswordHash(QString::fromUtf8(parts.at(1))) != user.passwordHash())
+        return UserAuthResult(UserAuthResult::Unauthorized, QStringLiteral("Invalid password"));
+    if (user.status() != UserStatus::Active)
+        return UserAuthResult(UserAuthResult::Unauthorized,
+                              QStringLiteral("User status must be active for user \"%1\"").arg(userName));
+    return UserAuthResult(user, QByteArray());
+}
+
+} // namespace http_request_processor_impl

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "UserAuthResult.h"
+
+#include <QObject>
+#include <QRegularExpression>
+
+class CorvanServer;
+class HttpRequestContext;
+
+namespace http_request_processor_impl {
+
+// Decides who made an API request: from the "Authorization" header (Bearer
+// with a session id or a web-API access token, both in hex, or Basic
+// credentials) or, without that header, from the session cookie. A session
+// that authenticates a request counts it as activity. Keeps no per-request
+// state; main thread only.
+class UserAuthenticator : public QObject
+{
+    Q_OBJECT
+
+public:
+    UserAuthenticator(CorvanServer *server, QObject *parent);
+
+    UserAuthResult authenticate(const HttpRequestContext &context) const;
+    UserAuthResult authenticateBearer(const QString &bearer) const;
+    UserAuthResult authenticateBasic(const QString &basic) const;
+
+private:
+    UserAuthResult activeUser(qint64 userId, const QByteArray &userSessionId) const;
+
+    CorvanServer *const m_server;
+    const QRegularExpression m_headerPattern;
+};
+
+} // namespace http_request_processor_impl

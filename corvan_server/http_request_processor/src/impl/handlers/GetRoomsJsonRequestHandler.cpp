@@ -1,0 +1,35 @@
+#include "GetRoomsJsonRequestHandler.h"
+
+#include "CorvanServer.h"
+#include "Engine.h"
+#include "EntityJson.h"
+#include "RoomEngine.h"
+#include "RoomSet.h"
+#include "TextMessageEngine.h"
+#include "UserToRoomRelationEngine.h"
+#include "RoomsDisplayNamesWatcher.h"
+
+#include <QJsonArray>
+
+using namespace client_server_protocol;
+
+namespace http_request_processor_impl {
+
+QJsonObject GetRoomsJsonRequestHandler::toJsonOf(const UsersToRoomsChartResponse &response)
+{
+    Engine *engine = server()->engine();
+    const RoomSet rooms = engine->roomEngine()->roomsByRoomIds(response.chart().roomIdToLastModifiedPairs().keys());
+    const UnreadTextMessagesSummary unread = engine->textMessageEngine()->unreadTextMessagesSummaryByUserId(userId());
+    RoomsDisplayNamesWatcher *displayNames = RoomsDisplayNamesWatcher::instance(engine);
+    QJsonArray json;
+    for (const Room &room : rooms.rooms()) {
+        json.append(roomToJson(
+            room,
+            engine->userToRoomRelationEngine()->findUserToRoomRelationByUserIdAndRoomId(userId(), room.roomId()),
+            displayNames->roomDisplayName(room.roomId(), userId()), unread.unreadCountInRoom(room.roomId()),
+            engine->textMessageEngine()->findLastTopLevelTextMessageByRoomId(room.roomId())));
+    }
+    return QJsonObject{{QStringLiteral("rooms"), json}};
+}
+
+} // namespace http_request_processor_impl

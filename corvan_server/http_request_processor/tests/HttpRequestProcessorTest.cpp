@@ -1,0 +1,147 @@
+#include "HttpApiTestServer.h"
+
+#include "TestApplication.h"
+
+#include <QTest>
+
+// The front door and the route table, through curl on the server's shared
+// TLS port.
+class HttpRequestProcessorTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<HttpApiTestServer> m_server;
+    QString m_session;
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<HttpApiTestServer>();
+        m_server->addUser(10);
+        m_server->data.addRoom(5);
+        m_server->data.addMember(10, 5);
+        m_session = m_server->addSession(10);
+    }
+    void cleanup() { m_server.reset(); }
+
+    void routes_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("withSession");
+        QTest::addColumn<int>("status");
+        // Null: a successful answer, without "errorText".
+        QTest::addColumn<QString>("errorText");
+
+        const QString noCredentials = QStringLiteral("The Authorization HTTP-header or CorvanUserSessionId cookie expected");
+        const QString wrongPath = QStringLiteral("Wrong request path");
+        QTest::newRow("status") << "GET" << "/api/v1/status" << true << 200 << QString();
+        QTest::newRow("status, no credentials") << "GET" << "/api/v1/status" << false << 400 << noCredentials;
+        QTest::newRow("rooms") << "GET" << "/api/v1/rooms" << true << 200 << QString();
+        QTest::newRow("users") << "GET" << "/api/v1/users" << true << 200 << QString();
+        QTest::newRow("room permissions") << "GET" << "/api/v1/room-permissions/5" << true << 200 << QString();
+        QTest::newRow("room permissions, no id") << "GET" << "/api/v1/room-permissions/" << true << 400 << wrongPath;
+        QTest::newRow("room permissions, not a number")
+            << "GET" << "/api/v1/room-permissions/5a" << true << 400 << wrongPath;
+        QTest::newRow("logout") << "POST" << "/api/v1/logout" << true << 200 << QString();
+        QTest::newRow("logout by GET") << "GET" << "/api/v1/logout" << true << 400 << wrongPath;
+        QTest::newRow("status by POST") << "POST" << "/api/v1/status" << true << 400 << wrongPath;
+        QTest::newRow("status in upper case") << "GET" << "/api/v1/STATUS" << true << 400 << wrongPath;
+        QTest::newRow("trailing slash") << "GET" << "/api/v1/rooms/" << true << 400 << wrongPath;
+        QTest::newRow("login by GET is authenticated") << "GET" << "/api/v1/login" << false << 400 << noCredentials;
+        QTest::newRow("login by GET, authenticated") << "GET" << "/api/v1/login" << true << 400 << wrongPath;
+        QTest::newRow("other version") << "GET" << "/api/v2/status" << true << 400 << wrongPath;
+        QTest::newRow("other version, no credentials") << "GET" << "/api/v2/status" << false << 400 << noCredentials;
+        QTest::newRow("event path with a query") << "GET" << "/api/v1/events?x=1" << false << 400 << noCredentials;
+        QTest::newRow("event path with a query, authenticated")
+            << "GET" << "/api/v1/events?x=1" << true << 400 << wrongPath;
+        QTest::newRow("status with a query") << "GET" << "/api/v1/status?x=1" << true << 200 << QString();
+        QTest::newRow("no route of PUT") << "PUT" << "/api/v1/rooms" << true << 400 << wrongPath;
+    }
+
+    // Every API answer is JSON with "httpStatusCode", and "errorText" on a
+    // failure, after the CORS and cache headers.
+    void routes()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(bool, withSession);
+        QFETCH(int, status);
+        QFETCH(QString, errorText);
+
+        const CurlAnswer answer =
+            m_server->request(method, path, withSession ? QStringLiteral("Bearer ") + m_session : QString());
+        QCOMPARE(answer.exitCode, 0);
+        QCOMPARE(answer.status, status);
+        QCOMPARE(answer.headers.value("content-type"), QByteArray("application/json"));
+        QCOMPARE(answer.headers.value("cache-control"), QByteArray("private, max-age=0, s-maxage=0, no-cache, no-store"));
+        QVERIFY(!answer.headers.contains("access-control-allow-origin"));
+        const QJsonObject json = answer.json();
+        QCOMPARE(json.value(QLatin1String("httpStatusCode")).toInt(), status);
+        QCOMPARE(json.contains(QLatin1String("errorText")), !errorText.isNull());
+        if (!errorText.isNull())
+            QCOMPARE(answer.errorText(), errorText);
+    }
+
+    void headOfAnApiPathIsNoRoute()
+    {
+        const CurlAnswer answer = m_server->request(QStringLiteral("HEAD"), QStringLiteral("/api/v1/status"),
+                                                    QStringLiteral("Bearer ") + m_session);
+        QCOMPARE(answer.status, 400);
+        QCOMPARE(answer.headers.value("content-type"), QByteArray("application/json"));
+    }
+
+    void frontDoor_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<bool>("hasCorsHeaders");
+
+        QTest::newRow("unencrypted: redirect with the target as sent")
+            << QStringList{"-H", "Host: corvan.example:8443", "http:/app.js?v=2&x=%41"} << 301
+            << QByteArray("https://corvan.example:8443/app.js?v=2&x=%41") << false;
+        QTest::newRow("unencrypted login: redirect too")
+            << QStringList{"-X", "POST", "-H", "Host: h", "-d", "{}", "http:/api/v1/login"} << 301
+            << QByteArray("https://h/api/v1/login") << false;
+        QTest::newRow("no host") << QStringList{"-H", "Host:", "https:/api/v1/status"} << 400 << QByteArray() << false;
+        QTest::newRow("no host, login") << QStringList{"-H", "Host:", "-X", "POST", "-d", "{}", "https:/api/v1/login"}
+                                        << 400 << QByteArray() << false;
+        QTest::newRow("no host, unencrypted") << QStringList{"-H", "Host:", "http:/api/v1/status"} << 400
+                                              << QByteArray() << false;
+        QTest::newRow("options, not authenticated") << QStringList{"-X", "OPTIONS", "https:/api/v1/rooms"} << 200
+                                                    << QByteArray() << true;
+        QTest::newRow("options, any path") << QStringList{"-X", "OPTIONS", "https:/nowhere"} << 200 << QByteArray()
+                                           << true;
+        QTest::newRow("outside the API") << QStringList{"https:/app.js"} << 404 << QByteArray() << true;
+        QTest::newRow("API in another case") << QStringList{"https:/API/v1/status"} << 404 << QByteArray() << true;
+    }
+
+    // The rules before any routing: none of these answers has a body.
+    void frontDoor()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QByteArray, location);
+        QFETCH(bool, hasCorsHeaders);
+
+        // "scheme:/path" stands for the server's URL of that scheme.
+        QString target = arguments.takeLast();
+        target = m_server->url(target.section(QLatin1Char(':'), 1), target.section(QLatin1Char(':'), 0, 0));
+        const CurlAnswer answer = m_server->curl(arguments + QStringList{target});
+        QCOMPARE(answer.exitCode, 0);
+        QCOMPARE(answer.status, status);
+        QCOMPARE(answer.headers.value("location"), location);
+        QCOMPARE(answer.headers.value("access-control-allow-methods"),
+                 hasCorsHeaders ? QByteArray("HEAD, GET, OPTIONS, POST, PUT, DELETE") : QByteArray());
+        QCOMPARE(answer.headers.value("access-control-allow-headers"),
+                 hasCorsHeaders ? QByteArray("Authorization, Origin, X-Requested-With, Content-Type, Accept, X-Filter")
+                                : QByteArray());
+        QCOMPARE(answer.headers.contains("cache-control"), hasCorsHeaders);
+        QCOMPARE(answer.body, QByteArray());
+    }
+};
+
+CORVAN_TEST_APPLICATION_MAIN(HttpRequestProcessorTest)
+
+#include "HttpRequestProcessorTest.moc"
