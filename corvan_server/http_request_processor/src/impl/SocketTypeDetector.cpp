@@ -15,6 +15,10 @@ void SocketTypeDetector::handleConnection(QTcpSocket *socket)
 {
     if (!socket || m_pending.contains(socket))
         return;
+    if (socket->state() != QAbstractSocket::ConnectedState && socket->bytesAvailable() < m_probe.size()) {
+        socket->deleteLater();
+        return;
+    }
     QList<QMetaObject::Connection> connections;
     connections.append(connect(
         socket, &QIODevice::readyRead, this, [this, socket] { detect(socket); }, Qt::QueuedConnection));
