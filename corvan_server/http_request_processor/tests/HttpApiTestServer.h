@@ -11,6 +11,7 @@
 #include "UserSessionPool.h"
 #include "WebApiAccessTokens.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QHash>
 #include <QJsonDocument>
@@ -55,6 +56,9 @@ struct HttpApiTestServer
                          &HttpRequestProcessor::handleHttpConnection);
         if (!server.restartTcpUdpListeners())
             qFatal("The test server did not listen");
+        // The stored sessions come back on the first turn; sessions the
+        // test adds come after them.
+        QCoreApplication::processEvents();
     }
 
     quint16 port() const { return server.listenAddress().m_port; }
