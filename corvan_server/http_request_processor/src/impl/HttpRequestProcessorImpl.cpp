@@ -35,6 +35,9 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(CorvanServer *server,
 
 void HttpRequestProcessorImpl::handleHttpConnection(QTcpSocket *tcpSocket)
 {
+    // A response leaves in several writes (head, body); without this the
+    // later ones wait for the peer's delayed acknowledgement.
+    tcpSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_socketTypeDetector->handleConnection(tcpSocket);
 }
 
