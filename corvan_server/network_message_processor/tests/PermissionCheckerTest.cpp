@@ -6,6 +6,14 @@
 
 #include "AttachmentDao.h"
 
+#include "client_server_protocol/AppendAttachmentChunkRequest.h"
+#include "client_server_protocol/AttachmentChunkRequest.h"
+#include "client_server_protocol/AttachmentFileInfoRequest.h"
+#include "client_server_protocol/AttachmentIdToLastModifiedRequest.h"
+#include "client_server_protocol/AttachmentPagesRequest.h"
+#include "client_server_protocol/AttachmentThumbnailRequest.h"
+#include "client_server_protocol/AttachmentsRequest.h"
+#include "client_server_protocol/SetAttachmentThumbnailRequest.h"
 #include "client_server_protocol/AddUserToPublicRoomRequest.h"
 #include "client_server_protocol/AddUserToPublicRoomsRequest.h"
 #include "client_server_protocol/ClearChatHistoryRequest.h"
@@ -382,6 +390,42 @@ private slots:
         denied("move into another's message",
                sent<MoveAttachmentToAnotherTextMessageRequest>(OwnAttachment, OthersIssue), Author);
 
+        // Reading and writing an attachment's files: a member of its room
+        // reads them, its message's author writes them.
+        granted("chunk of an attachment in a member's room", sent<AttachmentChunkRequest>(OthersAttachment, qint64(0)),
+                Author);
+        denied("chunk of an attachment in another room", sent<AttachmentChunkRequest>(OwnAttachment, qint64(0)),
+               Admin, notMember(Admin, MemberRoom));
+        denied("chunk of a missing attachment", sent<AttachmentChunkRequest>(MissingAttachment, qint64(0)), Author,
+               attachmentNotFound(MissingAttachment));
+        granted("thumbnail in a member's room", sent<AttachmentThumbnailRequest>(OthersAttachment), Author);
+        denied("thumbnail in another room", sent<AttachmentThumbnailRequest>(OwnAttachment), Admin,
+               notMember(Admin, MemberRoom));
+        granted("file information in a member's room", sent<AttachmentFileInfoRequest>(OthersAttachment), Author);
+        denied("file information in another room", sent<AttachmentFileInfoRequest>(OwnAttachment), Admin,
+               notMember(Admin, MemberRoom));
+        granted("records in a member's room", make<AttachmentsRequest>(1, FlatSet<qint64>{OwnAttachment, OthersAttachment}),
+                Member);
+        denied("records of which one is in another room",
+               make<AttachmentsRequest>(1, FlatSet<qint64>{OwnAttachment, OthersAttachment}), Admin,
+               notMember(Admin, MemberRoom));
+        granted("chunk of own attachment", sent<AppendAttachmentChunkRequest>(OwnAttachment, qint64(0), QByteArray("x")),
+                Author);
+        denied("chunk of another's attachment",
+               sent<AppendAttachmentChunkRequest>(OthersAttachment, qint64(0), QByteArray("x")), Author, NotOwnMessage);
+        granted("thumbnail of own attachment", sent<SetAttachmentThumbnailRequest>(OwnAttachment, QByteArray("p")),
+                Author);
+        denied("thumbnail of another's attachment",
+               sent<SetAttachmentThumbnailRequest>(OthersAttachment, QByteArray("p")), Author, NotOwnMessage);
+        granted("attachment pages of a member's room", sent<AttachmentPagesRequest>(MemberRoom), Member);
+        denied("attachment pages of another room", sent<AttachmentPagesRequest>(MemberRoom), Admin,
+               notMember(Admin, MemberRoom));
+        granted("attachment change times of a member's room",
+                sent<AttachmentIdToLastModifiedRequest>(MemberRoom, qint64(1), qint64(9)), Member);
+        denied("attachment change times of another room",
+               sent<AttachmentIdToLastModifiedRequest>(MemberRoom, qint64(1), qint64(9)), Admin,
+               notMember(Admin, MemberRoom));
+
         // Reading a room.
         granted("latest messages of a member's room", latestIn(MemberRoom), Author);
         denied("latest messages of another room", latestIn(ModeratedRoom), SuspendedAdmin,
@@ -519,8 +563,8 @@ private slots:
         QTest::addColumn<QList<int>>("types");
         QTest::addColumn<bool>("isAdministratorOnly");
 
-        QTest::newRow("unconditional") << QList<int>{9,   14,  17,  19,  46,  51,  55,  61,  65,  76,
-                                                     92,  96,  99,  120, 135, 137, 147, 149, 151, 159, 163, 166,
+        QTest::newRow("unconditional") << QList<int>{9,   14,  17,  19,  46,  51,  55,  61,
+                                                     92,  96,  99,  120, 135, 147, 149, 151, 159, 163, 166,
                                                      171, 208, 212, 216, 218, 223, 232, 234, 236, 248, 251, 254,
                                                      261, 268, 270, 272, 288, 293, 306, 311, 378, 385, 387}
                                        << false;

@@ -11,6 +11,7 @@
 #include "CreateAttachmentWithNewTextMessagePermissionWatcher.h"
 #include "CreatePrivateRoomPermissionWatcher.h"
 #include "CreatePublicRoomPermissionWatcher.h"
+#include "DownloadAttachmentPermissionWatcher.h"
 #include "CreateTextMessagePermissionWatcher.h"
 #include "DeleteRoomPermissionWatcher.h"
 #include "DeleteTextMessagePermissionWatcher.h"
@@ -34,6 +35,14 @@
 #include "UploadAttachmentPermissionWatcher.h"
 #include "UserEngine.h"
 
+#include "client_server_protocol/AppendAttachmentChunkRequest.h"
+#include "client_server_protocol/AttachmentChunkRequest.h"
+#include "client_server_protocol/AttachmentFileInfoRequest.h"
+#include "client_server_protocol/AttachmentIdToLastModifiedRequest.h"
+#include "client_server_protocol/AttachmentPagesRequest.h"
+#include "client_server_protocol/AttachmentThumbnailRequest.h"
+#include "client_server_protocol/AttachmentsRequest.h"
+#include "client_server_protocol/SetAttachmentThumbnailRequest.h"
 #include "client_server_protocol/AddUserToPublicRoomRequest.h"
 #include "client_server_protocol/AddUserToPublicRoomsRequest.h"
 #include "client_server_protocol/ClearChatHistoryRequest.h"
@@ -142,14 +151,11 @@ constexpr NetworkMessageType::Value UnconditionalTypes[] = {
     T::CameraSnapshotBroadcast,
     T::TextMessageSummaryChecksumsRequest,
     T::AttachmentSummaryChecksumsRequest,
-    T::AttachmentIdToLastModifiedRequest,
-    T::AttachmentFileInfoRequest,
     T::UsersToRoomsChartRequest,
     T::RoomsByRoomIdsRequest,
     T::UsersByUserIdsRequest,
     T::TextMessagesRequest,
     T::NotifyScreenSharingFinishedCommand,
-    T::SetAttachmentThumbnailRequest,
     T::UserIntercomSummariesRequest,
     T::PingScoresRequest,
     T::PingTimesRequest,
@@ -271,6 +277,28 @@ const TypeRule WatcherRules[] = {
      watch<SetAttachmentFileChecksumRequest>([](auto &m, qint64 requester, Engine *engine) {
          return UploadAttachmentPermissionWatcher(m.attachmentId(), requester, engine, nullptr);
      })},
+    {T::AppendAttachmentChunkRequest,
+     watch<AppendAttachmentChunkRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return UploadAttachmentPermissionWatcher(m.attachmentId(), requester, engine, nullptr);
+     })},
+    // Writes a file of the attachment as much as a chunk does.
+    {T::SetAttachmentThumbnailRequest,
+     watch<SetAttachmentThumbnailRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return UploadAttachmentPermissionWatcher(m.attachmentId(), requester, engine, nullptr);
+     })},
+    {T::AttachmentChunkRequest, watch<AttachmentChunkRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return DownloadAttachmentPermissionWatcher(m.attachmentId(), requester, engine, nullptr);
+     })},
+    {T::AttachmentThumbnailRequest, watch<AttachmentThumbnailRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return DownloadAttachmentPermissionWatcher(m.attachmentId(), requester, engine, nullptr);
+     })},
+    // Tells whether the file is there and how big: as much a read as a chunk.
+    {T::AttachmentFileInfoRequest, watch<AttachmentFileInfoRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return DownloadAttachmentPermissionWatcher(m.attachmentId(), requester, engine, nullptr);
+     })},
+    {T::AttachmentsRequest, watch<AttachmentsRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return DownloadAttachmentPermissionWatcher(m.attachmentIds().list(), requester, engine, nullptr);
+     })},
     {T::RenameAttachmentRequest, watch<RenameAttachmentRequest>([](auto &m, qint64 requester, Engine *engine) {
          return RenameOrDeleteAttachmentPermissionWatcher(m.attachmentId(), requester, engine, nullptr);
      })},
@@ -292,6 +320,13 @@ const TypeRule WatcherRules[] = {
          return ReadRoomContentPermissionWatcher(m.roomId(), requester, engine, nullptr);
      })},
     {T::TextMessagePagesRequest, watch<TextMessagePagesRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return ReadRoomContentPermissionWatcher(m.roomId(), requester, engine, nullptr);
+     })},
+    {T::AttachmentPagesRequest, watch<AttachmentPagesRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return ReadRoomContentPermissionWatcher(m.roomId(), requester, engine, nullptr);
+     })},
+    {T::AttachmentIdToLastModifiedRequest,
+     watch<AttachmentIdToLastModifiedRequest>([](auto &m, qint64 requester, Engine *engine) {
          return ReadRoomContentPermissionWatcher(m.roomId(), requester, engine, nullptr);
      })},
     {T::TextMessageIdToLastModifiedRequest,

@@ -3,6 +3,21 @@
 #include "RequestHandler.h"
 #include "TypeIndexedTable.h"
 
+#include "attachment/AppendAttachmentChunkRequestHandler.h"
+#include "attachment/AttachmentChunkRequestHandler.h"
+#include "attachment/AttachmentFileInfoRequestHandler.h"
+#include "attachment/AttachmentIdToLastModifiedRequestHandler.h"
+#include "attachment/AttachmentPagesRequestHandler.h"
+#include "attachment/AttachmentSummaryChecksumsRequestHandler.h"
+#include "attachment/AttachmentThumbnailRequestHandler.h"
+#include "attachment/AttachmentsRequestHandler.h"
+#include "attachment/CreateAttachmentRequestHandler.h"
+#include "attachment/DeleteAttachmentRequestHandler.h"
+#include "attachment/MoveAttachmentToAnotherTextMessageRequestHandler.h"
+#include "attachment/RenameAttachmentRequestHandler.h"
+#include "attachment/SetAttachmentFileChecksumRequestHandler.h"
+#include "attachment/SetAttachmentThumbnailRequestHandler.h"
+#include "attachment/UpdateAttachmentStateRequestHandler.h"
 #include "chart/UsersToRoomsChartRequestHandler.h"
 #include "connection/HandshakeRequestHandler.h"
 #include "connection/InitConnectionRequestHandler.h"
@@ -60,6 +75,12 @@
 #include "text_message/TextMessageSummaryChecksumsRequestHandler.h"
 #include "text_message/TextMessagesInRoomRequestHandler.h"
 #include "text_message/TextMessagesRequestHandler.h"
+#include "user/SearchUserRequestHandler.h"
+#include "user/SetUserPictureRequestHandler.h"
+#include "user/UserPictureRequestHandler.h"
+#include "user/UserPicturesChecksumRequestHandler.h"
+#include "user/UserThumbnailsRequestHandler.h"
+#include "user/UsersByUserIdsRequestHandler.h"
 
 namespace network_message_processor_impl {
 
@@ -161,6 +182,29 @@ const QList<HandlerRow> &handlerRows()
         row<SetBasicPrivateRoomPermissionsRequestHandler>(AfterLogin),
 
         row<UsersToRoomsChartRequestHandler>(AfterLogin),
+
+        row<SearchUserRequestHandler>(AfterLogin),
+        row<UsersByUserIdsRequestHandler>(AfterLogin),
+        row<UserPictureRequestHandler>(AfterLogin),
+        row<UserPicturesChecksumRequestHandler>(AfterLogin),
+        row<UserThumbnailsRequestHandler>(AfterLogin),
+        row<SetUserPictureRequestHandler>(AfterLogin),
+
+        row<CreateAttachmentRequestHandler>(AfterLogin),
+        row<AttachmentsRequestHandler>(AfterLogin),
+        row<RenameAttachmentRequestHandler>(AfterLogin),
+        row<DeleteAttachmentRequestHandler>(AfterLogin),
+        row<MoveAttachmentToAnotherTextMessageRequestHandler>(AfterLogin),
+        row<SetAttachmentFileChecksumRequestHandler>(AfterLogin),
+        row<UpdateAttachmentStateRequestHandler>(AfterLogin),
+        row<AttachmentFileInfoRequestHandler>(AfterLogin),
+        row<AttachmentSummaryChecksumsRequestHandler>(AfterLogin),
+        row<AttachmentPagesRequestHandler>(AfterLogin),
+        row<AttachmentIdToLastModifiedRequestHandler>(AfterLogin),
+        row<AppendAttachmentChunkRequestHandler>(AfterLogin),
+        row<AttachmentChunkRequestHandler>(AfterLogin),
+        row<AttachmentThumbnailRequestHandler>(AfterLogin),
+        row<SetAttachmentThumbnailRequestHandler>(AfterLogin),
     };
     return rows;
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "RequestHandlerOf.h"
+
+#include "client_server_protocol/SetUserPictureRequest.h"
+
+namespace network_message_processor_impl {
+
+// Stores a user's picture as sent, or removes it when the data is empty.
+class SetUserPictureRequestHandler : public RequestHandlerOf<client_server_protocol::SetUserPictureRequest>
+{
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+protected:
+    client_server_protocol::Response *handle() override;
+};
+
+} // namespace network_message_processor_impl

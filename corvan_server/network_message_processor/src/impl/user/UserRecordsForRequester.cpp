@@ -1,0 +1,17 @@
+#include "UserRecordsForRequester.h"
+
+#include "CanSeeOtherUsersPropertiesPersonalDetailsPermissionWatcher.h"
+#include "UserSet.h"
+
+namespace network_message_processor_impl {
+
+void UserRecordsForRequester::prepare(QList<User> &users, qint64 requesterUserId, Engine *engine)
+{
+    UserSet::clearPasswordHashes(users);
+    if (!CanSeeOtherUsersPropertiesPersonalDetailsPermissionWatcher(requesterUserId, engine, nullptr)
+             .permission()
+             .isGranted())
+        UserSet::hidePersonalDetails(users, {requesterUserId});
+}
+
+} // namespace network_message_processor_impl

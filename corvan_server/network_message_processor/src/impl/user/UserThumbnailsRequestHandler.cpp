@@ -1,0 +1,22 @@
+#include "UserThumbnailsRequestHandler.h"
+
+#include "CorvanServer.h"
+#include "Engine.h"
+#include "UserPictureEngine.h"
+
+#include "client_server_protocol/UserThumbnailsResponse.h"
+
+namespace network_message_processor_impl {
+
+using namespace client_server_protocol;
+
+Response *UserThumbnailsRequestHandler::handle()
+{
+    UserPictureEngine *pictures = server()->engine()->userPictureEngine();
+    QMap<qint64, QByteArray> thumbnails;
+    for (qint64 id : m_request.userIds().list())
+        thumbnails.insert(id, pictures->userPictureThumbnail(id));
+    return new UserThumbnailsResponse(m_request.requestId(), thumbnails);
+}
+
+} // namespace network_message_processor_impl
