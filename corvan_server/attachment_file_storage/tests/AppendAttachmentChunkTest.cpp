@@ -1,44 +1,14 @@
 #include "AppendAttachmentChunkRoutineQueue.h"
 #include "AttachmentFilePool.h"
 #include "AttachmentStorageFixture.h"
+#include "FileSizeLimit.h"
 #include "LogCapture.h"
 #include "TestApplication.h"
 #include "client_server_protocol/AttachmentChunkResponse.h"
 
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
-
-// While it lives, no file of the process may grow past the limit: a write
-// across it is cut short there, and a write beyond it fails.
-class AppendAttachmentChunkFileSizeLimit
-{
-public:
-    explicit AppendAttachmentChunkFileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limited{limit, m_previous.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~AppendAttachmentChunkFileSizeLimit() { lift(); }
-    void lift()
-    {
-        if (m_isLifted)
-            return;
-        m_isLifted = true;
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-    bool m_isLifted = false;
-};
 
 constexpr qint64 AppendAttachmentChunkLimit = 2097152;
 
@@ -239,7 +209,7 @@ private slots:
         const QByteArray first(AppendAttachmentChunkLimit + 100, 'a');
         f.addAttachment(1, first.size() + 9);
         f.addAttachment(2, 3, "xyz");
-        AppendAttachmentChunkFileSizeLimit limit(AppendAttachmentChunkLimit);
+        FileSizeLimit limit(AppendAttachmentChunkLimit);
         f.append(1, 1, 0, first);
         QCOMPARE(QFileInfo(f.storage->filePath(1)).size(), AppendAttachmentChunkLimit);
         for (qint32 requestId : {2, 3, 4})
@@ -304,7 +274,7 @@ private slots:
                              if (response.requestId() == 20 && !std::exchange(isThirdAppended, true))
                                  f.append(99, 3, 0, "xyz");
                          });
-        AppendAttachmentChunkFileSizeLimit limit(AppendAttachmentChunkLimit);
+        FileSizeLimit limit(AppendAttachmentChunkLimit);
         f.append(1, 1, 0, first);
         f.append(2, 2, 0, first);
         // 15 shares of one buffer and a 200-byte shorter view of it, with

@@ -1,5 +1,6 @@
 #include "CascadeEventText.h"
 #include "LogCapture.h"
+#include "TestImages.h"
 #include "UserPictureDao.h"
 #include "UserPictureEngine.h"
 
@@ -17,69 +18,6 @@ Q_DECLARE_METATYPE(PictureCall)
 Q_DECLARE_METATYPE(ImageBytes)
 
 namespace {
-
-QByteArray upetEncode(int width, int height, const char *format)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-quint32 upetCrc32(const QByteArray &bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (char c : bytes) {
-        crc ^= quint8(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-// A small valid PNG whose header declares width x height; its chunk
-// checksum is right, so only the size gives it away.
-QByteArray upetPngDeclaring(quint32 width, quint32 height)
-{
-    QByteArray png = upetEncode(8, 8, "PNG");
-    // Signature (8), IHDR length (4), "IHDR" at 12, width at 16, height at 20.
-    qToBigEndian(width, png.data() + 16);
-    qToBigEndian(height, png.data() + 20);
-    qToBigEndian(upetCrc32(png.mid(12, 17)), png.data() + 29);
-    return png;
-}
-
-// A small valid JPEG whose frame header declares width x height.
-QByteArray upetJpegDeclaring(quint16 width, quint16 height)
-{
-    QByteArray jpeg = upetEncode(8, 8, "JPEG");
-    const qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
-    if (frame < 0)
-        return QByteArray();
-    qToBigEndian(height, jpeg.data() + frame + 5);
-    qToBigEndian(width, jpeg.data() + frame + 7);
-    return jpeg;
-}
-
-// "JPEG 64x64", or "empty".
-QString upetThumbnailText(const QByteArray &thumbnail)
-{
-    if (thumbnail.isEmpty())
-        return QStringLiteral("empty");
-    QBuffer buffer;
-    buffer.setData(thumbnail);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format().toUpper();
-    const QImage image = reader.read();
-    return QStringLiteral("%1 %2x%3")
-        .arg(QString::fromLatin1(format))
-        .arg(image.width())
-        .arg(image.height());
-}
 
 // "userId:created:lastModified" per stored picture of users 1 to 3.
 QString upetPictures(Storage *storage)
@@ -225,17 +163,17 @@ private slots:
         QTest::addColumn<ImageBytes>("imageData");
         QTest::addColumn<QString>("thumbnail");
 
-        QTest::newRow("png") << ImageBytes([] { return upetEncode(40, 40, "PNG"); }) << "JPEG 64x64";
-        QTest::newRow("wide png") << ImageBytes([] { return upetEncode(300, 20, "PNG"); }) << "JPEG 64x64";
-        QTest::newRow("jpeg") << ImageBytes([] { return upetEncode(100, 150, "JPEG"); }) << "JPEG 64x64";
+        QTest::newRow("png") << ImageBytes([] { return test_images::encode(40, 40, "PNG"); }) << "JPEG 64x64";
+        QTest::newRow("wide png") << ImageBytes([] { return test_images::encode(300, 20, "PNG"); }) << "JPEG 64x64";
+        QTest::newRow("jpeg") << ImageBytes([] { return test_images::encode(100, 150, "JPEG"); }) << "JPEG 64x64";
         QTest::newRow("no image") << ImageBytes([] { return QByteArray("this is no picture"); }) << "empty";
         QTest::newRow("no bytes") << ImageBytes([] { return QByteArray(); }) << "empty";
         QTest::newRow("png cut after its header")
-            << ImageBytes([] { return upetEncode(40, 40, "PNG").left(40); }) << "empty";
+            << ImageBytes([] { return test_images::encode(40, 40, "PNG").left(40); }) << "empty";
         QTest::newRow("png declaring 30000 x 30000")
-            << ImageBytes([] { return upetPngDeclaring(30000, 30000); }) << "empty";
+            << ImageBytes([] { return test_images::pngDeclaring(30000, 30000); }) << "empty";
         QTest::newRow("jpeg declaring 30000 x 30000")
-            << ImageBytes([] { return upetJpegDeclaring(30000, 30000); }) << "empty";
+            << ImageBytes([] { return test_images::jpegDeclaring(30000, 30000); }) << "empty";
     }
 
     void thumbnails()
@@ -254,7 +192,7 @@ private slots:
         fixture.addUser(1, QStringLiteral("anna"));
         UserPictureEngine *engine = fixture.engine->userPictureEngine();
         engine->createOrUpdateUserPicture(1, imageData(), UserPictureProperties());
-        QCOMPARE(upetThumbnailText(engine->userPictureThumbnail(1)), thumbnail);
+        QCOMPARE(test_images::thumbnailText(engine->userPictureThumbnail(1)), thumbnail);
     }
 
     // A thumbnail is kept until the user's picture is written or deleted
@@ -264,22 +202,22 @@ private slots:
         EngineFixture fixture;
         fixture.addUser(1, QStringLiteral("anna"));
         UserPictureEngine *engine = fixture.engine->userPictureEngine();
-        QCOMPARE(upetThumbnailText(engine->userPictureThumbnail(1)), QStringLiteral("empty"));
+        QCOMPARE(test_images::thumbnailText(engine->userPictureThumbnail(1)), QStringLiteral("empty"));
 
-        engine->createOrUpdateUserPicture(1, upetEncode(10, 10, "PNG"), UserPictureProperties());
+        engine->createOrUpdateUserPicture(1, test_images::encode(10, 10, "PNG"), UserPictureProperties());
         const QByteArray first = engine->userPictureThumbnail(1);
-        QCOMPARE(upetThumbnailText(first), QStringLiteral("JPEG 64x64"));
+        QCOMPARE(test_images::thumbnailText(first), QStringLiteral("JPEG 64x64"));
         fixture.storage->userPictureDao()->deleteUserPictureByUserId(1);
         QCOMPARE(engine->userPictureThumbnail(1), first);
 
         engine->deleteUserPictureByUserId(1);
-        QCOMPARE(upetThumbnailText(engine->userPictureThumbnail(1)), QStringLiteral("empty"));
+        QCOMPARE(test_images::thumbnailText(engine->userPictureThumbnail(1)), QStringLiteral("empty"));
 
-        QCOMPARE(upetThumbnailText(engine->userPictureThumbnail(9)), QStringLiteral("empty"));
+        QCOMPARE(test_images::thumbnailText(engine->userPictureThumbnail(9)), QStringLiteral("empty"));
         fixture.addUser(9, QStringLiteral("ida"));
         fixture.storage->userPictureDao()->insertOrReplaceUserPicture(
-            UserPicture(9, upetEncode(10, 10, "JPEG"), UserPictureProperties(), 1, 1));
-        QCOMPARE(upetThumbnailText(engine->userPictureThumbnail(9)), QStringLiteral("JPEG 64x64"));
+            UserPicture(9, test_images::encode(10, 10, "JPEG"), UserPictureProperties(), 1, 1));
+        QCOMPARE(test_images::thumbnailText(engine->userPictureThumbnail(9)), QStringLiteral("JPEG 64x64"));
     }
 };
 
