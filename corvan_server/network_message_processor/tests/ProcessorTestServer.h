@@ -88,13 +88,16 @@ struct ProcessorTestClient
 struct ProcessorTestServer
 {
     PermissionsFixture data;
+    const QString attachmentsDir;
     CorvanServer server{CorvanServerSettings(HostPort(QStringLiteral("127.0.0.1"), 0), certificate(), false,
-                                             QStringLiteral("/nonexistent"), 60, 120),
+                                             attachmentsDir, 60, 120),
                         data.engine, nullptr};
     NetworkMessageProcessor *processor = new NetworkMessageProcessor(&server, &server);
     QList<QPointer<TcpConnection>> connections;
 
-    ProcessorTestServer()
+    // Attachment files go nowhere unless a folder is named.
+    explicit ProcessorTestServer(const QString &attachmentsDir = QStringLiteral("/nonexistent"))
+        : attachmentsDir(attachmentsDir)
     {
         QObject::connect(&server, &CorvanServer::networkMessage, processor, &NetworkMessageProcessor::onNetworkMessage);
         QObject::connect(server.tcpConnectionPool(), &TcpConnectionPool::connectionCreated, processor,
