@@ -9,6 +9,7 @@
 // shows what reading the snapshot costs.
 //   bench_StorageCacheColdStartBench --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
 #include "LocalDataItemDao.h"
+#include "SqliteChecks.h"
 #include "StorageCacheImpl.h"
 #include "StorageImpl.h"
 #include "TextMessageDao.h"
@@ -38,19 +39,6 @@ constexpr char InsertMessage[] =
     "TEXT_MARKUP_TYPE, TEXT_MESSAGE_TEXT, PROPERTIES, CREATED_UTC_MILLIS, LAST_MODIFIED_UTC_MILLIS) VALUES (?, ?, ?, "
     "?, ?, ?, ?, ?, ?, ?)";
 
-void check(int code, sqlite3 *connection)
-{
-    if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW) {
-        std::fprintf(stderr, "%s\n", sqlite3_errmsg(connection));
-        std::abort();
-    }
-}
-
-void exec(sqlite3 *connection, const QByteArray &sql)
-{
-    check(sqlite3_exec(connection, sql.constData(), nullptr, nullptr, nullptr), connection);
-}
-
 qint64 memberOfRoom(qint64 roomId, qint64 k)
 {
     return (roomId + k * (UserCount / MembersPerRoom)) % UserCount + 1;
@@ -63,21 +51,23 @@ void fillDatabase(const QString &path)
         StorageImpl schema(path); // the tables and indexes as the storage creates them
     }
     sqlite3 *connection = nullptr;
-    check(sqlite3_open_v2(path.toUtf8().constData(), &connection, SQLITE_OPEN_READWRITE, nullptr), connection);
-    exec(connection, "PRAGMA synchronous = OFF; BEGIN");
+    checkSqlite(sqlite3_open_v2(path.toUtf8().constData(), &connection, SQLITE_OPEN_READWRITE, nullptr), connection);
+    execSql(connection, "PRAGMA synchronous = OFF; BEGIN");
     for (qint64 userId = 1; userId <= UserCount; ++userId)
-        exec(connection, "INSERT INTO USER (USER_ID, USER_NAME, PASSWORD_HASH, ACCOUNT_STATUS, IS_ADMIN, "
-                         "CREATED_UTC_MILLIS, LAST_MODIFIED_UTC_MILLIS) VALUES ("
-                             + QByteArray::number(userId) + ", 'user" + QByteArray::number(userId) + "', '', 1, 0, 0, 0)");
+        execSql(connection, "INSERT INTO USER (USER_ID, USER_NAME, PASSWORD_HASH, ACCOUNT_STATUS, IS_ADMIN, "
+                            "CREATED_UTC_MILLIS, LAST_MODIFIED_UTC_MILLIS) VALUES ("
+                                + QByteArray::number(userId) + ", 'user" + QByteArray::number(userId)
+                                + "', '', 1, 0, 0, 0)");
     QList<QByteArray> readByMembers;
     for (qint64 roomId = 1; roomId <= RoomCount; ++roomId) {
-        exec(connection, "INSERT INTO ROOM (ROOM_ID, ROOM_TYPE, ROOM_NAME, CREATED_UTC_MILLIS, LAST_MODIFIED_UTC_MILLIS) "
-                         "VALUES (" + QByteArray::number(roomId) + ", 1, 'room', 0, 0)");
+        execSql(connection, "INSERT INTO ROOM (ROOM_ID, ROOM_TYPE, ROOM_NAME, CREATED_UTC_MILLIS, "
+                            "LAST_MODIFIED_UTC_MILLIS) VALUES ("
+                                + QByteArray::number(roomId) + ", 1, 'room', 0, 0)");
         TextMessageReadTimestamps readTimestamps;
         for (qint64 k = 0; k < MembersPerRoom; ++k) {
             const qint64 userId = memberOfRoom(roomId, k);
-            exec(connection, "INSERT INTO USER_TO_ROOM_RELATION (USER_ID, ROOM_ID, PROPERTIES) VALUES ("
-                                 + QByteArray::number(userId) + ", " + QByteArray::number(roomId) + ", X'')");
+            execSql(connection, "INSERT INTO USER_TO_ROOM_RELATION (USER_ID, ROOM_ID, PROPERTIES) VALUES ("
+                                    + QByteArray::number(userId) + ", " + QByteArray::number(roomId) + ", X'')");
             readTimestamps.insert(userId, 1700000000000);
         }
         readByMembers.append(TextMessageProperties(TextMessagePriority::Normal, 0, readTimestamps, IssueType::Task,
@@ -85,7 +75,7 @@ void fillDatabase(const QString &path)
                                  .toByteArray());
     }
     sqlite3_stmt *insert = nullptr;
-    check(sqlite3_prepare_v2(connection, InsertMessage, -1, &insert, nullptr), connection);
+    checkSqlite(sqlite3_prepare_v2(connection, InsertMessage, -1, &insert, nullptr), connection);
     QList<qint64> lastTopLevelByRoom(RoomCount + 1, 0);
     for (qint64 id = 1; id <= MessageCount; ++id) {
         const qint64 roomId = id % RoomCount + 1;
@@ -104,13 +94,13 @@ void fillDatabase(const QString &path)
         sqlite3_bind_blob(insert, 8, properties.constData(), int(properties.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int64(insert, 9, 1700000000000 + id);
         sqlite3_bind_int64(insert, 10, 1700000000000 + id);
-        check(sqlite3_step(insert), connection);
+        checkSqlite(sqlite3_step(insert), connection);
         sqlite3_reset(insert);
         if (!isReply)
             lastTopLevelByRoom[roomId] = id;
     }
     sqlite3_finalize(insert);
-    exec(connection, "COMMIT");
+    execSql(connection, "COMMIT");
     sqlite3_close(connection);
 }
 

@@ -7,136 +7,20 @@
 // Both are bound by the disk's flush at each commit, which varies with the
 // machine's load, so compare them interleaved:
 //   bench_StorageWriteTurnsBench --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
-#include "DaoContext.h"
-#include "EntityIdCounter.h"
 #include "RateKeepingReporter.h"
-#include "SQLiteDatabase.h"
-#include "SQLiteStatementWrapper.h"
-#include "SqlStatementCache.h"
+#include "StorageWriteTurns.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdio>
 
+using namespace storage_write_turns;
+
 namespace {
 
-constexpr int RowCount = 100000;
-constexpr int RowsPerTurn = 1000;
-constexpr char CreateTable[] = "CREATE TABLE IF NOT EXISTS BENCH_ROW (ROW_ID INTEGER PRIMARY KEY, "
-                               "NAME TEXT NOT NULL, VALUE INTEGER NOT NULL)";
-constexpr char InsertText[] = "INSERT INTO BENCH_ROW (ROW_ID, NAME, VALUE) VALUES (?, ?, ?)";
-constexpr SqlText InsertRow{InsertText};
-constexpr char RowName[] = "a small row name";
-
-QString benchFilePath()
-{
-    static QTemporaryDir folder;
-    return folder.filePath(QStringLiteral("bench.db"));
-}
-
-void clearRows()
-{
-    SQLiteDatabase database(benchFilePath());
-    database.exec(QLatin1String(CreateTable));
-    database.exec(QStringLiteral("DELETE FROM BENCH_ROW"));
-}
-
-// A table written the way every table of the storage is written.
-class BenchRowDao
-{
-public:
-    explicit BenchRowDao(DaoContext *daoContext)
-        : m_daoContext(daoContext)
-    {
-        m_daoContext->exec(QLatin1String(CreateTable));
-    }
-
-    void insertRow(qint64 rowId, const QString &name, int value)
-    {
-        SQLiteStatementWrapper cursor(m_daoContext->statement(InsertRow));
-        cursor.bind(rowId);
-        cursor.bind(name);
-        cursor.bind(value);
-        cursor.exec();
-    }
-
-private:
-    DaoContext *m_daoContext;
-};
-
-// The storage's machinery, put together as the storage does.
-struct BenchStorage
-{
-    SQLiteDatabase database{benchFilePath()};
-    SqlStatementCache statementCache{&database};
-    EntityIdCounter entityIdCounter{&statementCache};
-    DaoContext daoContext{&statementCache, &entityIdCounter};
-    BenchRowDao dao{&daoContext};
-
-    BenchStorage() { database.exec(QStringLiteral("PRAGMA foreign_keys = ON")); }
-};
-
-// Writes one turn of rows per timer event. A timer object, started after the
-// turn's first write started the commit timer, fires after that commit;
-// QTimer::singleShot(0, ...) would be a queued call that can run first and
-// merge turns into one transaction.
-class TurnDriver : public QObject
-{
-public:
-    explicit TurnDriver(BenchRowDao *dao)
-        : m_dao(dao)
-    {
-        m_nextTurn.setSingleShot(true);
-        m_nextTurn.setInterval(0);
-        connect(&m_nextTurn, &QTimer::timeout, this, &TurnDriver::writeTurn);
-    }
-
-    void run()
-    {
-        m_firstRow = 1;
-        m_nextTurn.start();
-        QCoreApplication::exec();
-    }
-
-private:
-    void writeTurn()
-    {
-        if (m_firstRow > RowCount) {
-            QCoreApplication::quit();
-            return;
-        }
-        for (int row = m_firstRow; row < m_firstRow + RowsPerTurn; ++row)
-            m_dao->insertRow(row, m_name, row);
-        m_firstRow += RowsPerTurn;
-        m_nextTurn.start();
-    }
-
-    BenchRowDao *m_dao;
-    const QString m_name = QString::fromLatin1(RowName);
-    QTimer m_nextTurn;
-    int m_firstRow = 1;
-};
-
-void BM_StorageWritesInTurns(benchmark::State &state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        clearRows();
-        auto storage = std::make_unique<BenchStorage>();
-        TurnDriver driver(&storage->dao);
-        state.ResumeTiming();
-        driver.run();
-        state.PauseTiming();
-        storage.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * RowCount);
-}
 BENCHMARK(BM_StorageWritesInTurns)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void check(int code, sqlite3 *connection)
