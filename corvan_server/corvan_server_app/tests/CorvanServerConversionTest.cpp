@@ -63,7 +63,8 @@ private slots:
     void aFailedConversionEndsWithStatusOne()
     {
         QVERIFY(previous_format_database::makeDatabase(
-            v8Path(), "INSERT INTO TEXT_MESSAGE VALUES (5, 9, 1, 0, 1, 'from nobody', 3, NULL, 1, 1);"));
+            v8Path(), "INSERT INTO TEXT_MESSAGE VALUES (5, 9, 1, 0, 1, 'from nobody', 3, NULL, 1, 1),"
+                      " (6, 1, 1, 0, 1, 'from admin', 3, NULL, 2, 2);"));
         const QByteArray v8Bytes = contentOf(v8Path());
 
         CorvanServerProgram server(storageDir());
