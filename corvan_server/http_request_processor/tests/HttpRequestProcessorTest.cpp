@@ -2,6 +2,7 @@
 
 #include "TestApplication.h"
 
+#include <QSslSocket>
 #include <QTest>
 
 // The front door and the route table, through curl on the server's shared
@@ -81,6 +82,24 @@ private slots:
         QCOMPARE(json.contains(QLatin1String("errorText")), !errorText.isNull());
         if (!errorText.isNull())
             QCOMPARE(answer.errorText(), errorText);
+    }
+
+    // The exact probe goes to the event WebSocket, which is not served yet:
+    // the connection closes without an HTTP answer.
+    void eventProbeOverTls()
+    {
+        QSslSocket client;
+        client.setPeerVerifyMode(QSslSocket::VerifyNone);
+        QSignalSpy encrypted(&client, &QSslSocket::encrypted);
+        client.connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_server->port());
+        QVERIFY(encrypted.wait(10000));
+        QSignalSpy closed(&client, &QAbstractSocket::disconnected);
+        client.write("GET /api/v1/ev");
+        QTest::qWait(200);
+        QCOMPARE(closed.size(), 0);
+        client.write("ents HTTP/1.1\r\nHost: h\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n");
+        QVERIFY(closed.wait(10000));
+        QCOMPARE(client.readAll(), QByteArray());
     }
 
     void headOfAnApiPathIsNoRoute()
