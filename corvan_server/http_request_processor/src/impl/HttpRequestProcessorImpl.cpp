@@ -67,8 +67,10 @@ void HttpRequestProcessorImpl::onHttpRequest(HttpRequestContext *context)
     HttpContent &headers = response->headers();
     headers.setHeader(QStringLiteral("Access-Control-Allow-Headers"),
                       QStringLiteral("Authorization, Origin, X-Requested-With, Content-Type, Accept, X-Filter"));
-    headers.setHeader(QStringLiteral("Access-Control-Allow-Methods"), QStringLiteral("HEAD, GET, OPTIONS, POST, PUT, DELETE"));
-    headers.setHeader(QStringLiteral("Cache-Control"), QStringLiteral("private, max-age=0, s-maxage=0, no-cache, no-store"));
+    headers.setHeader(QStringLiteral("Access-Control-Allow-Methods"),
+                      QStringLiteral("HEAD, GET, OPTIONS, POST, PUT, DELETE"));
+    headers.setHeader(QStringLiteral("Cache-Control"),
+                      QStringLiteral("private, max-age=0, s-maxage=0, no-cache, no-store"));
     if (request->method() == HttpMethod::Options) {
         response->sendStatusCode(200);
         return;

@@ -33,14 +33,16 @@ UserAuthResult UserAuthenticator::authenticate(const HttpRequestContext &context
     if (!authorization.isEmpty()) {
         const QRegularExpressionMatch match = m_headerPattern.match(authorization);
         if (!match.hasMatch())
-            return UserAuthResult(UserAuthResult::BadRequest, QStringLiteral("Malformed the Authorization HTTP-header value"));
+            return UserAuthResult(UserAuthResult::BadRequest,
+                                  QStringLiteral("Malformed the Authorization HTTP-header value"));
         const QString scheme = match.captured(1);
         const QString credentials = match.captured(2);
         if (scheme.compare(QLatin1String("Bearer"), Qt::CaseInsensitive) == 0)
             return authenticateBearer(credentials);
         if (scheme.compare(QLatin1String("Basic"), Qt::CaseInsensitive) == 0)
             return authenticateBasic(credentials);
-        return UserAuthResult(UserAuthResult::BadRequest, QStringLiteral("Unsupported Authorization scheme: ") + scheme);
+        return UserAuthResult(UserAuthResult::BadRequest,
+                              QStringLiteral("Unsupported Authorization scheme: ") + scheme);
     }
     const CorvanUserSessionIdCookie cookie = CorvanUserSessionIdCookie::getFrom(request);
     if (!cookie.userSessionId().isEmpty())
