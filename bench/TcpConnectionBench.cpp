@@ -2,7 +2,8 @@
 // Connections of many TLS clients on 127.0.0.1 (ThousandTlsClients.h).
 // Each figure is reported next to a baseline of the same run:
 //   pings: a bare Qt TLS echo server with as many threads;
-//   memory per idle connection: the same echo server;
+//   memory per idle connection: the same echo server, each side in a
+//   fresh process;
 //   one event to all: the same event sent to each connection on its own.
 #include "TcpConnection.h"
 #include "TcpConnectionPool.h"
@@ -71,6 +72,8 @@ struct CorvanSide
                          [](const NetworkMessage &message, TcpConnection *connection) {
                              if (message.type() == NetworkMessageType::HandshakeRequest) {
                                  connection->setClientProtocolVersion(1);
+                                 // Answered as the echo answers it: both sides have written once.
+                                 connection->sendToClientWithDeletion(new TcpPingResponse(0, 0, 0));
                              } else if (message.type() == NetworkMessageType::TcpPingRequest) {
                                  const auto &ping = static_cast<const TcpPingRequest &>(message);
                                  connection->sendToClientWithDeletion(new TcpPingResponse(
@@ -183,32 +186,57 @@ void BM_PingsOfThousandClients(benchmark::State &state)
 }
 BENCHMARK(BM_PingsOfThousandClients)->Iterations(1)->Unit(benchmark::kSecond);
 
-// Server memory of 1,000 idle connections, per connection.
+// Server memory of 1,000 idle connections, per connection, in bytes.
+// Each side is measured in a fresh process of its own ("idle-memory corvan"
+// or "idle-memory echo"): in one process the side measured second would
+// reuse pages the first one freed, and show less than it costs.
+template<typename Side>
+qint64 idleConnectionBytes()
+{
+    Side server;
+    const qint64 before = residentBytes();
+    Clients clients(server.port());
+    if (!clients.isReady() || !server.waitForHandshakes())
+        return -1;
+    return (residentBytes() - before) / ClientCount;
+}
+
+int runIdleMemorySide(const QStringList &arguments)
+{
+    if (arguments.size() != 2 || arguments.first() != QLatin1String("idle-memory"))
+        return -1;
+    const qint64 bytes = arguments.last() == QLatin1String("echo") ? idleConnectionBytes<EchoSide>()
+                                                                    : idleConnectionBytes<CorvanSide>();
+    std::printf("%lld\n", bytes);
+    return 0;
+}
+
+double idleMemoryOfChild(const char *side)
+{
+    LineChildProcess child({QStringLiteral("idle-memory"), QString::fromLatin1(side)});
+    return child.readLine().toDouble();
+}
+
+// Three fresh processes of each side, interleaved; the medians.
 void BM_IdleConnectionMemory(benchmark::State &state)
 {
-    double corvan = 0;
-    double echo = 0;
+    std::vector<double> corvan;
+    std::vector<double> echo;
     for (auto _ : state) {
-        {
-            CorvanSide server;
-            const qint64 before = residentBytes();
-            Clients clients(server.port());
-            if (!clients.isReady() || !server.waitForHandshakes())
+        for (int round = 0; round < 3; ++round) {
+            corvan.push_back(idleMemoryOfChild("corvan"));
+            echo.push_back(idleMemoryOfChild("echo"));
+            if (corvan.back() <= 0 || echo.back() <= 0)
                 return state.SkipWithError("not all clients connected");
-            corvan = double(residentBytes() - before) / ClientCount;
-        }
-        {
-            EchoSide server;
-            const qint64 before = residentBytes();
-            Clients clients(server.port());
-            if (!clients.isReady() || !server.waitForHandshakes())
-                return state.SkipWithError("not all clients connected");
-            echo = double(residentBytes() - before) / ClientCount;
         }
     }
-    state.counters["corvan_bytes_per_conn"] = corvan;
-    state.counters["echo_bytes_per_conn"] = echo;
-    state.counters["ratio"] = echo > 0 ? corvan / echo : 0;
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["corvan_bytes_per_conn"] = median(corvan);
+    state.counters["echo_bytes_per_conn"] = median(echo);
+    state.counters["ratio"] = median(corvan) / median(echo);
 }
 BENCHMARK(BM_IdleConnectionMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -255,5 +283,5 @@ BENCHMARK(BM_OneEventToThousandConnections)->Iterations(1)->Unit(benchmark::kSec
 
 int main(int argc, char **argv)
 {
-    return thousand_tls_clients::benchmarkMain(argc, argv);
+    return thousand_tls_clients::benchmarkMain(argc, argv, runIdleMemorySide);
 }

@@ -282,13 +282,23 @@ inline double listSendRate(const TcpConnectionList &list, Clients &clients, cons
 
 // The main of a benchmark with these clients: in "client" mode the child
 // runs them, otherwise the benchmarks run.
-inline int benchmarkMain(int argc, char **argv)
+// A benchmark program may run further child modes of its own: given the
+// arguments after the program's name, it returns the exit code, or -1 when
+// they name no mode of its.
+using ChildMode = int (*)(const QStringList &arguments);
+
+inline int benchmarkMain(int argc, char **argv, ChildMode childMode = nullptr)
 {
     QCoreApplication app(argc, argv);
     // A debug line per connection or session would be measured along.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     if (argc >= 3 && QByteArray(argv[1]) == "client")
         return runClients(quint16(QByteArray(argv[2]).toUInt()));
+    if (childMode) {
+        const int exitCode = childMode(QCoreApplication::arguments().mid(1));
+        if (exitCode >= 0)
+            return exitCode;
+    }
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();
