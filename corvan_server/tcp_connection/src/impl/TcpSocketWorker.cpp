@@ -18,14 +18,6 @@ using client_server_protocol::NetworkMessageType;
 
 namespace tcp_connection_impl {
 
-namespace {
-
-// A read buffer that once held a large frame gives its memory back when it
-// empties, so idle connections stay small.
-constexpr qsizetype KeptInBufferCapacity = 64 * 1024;
-
-} // namespace
-
 TcpSocketWorker::TcpSocketWorker(QTcpSocket *socket)
     : m_socket(socket)
     , m_sslSocket(qobject_cast<QSslSocket *>(socket))
@@ -69,11 +61,14 @@ void TcpSocketWorker::onSocketReadyRead()
 
     const qint64 available = m_socket->bytesAvailable();
     if (available > 0) {
-        const qsizetype oldSize = m_inBuffer.size();
-        m_inBuffer.resize(oldSize + available);
-        const qint64 read = qMax<qint64>(0, m_socket->read(m_inBuffer.data() + oldSize, available));
-        m_inBuffer.resize(oldSize + read);
-        m_statistics.receivedBytes += read;
+        // Asking for all the socket holds takes its buffer block rather than
+        // a copy of it.
+        QByteArray bytes = m_socket->read(available);
+        m_statistics.receivedBytes += bytes.size();
+        if (m_inBuffer.isEmpty())
+            m_inBuffer = std::move(bytes);
+        else
+            m_inBuffer.append(bytes);
     }
 
     {
@@ -106,7 +101,8 @@ void TcpSocketWorker::onSocketReadyRead()
                 return;
         }
     }
-    if (m_inBuffer.isEmpty() && m_inBuffer.capacity() > KeptInBufferCapacity)
+    // An idle connection holds no read buffer.
+    if (m_inBuffer.isEmpty())
         m_inBuffer = QByteArray();
 }
 
