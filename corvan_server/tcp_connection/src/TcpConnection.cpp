@@ -16,12 +16,9 @@ TcpConnection::TcpConnection(QTcpSocket *socket, TcpConnectionOutbox *outbox, QO
     , m_peerAddress(socket->peerAddress())
     , m_outbox(outbox)
 {
-    auto *worker = new TcpSocketWorker(socket);
+    auto *worker = new TcpSocketWorker(socket, this);
     m_worker = worker;
     m_undeliveredMessages = worker->undeliveredMessages();
-    // Connected before the worker starts, so its first messages find us.
-    connect(worker, &TcpSocketWorker::networkMessageCreated, this, &TcpConnection::onNetworkMessageCreated);
-    connect(worker, &TcpSocketWorker::disconnectedFromHost, this, &TcpConnection::onDisconnectedFromHost);
     tcp_connection_impl::moveToRandomSocketWorkerThread(worker);
     qDebug() << "TcpConnection created";
 }

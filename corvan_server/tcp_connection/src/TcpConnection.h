@@ -64,8 +64,9 @@ public slots:
     void sendToClientWithDeletion(client_server_protocol::NetworkMessage *networkMessage);
 
 public:
-    Q_INVOKABLE void onNetworkMessageCreated(QSharedPointer<client_server_protocol::NetworkMessage> message);
-    Q_INVOKABLE void onDisconnectedFromHost();
+    // From the socket worker, in this thread.
+    void onNetworkMessageCreated(QSharedPointer<client_server_protocol::NetworkMessage> message);
+    void onDisconnectedFromHost();
 
 private:
     friend class TcpConnectionOutbox;

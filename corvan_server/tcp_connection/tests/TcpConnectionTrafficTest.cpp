@@ -241,6 +241,26 @@ private slots:
         QCOMPARE(m_pool->connectionCount(), 1);
     }
 
+    // What a client sends just before it goes reaches the pool before the
+    // end of its connection does.
+    void lastMessagesComeBeforeTheEnd()
+    {
+        TcpConnection *connection = nullptr;
+        const auto client = connectClient(&connection);
+        QVERIFY(client);
+        QList<qsizetype> receivedAtEnd;
+        connect(connection, &TcpConnection::disconnectedFromHost, this,
+                [&] { receivedAtEnd.append(m_received.size()); });
+        constexpr int Count = 20;
+        QByteArray frames;
+        for (int i = 0; i < Count; ++i)
+            frames.append(frame(pingPayload(i)));
+        client->sendRaw(frames);
+        client->socket().disconnectFromHost();
+        QTRY_COMPARE_WITH_TIMEOUT(receivedAtEnd.size(), 1, TlsTestClient::Wait);
+        QCOMPARE(receivedAtEnd.first(), Count);
+    }
+
     void compressionFollowsTheLatestHandshake_data()
     {
         QTest::addColumn<QList<bool>>("handshakesListingTheMark");

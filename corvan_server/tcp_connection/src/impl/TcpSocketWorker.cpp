@@ -3,6 +3,8 @@
 #include "DataFrame.h"
 #include "DataFrameReader.h"
 #include "GreenTimer.h"
+#include "TcpConnection.h"
+#include "TcpSocketWorkerThread.h"
 #include "client_server_protocol/HandshakeRequest.h"
 
 #include <QDateTime>
@@ -18,9 +20,10 @@ using client_server_protocol::NetworkMessageType;
 
 namespace tcp_connection_impl {
 
-TcpSocketWorker::TcpSocketWorker(QTcpSocket *socket)
+TcpSocketWorker::TcpSocketWorker(QTcpSocket *socket, TcpConnection *connection)
     : m_socket(socket)
     , m_sslSocket(qobject_cast<QSslSocket *>(socket))
+    , m_connection(connection)
     , m_statistics(socket->peerAddress())
 {
     m_socket->setParent(this);
@@ -96,7 +99,7 @@ void TcpSocketWorker::onSocketReadyRead()
                     types.cbegin(), types.cend(), qint16(NetworkMessageType::NetworkMessageWithCompressedArgsDataMark));
             }
             ++*m_undeliveredMessages;
-            emit networkMessageCreated(QSharedPointer<NetworkMessage>(message));
+            arrive(QSharedPointer<NetworkMessage>(message));
             if (m_isAborted)
                 return;
         }
@@ -183,7 +186,17 @@ void TcpSocketWorker::onSocketDisconnectedFromHost()
         return;
     m_isDisconnected = true;
     qDebug() << "Disconnected From Host; peer:" << m_statistics.peerAddress.toString();
-    emit disconnectedFromHost();
+    // Behind the messages read before it.
+    arrive({});
+}
+
+void TcpSocketWorker::arrive(const QSharedPointer<NetworkMessage> &message)
+{
+    TcpSocketWorkerArrival arrival{m_connection, message};
+    if (TcpSocketWorkerThread *thread = findSocketWorkerThread(QThread::currentThread()))
+        thread->arrive(std::move(arrival));
+    else
+        handArrivalsToConnections({std::move(arrival)});
 }
 
 qint64 TcpSocketWorker::pendingOutputSize() const

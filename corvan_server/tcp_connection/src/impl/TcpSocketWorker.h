@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QSharedPointer>
 
 #include <atomic>
@@ -15,13 +16,16 @@
 class GreenTimer;
 class QSslSocket;
 class QTcpSocket;
+class TcpConnection;
 
 namespace tcp_connection_impl {
 
 // Owns one client's socket in a socket worker thread and does all of its
 // input and output there: cuts frames, parses messages, notices whether
 // the client accepts compressed messages, aborts a connection that stays
-// silent, and writes framed messages with a bounded backlog.
+// silent, and writes framed messages with a bounded backlog. What it reads,
+// and the end of the connection, reach its connection in the main thread
+// with the rest of its thread's turn (TcpSocketWorkerThread::arrive).
 class TcpSocketWorker : public QObject
 {
     Q_OBJECT
@@ -41,8 +45,9 @@ public:
 
     using Messages = QList<QSharedPointer<const OutgoingNetworkMessage>>;
 
-    // Becomes the socket's parent.
-    explicit TcpSocketWorker(QTcpSocket *socket);
+    // Becomes the socket's parent. The connection, if any, hears of the
+    // worker's messages and of its end.
+    explicit TcpSocketWorker(QTcpSocket *socket, TcpConnection *connection = nullptr);
     ~TcpSocketWorker() override;
 
     // Runs once in the worker's thread.
@@ -55,10 +60,6 @@ public:
     // Counts the messages handed over and not yet taken; the taker counts
     // each one down and resumes reading when half of the bound is left.
     const std::shared_ptr<std::atomic<int>> &undeliveredMessages() const { return m_undeliveredMessages; }
-
-signals:
-    void networkMessageCreated(QSharedPointer<client_server_protocol::NetworkMessage> networkMessage);
-    void disconnectedFromHost();
 
 public:
     Q_INVOKABLE void onSocketReadyRead();
@@ -73,8 +74,13 @@ private:
     // False when the connection had to end: the client does not read.
     bool appendFrame(const OutgoingNetworkMessage &message);
 
+    // Null message: the connection ended.
+    void arrive(const QSharedPointer<client_server_protocol::NetworkMessage> &message);
+
     QTcpSocket *m_socket;
     QSslSocket *m_sslSocket;
+    // Read in the main thread only, where the connection lives.
+    QPointer<TcpConnection> m_connection;
     TcpSocketStatistics m_statistics;
     bool m_isCompressionAllowed = false;
     bool m_isAborted = false;

@@ -2,6 +2,7 @@
 
 #include "ExecutionMonitor.h"
 #include "StringUtil.h"
+#include "TcpConnection.h"
 #include "TcpSocketWorker.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,38 @@ void TcpSocketWorkerThread::deliver(TcpSocketWorkerBatch batch)
                 delivery.worker->sendToClient(delivery.messages);
                 if (delivery.isLast)
                     delete delivery.worker;
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void TcpSocketWorkerThread::arrive(TcpSocketWorkerArrival arrival)
+{
+    m_arrivals.append(std::move(arrival));
+    // Queued behind the turn's other events of this thread.
+    if (m_arrivals.size() == 1)
+        QMetaObject::invokeMethod(m_receiver, [this] { handOverArrivals(); }, Qt::QueuedConnection);
+}
+
+void TcpSocketWorkerThread::handOverArrivals()
+{
+    handArrivalsToConnections(std::exchange(m_arrivals, {}));
+}
+
+void handArrivalsToConnections(TcpSocketWorkerArrivals arrivals)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [arrivals = std::move(arrivals)] {
+            for (const TcpSocketWorkerArrival &arrival : arrivals) {
+                // A handler may have closed a connection of a later arrival.
+                TcpConnection *connection = arrival.connection.data();
+                if (!connection)
+                    continue;
+                if (arrival.message)
+                    connection->onNetworkMessageCreated(arrival.message);
+                else
+                    connection->onDisconnectedFromHost();
             }
         },
         Qt::QueuedConnection);

@@ -3,6 +3,7 @@
 #include "TcpSocketWorker.h"
 
 #include <QList>
+#include <QPointer>
 #include <QThread>
 
 
@@ -18,6 +19,18 @@ struct TcpSocketWorkerDelivery
 };
 // The frames of one turn for the workers of one thread, each worker's together.
 using TcpSocketWorkerBatch = QList<TcpSocketWorkerDelivery>;
+
+// A message a worker read, or with a null message the end of its connection.
+struct TcpSocketWorkerArrival
+{
+    QPointer<TcpConnection> connection;
+    QSharedPointer<client_server_protocol::NetworkMessage> message;
+};
+using TcpSocketWorkerArrivals = QList<TcpSocketWorkerArrival>;
+
+// Hands them to their connections in the main thread, in one queued call;
+// those of connections gone meanwhile are dropped.
+void handArrivalsToConnections(TcpSocketWorkerArrivals arrivals);
 
 // One of the threads that run the socket workers; its body is the event
 // loop under the crash guard. Named "TcpSocketWorkerThread-<address>" so
@@ -36,13 +49,21 @@ public:
     // Safe for workers whose connections are going: their deferred deletion
     // is queued behind it.
     void deliver(TcpSocketWorkerBatch batch);
+    // From this thread only: collected over the turn of its event loop and
+    // handed to the main thread together, so the main thread is woken once
+    // per turn of each worker thread, not once per message.
+    void arrive(TcpSocketWorkerArrival arrival);
 
 protected:
     void run() override;
 
 private:
+    void handOverArrivals();
+
     // Lives in this thread and receives the batches.
     QObject *m_receiver;
+    // This thread's only.
+    TcpSocketWorkerArrivals m_arrivals;
 };
 
 // The process-wide worker threads, one per logical processor, started on
