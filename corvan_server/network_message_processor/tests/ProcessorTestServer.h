@@ -28,6 +28,8 @@ struct ProcessorTestClient
 {
     std::unique_ptr<TlsTestClient> socket;
     QPointer<TcpConnection> connection;
+    // Received and not yet taken.
+    QList<std::shared_ptr<client_server_protocol::NetworkMessage>> pending;
 
     explicit operator bool() const { return socket && connection; }
 
@@ -39,34 +41,39 @@ struct ProcessorTestClient
     // The next `count` messages the server sends, decoded; fewer when they
     // do not come in time. The session-info and presence events that every
     // login and binding sets off come in later turns and are left out: their
-    // own tests check them.
+    // own tests check them. Messages that came in the same read as the last
+    // of them wait for the next call: a turn's frames travel together.
     QList<std::shared_ptr<client_server_protocol::NetworkMessage>> receive(qsizetype count = 1)
     {
         using namespace client_server_protocol;
-        QList<std::shared_ptr<NetworkMessage>> messages;
-        while (messages.size() < count && socket->waitForPayloads(1)) {
+        while (pending.size() < count && socket->waitForPayloads(1)) {
             for (const QByteArray &payload : socket->takePayloads()) {
                 std::shared_ptr<NetworkMessage> message(NetworkMessage::createFromByteArray(payload));
                 if (!std::dynamic_pointer_cast<UserSessionCreatedEvent>(message)
                     && !std::dynamic_pointer_cast<UserSessionInfoUpdatedEvent>(message)
                     && !std::dynamic_pointer_cast<PresenceStatusChangedEvent>(message))
-                    messages.append(std::move(message));
+                    pending.append(std::move(message));
             }
         }
+        const qsizetype taken = qMin(count, pending.size());
+        QList<std::shared_ptr<NetworkMessage>> messages = pending.first(taken);
+        pending.remove(0, taken);
         return messages;
     }
 
-    // Everything the server sends up to the first message of the class.
+    // Everything the server sends up to the first message of the class,
+    // that one last.
     template<typename Last>
     QList<std::shared_ptr<client_server_protocol::NetworkMessage>> receiveUntil()
     {
         QList<std::shared_ptr<client_server_protocol::NetworkMessage>> messages;
-        while (std::none_of(messages.cbegin(), messages.cend(),
-                            [](const auto &message) { return std::dynamic_pointer_cast<Last>(message) != nullptr; })) {
-            const auto more = receive();
-            if (more.isEmpty())
+        for (;;) {
+            const auto next = receive();
+            if (next.isEmpty())
                 break;
-            messages += more;
+            messages += next;
+            if (std::dynamic_pointer_cast<Last>(next.first()))
+                break;
         }
         return messages;
     }
