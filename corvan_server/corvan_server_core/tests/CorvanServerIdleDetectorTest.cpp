@@ -1,5 +1,6 @@
 #include "CorvanServerIdleDetector.h"
 
+#include "GreenTimer.h"
 #include "LogCapture.h"
 #include "ServerFixture.h"
 #include "TcpConnectionPool.h"
@@ -7,6 +8,8 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
+
+#include <limits>
 
 namespace {
 
@@ -21,13 +24,14 @@ QStringList idleDetectorLines(const LogCapture &log)
     return lines;
 }
 
-// Quits the loop with 7 unless something else ends it first.
-int execIdleDetectorLoop(QObject *context)
+// Quits the loop with 7 after the guard time unless something else ends it
+// first.
+int execIdleDetectorLoop(QObject *context, int guardInMillis = 20000)
 {
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, context, [] { QCoreApplication::exit(7); });
-    guard.start(20000);
+    guard.start(guardInMillis);
     return QCoreApplication::exec();
 }
 
@@ -40,14 +44,30 @@ class CorvanServerIdleDetectorTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Time-outs whose milliseconds pass 32 bits count as well.
+    void quitsWhenIdle_data()
+    {
+        QTest::addColumn<int>("idleTimeoutInSec");
+        QTest::newRow("one minute") << 60;
+        QTest::newRow("35 days") << 3024000;
+        QTest::newRow("largest") << std::numeric_limits<int>::max();
+    }
     void quitsWhenIdle()
     {
+        QFETCH(int, idleTimeoutInSec);
+        qint64 clockOffset = 0;
+        GreenTimer::setThreadClock([&clockOffset] { return QDateTime::currentMSecsSinceEpoch() + clockOffset; });
         TcpConnectionPool pool(nullptr);
         LogCapture log;
-        CorvanServerIdleDetector detector(1, &pool, nullptr);
+        CorvanServerIdleDetector detector(idleTimeoutInSec, &pool, nullptr);
+        clockOffset = qint64(idleTimeoutInSec) * 1000 - 1000;
+        QCOMPARE(execIdleDetectorLoop(this, 200), 7);
+        clockOffset += 1000;
         QCOMPARE(execIdleDetectorLoop(this), 0);
-        QCOMPARE(log.lines(), (QStringList{QStringLiteral("debug Idle timeout is set to 1 seconds."),
-                                           QStringLiteral("info Quit by idle timeout")}));
+        GreenTimer::setThreadClock({});
+        QCOMPARE(log.lines(),
+                 (QStringList{QStringLiteral("debug Idle timeout is set to %1 seconds.").arg(idleTimeoutInSec),
+                              QStringLiteral("info Quit by idle timeout")}));
     }
 
     // A client connection stops the count however long it stays; when the
