@@ -2,6 +2,7 @@
 
 #include "AdminUserIdsCache.h"
 #include "CanUsersChangePasswordChangeWatcher.h"
+#include "CorvanServerHealthProbe.h"
 #include "Engine.h"
 #include "EngineEventHandler.h"
 #include "IntercomSummaryManager.h"
@@ -43,7 +44,7 @@ CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine,
     m_intercomSummaryManager = new IntercomSummaryManager(this, this);
     // Next: the call manager.
     m_pushNotificationSender = PushNotificationSender::create(m_engine, this);
-    // Next: the health probe.
+    m_healthProbe = new CorvanServerHealthProbe(m_engine, m_settings.attachmentsDirPath(), this);
     m_sslCertificateManager = new SslCertificateManager(m_settings.sslCertificate(), m_engine, this);
     qRegisterMetaType<QSharedPointer<NetworkMessage>>();
     new UserSessionInfoWatcher(this, this);

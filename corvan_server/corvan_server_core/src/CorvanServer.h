@@ -7,6 +7,7 @@
 #include <QObject>
 
 class AdminUserIdsCache;
+class CorvanServerHealthProbe;
 class Engine;
 class IntercomSummaryManager;
 class PresenceStatusManager;
@@ -49,6 +50,7 @@ public:
     IntercomSummaryManager *intercomSummaryManager() const { return m_intercomSummaryManager; }
     // Null while the program has no push services.
     PushNotificationSender *pushNotificationSender() const { return m_pushNotificationSender; }
+    CorvanServerHealthProbe *healthProbe() const { return m_healthProbe; }
     SslCertificateManager *sslCertificateManager() const { return m_sslCertificateManager; }
     // Null before the first restartTcpUdpListeners and after a failed one.
     TcpListener *tcpListener() const { return m_tcpListener; }
@@ -91,6 +93,7 @@ private:
     PresenceStatusManager *m_presenceStatusManager = nullptr;
     IntercomSummaryManager *m_intercomSummaryManager = nullptr;
     PushNotificationSender *m_pushNotificationSender = nullptr;
+    CorvanServerHealthProbe *m_healthProbe = nullptr;
     SslCertificateManager *m_sslCertificateManager = nullptr;
     TcpListener *m_tcpListener = nullptr;
     // Where the first listener listened; null until then.

@@ -114,9 +114,11 @@ private slots:
         QCOMPARE(childClassNames(server),
                  (QStringList{"TcpConnectionPool", "AdminUserIdsCache", "UserSessionPool", "PresenceStatusManager",
                               "IntercomSummaryManager", "push_notification_sender_impl::PushNotificationSenderImpl",
-                              "SslCertificateManager",
+                              "QObject", "SslCertificateManager",
                               "UserSessionInfoWatcher", "UserSessionPreserver", "EngineEventHandler",
                               "UsersIntercomPermissionsChangeWatcher", "CanUsersChangePasswordChangeWatcher"}));
+        // The health probe has no meta-object of its own.
+        QCOMPARE(server.children().at(6), static_cast<QObject *>(server.healthProbe()));
         QCOMPARE(server.tcpListener(), nullptr);
         QVERIFY(server.listenAddress().m_isNull);
         QVERIFY(server.restartTcpUdpListeners());
