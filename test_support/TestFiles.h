@@ -13,6 +13,13 @@ inline QByteArray contentOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Writes the whole file anew; whether all bytes went in.
+inline bool writeTestFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // The file names of a listing, in its order.
 inline QStringList namesOf(const QList<QFileInfo> &files)
 {

@@ -5,21 +5,11 @@
 #include "Engine.h"
 #include "GreenTimer.h"
 #include "ServerTestEngine.h"
+#include "TestFiles.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-bool writeHealthProbeFile(const QString &path, qint64 size)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(QByteArray(size, 'a')) == size;
-}
-
-} // namespace
 
 class CorvanServerHealthProbeTest : public QObject
 {
@@ -67,8 +57,8 @@ private slots:
         QTemporaryDir attachments;
         QVERIFY(attachments.isValid());
         QVERIFY(QDir(attachments.path()).mkdir(QStringLiteral("room")));
-        QVERIFY(writeHealthProbeFile(attachments.filePath(QStringLiteral("one")), 1000));
-        QVERIFY(writeHealthProbeFile(attachments.filePath(QStringLiteral("room/two")), 2345));
+        QVERIFY(writeTestFile(attachments.filePath(QStringLiteral("one")), QByteArray(1000, 'a')));
+        QVERIFY(writeTestFile(attachments.filePath(QStringLiteral("room/two")), QByteArray(2345, 'a')));
         ServerTestEngine database;
         const qint64 databaseSize = QFileInfo(database.get()->databaseFilePathName()).size();
         QVERIFY(databaseSize > 0);

@@ -1,6 +1,7 @@
 #include "DiskUseInfoMonitor.h"
 #include "DiskUseInfoWorker.h"
 #include "LogCapture.h"
+#include "TestFiles.h"
 #include "UsageWorkerThread.h"
 
 #include <QCoreApplication>
@@ -35,8 +36,7 @@ DiskUseInfoWorker *workerOf(const QString &path)
 
 bool writeFile(const QString &path, qint64 size)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(QByteArray(size, 'x')) == size;
+    return writeTestFile(path, QByteArray(size, 'x'));
 }
 
 } // namespace
