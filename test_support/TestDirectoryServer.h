@@ -104,12 +104,16 @@ public:
         QSslConfiguration::setDefaultConfiguration(configuration);
     }
 
+    // Before the first start: the most entries a search answers to anyone
+    // but the administrator, who has no limits; 0 for none.
+    void setSizeLimit(int sizeLimit) { m_sizeLimit = sizeLimit; }
+
     // Runs ldapadd as the administrator over ldap://.
-    bool add(const QByteArray &ldif)
+    bool add(const QByteArray &ldif) { return run(QStringLiteral("ldapadd"), administratorArguments(), ldif); }
+    // Runs ldapmodify as the administrator: records with a changetype.
+    bool modify(const QByteArray &ldif)
     {
-        const QStringList arguments{QStringLiteral("-x"), QStringLiteral("-H"), ldapUrl(), QStringLiteral("-D"),
-                                    adminDn(), QStringLiteral("-y"), adminPasswordFile()};
-        return run(QStringLiteral("ldapadd"), arguments, ldif);
+        return run(QStringLiteral("ldapmodify"), administratorArguments(), ldif);
     }
 
     // An inetOrgPerson below ou=people; extra attributes as "type: value"
@@ -165,6 +169,12 @@ public:
     }
 
 private:
+    QStringList administratorArguments() const
+    {
+        return {QStringLiteral("-x"), QStringLiteral("-H"), ldapUrl(), QStringLiteral("-D"),
+                adminDn(), QStringLiteral("-y"), adminPasswordFile()};
+    }
+
     QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
 
     bool fail(const QString &error)
@@ -227,7 +237,7 @@ private:
             QStringLiteral("rootdn \"%1\"").arg(adminDn()),
             QStringLiteral("rootpw ") + m_adminPassword,
             QStringLiteral("directory ") + path("data"),
-            QStringLiteral("sizelimit unlimited"),
+            m_sizeLimit > 0 ? QStringLiteral("sizelimit %1").arg(m_sizeLimit) : QStringLiteral("sizelimit unlimited"),
             QStringLiteral("access to attrs=userPassword by self write by anonymous auth by * none"),
             QStringLiteral("access to * by * read"),
         };
@@ -305,4 +315,5 @@ private:
     QByteArray m_toolOutput;
     quint16 m_ldapPort = 0;
     quint16 m_ldapsPort = 0;
+    int m_sizeLimit = 0;
 };

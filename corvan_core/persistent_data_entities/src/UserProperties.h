@@ -43,6 +43,7 @@ public:
     // Makes the given text the only e-mail address, also when it is empty.
     void setEmailAddress(const QString &emailAddress);
     void setUserForcedToChangeItsPassword(bool isForced) { m_isUserForcedToChangeItsPassword = isForced; }
+    void setUserFromDirectoryServer(bool isFromDirectory) { m_isUserFromDirectoryServer = isFromDirectory; }
 
     QByteArray toByteArray() const;
     // Unreadable bytes give the defaults; a missing key gives its default.

@@ -3,6 +3,7 @@
 #include "AdminUserIdsCache.h"
 #include "CanUsersChangePasswordChangeWatcher.h"
 #include "CorvanServerHealthProbe.h"
+#include "DirectoryServerSynchronizer.h"
 #include "Engine.h"
 #include "EngineEventHandler.h"
 #include "IntercomSummaryManager.h"
@@ -52,8 +53,8 @@ CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine,
     new EngineEventHandler(this, this);
     new UsersIntercomPermissionsChangeWatcher(this, this);
     new CanUsersChangePasswordChangeWatcher(this, this);
-    // Next: the UDP datagram processor and its handler, and the directory
-    // synchroniser.
+    // Next: the UDP datagram processor and its handler.
+    new DirectoryServerSynchronizer(m_engine, this);
     connect(m_tcpConnectionPool, &TcpConnectionPool::networkMessage, this, &CorvanServer::onNetworkMessage);
     connect(m_userSessionPool, &UserSessionPool::userSessionUdpCryptKeyChanged, this,
             &CorvanServer::onUserSessionUdpCryptKeyChanged);

@@ -116,7 +116,8 @@ private slots:
                               "IntercomSummaryManager", "push_notification_sender_impl::PushNotificationSenderImpl",
                               "QObject", "SslCertificateManager",
                               "UserSessionInfoWatcher", "UserSessionPreserver", "EngineEventHandler",
-                              "UsersIntercomPermissionsChangeWatcher", "CanUsersChangePasswordChangeWatcher"}));
+                              "UsersIntercomPermissionsChangeWatcher", "CanUsersChangePasswordChangeWatcher",
+                              "DirectoryServerSynchronizer"}));
         // The health probe has no meta-object of its own.
         QCOMPARE(server.children().at(6), static_cast<QObject *>(server.healthProbe()));
         QCOMPARE(server.tcpListener(), nullptr);

@@ -1,0 +1,464 @@
+#include "DirectoryServerSynchronizer.h"
+
+#include "DirectorySyncFixture.h"
+#include "LdapClient.h"
+#include "LogCapture.h"
+#include "ServerFixture.h"
+#include "TestApplication.h"
+#include "UserPictureEngine.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+// Not a decodable image: neither the directory nor the engine reads it.
+const QByteArray DirectorySyncPhoto = QByteArray::fromHex("ffd8ffe000104a46494600010100000100010000ffd9");
+
+QByteArray personEntry(const QString &uid, const QStringList &lines = {})
+{
+    return TestDirectoryServer::userLdif(uid, QString(), lines);
+}
+
+QString photoLine(const QByteArray &photo)
+{
+    return QStringLiteral("jpegPhoto:: ") + QString::fromLatin1(photo.toBase64());
+}
+
+// The lines of this subsystem, without those of the LDAP client.
+QStringList directorySyncLines(const LogCapture &log)
+{
+    return log.lines().filter(QRegularExpression(QStringLiteral("Directory Server|Directory Users")));
+}
+
+QString adminLine(const QString &text)
+{
+    return text + TestDirectoryServer::adminDn();
+}
+
+// One mapped profile field as texts: a date in ISO form, a list as it is.
+QStringList profileField(const UserProperties &properties, UserPropertyKey key)
+{
+    switch (key.value()) {
+    case UserPropertyKey::Title:
+        return {properties.title()};
+    case UserPropertyKey::FirstName:
+        return {properties.firstName()};
+    case UserPropertyKey::DateOfBirth:
+        return {properties.dateOfBirth().toString(Qt::ISODate)};
+    case UserPropertyKey::PhoneNumbers:
+        return properties.phoneNumbers();
+    case UserPropertyKey::EmailAddresses:
+        return properties.emailAddresses();
+    default:
+        return {QStringLiteral("unexpected key")};
+    }
+}
+
+} // namespace
+
+// Synchronisation of the local users with a real OpenLDAP server.
+class DirectoryServerSynchronizerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each way to reach the directory either completes a run (alice made,
+    // zed, gone from the directory, suspended) or changes nothing.
+    void connectsAsConfigured_data()
+    {
+        QTest::addColumn<bool>("allowsUnauthenticatedBinds");
+        QTest::addColumn<bool>("isSslEnabled");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QStringList>("lines");
+        const QString binding = adminLine(QStringLiteral("debug Directory Server binding, DN: "));
+        const QStringList completed{binding, adminLine(QStringLiteral("debug Directory Server binding success, DN: ")),
+                                    QStringLiteral("info Creating User from Directory Server, userName: alice"),
+                                    QStringLiteral("info Suspending User due to not being in Directory Server, "
+                                                   "userName: zed")};
+        const QString bindFailure = adminLine(QStringLiteral("warning Directory Server binding failure, DN: "));
+        QTest::newRow("ldap") << false << false << "127.0.0.1" << "admin" << completed;
+        QTest::newRow("ldaps, certificate of a trusted authority")
+            << false << true << "localhost" << "admin" << completed;
+        QTest::newRow("ldaps, certificate of another name")
+            << false << true << "127.0.0.1" << "admin"
+            << QStringList{adminLine(QStringLiteral("debug Directory Server communication failure, DN: "))};
+        QTest::newRow("wrong password") << false << false << "127.0.0.1" << "wrong"
+                                        << QStringList{binding, bindFailure};
+        // The server would grant the bind as an anonymous one, which
+        // could read nothing or everything: the client never asks.
+        QTest::newRow("empty password, unauthenticated binds allowed")
+            << true << false << "127.0.0.1" << "" << QStringList{binding, bindFailure};
+    }
+    void connectsAsConfigured()
+    {
+        QFETCH(bool, allowsUnauthenticatedBinds);
+        QFETCH(bool, isSslEnabled);
+        QFETCH(QString, host);
+        QFETCH(QString, password);
+        QFETCH(QStringList, lines);
+        DirectorySyncFixture f(allowsUnauthenticatedBinds ? TestDirectoryServer::AllowUnauthenticatedBinds
+                                                          : TestDirectoryServer::NamedBindsNeedPasswords);
+        QVERIFY(f.start());
+        QVERIFY(f.addEntries({personEntry(QStringLiteral("alice"))}));
+        f.directory.trustCertificateAuthority();
+        f.addDirectoryUser(7, QStringLiteral("zed"));
+        DirectorySyncSettings settings = f.settings();
+        settings.host = host;
+        settings.isSslEnabled = isSslEnabled;
+        settings.port = isSslEnabled ? f.directory.ldapsPort() : f.directory.ldapPort();
+        if (password != QLatin1String("admin"))
+            settings.adminPassword = password;
+
+        LogCapture log;
+        QVERIFY(f.configure(settings));
+        QCOMPARE(directorySyncLines(log), lines);
+        const bool isCompleted = lines.size() == 4;
+        QCOMPARE(f.user(QStringLiteral("alice")).isNull(), !isCompleted);
+        QCOMPARE(f.user(QStringLiteral("zed")).status(), isCompleted ? UserStatus::Suspended : UserStatus::Active);
+        // Only a bound run reads the directory.
+        QCOMPARE(f.directory.logLines().filter(QStringLiteral(" SRCH ")).isEmpty(), !isCompleted);
+    }
+
+    // A new entry makes an active directory user with a password nobody
+    // knows; a changed entry updates him, keeping his id, password and
+    // creation time; an unchanged one leaves him and his picture alone.
+    void createsAndUpdatesUsers()
+    {
+        DirectorySyncFixture f;
+        QVERIFY(f.start());
+        const QString aliceMail = QStringLiteral("mail: alice@corvan.test");
+        QVERIFY(f.addEntries({personEntry(QStringLiteral("alice"),
+                                          {QStringLiteral("givenName: Alice"), aliceMail,
+                                           photoLine(DirectorySyncPhoto)}),
+                              personEntry(QStringLiteral("bob"), {QStringLiteral("givenName: Bob")})}));
+        QVERIFY(f.configure(f.settings()));
+        UserPictureEngine *pictures = f.engine()->userPictureEngine();
+        const User alice = f.user(QStringLiteral("alice"));
+        const User bob = f.user(QStringLiteral("bob"));
+        QCOMPARE(alice.status(), UserStatus::Active);
+        QVERIFY(!alice.isAdmin());
+        QVERIFY(alice.properties().isUserFromDirectoryServer());
+        QCOMPARE(alice.properties().firstName(), QStringLiteral("Alice"));
+        QCOMPARE(alice.properties().lastName(), QStringLiteral("alice"));
+        QCOMPARE(alice.properties().emailAddresses(), QStringList{QStringLiteral("alice@corvan.test")});
+        QCOMPARE(alice.passwordHash().size(), 40);
+        QVERIFY(alice.passwordHash() != bob.passwordHash());
+        QCOMPARE(pictures->findUserPictureByUserId(alice.userId()).imageData(), DirectorySyncPhoto);
+        // A missing mail still gives one address, an empty one.
+        QCOMPARE(bob.properties().emailAddresses(), QStringList{QString()});
+        QVERIFY(pictures->findUserPictureByUserId(bob.userId()).isNull());
+
+        QVERIFY(f.directory.modify("dn: " + TestDirectoryServer::userDn(QStringLiteral("alice")).toUtf8()
+                                   + "\nchangetype: modify\nreplace: givenName\ngivenName: Alicia\n-\n"
+                                     "delete: jpegPhoto\n-\n\n"
+                                   + "dn: " + TestDirectoryServer::userDn(QStringLiteral("bob")).toUtf8()
+                                   + "\nchangetype: modify\nadd: jpegPhoto\n" + photoLine(DirectorySyncPhoto).toUtf8()
+                                   + "\n-\n\n"));
+        LogCapture log;
+        QVERIFY(f.runOnce());
+        const User alicia = f.user(QStringLiteral("alice"));
+        QCOMPARE(alicia.userId(), alice.userId());
+        QCOMPARE(alicia.properties().firstName(), QStringLiteral("Alicia"));
+        QCOMPARE(alicia.passwordHash(), alice.passwordHash());
+        QCOMPARE(alicia.createdUtcMillis(), alice.createdUtcMillis());
+        QVERIFY(pictures->findUserPictureByUserId(alice.userId()).isNull());
+        QCOMPARE(f.user(QStringLiteral("bob")).lastModifiedUtcMillis(), bob.lastModifiedUtcMillis());
+        const UserPicture bobsPicture = pictures->findUserPictureByUserId(bob.userId());
+        QCOMPARE(bobsPicture.imageData(), DirectorySyncPhoto);
+        QVERIFY(log.lines().filter(QStringLiteral("Creating User")).isEmpty());
+
+        QTest::qWait(5);
+        QVERIFY(f.runOnce());
+        QCOMPARE(f.user(QStringLiteral("alice")).lastModifiedUtcMillis(), alicia.lastModifiedUtcMillis());
+        QCOMPARE(pictures->findUserPictureByUserId(bob.userId()).lastModifiedUtcMillis(),
+                 bobsPicture.lastModifiedUtcMillis());
+    }
+
+    // How one entry's attribute fills the profile field mapped to it.
+    void fillsMappedFields_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("attributeName");
+        QTest::addColumn<QString>("attrNameForUserAuth");
+        QTest::addColumn<QStringList>("entryLines");
+        QTest::addColumn<QStringList>("field");
+        const QStringList alice{QStringLiteral("givenName: Alice")};
+        QTest::newRow("first name") << int(UserPropertyKey::FirstName) << "givenName" << "uid" << alice
+                                    << QStringList{"Alice"};
+        QTest::newRow("mapping spelled in upper case")
+            << int(UserPropertyKey::FirstName) << "GIVENNAME" << "uid" << alice << QStringList{"Alice"};
+        QTest::newRow("mapping spelled in lower case")
+            << int(UserPropertyKey::FirstName) << "givenname" << "uid" << alice << QStringList{"Alice"};
+        QTest::newRow("login name attribute in upper case")
+            << int(UserPropertyKey::FirstName) << "givenName" << "UID" << alice << QStringList{"Alice"};
+        QTest::newRow("first of two values")
+            << int(UserPropertyKey::Title) << "title" << "uid" << QStringList{"title: Dr", "title: Prof"}
+            << QStringList{"Dr"};
+        QTest::newRow("all phone numbers")
+            << int(UserPropertyKey::PhoneNumbers) << "telephoneNumber" << "uid"
+            << QStringList{"telephoneNumber: +1 555 0100", "telephoneNumber: +1 555 0101"}
+            << QStringList{"+1 555 0100", "+1 555 0101"};
+        QTest::newRow("no mail") << int(UserPropertyKey::EmailAddresses) << "mail" << "uid" << QStringList{}
+                                 << QStringList{""};
+        QTest::newRow("date of birth as a directory time stamp")
+            << int(UserPropertyKey::DateOfBirth) << "description" << "uid"
+            << QStringList{"description: 19800115000000Z"} << QStringList{"1980-01-15"};
+        QTest::newRow("date of birth in ISO 8601")
+            << int(UserPropertyKey::DateOfBirth) << "description" << "uid" << QStringList{"description: 1979-12-31"}
+            << QStringList{"1979-12-31"};
+        QTest::newRow("date of birth in RFC 2822")
+            << int(UserPropertyKey::DateOfBirth) << "description" << "uid"
+            << QStringList{"description: Tue, 15 Jan 1980 10:00:00 +0000"} << QStringList{"1980-01-15"};
+        QTest::newRow("unreadable date of birth") << int(UserPropertyKey::DateOfBirth) << "description" << "uid"
+                                                  << QStringList{"description: soon"} << QStringList{""};
+    }
+    void fillsMappedFields()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, attributeName);
+        QFETCH(QString, attrNameForUserAuth);
+        QFETCH(QStringList, entryLines);
+        QFETCH(QStringList, field);
+        DirectorySyncFixture f;
+        QVERIFY(f.start());
+        QVERIFY(f.addEntries({personEntry(QStringLiteral("alice"), entryLines)}));
+        DirectorySyncSettings settings = f.settings();
+        settings.mapping = {{UserPropertyKey::Value(key), attributeName}};
+        settings.attrNameForUserAuth = attrNameForUserAuth;
+        QVERIFY(f.configure(settings));
+        const User alice = f.user(QStringLiteral("alice"));
+        QVERIFY(!alice.isNull());
+        QCOMPARE(profileField(alice.properties(), UserPropertyKey::Value(key)), field);
+    }
+
+    // Names differing only in letter case are one user: the first entry
+    // wins, the other is reported.
+    void namesDifferingInLetterCase()
+    {
+        DirectorySyncFixture f;
+        QVERIFY(f.start());
+        const QByteArray staff = "dn: ou=staff,dc=corvan,dc=test\nobjectClass: organizationalUnit\nou: staff\n\n";
+        const QByteArray secondAlice = "dn: uid=alice,ou=staff,dc=corvan,dc=test\nobjectClass: inetOrgPerson\n"
+                                       "uid: alice\nsn: alice\ncn: alice\ngivenName: Second\n\n";
+        QVERIFY(f.addEntries({personEntry(QStringLiteral("Alice"), {QStringLiteral("givenName: First")}), staff,
+                              secondAlice}));
+        DirectorySyncSettings settings = f.settings();
+        settings.baseDn = TestDirectoryServer::suffix();
+        LogCapture log;
+        QVERIFY(f.configure(settings));
+        QCOMPARE(f.user(QStringLiteral("alice")).properties().firstName(), QStringLiteral("First"));
+        QVERIFY(f.user(QStringLiteral("Alice")).isNull());
+        QCOMPARE(log.lines().filter(QStringLiteral("Creating User")).size(), 1);
+        QCOMPARE(log.lines().filter(QStringLiteral("warning")),
+                 QStringList{QStringLiteral(
+                     "warning Found duplicate userName records when synchronizing Directory Users, probably you have "
+                     "two or more Directory Users with different letters case, Corvan lower-cases all User names, "
+                     "duplicate userName : alice")});
+    }
+
+    // An account made on this server is never taken over by an entry of
+    // its name, nor suspended for missing from the directory.
+    void leavesLocalUsersAlone()
+    {
+        DirectorySyncFixture f;
+        QVERIFY(f.start());
+        UserProperties localProperties;
+        localProperties.setEmailAddress(QStringLiteral("dave@local.test"));
+        const User dave(3, QStringLiteral("dave"), User::calculatePasswordHash(QStringLiteral("local")),
+                        UserStatus::Active, true, localProperties, 1000, 1000);
+        f.engine()->userEngine()->createUser(dave);
+        f.engine()->userEngine()->createUser(User(4, QStringLiteral("erin"), dave.passwordHash(), UserStatus::Active,
+                                                  false, UserProperties(), 1000, 1000));
+        QVERIFY(f.addEntries({personEntry(QStringLiteral("dave"), {QStringLiteral("mail: dave@directory.test")})}));
+        LogCapture log;
+        QVERIFY(f.configure(f.settings()));
+        const User stored = f.user(QStringLiteral("dave"));
+        QCOMPARE(stored.properties(), localProperties);
+        QCOMPARE(stored.passwordHash(), dave.passwordHash());
+        QCOMPARE(stored.lastModifiedUtcMillis(), 1000);
+        QCOMPARE(f.user(QStringLiteral("erin")).status(), UserStatus::Active);
+        QCOMPARE(log.lines().filter(QStringLiteral("warning")),
+                 QStringList{QStringLiteral("warning Can't synchronize User from Directory Server because a local "
+                                            "User of that name exists, userName: dave")});
+    }
+
+    // A user gone from the directory is suspended on every run, and a
+    // return to the directory does not activate him again.
+    void suspendsUsersGoneFromTheDirectory()
+    {
+        DirectorySyncFixture f;
+        QVERIFY(f.start());
+        QVERIFY(f.addEntries({personEntry(QStringLiteral("alice")), personEntry(QStringLiteral("carol"))}));
+        QVERIFY(f.configure(f.settings()));
+        QCOMPARE(f.user(QStringLiteral("carol")).status(), UserStatus::Active);
+
+        QVERIFY(f.directory.modify("dn: " + TestDirectoryServer::userDn(QStringLiteral("carol")).toUtf8()
+                                   + "\nchangetype: delete\n\n"));
+        LogCapture log;
+        QVERIFY(f.runOnce());
+        QVERIFY(f.runOnce());
+        const QString suspending =
+            QStringLiteral("info Suspending User due to not being in Directory Server, userName: carol");
+        QCOMPARE(log.lines().filter(QStringLiteral("Suspending")), (QStringList{suspending, suspending}));
+        QCOMPARE(f.user(QStringLiteral("carol")).status(), UserStatus::Suspended);
+        QCOMPARE(f.user(QStringLiteral("alice")).status(), UserStatus::Active);
+
+        QVERIFY(f.addEntries({personEntry(QStringLiteral("carol"), {QStringLiteral("givenName: Caroline")})}));
+        QVERIFY(f.runOnce());
+        const User carol = f.user(QStringLiteral("carol"));
+        QCOMPARE(carol.status(), UserStatus::Suspended);
+        QCOMPARE(carol.properties().firstName(), QStringLiteral("Caroline"));
+    }
+
+    // A search that the server ends with an error may have answered part of
+    // the users, or none: nobody is created, changed or suspended.
+    void searchEndedByAnErrorChangesNothing_data()
+    {
+        QTest::addColumn<int>("serverSizeLimit");
+        QTest::addColumn<QString>("baseDn");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("wrong base DN") << 0 << "ou=nobody,dc=corvan,dc=test" << "NoSuchObject (32)";
+        QTest::newRow("size limit") << 2 << TestDirectoryServer::peopleDn() << "SizeLimitExceeded (4)";
+    }
+    void searchEndedByAnErrorChangesNothing()
+    {
+        QFETCH(int, serverSizeLimit);
+        QFETCH(QString, baseDn);
+        QFETCH(QString, code);
+        DirectorySyncFixture f;
+        f.directory.setSizeLimit(serverSizeLimit);
+        QVERIFY(f.start());
+        // The administrator has no limits: the run binds as an account
+        // that has them.
+        const QByteArray reader = "dn: cn=reader,dc=corvan,dc=test\nobjectClass: organizationalRole\n"
+                                  "objectClass: simpleSecurityObject\ncn: reader\nuserPassword: reader\n\n";
+        QVERIFY(f.addEntries({reader, personEntry(QStringLiteral("alice")), personEntry(QStringLiteral("bob")),
+                              personEntry(QStringLiteral("carol"))}));
+        f.addDirectoryUser(7, QStringLiteral("zed"));
+        f.addDirectoryUser(8, QStringLiteral("bob"));
+        DirectorySyncSettings settings = f.settings();
+        settings.adminDn = QStringLiteral("cn=reader,dc=corvan,dc=test");
+        settings.adminPassword = QStringLiteral("reader");
+        settings.baseDn = baseDn;
+        LogCapture log;
+        QVERIFY(f.configure(settings));
+        const QStringList lines = log.lines().filter(QStringLiteral("search ended by an error"));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.constFirst().startsWith(QStringLiteral("warning ")), qPrintable(lines.constFirst()));
+        QVERIFY2(lines.constFirst().contains(QStringLiteral("m_code=") + code), qPrintable(lines.constFirst()));
+        QCOMPARE(f.engine()->userEngine()->allUsers().users().size(), 2);
+        for (const QString &name : {QStringLiteral("zed"), QStringLiteral("bob")}) {
+            QCOMPARE(f.user(name).status(), UserStatus::Active);
+            QCOMPARE(f.user(name).lastModifiedUtcMillis(), 1000);
+        }
+    }
+
+    // A directory that goes away in the middle of a run leaves the users as
+    // they are; a run after its return goes on as before.
+    void directoryStoppedDuringARun()
+    {
+        DirectorySyncFixture f;
+        QVERIFY(f.start());
+        QVERIFY(f.addEntries({personEntry(QStringLiteral("alice"))}));
+        QVERIFY(f.configure(f.settings()));
+        const User alice = f.user(QStringLiteral("alice"));
+        QVERIFY(!alice.isNull());
+
+        f.synchronizer->synchronize();
+        LdapClient *client = f.synchronizer->findChildren<DirectoryServerSession *>().constLast()->ldapClient();
+        // After the synchroniser's own slot, which has sent the search.
+        bool wasStopped = false;
+        QObject::connect(client, &LdapClient::stateChanged, client, [&f, client, &wasStopped] {
+            if (client->state() == LdapClient::Bound) {
+                f.directory.stop();
+                wasStopped = true;
+            }
+        });
+        LogCapture log;
+        QVERIFY(f.waitForRunEnd());
+        QVERIFY(wasStopped);
+        QVERIFY(log.lines().filter(QStringLiteral("Suspending")).isEmpty());
+        QCOMPARE(f.user(QStringLiteral("alice")).status(), UserStatus::Active);
+        QCOMPARE(f.user(QStringLiteral("alice")).lastModifiedUtcMillis(), alice.lastModifiedUtcMillis());
+
+        QVERIFY(f.directory.start());
+        QVERIFY(f.addEntries({personEntry(QStringLiteral("bob"))}));
+        QVERIFY(f.configure(f.settings()));
+        QVERIFY(!f.user(QStringLiteral("bob")).isNull());
+        QCOMPARE(f.user(QStringLiteral("alice")).status(), UserStatus::Active);
+    }
+
+    // A run starts the configured interval after the previous one started,
+    // but never sooner than 30 s.
+    void runsAtTheInterval_data()
+    {
+        QTest::addColumn<qint64>("interval");
+        QTest::addColumn<qint64>("expectedInterval");
+        QTest::newRow("10 s") << qint64(10000) << qint64(30000);
+        QTest::newRow("45 s") << qint64(45000) << qint64(45000);
+    }
+    void runsAtTheInterval()
+    {
+        QFETCH(qint64, interval);
+        QFETCH(qint64, expectedInterval);
+        DirectorySyncFixture f;
+        QVERIFY(f.start());
+        f.advanceClock(0);
+        DirectorySyncSettings settings = f.settings();
+        settings.userSyncIntervalInMillis = interval;
+        LogCapture log;
+        const auto runs = [&log] { return log.lines().filter(QStringLiteral("binding success")).size(); };
+        QVERIFY(f.configure(settings));
+        QCOMPARE(runs(), 1);
+        f.advanceClock(expectedInterval - 1000);
+        QTest::qWait(200);
+        QCOMPARE(runs(), 1);
+        f.advanceClock(1000);
+        QVERIFY(QTest::qWaitFor([&runs] { return runs() == 2; }, 20000));
+        QVERIFY(f.waitForRunEnd());
+    }
+
+    // Options without synchronisation end the run in progress, before it
+    // changed anything, and no further run follows.
+    void disablingStopsTheRuns()
+    {
+        DirectorySyncFixture f;
+        QVERIFY(f.start());
+        f.advanceClock(0);
+        QVERIFY(f.addEntries({personEntry(QStringLiteral("alice"))}));
+        DirectorySyncSettings settings = f.settings();
+        f.engine()->serverPropertyEngine()->setDirectoryServerOptions(settings.toOptions());
+        QPointer<DirectoryServerSession> session = f.synchronizer->findChild<DirectoryServerSession *>();
+        QVERIFY(session);
+        settings.isUserSyncEnabled = false;
+        LogCapture log;
+        f.engine()->serverPropertyEngine()->setDirectoryServerOptions(settings.toOptions());
+        QVERIFY(QTest::qWaitFor([&session] { return session.isNull(); }, 20000));
+        f.advanceClock(120000);
+        QTest::qWait(200);
+        QVERIFY(f.synchronizer->findChildren<DirectoryServerSession *>().isEmpty());
+        QVERIFY(f.user(QStringLiteral("alice")).isNull());
+        QCOMPARE(directorySyncLines(log), QStringList());
+    }
+
+    // The server keeps its users in step with the directory from its start.
+    void theServerSynchronisesItsUsers()
+    {
+        TestDirectoryServer directory;
+        QVERIFY2(directory.start(), qPrintable(directory.errorString()));
+        QVERIFY(directory.add(personEntry(QStringLiteral("alice"), {QStringLiteral("givenName: Alice")})));
+        ServerFixture f;
+        DirectorySyncSettings settings;
+        settings.port = directory.ldapPort();
+        settings.adminPassword = directory.adminPassword();
+        f.engine()->serverPropertyEngine()->setDirectoryServerOptions(settings.toOptions());
+        QVERIFY(QTest::qWaitFor(
+            [&f] { return !f.engine()->userEngine()->findUserByUserName(QStringLiteral("alice")).isNull(); }, 20000));
+        QCOMPARE(f.server->findChildren<DirectoryServerSynchronizer *>().size(), 1);
+    }
+};
+
+CORVAN_TEST_APPLICATION_MAIN(DirectoryServerSynchronizerTest)
+#include "DirectoryServerSynchronizerTest.moc"
