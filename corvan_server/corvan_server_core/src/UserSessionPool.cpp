@@ -72,14 +72,23 @@ QList<UserSession *> UserSessionPool::userSessionsByUserId(qint64 userId) const
 QList<UserSession *> UserSessionPool::userSessionsByUserIds(const QList<qint64> &userIds) const
 {
     QList<UserSession *> sessions;
+    sessions.reserve(userIds.size());
     for (qint64 userId : userIds)
-        sessions.append(m_userSessionsByUserId.values(userId));
+        appendUserSessionsOfUser(userId, &sessions);
     return sessions;
 }
 
 QList<UserSession *> UserSessionPool::userSessionsByRoomIds(const QList<qint64> &roomIds) const
 {
     QList<UserSession *> sessions;
+    if (roomIds.size() == 1) {
+        // One room's members are distinct already.
+        const FlatSet<qint64> memberIds = m_server->engine()->userEngine()->userIdsByRoomId(roomIds.first());
+        sessions.reserve(memberIds.list().size());
+        for (qint64 userId : memberIds.list())
+            appendUserSessionsOfUser(userId, &sessions);
+        return sessions;
+    }
     // Rooms share members; a set keeps large rooms linear.
     QSet<qint64> userIdsSeen;
     for (qint64 roomId : roomIds) {
@@ -87,11 +96,19 @@ QList<UserSession *> UserSessionPool::userSessionsByRoomIds(const QList<qint64> 
         for (qint64 userId : memberIds.list()) {
             if (!userIdsSeen.contains(userId)) {
                 userIdsSeen.insert(userId);
-                sessions.append(m_userSessionsByUserId.values(userId));
+                appendUserSessionsOfUser(userId, &sessions);
             }
         }
     }
     return sessions;
+}
+
+void UserSessionPool::appendUserSessionsOfUser(qint64 userId, QList<UserSession *> *sessions) const
+{
+    // In the order values() gives, without a list per user: a room's
+    // events look up every member for every message.
+    for (auto [it, end] = m_userSessionsByUserId.equal_range(userId); it != end; ++it)
+        sessions->append(*it);
 }
 
 QList<UserSession *> UserSessionPool::allUserSessions() const

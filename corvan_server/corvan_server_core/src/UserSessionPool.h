@@ -67,6 +67,8 @@ public:
     Q_INVOKABLE void onConnectionIsAboutToBeDestroyed(TcpConnection *connection);
 
 private:
+    void appendUserSessionsOfUser(qint64 userId, QList<UserSession *> *sessions) const;
+
     CorvanServer *const m_server;
     QHash<QByteArray, UserSession *> m_userSessionByUserSessionId;
     QHash<QByteArray, UserSession *> m_userSessionByUserSessionIdHash;

@@ -43,6 +43,7 @@ private slots:
         QCOMPARE(pool->userSessionsByUserId(3), QList<UserSession *>());
         QCOMPARE(pool->userSessionsByUserIds({2, 1, 2}), (QList<UserSession *>{other, newer, older, other}));
         QCOMPARE(pool->userSessionsByUserIds({}), QList<UserSession *>());
+        QCOMPARE(pool->userSessionsByRoomIds({10}), (QList<UserSession *>{newer, older, other}));
         QCOMPARE(pool->userSessionsByRoomIds({11, 10}), (QList<UserSession *>{other, newer, older}));
         QCOMPARE(pool->userSessionsByRoomIds({12}), QList<UserSession *>());
     }
