@@ -15,6 +15,8 @@
 // 100% = one core) and peak RSS, then the clients' own load (the busiest
 // client process's share of a core). CORVAN_SERVER_PROGRAM names the
 // program; the storage lies in the system's temporary folder (TMPDIR).
+// CORVAN_PROFILE=file records the program's main thread over the message
+// phase alone with perf (call graphs by DWARF) into that file.
 #include "DataFrameReader.h"
 #include "LineChildProcess.h"
 #include "ServerProgram.h"
@@ -27,12 +29,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -402,6 +406,19 @@ bool runCase(const ChatCase &chatCase)
     // The events of the log-ins reach the clients before the phase starts.
     QThread::msleep(500);
 
+    // The main thread's id is the process id.
+    QProcess profiler;
+    const QString profile = qEnvironmentVariable("CORVAN_PROFILE");
+    if (!profile.isEmpty()) {
+        profiler.start(QStringLiteral("perf"),
+                       {QStringLiteral("record"), QStringLiteral("-F"), QStringLiteral("1999"),
+                        QStringLiteral("--call-graph"), QStringLiteral("dwarf,32768"), QStringLiteral("-t"),
+                        QString::number(server.pid()), QStringLiteral("-o"), profile});
+        // perf says nothing when it starts; give it time to attach.
+        profiler.waitForStarted();
+        QThread::msleep(1000);
+    }
+
     const ProcessFigures before = processFigures(server.pid());
     const qint64 start = steadyNanos();
     for (const auto &process : processes)
@@ -430,6 +447,10 @@ bool runCase(const ChatCase &chatCase)
     }
     const ProcessFigures after = processFigures(server.pid());
     const double phaseSeconds = (steadyNanos() - start) / 1e9;
+    if (profiler.state() != QProcess::NotRunning) {
+        ::kill(pid_t(profiler.processId()), SIGINT);
+        profiler.waitForFinished(60000);
+    }
     processes.clear();
     if (!server.stop())
         std::fprintf(stderr, "note: the server program did not quit cleanly; see server.log\n");
