@@ -166,7 +166,7 @@ private slots:
             QCOMPARE(server.stop(SIGTERM), 0);
         }
         const QString output = server.output();
-        QVERIFY(output.contains(QStringLiteral("no connection to \"127.0.0.1:1\"")));
+        QVERIFY(output.contains(QStringLiteral("Connecting to:  \"127.0.0.1:1\"")));
         QCOMPARE(output.contains(QStringLiteral("Quit by idle timeout")), quitsByItself);
         QVERIFY(!QFile::exists(lockFile()));
     }

@@ -7,8 +7,9 @@ CorvanServerControlExecutor::CorvanServerControlExecutor(QObject *parent)
 {
 }
 
-CorvanServerControlExecutor *CorvanServerControlExecutor::create(Engine *, const HostPort &controlServer,
-                                                                 const HostPort &, QObject *parent)
+CorvanServerControlExecutor *CorvanServerControlExecutor::create(Engine *engine, const HostPort &controlServer,
+                                                                 const HostPort &listenAddress, QObject *parent)
 {
-    return new server_control_executor_impl::CorvanServerControlExecutorImpl(controlServer, parent);
+    return new corvan_server_control_executor_impl::CorvanServerControlExecutorImpl(engine, controlServer,
+                                                                                     listenAddress, parent);
 }
