@@ -291,16 +291,30 @@ private slots:
         QCOMPARE(standIn.takePayloads(), QList<QByteArray>{"after"});
     }
 
+    void stopDropsSocketUntilNextStart_data()
+    {
+        QTest::addColumn<bool>("isRenewalPending");
+        QTest::newRow("connected") << false;
+        // A renewal scheduled before the stop does not bring the socket back.
+        QTest::newRow("renewal pending") << true;
+    }
+
     void stopDropsSocketUntilNextStart()
     {
+        QFETCH(bool, isRenewalPending);
         ControlServerStandIn standIn(m_trusted);
         ClientConnection connection(standInAddress(standIn));
         QVERIFY(connectTo(standIn, connection));
+        QTimer *renewal = controlReconnectTimer(connection);
+        if (isRenewalPending) {
+            standIn.client()->abort();
+            QVERIFY(QTest::qWaitFor([renewal] { return renewal->isActive(); }, ControlServerStandIn::Wait));
+        }
         LogCapture log;
         connection.stop();
         connection.sendToServer("dropped");
         QCOMPARE(log.lines(), QStringList{QStringLiteral("critical m_socket is nullptr")});
-        QVERIFY(!controlReconnectTimer(connection)->isActive());
+        QVERIFY(!renewal->isActive());
         QVERIFY(connectTo(standIn, connection));
         connection.sendToServer("back");
         QVERIFY(standIn.waitForPayloads(1));
