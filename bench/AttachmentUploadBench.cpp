@@ -9,6 +9,7 @@
 //   taskset -c 6,7 bench_AttachmentUploadBench --benchmark_min_time=2 --benchmark_repetitions=3 \
 //       --benchmark_enable_random_interleaving=true
 #include "AttachmentDao.h"
+#include "AttachmentUploadFile.h"
 #include "AttachmentEngine.h"
 #include "AttachmentFileStorage.h"
 #include "CorvanServer.h"
@@ -33,35 +34,14 @@
 
 namespace {
 
-constexpr qint64 ChunkSize = 1048576;
-constexpr qint64 ChunkCount = 256;
-constexpr qint64 FileSize = ChunkSize * ChunkCount;
+using namespace attachment_upload_file;
+
 constexpr qint64 AttachmentId = 1;
 
 QTemporaryDir &benchFolder()
 {
     static QTemporaryDir folder;
     return folder;
-}
-
-// The 256 chunks of the file, each with its own bytes.
-const QList<QByteArray> &chunks()
-{
-    static const QList<QByteArray> made = [] {
-        QList<QByteArray> list;
-        for (qint64 i = 0; i < ChunkCount; ++i)
-            list.append(QByteArray(ChunkSize, char('a' + i % 26)));
-        return list;
-    }();
-    return made;
-}
-
-QByteArray contentSha1()
-{
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (const QByteArray &chunk : chunks())
-        hash.addData(chunk);
-    return hash.result();
 }
 
 // A server over an engine on a fresh database, with the uploader, a room,
@@ -77,7 +57,7 @@ struct BenchUploadServer
                         &engine, nullptr};
     AttachmentFileStorage *files = AttachmentFileStorage::instance(&server);
     Attachment attachment{AttachmentId, 1, 1, AttachmentState::UploadFromClientToServerInProgress,
-                          QStringLiteral("upload.bin"), FileSize, contentSha1(), AttachmentProperties(), 1000, 1000};
+                          QStringLiteral("upload.bin"), FileSize, sha1(), AttachmentProperties(), 1000, 1000};
     QList<client_server_protocol::AppendAttachmentChunkRequest> requests;
 
     BenchUploadServer()
@@ -143,13 +123,10 @@ void BM_FileWriteThenSha1(benchmark::State &state)
         state.PauseTiming();
         QFile::remove(path);
         state.ResumeTiming();
-        QFile out(path);
-        out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
-        for (const QByteArray &chunk : chunks()) {
-            out.write(chunk);
-            out.flush();
+        if (!writeFlushed(path)) {
+            state.SkipWithError("The file was not written");
+            return;
         }
-        out.close();
         QFile in(path);
         in.open(QIODevice::ReadOnly);
         QCryptographicHash hash(QCryptographicHash::Sha1);
@@ -159,7 +136,7 @@ void BM_FileWriteThenSha1(benchmark::State &state)
         digest = hash.result();
         benchmark::DoNotOptimize(digest);
     }
-    if (digest != contentSha1())
+    if (digest != sha1())
         state.SkipWithError("Wrong digest");
     QFile::remove(path);
     state.SetItemsProcessed(state.iterations() * FileSize);

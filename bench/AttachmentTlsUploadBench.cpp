@@ -1,0 +1,299 @@
+// links: storage_impl client_server_protocol runtime_data_entities persistent_data_entities sqlite_kit qtaux_network qtaux_core_base
+// A client uploads a 256 MiB file in 1 MiB chunks over TLS to the server
+// program, eight chunks in flight, as its user's attachment in his own
+// message: measured from the first chunk to the last chunk's answer, and
+// to the event that the server verified the file. Next to it, in the same
+// run and folder: the same bytes written to a new file in 1 MiB writes,
+// each flushed as the server's are, and their SHA-1 in memory; the upload
+// is reported against the slower of the two, the bound of a server that
+// must both store and hash every byte:
+//   build/release/bench/bench_AttachmentTlsUploadBench
+// with CORVAN_SERVER_PROGRAM naming the server program to run. Without it
+// the program is looked for beside this one's folder, as the release build
+// lays them out. The folder is the system's temporary one: TMPDIR=/dev/shm
+// takes the disk out of both figures.
+#include "AttachmentDao.h"
+#include "AttachmentUploadFile.h"
+#include "DataFrameReader.h"
+#include "RateKeepingReporter.h"
+#include "ServerProgram.h"
+#include "TextMessageDao.h"
+
+#include "client_server_protocol/AppendAttachmentChunkResponse.h"
+#include "client_server_protocol/AttachmentUpdatedEvent.h"
+#include "client_server_protocol/LoginResponse.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QSslSocket>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <cstdio>
+#include <memory>
+
+using namespace client_server_protocol;
+using namespace server_program;
+
+namespace {
+
+using namespace attachment_upload_file;
+
+constexpr int TlsUploadChunksInFlight = 8;
+// One attachment per upload: a finished one takes no more chunks.
+constexpr qint64 TlsUploadAttachments = 8;
+constexpr qint64 TlsUploadUserId = 1;
+constexpr qint64 TlsUploadRoomId = 1;
+constexpr qint64 TlsUploadTextMessageId = 1;
+
+QTemporaryDir &tlsUploadFolder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+// The chunk as a client writes it: its frame, built before the clock starts.
+QByteArray tlsUploadChunkFrame(qint32 requestId, qint64 attachmentId, qint64 index)
+{
+    ArgList args;
+    args.appendInt32(requestId);
+    args.appendInt64(attachmentId);
+    args.appendInt64(index * ChunkSize);
+    args.appendByteArray(chunks().at(index));
+    QByteArray payload(2, Qt::Uninitialized);
+    qToLittleEndian<quint16>(quint16(NetworkMessageType::AppendAttachmentChunkRequest), payload.data());
+    return DataFrame(payload + args.bytes()).toByteArray();
+}
+
+// The server program over a storage with the uploader, his room, his
+// message and the attachments waiting for their files, and the uploader's
+// logged-in connection.
+class TlsUploadServer
+{
+public:
+    TlsUploadServer()
+    {
+        const QString storageDir = tlsUploadFolder().filePath(QStringLiteral("storage"));
+        QDir().mkpath(storageDir);
+        const QString database = storageDir + QLatin1Char('/') + QLatin1String(DatabaseFileName);
+        fillStorage(database, 1, 1);
+        {
+            StorageImpl storage(database);
+            storage.textMessageDao()->insertTextMessage(
+                TextMessage(TlsUploadTextMessageId, TlsUploadUserId, TlsUploadRoomId, 0, TextMessageType::Regular,
+                            TextMarkupType::TextPlain, QString(), TextMessageProperties(), 1000, 1000));
+            const QByteArray checksum = sha1();
+            for (qint64 id = 1; id <= TlsUploadAttachments; ++id)
+                storage.attachmentDao()->insertAttachment(
+                    Attachment(id, TlsUploadTextMessageId, TlsUploadRoomId,
+                               AttachmentState::UploadFromClientToServerInProgress, QStringLiteral("upload.bin"),
+                               FileSize, checksum, AttachmentProperties(), 1000, 1000));
+        }
+        m_program = std::make_unique<ServerProgram>(storageDir);
+        if (!m_program->waitUntilListening())
+            return;
+        m_socket = connectClientSocket(nullptr, m_program->port());
+        QObject::connect(m_socket, &QSslSocket::readyRead, m_socket, [this] { onReadyRead(); });
+        QDeadlineTimer deadline(30000);
+        while (!m_isLoggedIn && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    ~TlsUploadServer()
+    {
+        delete m_socket;
+        if (m_program)
+            m_program->stop();
+    }
+
+    bool isReady() const { return m_isLoggedIn; }
+    QString failure() const { return m_failure; }
+
+    // Uploads the file as the next attachment; the nanoseconds to the last
+    // chunk's answer and to the verification, or -1 on a failure.
+    std::pair<qint64, qint64> upload()
+    {
+        ++m_attachmentId;
+        m_frames.clear();
+        for (qint64 i = 0; i < ChunkCount; ++i)
+            m_frames.append(tlsUploadChunkFrame(qint32(i + 1), m_attachmentId, i));
+        m_sent = 0;
+        m_answered = 0;
+        m_answeredNanos = -1;
+        m_verifiedNanos = -1;
+        m_clock.start();
+        while (m_sent < TlsUploadChunksInFlight)
+            sendNext();
+        QDeadlineTimer deadline(600000);
+        while (m_verifiedNanos < 0 && m_failure.isEmpty() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        if (!m_failure.isEmpty() || m_answeredNanos < 0)
+            return {-1, -1};
+        return {m_answeredNanos, m_verifiedNanos};
+    }
+
+private:
+    void sendNext()
+    {
+        if (m_sent == ChunkCount)
+            return;
+        m_socket->write(m_frames.at(m_sent));
+        // Sent frames are not needed again; the socket keeps its own copy.
+        m_frames[m_sent] = QByteArray();
+        ++m_sent;
+    }
+
+    void onReadyRead()
+    {
+        m_buffer.append(m_socket->readAll());
+        DataFrameReader reader(&m_buffer, DataFrame::DefaultMaxDataLength);
+        for (DataFrame frame = reader.next(); !frame.isNull(); frame = reader.next()) {
+            const std::unique_ptr<NetworkMessage> message(NetworkMessage::createFromByteArray(frame.payload()));
+            if (message)
+                onMessage(*message);
+        }
+    }
+
+    void onMessage(const NetworkMessage &message)
+    {
+        switch (message.type().value()) {
+        case NetworkMessageType::HandshakeResponse:
+            m_socket->write(loginFrame(TlsUploadUserId));
+            break;
+        case NetworkMessageType::LoginResponse:
+            if (static_cast<const LoginResponse &>(message).status() == LoginResponseStatus::Success)
+                m_isLoggedIn = true;
+            else
+                m_failure = QStringLiteral("login refused");
+            break;
+        case NetworkMessageType::AppendAttachmentChunkResponse: {
+            const auto &answer = static_cast<const AppendAttachmentChunkResponse &>(message);
+            if (answer.chunkError() != AppendAttachmentChunkError::NoError) {
+                m_failure = QStringLiteral("chunk refused: ") + answer.chunkError().name();
+                return;
+            }
+            if (++m_answered == ChunkCount)
+                m_answeredNanos = m_clock.nsecsElapsed();
+            sendNext();
+            break;
+        }
+        case NetworkMessageType::AttachmentUpdatedEvent: {
+            const Attachment &attachment = static_cast<const AttachmentUpdatedEvent &>(message).attachment();
+            if (attachment.attachmentId() != m_attachmentId)
+                return;
+            if (attachment.attachmentState() == AttachmentState::ReadyForDownloadFromServerToClient)
+                m_verifiedNanos = m_clock.nsecsElapsed();
+            else if (attachment.attachmentState() != AttachmentState::ChecksumVerificationOnServerSideInProgress)
+                m_failure = QStringLiteral("attachment state ") + attachment.attachmentState().name();
+            break;
+        }
+        case NetworkMessageType::ServerErrorEvent:
+            m_failure = QStringLiteral("request not served");
+            break;
+        default:
+            break; // progress and session events
+        }
+    }
+
+    std::unique_ptr<ServerProgram> m_program;
+    QSslSocket *m_socket = nullptr;
+    QByteArray m_buffer;
+    QList<QByteArray> m_frames;
+    QElapsedTimer m_clock;
+    qint64 m_attachmentId = 0;
+    qint64 m_sent = 0;
+    qint64 m_answered = 0;
+    qint64 m_answeredNanos = -1;
+    qint64 m_verifiedNanos = -1;
+    bool m_isLoggedIn = false;
+    QString m_failure;
+};
+
+TlsUploadServer &tlsUploadServer()
+{
+    static TlsUploadServer server;
+    return server;
+}
+
+void BM_TlsUploadAnswered(benchmark::State &state)
+{
+    TlsUploadServer &server = tlsUploadServer();
+    if (!server.isReady()) {
+        state.SkipWithError(qPrintable(QStringLiteral("no logged-in client: ") + server.failure()));
+        return;
+    }
+    qint64 verifiedNanos = 0;
+    for (auto _ : state) {
+        const auto [answered, verified] = server.upload();
+        if (answered < 0) {
+            state.SkipWithError(qPrintable(server.failure()));
+            return;
+        }
+        state.SetIterationTime(double(answered) / 1e9);
+        verifiedNanos += verified;
+    }
+    state.counters["verified_MBps"] =
+        benchmark::Counter(double(FileSize) * double(state.iterations()) / (double(verifiedNanos) / 1e9) / 1e6);
+    state.SetItemsProcessed(state.iterations() * FileSize);
+}
+BENCHMARK(BM_TlsUploadAnswered)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The server's writes: 1 MiB each, unbuffered and flushed, into a new file.
+void BM_TlsUploadDiskWrite(benchmark::State &state)
+{
+    const QString path = tlsUploadFolder().filePath(QStringLiteral("plain.bin"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(path);
+        state.ResumeTiming();
+        if (!writeFlushed(path)) {
+            state.SkipWithError("The file was not written");
+            return;
+        }
+    }
+    QFile::remove(path);
+    state.SetItemsProcessed(state.iterations() * FileSize);
+}
+BENCHMARK(BM_TlsUploadDiskWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_TlsUploadSha1(benchmark::State &state)
+{
+    QByteArray digest;
+    for (auto _ : state) {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        for (const QByteArray &chunk : chunks())
+            hash.addData(chunk);
+        digest = hash.result();
+        benchmark::DoNotOptimize(digest);
+    }
+    state.SetItemsProcessed(state.iterations() * FileSize);
+}
+BENCHMARK(BM_TlsUploadSha1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    chunks();
+    benchmark::Initialize(&argc, argv);
+    RateKeepingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const double upload = reporter.rate("BM_TlsUploadAnswered/iterations:1/manual_time");
+    const double disk = reporter.rate("BM_TlsUploadDiskWrite/iterations:1/real_time");
+    const double sha1 = reporter.rate("BM_TlsUploadSha1/iterations:1/real_time");
+    if (upload > 0 && disk > 0 && sha1 > 0) {
+        const double bound = std::min(disk, sha1);
+        std::printf("256 MiB upload over TLS: %.0f MB/s to the last answer; disk write %.0f MB/s, SHA-1 %.0f MB/s; "
+                    "upload / min(disk write, SHA-1) = %.3f\n",
+                    upload / 1e6, disk / 1e6, sha1 / 1e6, upload / bound);
+    }
+    return 0;
+}
