@@ -8,7 +8,6 @@
 #include "client_server_protocol/CreateUserRequest.h"
 #include "client_server_protocol/DeleteRoomRequest.h"
 #include "client_server_protocol/HandshakeResponse.h"
-#include "client_server_protocol/SetIdleStateRequest.h"
 #include "client_server_protocol/LoginResponse.h"
 #include "client_server_protocol/PresenceStatusesRequest.h"
 #include "client_server_protocol/ServerErrorEvent.h"
@@ -16,6 +15,7 @@
 #include "client_server_protocol/TcpPingResponse.h"
 #include "client_server_protocol/TextMessageDeletedEvent.h"
 #include "client_server_protocol/UdpPingRequest.h"
+#include "client_server_protocol/UserIntercomSummariesRequest.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -114,8 +114,8 @@ private slots:
             << QStringLiteral("ServerErrorEvent Permission denied: PermissionManager: Unexpected NetworkMessage: ")
                    + receivedText(*response) + QLatin1Char('.');
         // Any type granted without a handler yet.
-        QTest::newRow("granted, no handler") << ProcessorMessagePointer(new SetIdleStateRequest(19, true))
-                                             << QStringLiteral("ServerErrorEvent Unhandled case: 268");
+        QTest::newRow("granted, no handler") << ProcessorMessagePointer(new UserIntercomSummariesRequest(19))
+                                             << QStringLiteral("ServerErrorEvent Unhandled case: 147");
     }
 
     void loggedInClient()

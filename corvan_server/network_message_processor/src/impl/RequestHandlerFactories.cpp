@@ -32,6 +32,11 @@
 #include "permissions/SetPersonalGlobalPermissionsRequestHandler.h"
 #include "permissions/SetPersonalRoomPermissionsRequestHandler.h"
 #include "permissions/SetSpecificRoomPermissionsRequestHandler.h"
+#include "presence/PingScoresRequestHandler.h"
+#include "presence/PingTimesRequestHandler.h"
+#include "presence/PresenceStatusesRequestHandler.h"
+#include "presence/SetIdleStateRequestHandler.h"
+#include "presence/SetPresenceStatusRequestHandler.h"
 #include "public_room/AddUserToPublicRoomsRequestHandler.h"
 #include "public_room/ClonePublicRoomRequestHandler.h"
 #include "public_room/SetAutoAddNewUsersToRoomRequestHandler.h"
@@ -49,6 +54,10 @@
 #include "room/SetRoomArchivedRequestHandler.h"
 #include "room/SetRoomNotificationsMutedRequestHandler.h"
 #include "room/SetRoomPinnedRequestHandler.h"
+#include "server_diagnostics/ClearStorageCacheRequestHandler.h"
+#include "server_diagnostics/DeleteServerCrashReportsRequestHandler.h"
+#include "server_diagnostics/ServerCrashReportsRequestHandler.h"
+#include "server_diagnostics/SimulateServerCrashRequestHandler.h"
 #include "session/DeleteUserSessionRequestHandler.h"
 #include "session/LogoutRequestHandler.h"
 #include "session/RenewWebApiAccessTokenRequestHandler.h"
@@ -81,6 +90,14 @@
 #include "user/UserPicturesChecksumRequestHandler.h"
 #include "user/UserThumbnailsRequestHandler.h"
 #include "user/UsersByUserIdsRequestHandler.h"
+#include "user_administration/CreateUserRequestHandler.h"
+#include "user_administration/ForceUserToChangeItsPasswordRequestHandler.h"
+#include "user_administration/SetUserAdminRoleRequestHandler.h"
+#include "user_administration/SetUserNameRequestHandler.h"
+#include "user_administration/SetUserPasswordRequestHandler.h"
+#include "user_administration/SetUserProfileFieldsRequestHandler.h"
+#include "user_administration/SetUserStatusRequestHandler.h"
+#include "user_import/ImportUsersRequestHandler.h"
 
 namespace network_message_processor_impl {
 
@@ -205,6 +222,26 @@ const QList<HandlerRow> &handlerRows()
         row<AttachmentChunkRequestHandler>(AfterLogin),
         row<AttachmentThumbnailRequestHandler>(AfterLogin),
         row<SetAttachmentThumbnailRequestHandler>(AfterLogin),
+
+        row<SetPresenceStatusRequestHandler>(AfterLogin),
+        row<SetIdleStateRequestHandler>(AfterLogin),
+        row<PresenceStatusesRequestHandler>(AfterLogin),
+        row<PingTimesRequestHandler>(AfterLogin),
+        row<PingScoresRequestHandler>(AfterLogin),
+
+        row<CreateUserRequestHandler>(AfterLogin),
+        row<SetUserNameRequestHandler>(AfterLogin),
+        row<SetUserPasswordRequestHandler>(AfterLogin),
+        row<SetUserProfileFieldsRequestHandler>(AfterLogin),
+        row<SetUserAdminRoleRequestHandler>(AfterLogin),
+        row<SetUserStatusRequestHandler>(AfterLogin),
+        row<ForceUserToChangeItsPasswordRequestHandler>(AfterLogin),
+        row<ImportUsersRequestHandler>(AfterLogin),
+
+        row<ServerCrashReportsRequestHandler>(AfterLogin),
+        row<DeleteServerCrashReportsRequestHandler>(AfterLogin),
+        row<SimulateServerCrashRequestHandler>(AfterLogin),
+        row<ClearStorageCacheRequestHandler>(AfterLogin),
     };
     return rows;
 }

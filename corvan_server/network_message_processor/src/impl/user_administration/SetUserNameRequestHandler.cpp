@@ -1,0 +1,33 @@
+#include "SetUserNameRequestHandler.h"
+
+#include "UserChange.h"
+
+#include "CorvanServer.h"
+#include "CorvanUserNameInputValidator.h"
+#include "Engine.h"
+#include "EngineError.h"
+#include "UserEngine.h"
+#include "client_server_protocol/SetUserNameResponse.h"
+
+using namespace client_server_protocol;
+
+namespace network_message_processor_impl {
+
+Response *SetUserNameRequestHandler::handle()
+{
+    Engine *engine = server()->engine();
+    const qint64 userId = m_request.userId();
+    const auto answer = [this, userId](const ResponseError &error) {
+        return new SetUserNameResponse(m_request.requestId(), error, userId);
+    };
+    const User user = engine->userEngine()->findUserByUserId(userId);
+    if (user.isNull())
+        return answer(ResponseError(EngineError::userNotFoundByUserId(userId)));
+    const InputValidationResult name = CorvanUserNameInputValidator(engine).validate(m_request.userName());
+    if (!name.isValid())
+        return answer(ResponseError(name.message()));
+    engine->userEngine()->updateUser(UserChange{.userName = m_request.userName()}.appliedTo(user));
+    return answer(ResponseError());
+}
+
+} // namespace network_message_processor_impl

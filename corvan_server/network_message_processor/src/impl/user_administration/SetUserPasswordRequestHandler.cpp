@@ -1,0 +1,43 @@
+#include "SetUserPasswordRequestHandler.h"
+
+#include "UserChange.h"
+
+#include "CorvanServer.h"
+#include "Engine.h"
+#include "EngineError.h"
+#include "PasswordInputValidator.h"
+#include "UserEngine.h"
+#include "client_server_protocol/SetUserPasswordResponse.h"
+
+using namespace client_server_protocol;
+
+namespace network_message_processor_impl {
+
+Response *SetUserPasswordRequestHandler::handle()
+{
+    UserEngine *users = server()->engine()->userEngine();
+    const qint64 targetId = m_request.userId();
+    const auto refusal = [this, targetId](const QString &text) {
+        return new SetUserPasswordResponse(m_request.requestId(), ResponseError(text), targetId);
+    };
+    const User target = users->findUserByUserId(targetId);
+    if (target.isNull())
+        return refusal(EngineError::userNotFoundByUserId(targetId));
+    const User requester = users->findUserByUserId(userId());
+    if (requester.isNull())
+        return refusal(EngineError::userNotFoundByUserId(userId()));
+    if (!requester.isAdmin() && User::calculatePasswordHash(m_request.currentPassword()) != target.passwordHash())
+        return refusal(QStringLiteral("Provided current password and real current password do not match."));
+    const InputValidationResult password = PasswordInputValidator(1).validate(m_request.newPassword());
+    if (!password.isValid())
+        return refusal(password.message());
+
+    UserProperties properties = target.properties();
+    properties.setUserForcedToChangeItsPassword(false);
+    users->updateUser(UserChange{.passwordHash = User::calculatePasswordHash(m_request.newPassword()),
+                                 .properties = properties}
+                          .appliedTo(target));
+    return new SetUserPasswordResponse(m_request.requestId(), ResponseError(), targetId);
+}
+
+} // namespace network_message_processor_impl

@@ -1,0 +1,114 @@
+#include "ImportUsersRequestHandler.h"
+
+#include "ByteArrayUtil.h"
+#include "CorvanServer.h"
+#include "Engine.h"
+#include "RoomEngine.h"
+#include "TcpConnectionFinder.h"
+#include "UserEngine.h"
+#include "UserToRoomRelationEngine.h"
+#include "client_server_protocol/DataSyncRequiredEvent.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QSignalBlocker>
+
+using namespace client_server_protocol;
+
+namespace network_message_processor_impl {
+
+namespace {
+
+// Joins the new user to the rooms of the record; the rooms that do not
+// exist, or are private where moderation was asked for, are left out.
+void joinImportedUserToRooms(Engine *engine, qint64 userId, const UserToImport &record, QList<qint64> *skippedRoomIds)
+{
+    RoomEngine *rooms = engine->roomEngine();
+    UserToRoomRelationEngine *relations = engine->userToRoomRelationEngine();
+    FlatSet<qint64> memberRoomIds = record.roomIds();
+    for (const qint64 roomId : record.moderatedRoomIds().list()) {
+        memberRoomIds.remove(roomId);
+        const Room room = rooms->findRoomByRoomId(roomId);
+        if (room.isNull()) {
+            qCritical() << "No such Room:" << roomId;
+            skippedRoomIds->append(roomId);
+        } else if (room.roomType() != RoomType::Public) {
+            qCritical() << "Public room expected";
+            skippedRoomIds->append(roomId);
+        } else {
+            relations->createUserToRoomRelation(
+                UserToRoomRelation(userId, roomId, UserToRoomRelationProperties(true, false, false, false, RoomPermissions())));
+        }
+    }
+    for (const qint64 roomId : memberRoomIds.list()) {
+        if (rooms->findRoomByRoomId(roomId).isNull()) {
+            qCritical() << "No such Room:" << roomId;
+            skippedRoomIds->append(roomId);
+        } else {
+            relations->createUserToRoomRelation(UserToRoomRelation(userId, roomId, UserToRoomRelationProperties()));
+        }
+    }
+}
+
+} // namespace
+
+QString ImportUsersRequestHandler::Skipped::toString() const
+{
+    QStringList parts;
+    if (!userNames.isEmpty()) {
+        QStringList quoted;
+        for (const QString &name : userNames)
+            quoted.append(QLatin1Char('"') + name + QLatin1Char('"'));
+        parts.append(QStringLiteral("Users not imported: ") + quoted.join(QStringLiteral(", ")));
+    }
+    if (!roomIds.isEmpty()) {
+        QStringList ids;
+        for (const qint64 id : roomIds)
+            ids.append(QString::number(id));
+        parts.append(QStringLiteral("Rooms not joined: ") + ids.join(QStringLiteral(", ")));
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+ImportUsersRequestHandler::Skipped ImportUsersRequestHandler::doImport(const QList<UserToImport> &users, Engine *engine)
+{
+    const QSignalBlocker silence(engine);
+    UserEngine *userEngine = engine->userEngine();
+    Skipped skipped;
+    for (const UserToImport &record : users) {
+        const QString normalizedName = record.userName().toLower().trimmed();
+        if (normalizedName.isEmpty()) {
+            qCritical() << "The userName required";
+            skipped.userNames.append(record.userName());
+            continue;
+        }
+        // User names are unique: the record's own spelling may name another
+        // user than its normalised one.
+        if (!userEngine->findUserByUserName(normalizedName).isNull()
+            || !userEngine->findUserByUserName(record.userName()).isNull()) {
+            qCritical() << "The user" << normalizedName << "already exists. Ignored.";
+            skipped.userNames.append(record.userName());
+            continue;
+        }
+        QString password = record.password().trimmed();
+        if (password.isEmpty())
+            password = QString::fromLatin1(ByteArrayUtil::generateRandomBytes(16).toHex());
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const qint64 userId = userEngine->nextUserId();
+        userEngine->createUser(User(userId, record.userName(), User::calculatePasswordHash(password), record.status(),
+                                    record.isAdmin(), record.properties(), now, now));
+        joinImportedUserToRooms(engine, userId, record, &skipped.roomIds);
+    }
+    return skipped;
+}
+
+Response *ImportUsersRequestHandler::handle()
+{
+    const FlatSet<qint64> existingUserIds = server()->engine()->userEngine()->allUsers().userIds();
+    const Skipped skipped = doImport(m_request.usersToImport(), server()->engine());
+    TcpConnectionFinder(server()).connectionsOfUsers(existingUserIds).sendToClient(DataSyncRequiredEvent(false));
+    return new ImportUsersResponse(m_request.requestId(),
+                                   skipped.isEmpty() ? ResponseError() : ResponseError(skipped.toString()));
+}
+
+} // namespace network_message_processor_impl

@@ -1,0 +1,272 @@
+#include "ProcessorTestRequests.h"
+
+#include "DataLayerException.h"
+#include "EngineEventType.h"
+#include "LogCapture.h"
+#include "SQLiteDatabase.h"
+#include "user_import/ImportUsersRequestHandler.h"
+
+#include "client_server_protocol/DataSyncRequiredEvent.h"
+#include "client_server_protocol/ImportUsersRequest.h"
+
+#include <QTest>
+
+using namespace client_server_protocol;
+using network_message_processor_impl::ImportUsersRequestHandler;
+using processor_test_requests::loggedIn;
+
+Q_DECLARE_METATYPE(QList<client_server_protocol::UserToImport>)
+
+namespace {
+
+// Above the ids the engine hands out to imported users.
+constexpr qint64 ImportMember = 910;
+constexpr qint64 ImportOther = 911;
+constexpr qint64 ImportAdmin = 920;
+constexpr qint64 ImportMixedCase = 930;
+constexpr qint64 ImportPublicRoom = 1;
+constexpr qint64 ImportOtherPublicRoom = 2;
+constexpr qint64 ImportPrivateRoom = 3;
+
+UserToImport importRecord(const QString &userName, const QString &password = QStringLiteral("Passw0rd"),
+                          const QList<qint64> &roomIds = {}, const QList<qint64> &moderatedRoomIds = {})
+{
+    return UserToImport(userName, password, UserStatus::Active, false, UserProperties(), FlatSet<qint64>(roomIds),
+                        FlatSet<qint64>(moderatedRoomIds));
+}
+
+// A user's rooms as "name room room*", a moderated room with a star.
+QString importedRooms(Engine *engine, const User &user)
+{
+    QStringList text{user.userName()};
+    const UserToRoomRelationSet relations =
+        engine->userToRoomRelationEngine()->userToRoomRelationsByUserId(user.userId());
+    for (const UserToRoomRelation &relation : relations.relations())
+        text.append(QString::number(relation.roomId()) + (relation.properties().isModerator() ? "*" : ""));
+    return text.join(QLatin1Char(' '));
+}
+
+// How many messages of the class came on the connection within the wait.
+template<typename Message>
+int importReceived(ProcessorTestClient &client, int wait)
+{
+    int count = 0;
+    while (client.socket->waitForPayloads(1, wait)) {
+        for (const QByteArray &payload : client.socket->takePayloads()) {
+            const std::unique_ptr<NetworkMessage> message(NetworkMessage::createFromByteArray(payload));
+            count += dynamic_cast<const Message *>(message.get()) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+// The bulk import of users with their rooms: what it creates, what it
+// skips and names in its refusal, and that the engine stays silent while
+// the connected users are told once each to synchronise.
+class UserImportRequestsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ProcessorTestServer> m_server;
+
+    Engine *engine() const { return m_server->data.engine; }
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<ProcessorTestServer>();
+        m_server->addUserWithPassword(ImportMember);
+        m_server->addUserWithPassword(ImportOther);
+        m_server->addUserWithPassword(ImportAdmin, UserStatus::Active, true);
+        m_server->data.storage->userDao()->insertOrReplaceUser(User(ImportMixedCase, QStringLiteral("Mixed"),
+                                                                    QStringLiteral("hash"), UserStatus::Active, false,
+                                                                    UserProperties(), 1000, 1000));
+        m_server->data.addRoom(ImportPublicRoom);
+        m_server->data.addRoom(ImportOtherPublicRoom);
+        m_server->data.addRoom(ImportPrivateRoom, RoomType::Private);
+        m_server->data.addMember(ImportMember, ImportPublicRoom);
+        m_server->data.addMember(ImportOther, ImportPrivateRoom);
+    }
+    void cleanup() { m_server.reset(); }
+
+    void importUsers_data()
+    {
+        QTest::addColumn<QList<UserToImport>>("records");
+        QTest::addColumn<QStringList>("created");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QStringList>("logged");
+
+        QTest::newRow("member and moderator")
+            << QList<UserToImport>{importRecord("carol", "Passw0rd", {1, 2}, {2})} << QStringList{"carol 1 2*"} << ""
+            << QStringList();
+        QTest::newRow("private room as member")
+            << QList<UserToImport>{importRecord("carol", "Passw0rd", {3})} << QStringList{"carol 3"} << ""
+            << QStringList();
+        QTest::newRow("private room to moderate")
+            << QList<UserToImport>{importRecord("carol", "Passw0rd", {1}, {3})} << QStringList{"carol 1"}
+            << "Rooms not joined: 3" << QStringList{"critical Public room expected"};
+        QTest::newRow("unknown rooms")
+            << QList<UserToImport>{importRecord("carol", "Passw0rd", {1, 98}, {99})} << QStringList{"carol 1"}
+            << "Rooms not joined: 99, 98" << QStringList{"critical No such Room: 99", "critical No such Room: 98"};
+        QTest::newRow("blank name, the next imported")
+            << QList<UserToImport>{importRecord("  "), importRecord("dave", "Passw0rd", {1})}
+            << QStringList{"dave 1"} << "Users not imported: \"  \"" << QStringList{"critical The userName required"};
+        QTest::newRow("existing name")
+            << QList<UserToImport>{importRecord("user911", "Passw0rd", {1})} << QStringList()
+            << "Users not imported: \"user911\"" << QStringList{"critical The user \"user911\" already exists. Ignored."};
+        QTest::newRow("existing name in capitals, with blanks")
+            << QList<UserToImport>{importRecord(" USER911 ")} << QStringList()
+            << "Users not imported: \" USER911 \""
+            << QStringList{"critical The user \"user911\" already exists. Ignored."};
+        QTest::newRow("own spelling existing")
+            << QList<UserToImport>{importRecord("Mixed")} << QStringList() << "Users not imported: \"Mixed\""
+            << QStringList{"critical The user \"mixed\" already exists. Ignored."};
+        QTest::newRow("new name in capitals kept") << QList<UserToImport>{importRecord("Erin")}
+                                                   << QStringList{"Erin"} << "" << QStringList();
+        QTest::newRow("same name twice")
+            << QList<UserToImport>{importRecord("fay", "Passw0rd", {1}), importRecord("fay", "Passw0rd", {2})}
+            << QStringList{"fay 1"} << "Users not imported: \"fay\""
+            << QStringList{"critical The user \"fay\" already exists. Ignored."};
+        QTest::newRow("users and rooms skipped")
+            << QList<UserToImport>{importRecord(""), importRecord("gus", "Passw0rd", {97})}
+            << QStringList{"gus"} << "Users not imported: \"\"; Rooms not joined: 97"
+            << QStringList{"critical The userName required", "critical No such Room: 97"};
+    }
+
+    // Through the handler alone, on the engine: the users created with their
+    // rooms, the existing ones untouched, and every skip named.
+    void importUsers()
+    {
+        QFETCH(QList<UserToImport>, records);
+        QFETCH(QStringList, created);
+        QFETCH(QString, error);
+        QFETCH(QStringList, logged);
+
+        const UserSet before = engine()->userEngine()->allUsers();
+        std::unique_ptr<Response> answer;
+        {
+            LogCapture log;
+            answer = processor_test_requests::handlerAnswer(*m_server, ImportUsersRequest(70, records), ImportAdmin,
+                                                            QByteArray());
+            QCOMPARE(log.lines(), logged);
+        }
+        QVERIFY(answer);
+        QCOMPARE(answer->requestId(), 70);
+        QCOMPARE(answer->error().errorCode(), error.isEmpty() ? ResponseErrorCode::NoError : ResponseErrorCode::CommonError);
+        QCOMPARE(answer->error().errorText(), error);
+
+        QStringList found;
+        const UserSet after = engine()->userEngine()->allUsers();
+        for (const User &user : after.users()) {
+            const User old = before.user(user.userId());
+            if (old.isNull())
+                found.append(importedRooms(engine(), user));
+            else
+                QCOMPARE(user.toString(), old.toString());
+        }
+        QCOMPARE(found, created);
+    }
+
+    void passwords_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("loginPassword");
+
+        QTest::newRow("as given") << "Passw0rd" << "Passw0rd";
+        QTest::newRow("blanks around") << " Passw0rd\t" << "Passw0rd";
+        QTest::newRow("blank") << "   " << "";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    // A blank password becomes a random one nobody knows, never logged.
+    void passwords()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, loginPassword);
+
+        {
+            LogCapture log;
+            ImportUsersRequestHandler::doImport({importRecord("hank", password), importRecord("ida", password)},
+                                                engine());
+            QCOMPARE(log.lines(), QStringList());
+        }
+        const User hank = engine()->userEngine()->findUserByUserName(QStringLiteral("hank"));
+        const User ida = engine()->userEngine()->findUserByUserName(QStringLiteral("ida"));
+        QVERIFY(!hank.isNull() && !ida.isNull());
+        if (!loginPassword.isEmpty()) {
+            QCOMPARE(hank.passwordHash(), User::calculatePasswordHash(loginPassword));
+            return;
+        }
+        QCOMPARE(hank.passwordHash().size(), 40);
+        for (const QString &guess : {QString(), password})
+            QVERIFY(hank.passwordHash() != User::calculatePasswordHash(guess));
+        QVERIFY(hank.passwordHash() != ida.passwordHash());
+    }
+
+    // The engine says nothing while the import runs, and its signals are
+    // back afterwards; the connected users' connections each get one call
+    // to synchronise, the requester's too, whatever the number of records.
+    void oneSynchronisationPerConnection()
+    {
+        processor_test_requests::EngineEventRecorder events(engine());
+        ProcessorTestClient admin = loggedIn(*m_server, ImportAdmin);
+        ProcessorTestClient member = loggedIn(*m_server, ImportMember);
+        ProcessorTestClient memberAgain = loggedIn(*m_server, ImportMember);
+        QVERIFY(admin && member && memberAgain);
+        QTest::qWait(50);
+        for (ProcessorTestClient *client : {&admin, &member, &memberAgain})
+            client->socket->takePayloads();
+        events.clear();
+
+        QList<UserToImport> records;
+        for (int n = 0; n < 20; ++n)
+            records.append(importRecord(QStringLiteral("bulk%1").arg(n), QStringLiteral("Passw0rd"), {1, 2}, {2}));
+        admin.send(ImportUsersRequest(71, records));
+        QVERIFY(processor_test_requests::answerTo<ImportUsersResponse>(admin, ImportUsersRequest(72, {})));
+        QCOMPARE(events.kinds(), QList<int>());
+        QVERIFY(!engine()->signalsBlocked());
+        QCOMPARE(engine()->userEngine()->allUsers().size(), 24);
+
+        QCOMPARE(importReceived<DataSyncRequiredEvent>(member, 300), 2);
+        QCOMPARE(importReceived<DataSyncRequiredEvent>(memberAgain, 300), 2);
+        // The admin's own answers were taken with the first import's event
+        // before them; the second import's event preceded its answer.
+        QCOMPARE(importReceived<DataSyncRequiredEvent>(admin, 300), 0);
+
+        // The next write is heard again.
+        m_server->data.engine->userEngine()->updateUser(
+            engine()->userEngine()->findUserByUserName(QStringLiteral("bulk0")));
+        QCOMPARE(events.count(EngineEventType::UserUpdated), 1);
+    }
+
+    // A storage failure in the middle ends the import by its exception: the
+    // records before it stay, and the engine's signals are restored.
+    void storageFailureRestoresTheSignals()
+    {
+        // The fixture's writes are committed at the end of their turn.
+        QTest::qWait(100);
+        SQLiteDatabase(m_server->data.folder.filePath(QStringLiteral("corvan.db")))
+            .exec(QStringLiteral("CREATE TRIGGER refuse_import BEFORE INSERT ON USER_TO_ROOM_RELATION "
+                                 "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
+        bool thrown = false;
+        try {
+            ImportUsersRequestHandler::doImport({importRecord("jay"), importRecord("kim", "Passw0rd", {1})}, engine());
+        } catch (const DataLayerException &) {
+            thrown = true;
+        }
+        QVERIFY(thrown);
+        QVERIFY(!engine()->signalsBlocked());
+        QVERIFY(!engine()->userEngine()->findUserByUserName(QStringLiteral("jay")).isNull());
+
+        // Blocked signals stay blocked: the previous state comes back.
+        engine()->blockSignals(true);
+        ImportUsersRequestHandler::doImport({importRecord("lee")}, engine());
+        QVERIFY(engine()->signalsBlocked());
+        engine()->blockSignals(false);
+    }
+};
+
+QTEST_GUILESS_MAIN(UserImportRequestsTest)
+#include "UserImportRequestsTest.moc"
