@@ -19,12 +19,16 @@ class CorvanServerProgram
 public:
     static constexpr int Wait = 120000;
 
-    CorvanServerProgram(const QString &storageDir, const QStringList &extraArguments = {})
+    // The environment decides, among others, where the program's data
+    // folder with its crash reports is (XDG_DATA_HOME).
+    CorvanServerProgram(const QString &storageDir, const QStringList &extraArguments = {},
+                        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
         m_port = probe.serverPort();
         probe.close();
+        m_process.setProcessEnvironment(environment);
         m_process.start(QStringLiteral(CORVAN_SERVER_PROGRAM),
                         QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(m_port),
                                     QStringLiteral("--storage-dir"), storageDir}
