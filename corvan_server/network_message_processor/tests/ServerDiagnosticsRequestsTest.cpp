@@ -7,8 +7,11 @@
 #include "client_server_protocol/DeleteServerCrashReportsRequest.h"
 #include "client_server_protocol/ServerCrashReportsRequest.h"
 #include "client_server_protocol/ServerCrashReportsResponse.h"
+#include "client_server_protocol/ServerHealthRequest.h"
+#include "client_server_protocol/ServerHealthResponse.h"
 #include "client_server_protocol/SimulateServerCrashRequest.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
@@ -65,6 +68,40 @@ private slots:
         m_server->addUserWithPassword(DiagnosticsAdmin, UserStatus::Active, true);
     }
     void cleanup() { m_server.reset(); }
+
+    // Two requests within a second share the probe's sample while the
+    // server's own uptime goes on; the counts are of every connection and
+    // every session, a detached one too.
+    void serverHealth()
+    {
+        QCoreApplication::setApplicationVersion(QStringLiteral("2.6.5.26032613"));
+        ProcessorTestClient admin = loggedIn(*m_server, DiagnosticsAdmin);
+        QVERIFY(admin);
+        ProcessorTestClient unnamed = m_server->connectClient();
+        QVERIFY(unnamed);
+        m_server->sessions()->createUserSession(DiagnosticsAdmin, UserSession::generateUserSessionId(),
+                                                ClientType::Android, QString(), QString(), QByteArray(), true);
+        const auto first = answerTo<ServerHealthResponse>(admin, ServerHealthRequest(66));
+        QTest::qWait(20);
+        const auto second = answerTo<ServerHealthResponse>(admin, ServerHealthRequest(67));
+        QVERIFY(first && second);
+        QCOMPARE(second->requestId(), 67);
+        QCOMPARE(second->corvanServerVersion(), QStringLiteral("2.6.5.26032613"));
+        QCOMPARE(second->corvanServerMinProtocolVersion(), 21);
+        QCOMPARE(second->corvanServerMaxProtocolVersion(), 21);
+        QCOMPARE(second->numberOfTcpConnections(), 2);
+        QCOMPARE(second->numberOfUserSessions(), 2);
+        QVERIFY(second->corvanServerUptimeInMillis() >= first->corvanServerUptimeInMillis() + 20);
+        const CorvanServerHealth &health = second->corvanServerHealth();
+        // A sample lives for a second; under load the two may be further apart.
+        if (second->corvanServerUptimeInMillis() - first->corvanServerUptimeInMillis() < 900)
+            QCOMPARE(health.samplingTimestampInMillis(), first->corvanServerHealth().samplingTimestampInMillis());
+        QVERIFY(health.totalRamInBytes() > 0);
+        QCOMPARE(health.tcpDataInputInBytesPerSecond(), 0);
+        QCOMPARE(health.tcpDataOutputInBytesPerSecond(), 0);
+        QCOMPARE(health.udpDataInputInBytesPerSecond(), 0);
+        QCOMPARE(health.udpDataOutputInBytesPerSecond(), 0);
+    }
 
     void crashReports_data()
     {

@@ -57,6 +57,7 @@
 #include "server_diagnostics/ClearStorageCacheRequestHandler.h"
 #include "server_diagnostics/DeleteServerCrashReportsRequestHandler.h"
 #include "server_diagnostics/ServerCrashReportsRequestHandler.h"
+#include "server_diagnostics/ServerHealthRequestHandler.h"
 #include "server_diagnostics/SimulateServerCrashRequestHandler.h"
 #include "session/DeleteUserSessionRequestHandler.h"
 #include "session/LogoutRequestHandler.h"
@@ -238,6 +239,7 @@ const QList<HandlerRow> &handlerRows()
         row<ForceUserToChangeItsPasswordRequestHandler>(AfterLogin),
         row<ImportUsersRequestHandler>(AfterLogin),
 
+        row<ServerHealthRequestHandler>(AfterLogin),
         row<ServerCrashReportsRequestHandler>(AfterLogin),
         row<DeleteServerCrashReportsRequestHandler>(AfterLogin),
         row<SimulateServerCrashRequestHandler>(AfterLogin),
