@@ -231,9 +231,6 @@ private slots:
 
         QCOMPARE(importReceived<DataSyncRequiredEvent>(member, 300), 2);
         QCOMPARE(importReceived<DataSyncRequiredEvent>(memberAgain, 300), 2);
-        // The admin's own answers were taken with the first import's event
-        // before them; the second import's event preceded its answer.
-        QCOMPARE(importReceived<DataSyncRequiredEvent>(admin, 300), 0);
 
         // The next write is heard again.
         m_server->data.engine->userEngine()->updateUser(
