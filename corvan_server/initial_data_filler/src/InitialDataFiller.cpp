@@ -4,6 +4,7 @@
 #include "CorvanServer.h"
 #include "Engine.h"
 #include "InitialUserPictures.h"
+#include "TestDataFillerContext.h"
 #include "RoomEngine.h"
 #include "TextMessageEngine.h"
 #include "UserEngine.h"
@@ -95,7 +96,10 @@ void InitialDataFiller::fillDatabaseIfEmpty(const QString &testDataFillerConfig,
         InitialDataFiller(server->engine(), isCloudModeEnabled).fillInitialData();
         return;
     }
-    // Stand-in: the test-data filler is not built yet.
+    // Read at once so that a bad configuration ends the start-up; lives until the process ends.
+    static auto *context = new initial_data_filler_impl::TestDataFillerContext(testDataFillerConfig, server);
+    Q_UNUSED(context)
+    // Stand-in: the populators are not built yet.
     qWarning() << "The test data filler is not available yet; the database stays empty. Configuration:"
                << testDataFillerConfig;
 }
