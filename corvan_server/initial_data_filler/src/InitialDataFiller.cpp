@@ -3,9 +3,11 @@
 #include "AttachmentFileStorage.h"
 #include "CorvanServer.h"
 #include "Engine.h"
+#include "InitialPassword.h"
+#include "InitialTestDataFiller.h"
 #include "InitialUserPictures.h"
-#include "TestDataFillerContext.h"
 #include "RoomEngine.h"
+#include "TestDataFillerContext.h"
 #include "TextMessageEngine.h"
 #include "UserEngine.h"
 #include "UserPictureEngine.h"
@@ -13,25 +15,11 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QRandomGenerator>
-
-#include <cstdio>
 
 using initial_data_filler_impl::initialUserPictures;
+using initial_data_filler_impl::InitialPassword;
 
 namespace {
-
-// Letters and digits only, so the password reads the same inside the HTML
-// of a greeting; 16 of them carry 95 bits.
-QString initialDataFillerPassword()
-{
-    static const QString alphabet =
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
-    QString password;
-    for (int i = 0; i < 16; ++i)
-        password += alphabet.at(QRandomGenerator::system()->bounded(int(alphabet.size())));
-    return password;
-}
 
 const QString InitialDataFillerTutorialsUrl = QStringLiteral("https://example.com/getting-started");
 const QString InitialDataFillerSiteUrl = QStringLiteral("https://example.com");
@@ -67,17 +55,6 @@ QString initialDataFillerWelcomeText()
         .arg(InitialDataFillerTutorialsUrl, InitialDataFillerSiteUrl, InitialDataFillerFeedbackUrl);
 }
 
-// Goes straight to standard output, never through the logger, so that no
-// log file keeps it.
-void writeInitialAdminPassword(const QString &userName, const QString &password)
-{
-    const QByteArray line = QStringLiteral("Initial password of the administrator account %1: %2\n")
-                                .arg(userName, password)
-                                .toUtf8();
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    std::fflush(stdout);
-}
-
 } // namespace
 
 InitialDataFiller::InitialDataFiller(Engine *engine, bool isCloudModeEnabled)
@@ -96,12 +73,11 @@ void InitialDataFiller::fillDatabaseIfEmpty(const QString &testDataFillerConfig,
         InitialDataFiller(server->engine(), isCloudModeEnabled).fillInitialData();
         return;
     }
-    // Read at once so that a bad configuration ends the start-up; lives until the process ends.
+    // Both live until the process ends; the configuration is read at once, so
+    // that a bad one ends the start-up.
     static auto *context = new initial_data_filler_impl::TestDataFillerContext(testDataFillerConfig, server);
-    Q_UNUSED(context)
-    // Stand-in: the populators are not built yet.
-    qWarning() << "The test data filler is not available yet; the database stays empty. Configuration:"
-               << testDataFillerConfig;
+    static auto *filler = new initial_data_filler_impl::InitialTestDataFiller(context);
+    filler->start();
 }
 
 void InitialDataFiller::fillInitialData()
@@ -121,11 +97,11 @@ void InitialDataFiller::fillInitialData()
     };
     const auto &pictures = initialUserPictures();
     const Account accounts[] = {
-        {QStringLiteral("admin"), QStringLiteral("Admin"), true, pictures.adminPicture, initialDataFillerPassword()},
+        {QStringLiteral("admin"), QStringLiteral("Admin"), true, pictures.adminPicture, InitialPassword::generate()},
         {QStringLiteral("bob"), QStringLiteral("Bob (Test User)"), false, pictures.bobPicture,
-         initialDataFillerPassword()},
+         InitialPassword::generate()},
         {QStringLiteral("alice"), QStringLiteral("Alice (Test User)"), false, pictures.alicePicture,
-         initialDataFillerPassword()},
+         InitialPassword::generate()},
     };
     for (const Account &account : accounts) {
         const qint64 now = account.isAdmin && m_isCloudModeEnabled ? 0 : QDateTime::currentMSecsSinceEpoch();
@@ -141,7 +117,7 @@ void InitialDataFiller::fillInitialData()
     const User bob = userEngine->findUserByUserName(accounts[1].userName);
     const User alice = userEngine->findUserByUserName(accounts[2].userName);
     if (!admin.isNull())
-        writeInitialAdminPassword(admin.userName(), accounts[0].password);
+        InitialPassword::printForAdministrator(admin.userName(), accounts[0].password);
 
     roomEngine->createPrivateRoom(admin.userId(), bob.userId());
     roomEngine->createPrivateRoom(admin.userId(), alice.userId());
