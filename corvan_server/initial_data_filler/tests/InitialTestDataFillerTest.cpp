@@ -10,6 +10,7 @@
 #include "StorageImpl.h"
 #include "TestCertificate.h"
 #include "TestDataFillerContext.h"
+#include "TestFiles.h"
 #include "TestImages.h"
 #include "TextMessageEngine.h"
 #include "UserEngine.h"
@@ -50,9 +51,7 @@ private:
     {
         const QString path = m_dir->filePath(relativePath);
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(content), content.size());
+        QVERIFY(writeTestFile(path, content));
     }
 
     // Writes the configuration beside the sample folders and runs the filler

@@ -1,6 +1,7 @@
 #include "CorvanServer.h"
 #include "TestDataFillerConfig.h"
 #include "TestDataFillerContext.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,8 +21,7 @@ private:
     QString writeConfig(const QString &name, const QByteArray &json)
     {
         const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size())
+        if (!writeTestFile(path, json))
             qFatal("cannot write %s", qPrintable(path));
         return path;
     }

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TextSource.h"
 
 #include <QDir>
@@ -52,9 +53,7 @@ private slots:
                 continue;
             }
             QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(entry.section(QLatin1Char('\t'), 1).toUtf8());
+            QVERIFY(writeTestFile(path, entry.section(QLatin1Char('\t'), 1).toUtf8()));
         }
         QStringList absoluteDirs;
         for (const QString &relative : dirs)
@@ -73,9 +72,7 @@ private slots:
         QTemporaryDir dir;
         for (const QString &name : {QStringLiteral("a"), QStringLiteral("b")}) {
             QVERIFY(QDir(dir.path()).mkdir(name));
-            QFile file(dir.filePath(name + QStringLiteral("/t.txt")));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(name.toUtf8());
+            QVERIFY(writeTestFile(dir.filePath(name + QStringLiteral("/t.txt")), name.toUtf8()));
         }
         TextSource source({dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b"))});
         QCOMPARE(source.nextText(), QStringLiteral("a"));
