@@ -297,6 +297,14 @@ QString NetworkMessageUtil::checksumsText(const QMap<qint64, QByteArray> &map)
     return QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}');
 }
 
+QString NetworkMessageUtil::idSetText(const QList<qint64> &ids)
+{
+    QStringList entries;
+    for (qint64 id : ids)
+        entries.append(QString::number(id));
+    return QLatin1Char('[') + entries.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
 QByteArray NetworkMessageUtil::packedIdsToByteArray(const QList<qint64> &ids)
 {
     QByteArray bytes(ids.size() * NetworkMessageUtilPackedIdSize, Qt::Uninitialized);

@@ -28,6 +28,8 @@ public:
     static bool fromByteArray(const QByteArray &bytes, QMap<qint64, QByteArray> *map);
     // Debug text: "{key:value in lower-case hex, ...}", ascending keys.
     static QString checksumsText(const QMap<qint64, QByteArray> &map);
+    // Debug text of a set of ids: "[4,9]", as the list holds them.
+    static QString idSetText(const QList<qint64> &ids);
 
     // Ids packed: 8 raw little-endian bytes each, no count or tags. Reading
     // ignores up to 7 trailing bytes that fill no id, and never fails.
