@@ -1,6 +1,7 @@
 #include "CorvanServer.h"
 
 #include "AdminUserIdsCache.h"
+#include "CallManager.h"
 #include "CanUsersChangePasswordChangeWatcher.h"
 #include "CorvanServerHealthProbe.h"
 #include "DirectoryServerSynchronizer.h"
@@ -43,7 +44,7 @@ CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine,
     m_userSessionPool = new UserSessionPool(this, this);
     m_presenceStatusManager = new PresenceStatusManager(this, this);
     m_intercomSummaryManager = new IntercomSummaryManager(this, this);
-    // Next: the call manager.
+    m_callManager = new CallManager(this);
     m_pushNotificationSender = PushNotificationSender::create(m_engine, this);
     m_healthProbe = new CorvanServerHealthProbe(m_engine, m_settings.attachmentsDirPath(), this);
     m_sslCertificateManager = new SslCertificateManager(m_settings.sslCertificate(), m_engine, this);

@@ -7,6 +7,7 @@
 #include <QObject>
 
 class AdminUserIdsCache;
+class CallManager;
 class CorvanServerHealthProbe;
 class Engine;
 class IntercomSummaryManager;
@@ -48,6 +49,7 @@ public:
     UserSessionPool *userSessionPool() const { return m_userSessionPool; }
     PresenceStatusManager *presenceStatusManager() const { return m_presenceStatusManager; }
     IntercomSummaryManager *intercomSummaryManager() const { return m_intercomSummaryManager; }
+    CallManager *callManager() const { return m_callManager; }
     // Null while the program has no push services.
     PushNotificationSender *pushNotificationSender() const { return m_pushNotificationSender; }
     CorvanServerHealthProbe *healthProbe() const { return m_healthProbe; }
@@ -92,6 +94,7 @@ private:
     UserSessionPool *m_userSessionPool = nullptr;
     PresenceStatusManager *m_presenceStatusManager = nullptr;
     IntercomSummaryManager *m_intercomSummaryManager = nullptr;
+    CallManager *m_callManager = nullptr;
     PushNotificationSender *m_pushNotificationSender = nullptr;
     CorvanServerHealthProbe *m_healthProbe = nullptr;
     SslCertificateManager *m_sslCertificateManager = nullptr;

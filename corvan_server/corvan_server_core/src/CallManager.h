@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Call.h"
+#include "client_server_protocol/CallEndReason.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+
+class CorvanServer;
+class GreenTimer;
+class TcpConnection;
+class UserSession;
+
+// Keeps the one-to-one calls that clients place through the server and
+// tells every session concerned what happens to them: rings the callee's
+// sessions (or pushes to a device without a connection), reports the
+// answer to the caller, ends calls on request, when they ring too long, and
+// when a session that takes part in them ends. Carries no media. Main
+// thread only.
+//
+// Only the parties act on a call: the callee's user accepts, the caller's
+// or the callee's user ends, and a call id in use is refused. Log lines
+// name sessions by the hex of their id hash.
+class CallManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A call that still rings after this long is ended at the next tick.
+    static constexpr qint64 RingTimeoutInMillis = 60000;
+    static constexpr qint64 TickIntervalInMillis = 1000;
+    // How many calls one session may place or take part in at a time, so
+    // that no client fills the list.
+    static constexpr int MaxCallsPerUserSession = 8;
+
+    // The server is also the parent; its session pool must exist.
+    explicit CallManager(CorvanServer *server);
+
+    // Rings every session of the callee. True when at least one was
+    // reached; only then is the call kept. False, with nobody rung, for a
+    // call id in use or a session already in MaxCallsPerUserSession calls.
+    bool startCall(UserSession *session, const QByteArray &callId, qint64 roomId, qint64 calleeUserId);
+    // True when the call is accepted afterwards. A session of another user
+    // than the callee gets false and changes nothing.
+    bool acceptCall(UserSession *session, const QByteArray &callId);
+    // Ends, cancels or declines. False, with nothing changed, only for a
+    // session of neither party's user; an unknown or ended call is true.
+    bool endCall(UserSession *session, const QByteArray &callId);
+
+    // Ringing, accepted and ended-since-the-last-tick calls, in the order
+    // they were placed.
+    const QList<Call> &calls() const { return m_calls; }
+    // Null when no call has the id; valid until the calls change.
+    const Call *findCall(const QByteArray &callId) const;
+
+private:
+    qsizetype indexOfCall(const QByteArray &callId) const;
+    int callCountOfUserSession(const QByteArray &userSessionId) const;
+    bool sendIncomingCallEvent(const Call &call, UserSession *calleeSession);
+    bool sendIncomingCallPushNotification(const Call &call, UserSession *calleeSession);
+    bool sendCallAcceptedEvent(const Call &call);
+    void sendCallEndedEvent(const QByteArray &userSessionId, const QByteArray &callId,
+                            client_server_protocol::CallEndReason reason);
+    // Every session of the user but the one given, in the pool's order.
+    void sendCallEndedEventToUser(qint64 userId, const QByteArray &exceptUserSessionId, const QByteArray &callId,
+                                  client_server_protocol::CallEndReason reason);
+    TcpConnection *firstConnectionOfUserSession(const QByteArray &userSessionId) const;
+    void endRingingCall(Call &call, UserSession *session);
+    void endUnansweredCalls();
+    void onTimer();
+    void onUserSessionIsAboutToBeDestroyed(UserSession *session);
+
+    CorvanServer *const m_server;
+    QList<Call> m_calls;
+    GreenTimer *m_timer;
+};

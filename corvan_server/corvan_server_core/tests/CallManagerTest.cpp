@@ -1,0 +1,357 @@
+#include "CallManager.h"
+
+#include "LogCapture.h"
+#include "RecordingPushNotificationSender.h"
+#include "ServerFixture.h"
+#include "TestApplication.h"
+#include "client_server_protocol/CallEndedEvent.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+using namespace client_server_protocol;
+
+namespace {
+
+const QByteArray CallManagerCallId = QByteArray::fromHex("0aff");
+constexpr qint64 CallManagerRoomId = 10;
+constexpr qint64 CallManagerCallerUserId = 1;
+constexpr qint64 CallManagerCalleeUserId = 2;
+
+const QList<NetworkMessageType> CallManagerEventTypes = {NetworkMessageType::IncomingCallEvent,
+                                                         NetworkMessageType::CallAcceptedEvent,
+                                                         NetworkMessageType::CallEndedEvent};
+
+QString callManagerStateName(const Call *call)
+{
+    if (!call)
+        return QStringLiteral("gone");
+    switch (call->state()) {
+    case CallState::Ringing:
+        return QStringLiteral("Ringing");
+    case CallState::Accepted:
+        return QStringLiteral("Accepted");
+    case CallState::Ended:
+        return QStringLiteral("Ended");
+    }
+    return QString();
+}
+
+// A server with a recording push sender while it lives, whose timers go
+// by a frozen clock. The caller, user 1, has session A: an Android device
+// that stays without a connection. The callee, user 2, has the desktop
+// sessions B1 and B2; user 3, a stranger to the calls, has C. Each
+// session has a client of its own.
+struct CallManagerScene
+{
+    struct Installation
+    {
+        Installation() { RecordingPushNotificationSender::install(); }
+        ~Installation() { RecordingPushNotificationSender::uninstall(); }
+    } installation;
+    ServerFixture f;
+    std::map<QString, UserSession *> sessions;
+    std::map<QString, ServerFixture::Client> clients;
+
+    CallManagerScene()
+    {
+        for (qint64 userId : {1, 2, 3})
+            f.addUser(userId);
+        f.addRoom(CallManagerRoomId, {1, 2});
+        f.freezeClock();
+        sessions["A"] = f.createSession(CallManagerCallerUserId, ClientType::Android, QStringLiteral("token-a"));
+        sessions["B1"] = f.createSession(CallManagerCalleeUserId);
+        sessions["B2"] = f.createSession(CallManagerCalleeUserId);
+        sessions["C"] = f.createSession(3);
+        for (const auto &[name, session] : sessions)
+            clients[name] = f.connect(session);
+    }
+
+    CallManager *manager() const { return f.server->callManager(); }
+
+    // Lets the clock move on and waits for the manager's next tick.
+    void tick(qint64 milliseconds)
+    {
+        QSignalSpy spy(manager()->findChild<GreenTimer *>(), &GreenTimer::timeout);
+        f.advanceClock(milliseconds);
+        QVERIFY(spy.wait(TlsTestClient::Wait));
+    }
+
+    // "start A", "accept B2", "end C": the call of CallManagerCallId, with
+    // what the manager answers; "tick 60000"; "close A" ends the session;
+    // "drop A" ends its connection alone.
+    QList<bool> run(const QStringList &steps)
+    {
+        QList<bool> results;
+        for (const QString &step : steps) {
+            const QString verb = step.section(QLatin1Char(' '), 0, 0);
+            const QString argument = step.section(QLatin1Char(' '), 1, 1);
+            if (verb == QLatin1String("start"))
+                results.append(manager()->startCall(sessions.at(argument), CallManagerCallId, CallManagerRoomId,
+                                                    CallManagerCalleeUserId));
+            else if (verb == QLatin1String("accept"))
+                results.append(manager()->acceptCall(sessions.at(argument), CallManagerCallId));
+            else if (verb == QLatin1String("end"))
+                results.append(manager()->endCall(sessions.at(argument), CallManagerCallId));
+            else if (verb == QLatin1String("tick"))
+                tick(argument.toLongLong());
+            else if (verb == QLatin1String("close"))
+                delete sessions.at(argument);
+            else if (verb == QLatin1String("drop"))
+                ServerFixture::disconnect(clients.at(argument));
+            else
+                qFatal("unknown step %s", qPrintable(step));
+        }
+        return results;
+    }
+
+    // The call events each client received, as "B1: <debug text>", client by
+    // client; a client is asked for as many as expected and a little more.
+    QStringList events(const QStringList &expected)
+    {
+        QStringList lines;
+        for (auto &[name, client] : clients) {
+            const QString prefix = name + QStringLiteral(": ");
+            const qsizetype count = std::count_if(expected.cbegin(), expected.cend(),
+                                                  [&prefix](const QString &line) { return line.startsWith(prefix); });
+            for (const QByteArray &payload : ServerFixture::received(client, CallManagerEventTypes, count)) {
+                const std::unique_ptr<NetworkMessage> message(NetworkMessage::createFromByteArray(payload));
+                lines.append(prefix + message->toString());
+            }
+        }
+        return lines;
+    }
+};
+
+QString callManagerIncoming(const QString &client)
+{
+    return client + QStringLiteral(": IncomingCallEvent[m_callId=0aff, m_roomId=10, m_callerUserId=1]");
+}
+
+QString callManagerEnded(const QString &client, const char *reason)
+{
+    return client + QStringLiteral(": CallEndedEvent[m_callId=0aff, m_reason=%1]").arg(QLatin1String(reason));
+}
+
+const QString CallManagerAccepted = QStringLiteral("A: CallAcceptedEvent[m_callId=0aff]");
+
+} // namespace
+
+class CallManagerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Steps on the call, what the manager answers, the events of each
+    // client (listed client by client: A, B1, B2, C), the call's state
+    // afterwards and after one more tick a second later: an ended call is
+    // gone then.
+    void calls_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QList<bool>>("results");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("afterTick");
+
+        const QString b1Rung = callManagerIncoming("B1");
+        const QString b2Rung = callManagerIncoming("B2");
+        QTest::newRow("every callee session rung") << QStringList{"start A"} << QList<bool>{true}
+                                                   << QStringList{b1Rung, b2Rung} << "Ringing" << "Ringing";
+        QTest::newRow("B2 accepts: the caller is told, B1 answered elsewhere")
+            << QStringList{"start A", "accept B2"} << QList<bool>{true, true}
+            << QStringList{CallManagerAccepted, b1Rung, callManagerEnded("B1", "AnsweredElsewhere"), b2Rung}
+            << "Accepted" << "Accepted";
+        QTest::newRow("a second accept changes nothing")
+            << QStringList{"start A", "accept B2", "accept B2"} << QList<bool>{true, true, true}
+            << QStringList{CallManagerAccepted, b1Rung, callManagerEnded("B1", "AnsweredElsewhere"), b2Rung}
+            << "Accepted" << "Accepted";
+        QTest::newRow("a stranger cannot accept") << QStringList{"start A", "accept C"} << QList<bool>{true, false}
+                                                  << QStringList{b1Rung, b2Rung} << "Ringing" << "Ringing";
+        QTest::newRow("the caller cannot accept") << QStringList{"start A", "accept A"} << QList<bool>{true, false}
+                                                  << QStringList{b1Rung, b2Rung} << "Ringing" << "Ringing";
+        QTest::newRow("the caller's connection lost before the accept")
+            << QStringList{"start A", "drop A", "accept B1"} << QList<bool>{true, false}
+            << QStringList{b1Rung, b2Rung} << "Ended" << "gone";
+        QTest::newRow("the caller cancels")
+            << QStringList{"start A", "end A"} << QList<bool>{true, true}
+            << QStringList{b1Rung, callManagerEnded("B1", "Canceled"), b2Rung, callManagerEnded("B2", "Canceled")}
+            << "Ended" << "gone";
+        QTest::newRow("B1 declines")
+            << QStringList{"start A", "end B1"} << QList<bool>{true, true}
+            << QStringList{callManagerEnded("A", "Declined"), b1Rung, b2Rung, callManagerEnded("B2", "DeclinedElsewhere")}
+            << "Ended" << "gone";
+        QTest::newRow("a stranger cannot decline") << QStringList{"start A", "end C"} << QList<bool>{true, false}
+                                                   << QStringList{b1Rung, b2Rung} << "Ringing" << "Ringing";
+        QTest::newRow("the caller hangs up")
+            << QStringList{"start A", "accept B2", "end A"} << QList<bool>{true, true, true}
+            << QStringList{CallManagerAccepted, b1Rung, callManagerEnded("B1", "AnsweredElsewhere"), b2Rung,
+                           callManagerEnded("B2", "RemoteEnded")}
+            << "Ended" << "gone";
+        QTest::newRow("the callee hangs up")
+            << QStringList{"start A", "accept B2", "end B2"} << QList<bool>{true, true, true}
+            << QStringList{CallManagerAccepted, callManagerEnded("A", "RemoteEnded"), b1Rung,
+                           callManagerEnded("B1", "AnsweredElsewhere"), b2Rung}
+            << "Ended" << "gone";
+        QTest::newRow("a stranger cannot hang up")
+            << QStringList{"start A", "accept B2", "end C"} << QList<bool>{true, true, false}
+            << QStringList{CallManagerAccepted, b1Rung, callManagerEnded("B1", "AnsweredElsewhere"), b2Rung}
+            << "Accepted" << "Accepted";
+        QTest::newRow("ended twice, told once")
+            << QStringList{"start A", "end A", "end A"} << QList<bool>{true, true, true}
+            << QStringList{b1Rung, callManagerEnded("B1", "Canceled"), b2Rung, callManagerEnded("B2", "Canceled")}
+            << "Ended" << "gone";
+        QTest::newRow("an unknown call ends quietly") << QStringList{"end A"} << QList<bool>{true} << QStringList()
+                                                      << "gone" << "gone";
+        QTest::newRow("a call id in use is refused")
+            << QStringList{"start A", "start A", "start C"} << QList<bool>{true, false, false}
+            << QStringList{b1Rung, b2Rung} << "Ringing" << "Ringing";
+        QTest::newRow("ringing 60,000 ms: still ringing, unanswered a tick later") << QStringList{"start A", "tick 60000"} << QList<bool>{true}
+                                                          << QStringList{b1Rung, b2Rung} << "Ringing" << "gone";
+        QTest::newRow("ringing 60,001 ms: unanswered and gone in the same tick")
+            << QStringList{"start A", "tick 60001"} << QList<bool>{true}
+            << QStringList{callManagerEnded("A", "Unanswered"), b1Rung, callManagerEnded("B1", "Unanswered"), b2Rung,
+                           callManagerEnded("B2", "Unanswered")}
+            << "gone" << "gone";
+        QTest::newRow("an accepted call has no time limit")
+            << QStringList{"start A", "accept B2", "tick 120000"} << QList<bool>{true, true}
+            << QStringList{CallManagerAccepted, b1Rung, callManagerEnded("B1", "AnsweredElsewhere"), b2Rung}
+            << "Accepted" << "Accepted";
+        QTest::newRow("the caller's session ends while ringing")
+            << QStringList{"start A", "close A"} << QList<bool>{true}
+            << QStringList{b1Rung, callManagerEnded("B1", "Canceled"), b2Rung, callManagerEnded("B2", "Canceled")}
+            << "Ended" << "gone";
+        QTest::newRow("the caller's session ends in the call")
+            << QStringList{"start A", "accept B2", "close A"} << QList<bool>{true, true}
+            << QStringList{b1Rung, callManagerEnded("B1", "AnsweredElsewhere"), b2Rung,
+                           callManagerEnded("B2", "RemoteEnded")}
+            << "Ended" << "gone";
+        QTest::newRow("the accepting session ends in the call")
+            << QStringList{"start A", "accept B2", "close B2"} << QList<bool>{true, true}
+            << QStringList{CallManagerAccepted, callManagerEnded("A", "RemoteEnded"), b1Rung,
+                           callManagerEnded("B1", "AnsweredElsewhere")}
+            << "Ended" << "gone";
+        QTest::newRow("a rung session that ends changes nothing")
+            << QStringList{"start A", "close B1"} << QList<bool>{true} << QStringList{b2Rung} << "Ringing" << "Ringing";
+    }
+    void calls()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QList<bool>, results);
+        QFETCH(QStringList, events);
+        QFETCH(QString, state);
+        QFETCH(QString, afterTick);
+
+        CallManagerScene scene;
+        QCOMPARE(scene.run(steps), results);
+        for (const QString &step : steps) {
+            if (step.startsWith(QLatin1String("close ")))
+                scene.clients.erase(step.section(QLatin1Char(' '), 1, 1));
+        }
+        QCOMPARE(scene.events(events), events);
+        QCOMPARE(callManagerStateName(scene.manager()->findCall(CallManagerCallId)), state);
+
+        scene.tick(CallManager::TickIntervalInMillis);
+        QCOMPARE(callManagerStateName(scene.manager()->findCall(CallManagerCallId)), afterTick);
+    }
+
+    // A session without a connection is reached by a VoIP push when it has
+    // a token; a callee reached by nobody gets no call.
+    void sessionsWithoutConnection_data()
+    {
+        QTest::addColumn<QString>("voIpDeviceToken");
+        QTest::addColumn<bool>("isConnected");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QStringList>("pushes");
+        QTest::addColumn<int>("incomingCalls");
+
+        QTest::newRow("one connected, one pushed") << "voip" << true << true << QStringList{"voip in 10 from 1 to 4"} << 1;
+        QTest::newRow("pushed alone") << "voip" << false << true << QStringList{"voip in 10 from 1 to 4"} << 0;
+        QTest::newRow("reached by nobody") << "" << false << false << QStringList() << 0;
+    }
+    void sessionsWithoutConnection()
+    {
+        QFETCH(QString, voIpDeviceToken);
+        QFETCH(bool, isConnected);
+        QFETCH(bool, result);
+        QFETCH(QStringList, pushes);
+        QFETCH(int, incomingCalls);
+
+        CallManagerScene scene;
+        scene.f.addUser(4);
+        UserSession *withoutConnection = scene.f.createSession(4, ClientType::iOS);
+        withoutConnection->setVoIpDeviceToken(voIpDeviceToken);
+        ServerFixture::Client connected;
+        if (isConnected)
+            connected = scene.f.connect(scene.f.createSession(4));
+
+        QCOMPARE(scene.manager()->startCall(scene.sessions.at("A"), CallManagerCallId, CallManagerRoomId, 4), result);
+        QCOMPARE(scene.manager()->findCall(CallManagerCallId) != nullptr, result);
+        QCOMPARE(RecordingPushNotificationSender::last()->pushes, pushes);
+        if (isConnected)
+            QCOMPARE(ServerFixture::received(connected, NetworkMessageType::IncomingCallEvent, incomingCalls).size(),
+                     incomingCalls);
+    }
+
+    void calleeWithoutSessions()
+    {
+        CallManagerScene scene;
+        QVERIFY(!scene.manager()->startCall(scene.sessions.at("A"), CallManagerCallId, CallManagerRoomId, 9));
+        QVERIFY(scene.manager()->calls().isEmpty());
+    }
+
+    // One session takes part in MaxCallsPerUserSession calls at most; an
+    // ended call makes room again.
+    void callsPerSessionAreBounded()
+    {
+        CallManagerScene scene;
+        CallManager *manager = scene.manager();
+        UserSession *caller = scene.sessions.at("A");
+        const auto callId = [](int i) { return QByteArray("call-") + QByteArray::number(i); };
+        for (int i = 0; i < CallManager::MaxCallsPerUserSession; ++i)
+            QVERIFY(manager->startCall(caller, callId(i), CallManagerRoomId, CallManagerCalleeUserId));
+        const int limit = CallManager::MaxCallsPerUserSession;
+        QVERIFY(!manager->startCall(caller, callId(limit), CallManagerRoomId, CallManagerCalleeUserId));
+        QCOMPARE(ServerFixture::received(scene.clients.at("B1"), NetworkMessageType::IncomingCallEvent, limit).size(),
+                 limit);
+
+        QVERIFY(manager->endCall(caller, callId(0)));
+        QVERIFY(manager->startCall(caller, callId(limit), CallManagerRoomId, CallManagerCalleeUserId));
+        // The callee's session that accepted counts as well.
+        UserSession *callee = scene.sessions.at("B1");
+        for (int i = 1; i <= limit; ++i)
+            QVERIFY(manager->acceptCall(callee, callId(i)));
+        QVERIFY(!manager->startCall(callee, "from the callee", CallManagerRoomId, CallManagerCallerUserId));
+    }
+
+    // Log lines name sessions by the hex of their id hash, never by the id.
+    void logLinesHideSessionIds()
+    {
+        CallManagerScene scene;
+        QStringList sessionIds;
+        for (const auto &[name, session] : scene.sessions)
+            sessionIds.append(QString::fromLatin1(session->userSessionId().toHex()));
+        const QString calleeHash = QString::fromLatin1(scene.sessions.at("B1")->userSessionIdHash().toHex());
+        QStringList lines;
+        {
+            LogCapture log;
+            scene.run({"start A", "start A", "accept C", "accept B1", "end B1", "start A", "close A"});
+            lines = log.lines();
+        }
+        const QStringList refusals = lines.filter(QStringLiteral("warning "));
+        // The ended call keeps its id until the next tick.
+        QCOMPARE(refusals.size(), 3);
+        QVERIFY(refusals.at(0).startsWith(QStringLiteral("warning Call refused: the call id is in use")));
+        QVERIFY(refusals.at(1).startsWith(QStringLiteral("warning Accept refused: the session's user is not the callee")));
+        QVERIFY(refusals.at(2).startsWith(QStringLiteral("warning Call refused: the call id is in use")));
+        QVERIFY(!lines.filter(calleeHash).isEmpty());
+        for (const QString &sessionId : sessionIds)
+            QCOMPARE(lines.filter(sessionId), QStringList());
+    }
+};
+
+CORVAN_TEST_APPLICATION_MAIN(CallManagerTest)
+#include "CallManagerTest.moc"
