@@ -16,13 +16,23 @@ enum class InvitationParty { Sender, Recipient };
 // decline): three requests of [room id, user id] that only clients build,
 // and three events of the same two fields. The server decodes the requests
 // and refuses them; it never sends the events.
+
+// The two fields every message of the exchange writes after its head, and
+// their labels.
 template<InvitationParty Party>
-struct InvitationPartyLabel
+struct InvitationFields
 {
-    static QString text()
+    static void appendTo(ArgList &args, qint64 roomId, qint64 userId)
     {
-        return Party == InvitationParty::Sender ? QStringLiteral("m_senderUserId")
-                                                : QStringLiteral("m_recipientUserId");
+        args.appendInt64(roomId);
+        args.appendInt64(userId);
+    }
+    static void addTo(ToStringBuilder &builder, qint64 roomId, qint64 userId)
+    {
+        builder.add(QStringLiteral("m_roomId"), QString::number(roomId));
+        builder.add(Party == InvitationParty::Sender ? QStringLiteral("m_senderUserId")
+                                                     : QStringLiteral("m_recipientUserId"),
+                    QString::number(userId));
     }
 };
 
@@ -50,16 +60,14 @@ public:
     {
         ArgList args;
         args.appendInt32(requestId());
-        args.appendInt64(m_roomId);
-        args.appendInt64(m_userId);
+        InvitationFields<Party>::appendTo(args, m_roomId, m_userId);
         return args;
     }
 
     QString toString() const override
     {
         ToStringBuilder builder = debugTextBuilder();
-        builder.add(QStringLiteral("m_roomId"), QString::number(m_roomId));
-        builder.add(InvitationPartyLabel<Party>::text(), QString::number(m_userId));
+        InvitationFields<Party>::addTo(builder, m_roomId, m_userId);
         return builder.toString();
     }
 
@@ -109,16 +117,14 @@ public:
     ArgList toArgs() const override
     {
         ArgList args;
-        args.appendInt64(m_roomId);
-        args.appendInt64(m_userId);
+        InvitationFields<Party>::appendTo(args, m_roomId, m_userId);
         return args;
     }
 
     QString toString() const override
     {
         ToStringBuilder builder = debugTextBuilder();
-        builder.add(QStringLiteral("m_roomId"), QString::number(m_roomId));
-        builder.add(InvitationPartyLabel<Party>::text(), QString::number(m_userId));
+        InvitationFields<Party>::addTo(builder, m_roomId, m_userId);
         return builder.toString();
     }
 
