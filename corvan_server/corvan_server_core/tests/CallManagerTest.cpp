@@ -112,17 +112,7 @@ struct CallManagerScene
     // client; a client is asked for as many as expected and a little more.
     QStringList events(const QStringList &expected)
     {
-        QStringList lines;
-        for (auto &[name, client] : clients) {
-            const QString prefix = name + QStringLiteral(": ");
-            const qsizetype count = std::count_if(expected.cbegin(), expected.cend(),
-                                                  [&prefix](const QString &line) { return line.startsWith(prefix); });
-            for (const QByteArray &payload : ServerFixture::received(client, CallManagerEventTypes, count)) {
-                const std::unique_ptr<NetworkMessage> message(NetworkMessage::createFromByteArray(payload));
-                lines.append(prefix + message->toString());
-            }
-        }
-        return lines;
+        return ServerFixture::receivedTexts(clients, CallManagerEventTypes, expected);
     }
 };
 

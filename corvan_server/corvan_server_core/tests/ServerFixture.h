@@ -17,6 +17,8 @@
 #include <QDeadlineTimer>
 #include <QTest>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 // A listening server over the real engine on a temporary database, with
@@ -143,6 +145,27 @@ struct ServerFixture
     static QList<QByteArray> received(Client &client, client_server_protocol::NetworkMessageType type, qsizetype count)
     {
         return received(client, QList<client_server_protocol::NetworkMessageType>{type}, count);
+    }
+
+    // The messages of the given types that each client received, as "name:
+    // <debug text>", client by client in name order; each client is waited
+    // for as many as the expected lines name it.
+    static QStringList receivedTexts(std::map<QString, Client> &clients,
+                                     const QList<client_server_protocol::NetworkMessageType> &types,
+                                     const QStringList &expected)
+    {
+        QStringList lines;
+        for (auto &[name, client] : clients) {
+            const QString prefix = name + QStringLiteral(": ");
+            const qsizetype count = std::count_if(expected.cbegin(), expected.cend(),
+                                                  [&prefix](const QString &line) { return line.startsWith(prefix); });
+            for (const QByteArray &payload : received(client, types, count)) {
+                const std::unique_ptr<client_server_protocol::NetworkMessage> message(
+                    client_server_protocol::NetworkMessage::createFromByteArray(payload));
+                lines.append(prefix + message->toString());
+            }
+        }
+        return lines;
     }
 
     // Stops the clock of this thread's timers; advanceClock moves it on.
