@@ -10,6 +10,7 @@
 #include "IntercomSummaryManager.h"
 #include "PresenceStatusManager.h"
 #include "PushNotificationSender.h"
+#include "RemoteControlGrantRegistry.h"
 #include "SslCertificateManager.h"
 #include "TcpConnection.h"
 #include "TcpConnectionOutbox.h"
@@ -45,6 +46,7 @@ CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine,
     m_presenceStatusManager = new PresenceStatusManager(this, this);
     m_intercomSummaryManager = new IntercomSummaryManager(this, this);
     m_callManager = new CallManager(this);
+    m_remoteControlGrantRegistry = new RemoteControlGrantRegistry(this);
     m_pushNotificationSender = PushNotificationSender::create(m_engine, this);
     m_healthProbe = new CorvanServerHealthProbe(m_engine, m_settings.attachmentsDirPath(), this);
     m_sslCertificateManager = new SslCertificateManager(m_settings.sslCertificate(), m_engine, this);

@@ -13,6 +13,7 @@ class Engine;
 class IntercomSummaryManager;
 class PresenceStatusManager;
 class PushNotificationSender;
+class RemoteControlGrantRegistry;
 class SslCertificateManager;
 class TcpConnection;
 class TcpConnectionPool;
@@ -50,6 +51,8 @@ public:
     PresenceStatusManager *presenceStatusManager() const { return m_presenceStatusManager; }
     IntercomSummaryManager *intercomSummaryManager() const { return m_intercomSummaryManager; }
     CallManager *callManager() const { return m_callManager; }
+    // The sessions' remote-control keepers that hold grants.
+    RemoteControlGrantRegistry *remoteControlGrantRegistry() const { return m_remoteControlGrantRegistry; }
     // Null while the program has no push services.
     PushNotificationSender *pushNotificationSender() const { return m_pushNotificationSender; }
     CorvanServerHealthProbe *healthProbe() const { return m_healthProbe; }
@@ -95,6 +98,7 @@ private:
     PresenceStatusManager *m_presenceStatusManager = nullptr;
     IntercomSummaryManager *m_intercomSummaryManager = nullptr;
     CallManager *m_callManager = nullptr;
+    RemoteControlGrantRegistry *m_remoteControlGrantRegistry = nullptr;
     PushNotificationSender *m_pushNotificationSender = nullptr;
     CorvanServerHealthProbe *m_healthProbe = nullptr;
     SslCertificateManager *m_sslCertificateManager = nullptr;

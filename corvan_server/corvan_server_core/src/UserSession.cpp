@@ -5,6 +5,7 @@
 #include "CorvanServer.h"
 #include "Engine.h"
 #include "GreenTimer.h"
+#include "RemoteControlAccessKeeper.h"
 #include "ServerPropertyEngine.h"
 #include "TcpConnection.h"
 #include "TcpConnectionPool.h"
@@ -32,6 +33,7 @@ UserSession::UserSession(qint64 userId, const QByteArray &userSessionId, const C
     , m_pushNotificationEncryptionKey(pushNotificationEncryptionKey)
 {
     m_userSessionExpirer = new UserSessionExpirer(this);
+    m_remoteControlAccessKeeper = new RemoteControlAccessKeeper(m_server, m_userSessionId);
     m_udpCryptKeyTimer = new GreenTimer(this);
     m_udpCryptKeyTimer->setSingleShot(true);
     connect(m_udpCryptKeyTimer, &GreenTimer::timeout, this, &UserSession::regenerateUdpCryptKey);
@@ -45,6 +47,8 @@ UserSession::~UserSession()
 {
     m_isBeingDestroyed = true;
     emit isAboutToBeDestroyed(this);
+    delete m_remoteControlAccessKeeper;
+    m_remoteControlAccessKeeper = nullptr;
     // Each connection's destruction calls back into the pools, which no
     // longer find this session.
     const TcpConnectionList connections = m_server->tcpConnectionPool()->connectionsByUserSessionId(m_userSessionId);

@@ -15,6 +15,7 @@
 class CorvanServer;
 class CorvanServerSettings;
 class GreenTimer;
+class RemoteControlAccessKeeper;
 class UserSessionExpirer;
 
 // One logged-in client. A desktop or web session ends with its last
@@ -51,6 +52,7 @@ public:
     bool isClientSignedByProductionCertificate() const { return m_isClientSignedByProductionCertificate; }
     CorvanServer *server() const { return m_server; }
     UserSessionExpirer *userSessionExpirer() const { return m_userSessionExpirer; }
+    RemoteControlAccessKeeper *remoteControlAccessKeeper() const { return m_remoteControlAccessKeeper; }
     // True from the start of the destructor: the dying session is ended once.
     bool isBeingDestroyed() const { return m_isBeingDestroyed; }
 
@@ -113,6 +115,7 @@ private:
     const bool m_isClientSignedByProductionCertificate;
     CorvanServer *const m_server;
     UserSessionExpirer *m_userSessionExpirer = nullptr;
+    RemoteControlAccessKeeper *m_remoteControlAccessKeeper = nullptr;
     UserSessionDiagnosticSettings m_userSessionDiagnosticSettings;
     bool m_isIdle = false;
     UserIntercomSummary m_userIntercomSummary;
