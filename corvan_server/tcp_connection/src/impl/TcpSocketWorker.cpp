@@ -40,6 +40,7 @@ TcpSocketWorker::~TcpSocketWorker()
 
 void TcpSocketWorker::start()
 {
+    m_thread = findSocketWorkerThread(QThread::currentThread());
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_socket->setReadBufferSize(SocketReadBufferSize);
     m_pingTimer = new GreenTimer(this);
@@ -193,8 +194,8 @@ void TcpSocketWorker::onSocketDisconnectedFromHost()
 void TcpSocketWorker::arrive(const QSharedPointer<NetworkMessage> &message)
 {
     TcpSocketWorkerArrival arrival{m_connection, message};
-    if (TcpSocketWorkerThread *thread = findSocketWorkerThread(QThread::currentThread()))
-        thread->arrive(std::move(arrival));
+    if (m_thread)
+        m_thread->arrive(std::move(arrival));
     else
         handArrivalsToConnections({std::move(arrival)});
 }

@@ -19,6 +19,10 @@ class QTcpSocket;
 class TcpConnection;
 
 namespace tcp_connection_impl {
+class TcpSocketWorkerThread;
+}
+
+namespace tcp_connection_impl {
 
 // Owns one client's socket in a socket worker thread and does all of its
 // input and output there: cuts frames, parses messages, notices whether
@@ -81,6 +85,9 @@ private:
     QSslSocket *m_sslSocket;
     // Read in the main thread only, where the connection lives.
     QPointer<TcpConnection> m_connection;
+    // Where start() ran: the thread that collects what this worker reads;
+    // null outside the worker threads.
+    TcpSocketWorkerThread *m_thread = nullptr;
     TcpSocketStatistics m_statistics;
     bool m_isCompressionAllowed = false;
     bool m_isAborted = false;
