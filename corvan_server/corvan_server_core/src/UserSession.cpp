@@ -7,6 +7,7 @@
 #include "GreenTimer.h"
 #include "RemoteControlAccessKeeper.h"
 #include "ServerPropertyEngine.h"
+#include "SvcVideoQualityManager.h"
 #include "TcpConnection.h"
 #include "TcpConnectionPool.h"
 #include "UserEngine.h"
@@ -33,6 +34,7 @@ UserSession::UserSession(qint64 userId, const QByteArray &userSessionId, const C
     , m_pushNotificationEncryptionKey(pushNotificationEncryptionKey)
 {
     m_userSessionExpirer = new UserSessionExpirer(this);
+    m_svcVideoQualityManager = new SvcVideoQualityManager(this);
     m_remoteControlAccessKeeper = new RemoteControlAccessKeeper(m_server, m_userSessionId);
     m_udpCryptKeyTimer = new GreenTimer(this);
     m_udpCryptKeyTimer->setSingleShot(true);

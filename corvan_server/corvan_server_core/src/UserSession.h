@@ -16,6 +16,7 @@ class CorvanServer;
 class CorvanServerSettings;
 class GreenTimer;
 class RemoteControlAccessKeeper;
+class SvcVideoQualityManager;
 class UserSessionExpirer;
 
 // One logged-in client. A desktop or web session ends with its last
@@ -52,6 +53,8 @@ public:
     bool isClientSignedByProductionCertificate() const { return m_isClientSignedByProductionCertificate; }
     CorvanServer *server() const { return m_server; }
     UserSessionExpirer *userSessionExpirer() const { return m_userSessionExpirer; }
+    // The flow control of the scalable video this session receives.
+    SvcVideoQualityManager *svcVideoQualityManager() const { return m_svcVideoQualityManager; }
     RemoteControlAccessKeeper *remoteControlAccessKeeper() const { return m_remoteControlAccessKeeper; }
     // True from the start of the destructor: the dying session is ended once.
     bool isBeingDestroyed() const { return m_isBeingDestroyed; }
@@ -115,6 +118,7 @@ private:
     const bool m_isClientSignedByProductionCertificate;
     CorvanServer *const m_server;
     UserSessionExpirer *m_userSessionExpirer = nullptr;
+    SvcVideoQualityManager *m_svcVideoQualityManager = nullptr;
     RemoteControlAccessKeeper *m_remoteControlAccessKeeper = nullptr;
     UserSessionDiagnosticSettings m_userSessionDiagnosticSettings;
     bool m_isIdle = false;
