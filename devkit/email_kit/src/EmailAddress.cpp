@@ -7,11 +7,24 @@ EmailAddress::EmailAddress(const QString &address, const QString &name)
 {
 }
 
+namespace {
+
+bool isEmailControlCharacter(char16_t u)
+{
+    return u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0);
+}
+
+} // namespace
+
 bool EmailAddress::isSendable() const
 {
     for (const QChar c : m_address) {
         const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || u == u'<' || u == u'>')
+        if (isEmailControlCharacter(u) || u == u'<' || u == u'>')
+            return false;
+    }
+    for (const QChar c : m_name) {
+        if (isEmailControlCharacter(c.unicode()))
             return false;
     }
     return true;

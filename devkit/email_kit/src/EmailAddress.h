@@ -11,7 +11,8 @@ public:
 
     // True when the address can go into an SMTP command and a header as it
     // is: no control character, CR or LF, and no angle bracket that would
-    // end the <...> around it.
+    // end the <...> around it; and the name, though encoded on the wire,
+    // holds no control character that a reader would decode into a header.
     bool isSendable() const;
 
     bool m_isNull = true;

@@ -89,6 +89,20 @@ private slots:
                 << makeMailTo({"ok@example.test", address}) << false
                 << "warning Mail message has an unusable recipient address: " + QDebug::toString(address);
         }
+        // Names are encoded, but a reader decodes them into the header.
+        for (const QString &name : {QStringLiteral("A\r\nBcc: b@example.test"), QStringLiteral("A\nB"),
+                                    QStringLiteral("A\tB"), QStringLiteral("A\u0085B")}) {
+            EmailMessage message = makeMailTo({"ok@example.test", "a@example.test"});
+            message.m_to.last().m_name = name;
+            QTest::addRow("recipient name %s", qPrintable(name.toUtf8().toPercentEncoding()))
+                << message << false
+                << "warning Mail message has an unusable recipient address: " + QDebug::toString(QStringLiteral("a@example.test"));
+        }
+        EmailMessage badSenderName = makeMailTo({"ok@example.test"});
+        badSenderName.m_from.m_name = QStringLiteral("Me\r\nX-Evil: 1");
+        QTest::newRow("sender name") << badSenderName << false
+                                     << "warning Mail message has an unusable sender address: "
+                                            + QDebug::toString(badSenderName.m_from.m_address);
         EmailMessage badSender = makeMailTo({"ok@example.test"});
         badSender.m_from.m_address = "me@example.test>\r\nDATA";
         QTest::newRow("sender") << badSender << false
