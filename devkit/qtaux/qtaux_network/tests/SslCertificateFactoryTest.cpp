@@ -88,6 +88,7 @@ private slots:
         QTest::newRow("key as certificate") << "rsa.key" << "rsa.key" << QByteArray() << "" << "";
         QTest::newRow("certificate as key") << "rsa.crt" << "rsa.crt" << QByteArray() << "" << "";
         QTest::newRow("no key") << "rsa.crt" << "missing" << QByteArray() << "" << "";
+        QTest::newRow("key of another certificate") << "rsa.crt" << "ec.key" << QByteArray() << "" << "";
     }
 
     void fromPem()

@@ -85,7 +85,9 @@ bool OpenSslCertificateAndKey::readFromPem(const QByteArray &certificatePem, con
     if (!keyBio)
         return false;
     m_key = PEM_read_bio_PrivateKey(keyBio.get(), nullptr, passwordCallback, const_cast<QByteArray *>(&password));
-    return m_key != nullptr;
+    // A key of another certificate would load, and then fail every
+    // handshake; the mismatch goes on OpenSSL's error queue.
+    return m_key != nullptr && X509_check_private_key(m_certificate, m_key) == 1;
 }
 
 bool OpenSslCertificateAndKey::generateSelfSigned(QSsl::KeyAlgorithm algorithm)
