@@ -112,6 +112,19 @@ public:
 
     quint16 port() const { return m_port; }
 
+    // Why no server can run here (Python or aiosmtpd missing), for a
+    // test's QSKIP; empty when it can.
+    static QString unavailableReason()
+    {
+        QProcess probe;
+        probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import aiosmtpd")});
+        if (!probe.waitForStarted(10000))
+            return QStringLiteral("/usr/bin/python3 is not installed (scripts/setup)");
+        if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            return QStringLiteral("python3-aiosmtpd is not installed (scripts/setup)");
+        return {};
+    }
+
     // Every event so far: {"event": "command", "command": "EHLO",
     // "argument": ..., "tls": bool}, {"event": "auth", "mechanism": ...,
     // "accepted": bool} and {"event": "mail", ...} (see mails).
@@ -141,6 +154,13 @@ public:
                 result.append(event);
         }
         return result;
+    }
+
+    // The decoded text of a mail's first part, as UTF-8.
+    static QString firstPartText(const QJsonObject &mail)
+    {
+        const QJsonObject part = mail[QStringLiteral("parts")].toArray().first().toObject();
+        return QString::fromUtf8(QByteArray::fromBase64(part[QStringLiteral("payload")].toString().toLatin1()));
     }
 
     bool waitForMails(qsizetype count, int timeoutMs = 30000)

@@ -19,6 +19,8 @@
 
 #include <memory>
 
+#include <signal.h>
+
 // A throwaway OpenLDAP slapd for tests: its own configuration, certificate
 // authority and mdb database in a temporary folder, run unprivileged in the
 // foreground on two free ports of 127.0.0.1, ldap:// and ldaps://, and
@@ -79,6 +81,8 @@ public:
     {
         if (!m_process)
             return;
+        // A paused slapd would hold the SIGTERM until it goes on.
+        resume();
         m_process->terminate();
         if (!m_process->waitForFinished(10000)) {
             m_process->kill();
@@ -86,6 +90,22 @@ public:
         }
         m_process.reset();
     }
+
+    // Why no server can run here (slapd or the LDAP tools missing), for a
+    // test's QSKIP; empty when it can.
+    static QString unavailableReason()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("slapd"), {QStringLiteral("/usr/sbin")}).isEmpty())
+            return QStringLiteral("slapd is not installed (scripts/setup)");
+        if (QStandardPaths::findExecutable(QStringLiteral("ldapadd")).isEmpty())
+            return QStringLiteral("ldap-utils is not installed (scripts/setup)");
+        return {};
+    }
+
+    // Stops and resumes slapd (SIGSTOP, SIGCONT): the kernel still takes
+    // connections, but nothing answers them.
+    void pause() { signal(SIGSTOP); }
+    void resume() { signal(SIGCONT); }
 
     bool isRunning() const { return m_process && m_process->state() == QProcess::Running; }
     const QString &errorString() const { return m_error; }
@@ -169,6 +189,12 @@ public:
     }
 
 private:
+    void signal(int number)
+    {
+        if (m_process && m_process->processId() > 0)
+            ::kill(pid_t(m_process->processId()), number);
+    }
+
     QStringList administratorArguments() const
     {
         return {QStringLiteral("-x"), QStringLiteral("-H"), ldapUrl(), QStringLiteral("-D"),

@@ -94,17 +94,33 @@ struct ProcessorTestClient
 // listening on the loopback interface.
 struct ProcessorTestServer
 {
+    // How a test starts its server, where it differs from the usual.
+    struct Settings
+    {
+        bool isCloudModeEnabled = false;
+        // The command line's certificate; a null one leaves the choice to
+        // the administrators' options and a stored self-signed one.
+        SslCertificate certificate = ProcessorTestServer::certificate();
+    };
+
     PermissionsFixture data;
     const QString attachmentsDir;
-    CorvanServer server{CorvanServerSettings(HostPort(QStringLiteral("127.0.0.1"), 0), certificate(), false,
-                                             attachmentsDir, 60, 120),
+    const Settings settings;
+    CorvanServer server{CorvanServerSettings(HostPort(QStringLiteral("127.0.0.1"), 0), settings.certificate,
+                                             settings.isCloudModeEnabled, attachmentsDir, 60, 120),
                         data.engine, nullptr};
     NetworkMessageProcessor *processor = new NetworkMessageProcessor(&server, &server);
     QList<QPointer<TcpConnection>> connections;
 
     // Attachment files go nowhere unless a folder is named.
     explicit ProcessorTestServer(const QString &attachmentsDir = QStringLiteral("/nonexistent"))
+        : ProcessorTestServer(attachmentsDir, Settings())
+    {
+    }
+
+    ProcessorTestServer(const QString &attachmentsDir, const Settings &settings)
         : attachmentsDir(attachmentsDir)
+        , settings(settings)
     {
         QObject::connect(&server, &CorvanServer::networkMessage, processor, &NetworkMessageProcessor::onNetworkMessage);
         QObject::connect(server.tcpConnectionPool(), &TcpConnectionPool::connectionCreated, processor,

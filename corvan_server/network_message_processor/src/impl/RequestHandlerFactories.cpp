@@ -23,6 +23,7 @@
 #include "connection/InitConnectionRequestHandler.h"
 #include "connection/TcpPingRequestHandler.h"
 #include "login/LoginRequestHandler.h"
+#include "mail/SendTestEmailRequestHandler.h"
 #include "permissions/BasicGlobalPermissionsRequestHandler.h"
 #include "permissions/BasicPrivateRoomPermissionsRequestHandler.h"
 #include "permissions/BasicPublicRoomPermissionsRequestHandler.h"
@@ -38,6 +39,11 @@
 #include "presence/SetIdleStateRequestHandler.h"
 #include "presence/SetPresenceStatusRequestHandler.h"
 #include "public_room/AddUserToPublicRoomsRequestHandler.h"
+#include "registration/CheckEmailAddressVerificationCodeRequestHandler.h"
+#include "registration/IsUserNameAvailableRequestHandler.h"
+#include "registration/SendEmailAddressVerificationCodeRequestHandler.h"
+#include "registration/UserSelfRegistrationRequestHandler.h"
+#include "registration/UserSelfRegistrationRequirementsRequestHandler.h"
 #include "public_room/ClonePublicRoomRequestHandler.h"
 #include "public_room/SetAutoAddNewUsersToRoomRequestHandler.h"
 #include "public_room/SetCanUsersSelfAddToRoomRequestHandler.h"
@@ -59,6 +65,17 @@
 #include "server_diagnostics/ServerCrashReportsRequestHandler.h"
 #include "server_diagnostics/ServerHealthRequestHandler.h"
 #include "server_diagnostics/SimulateServerCrashRequestHandler.h"
+#include "server_options/DirectoryServerOptionsRequestHandler.h"
+#include "server_options/ServerPushNotificationOptionsRequestHandler.h"
+#include "server_options/ServerSslOptionsRequestHandler.h"
+#include "server_options/SetDirectoryServerOptionsRequestHandler.h"
+#include "server_options/SetServerPushNotificationOptionsRequestHandler.h"
+#include "server_options/SetServerSslOptionsRequestHandler.h"
+#include "server_options/SetSmtpServerOptionsRequestHandler.h"
+#include "server_options/SetUserSelfRegistrationOptionsRequestHandler.h"
+#include "server_options/SmtpServerOptionsRequestHandler.h"
+#include "server_options/TestPushNotificationRequestHandler.h"
+#include "server_options/UserSelfRegistrationOptionsRequestHandler.h"
 #include "session/DeleteUserSessionRequestHandler.h"
 #include "session/LogoutRequestHandler.h"
 #include "session/RenewWebApiAccessTokenRequestHandler.h"
@@ -140,6 +157,11 @@ const QList<HandlerRow> &handlerRows()
         row<TcpPingRequestHandler>(BeforeLogin),
         row<LoginRequestHandler>(BeforeLogin),
         row<InitConnectionRequestHandler>(BeforeLogin),
+        row<IsUserNameAvailableRequestHandler>(BeforeLogin),
+        row<UserSelfRegistrationRequirementsRequestHandler>(BeforeLogin),
+        row<UserSelfRegistrationRequestHandler>(BeforeLogin),
+        row<SendEmailAddressVerificationCodeRequestHandler>(BeforeLogin),
+        row<CheckEmailAddressVerificationCodeRequestHandler>(BeforeLogin),
 
         row<LogoutRequestHandler>(AfterLogin),
         row<DeleteUserSessionRequestHandler>(AfterLogin),
@@ -244,6 +266,19 @@ const QList<HandlerRow> &handlerRows()
         row<DeleteServerCrashReportsRequestHandler>(AfterLogin),
         row<SimulateServerCrashRequestHandler>(AfterLogin),
         row<ClearStorageCacheRequestHandler>(AfterLogin),
+
+        row<UserSelfRegistrationOptionsRequestHandler>(AfterLogin),
+        row<SetUserSelfRegistrationOptionsRequestHandler>(AfterLogin),
+        row<SmtpServerOptionsRequestHandler>(AfterLogin),
+        row<SetSmtpServerOptionsRequestHandler>(AfterLogin),
+        row<ServerPushNotificationOptionsRequestHandler>(AfterLogin),
+        row<SetServerPushNotificationOptionsRequestHandler>(AfterLogin),
+        row<ServerSslOptionsRequestHandler>(AfterLogin),
+        row<SetServerSslOptionsRequestHandler>(AfterLogin),
+        row<DirectoryServerOptionsRequestHandler>(AfterLogin),
+        row<SetDirectoryServerOptionsRequestHandler>(AfterLogin),
+        row<TestPushNotificationRequestHandler>(AfterLogin),
+        row<SendTestEmailRequestHandler>(AfterLogin),
     };
     return rows;
 }

@@ -1,5 +1,6 @@
 #include "LoginRequestHandler.h"
 
+#include "LoginViaDirectoryServerRoutine.h"
 #include "LoginViaLocalDatabaseRoutine.h"
 
 #include "CorvanServer.h"
@@ -28,9 +29,9 @@ void LoginRequestHandler::selectLoginRoutine()
     const User user = engine->userEngine()->findUserByUserName(m_request.userName());
     if (engine->serverPropertyEngine()->directoryServerOptions().isDirectoryServerEnabled()
         && (user.isNull() || user.properties().isUserFromDirectoryServer())) {
-        // Next: the directory routine; until it exists the directory is
-        // unavailable to its users.
-        return answer(LoginResponseStatus::DirectoryServerUnavailableError);
+        auto *routine = new LoginViaDirectoryServerRoutine(m_request, server());
+        connect(routine, &LoginViaDirectoryServerRoutine::done, this, &LoginRequestHandler::onLoginRoutineDone);
+        return routine->startAndDeleteLater();
     }
     auto *routine = new LoginViaLocalDatabaseRoutine(m_request, server());
     connect(routine, &LoginViaLocalDatabaseRoutine::done, this, &LoginRequestHandler::onLoginRoutineDone);
