@@ -57,21 +57,24 @@ private slots:
         QTest::addColumn<bool>("isServerRunning");
         QTest::addColumn<QString>("recipient");
         QTest::addColumn<QString>("errorText");
+        QTest::addColumn<bool>("isCertificateTrusted");
 
         const QString password = SmtpTestServerOptions().password;
         const QString recipient = QStringLiteral("admin@example.test");
         const QString connectionFailed = QStringLiteral("Connection to SMTP server failed");
-        QTest::newRow("STARTTLS") << SmtpTestServerTls::StartTls << false << false << password << true << recipient << "";
-        QTest::newRow("SMTPS") << SmtpTestServerTls::Implicit << true << false << password << true << recipient << "";
-        QTest::newRow("SMTPS asked, server without it") << SmtpTestServerTls::StartTls << true << false << password << true << recipient << connectionFailed;
+        QTest::newRow("STARTTLS") << SmtpTestServerTls::StartTls << false << false << password << true << recipient << "" << true;
+        QTest::newRow("SMTPS") << SmtpTestServerTls::Implicit << true << false << password << true << recipient << "" << true;
+        QTest::newRow("certificate of no trusted authority") << SmtpTestServerTls::StartTls << false << false << password
+                                                             << true << recipient << connectionFailed << false;
+        QTest::newRow("SMTPS asked, server without it") << SmtpTestServerTls::StartTls << true << false << password << true << recipient << connectionFailed << true;
         QTest::newRow("wrong password") << SmtpTestServerTls::StartTls << false << false << "wrong" << true << recipient
-                                        << "Authentication to SMTP server failed";
-        QTest::newRow("unreachable, after 15 seconds") << SmtpTestServerTls::StartTls << false << false << password << false << recipient << connectionFailed;
+                                        << "Authentication to SMTP server failed" << true;
         // The mail client keeps trying to reach it: the handler gives up.
+        QTest::newRow("unreachable, after 15 seconds") << SmtpTestServerTls::StartTls << false << false << password << false << recipient << connectionFailed << true;
         // The stored flag does not send the password in clear.
-        QTest::newRow("no TLS, unencrypted allowed") << SmtpTestServerTls::None << false << true << password << true << recipient << connectionFailed;
+        QTest::newRow("no TLS, unencrypted allowed") << SmtpTestServerTls::None << false << true << password << true << recipient << connectionFailed << true;
         QTest::newRow("CR LF in the recipient") << SmtpTestServerTls::StartTls << false << false << password << true
-                                                << "a@example.test>\r\nRCPT TO:<b@example.test" << "SmtpClient::send failed";
+                                                << "a@example.test>\r\nRCPT TO:<b@example.test" << "SmtpClient::send failed" << true;
     }
 
     void testMail()
@@ -83,8 +86,10 @@ private slots:
         QFETCH(bool, isServerRunning);
         QFETCH(QString, recipient);
         QFETCH(QString, errorText);
+        QFETCH(bool, isCertificateTrusted);
         SmtpTestServerOptions serverOptions;
         serverOptions.tls = tls;
+        serverOptions.isCertificateTrusted = isCertificateTrusted;
         serverOptions.authRequiresTls = tls != SmtpTestServerTls::None;
         SmtpTestServer smtp(serverOptions);
         quint16 port = 0;
