@@ -2,6 +2,7 @@
 
 #include "AdminUserIdsCache.h"
 #include "CallManager.h"
+#include "CameraVideoReceivers.h"
 #include "CanUsersChangePasswordChangeWatcher.h"
 #include "CorvanServerHealthProbe.h"
 #include "DirectoryServerSynchronizer.h"
@@ -47,6 +48,7 @@ CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine,
     m_intercomSummaryManager = new IntercomSummaryManager(this, this);
     m_callManager = new CallManager(this);
     m_remoteControlGrantRegistry = new RemoteControlGrantRegistry(this);
+    m_cameraVideoReceivers = new CameraVideoReceivers(this);
     m_pushNotificationSender = PushNotificationSender::create(m_engine, this);
     m_healthProbe = new CorvanServerHealthProbe(m_engine, m_settings.attachmentsDirPath(), this);
     m_sslCertificateManager = new SslCertificateManager(m_settings.sslCertificate(), m_engine, this);

@@ -8,6 +8,7 @@
 
 class AdminUserIdsCache;
 class CallManager;
+class CameraVideoReceivers;
 class CorvanServerHealthProbe;
 class Engine;
 class IntercomSummaryManager;
@@ -53,6 +54,8 @@ public:
     CallManager *callManager() const { return m_callManager; }
     // The sessions' remote-control keepers that hold grants.
     RemoteControlGrantRegistry *remoteControlGrantRegistry() const { return m_remoteControlGrantRegistry; }
+    // The receivers of each session's camera frames.
+    CameraVideoReceivers *cameraVideoReceivers() const { return m_cameraVideoReceivers; }
     // Null while the program has no push services.
     PushNotificationSender *pushNotificationSender() const { return m_pushNotificationSender; }
     CorvanServerHealthProbe *healthProbe() const { return m_healthProbe; }
@@ -99,6 +102,7 @@ private:
     IntercomSummaryManager *m_intercomSummaryManager = nullptr;
     CallManager *m_callManager = nullptr;
     RemoteControlGrantRegistry *m_remoteControlGrantRegistry = nullptr;
+    CameraVideoReceivers *m_cameraVideoReceivers = nullptr;
     PushNotificationSender *m_pushNotificationSender = nullptr;
     CorvanServerHealthProbe *m_healthProbe = nullptr;
     SslCertificateManager *m_sslCertificateManager = nullptr;

@@ -114,13 +114,13 @@ private slots:
         QCOMPARE(childClassNames(server),
                  (QStringList{"TcpConnectionPool", "AdminUserIdsCache", "UserSessionPool", "PresenceStatusManager",
                               "IntercomSummaryManager", "CallManager", "RemoteControlGrantRegistry",
-                              "push_notification_sender_impl::PushNotificationSenderImpl", "QObject",
+                              "CameraVideoReceivers", "push_notification_sender_impl::PushNotificationSenderImpl", "QObject",
                               "SslCertificateManager",
                               "UserSessionInfoWatcher", "UserSessionPreserver", "EngineEventHandler",
                               "UsersIntercomPermissionsChangeWatcher", "CanUsersChangePasswordChangeWatcher",
                               "DirectoryServerSynchronizer"}));
         // The health probe has no meta-object of its own.
-        QCOMPARE(server.children().at(8), static_cast<QObject *>(server.healthProbe()));
+        QCOMPARE(server.children().at(9), static_cast<QObject *>(server.healthProbe()));
         QCOMPARE(server.tcpListener(), nullptr);
         QVERIFY(server.listenAddress().m_isNull);
         QVERIFY(server.restartTcpUdpListeners());
