@@ -25,6 +25,15 @@ public:
     }
     static RecordingPushNotificationSender *last() { return s_last; }
 
+    // Installed while it lives: a member that comes before the server.
+    struct Installation
+    {
+        Installation() { install(); }
+        ~Installation() { uninstall(); }
+        Installation(const Installation &) = delete;
+        Installation &operator=(const Installation &) = delete;
+    };
+
     void sendTextMessage(const TextMessage &textMessage, const PushNotificationTarget &target) override
     {
         record(QStringLiteral("text %1").arg(textMessage.textMessageId()), target);

@@ -47,11 +47,7 @@ QString callManagerStateName(const Call *call)
 // session has a client of its own.
 struct CallManagerScene
 {
-    struct Installation
-    {
-        Installation() { RecordingPushNotificationSender::install(); }
-        ~Installation() { RecordingPushNotificationSender::uninstall(); }
-    } installation;
+    RecordingPushNotificationSender::Installation installation;
     ServerFixture f;
     std::map<QString, UserSession *> sessions;
     std::map<QString, ServerFixture::Client> clients;

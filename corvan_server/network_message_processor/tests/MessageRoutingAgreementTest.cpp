@@ -1,3 +1,4 @@
+#include "InlineRelays.h"
 #include "PermissionChecker.h"
 #include "RequestHandlerFactories.h"
 
@@ -18,12 +19,7 @@ const QList<int> RoutingUnhandledTypes = {248, 251, 254};
 
 // Types a logged-in client may send whose handler, or inline relay, is not
 // written yet. A type leaves this list when its handler joins the table.
-const QList<int> RoutingAwaitingTypes = {
-    // Relayed inline.
-    46, 51, 135, 166, 171,
-    // Handlers.
-    147, 163, 216, 218,
-    261, 272, 311, 378};
+const QList<int> RoutingAwaitingTypes = {};
 
 } // namespace
 
@@ -45,16 +41,19 @@ private slots:
             const QString name = QStringLiteral("%1 %2").arg(value).arg(type.name());
             const bool canGrant = PermissionChecker::canGrant(type);
             const HandlerAvailability handler = network_message_processor_impl::handlerAvailability(type);
+            const bool isRelayed = network_message_processor_impl::isRelayedInline(type);
             const bool isUnhandled = RoutingUnhandledTypes.contains(value);
             const bool isAwaiting = RoutingAwaitingTypes.contains(value);
 
-            if (canGrant && handler == HandlerAvailability::None && !isUnhandled && !isAwaiting)
+            if (canGrant && handler == HandlerAvailability::None && !isRelayed && !isUnhandled && !isAwaiting)
                 faults.append(name + QStringLiteral(": granted, but nobody serves it"));
             if (handler == HandlerAvailability::AfterLogin && !canGrant)
                 faults.append(name + QStringLiteral(": its handler is never reached, no rule grants it"));
             if (handler == HandlerAvailability::BeforeLogin && !RoutingBeforeLoginTypes.contains(value))
                 faults.append(name + QStringLiteral(": served before login"));
-            if (handler != HandlerAvailability::None && (isUnhandled || isAwaiting))
+            if (isRelayed && (handler != HandlerAvailability::None || !canGrant))
+                faults.append(name + QStringLiteral(": relayed, but also handled or never granted"));
+            if ((handler != HandlerAvailability::None || isRelayed) && (isUnhandled || isAwaiting))
                 faults.append(name + QStringLiteral(": served, but listed as unserved"));
             if ((isUnhandled || isAwaiting) && !canGrant)
                 faults.append(name + QStringLiteral(": listed as unserved, but never granted"));

@@ -15,7 +15,7 @@
 #include "client_server_protocol/TcpPingResponse.h"
 #include "client_server_protocol/TextMessageDeletedEvent.h"
 #include "client_server_protocol/UdpPingRequest.h"
-#include "client_server_protocol/UserIntercomSummariesRequest.h"
+#include "client_server_protocol/SendInviteRequest.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -30,6 +30,16 @@ struct ProcessorMessagePointer : std::shared_ptr<const NetworkMessage>
 Q_DECLARE_METATYPE(ProcessorMessagePointer)
 
 namespace {
+
+// An invitation to room 8 for user 4, as a client writes it.
+ArgList processorInviteArgs()
+{
+    ArgList args;
+    args.appendInt32(19);
+    args.appendInt64(8);
+    args.appendInt64(4);
+    return args;
+}
 
 // The debug text of a message as the server decodes it from the wire.
 QString receivedText(const NetworkMessage &message)
@@ -113,9 +123,10 @@ private slots:
             << response
             << QStringLiteral("ServerErrorEvent Permission denied: PermissionManager: Unexpected NetworkMessage: ")
                    + receivedText(*response) + QLatin1Char('.');
-        // Any type granted without a handler yet.
-        QTest::newRow("granted, no handler") << ProcessorMessagePointer(new UserIntercomSummariesRequest(19))
-                                             << QStringLiteral("ServerErrorEvent Unhandled case: 147");
+        // A type granted that nobody serves: an invitation.
+        QTest::newRow("granted, no handler")
+            << ProcessorMessagePointer(new SendInviteRequest(SendInviteRequest::fromArgs(processorInviteArgs())))
+            << QStringLiteral("ServerErrorEvent Unhandled case: 248");
     }
 
     void loggedInClient()

@@ -7,6 +7,12 @@
 #include "AttachmentDao.h"
 
 #include "client_server_protocol/AppendAttachmentChunkRequest.h"
+#include "client_server_protocol/AttachmentChecksumCalculationProgressBroadcast.h"
+#include "client_server_protocol/NotifyScreenSharingFinishedCommand.h"
+#include "client_server_protocol/SendNudgeRequest.h"
+#include "client_server_protocol/SendScreenVideoFrameRequest.h"
+#include "client_server_protocol/StartCallRequest.h"
+#include "client_server_protocol/TypingStateBroadcast.h"
 #include "client_server_protocol/AttachmentChunkRequest.h"
 #include "client_server_protocol/AttachmentFileInfoRequest.h"
 #include "client_server_protocol/AttachmentIdToLastModifiedRequest.h"
@@ -224,6 +230,15 @@ MessagePointer update(qint64 textMessageId, TextMessageType type)
 {
     return std::make_shared<UpdateTextMessageRequest>(1, textMessageId, type, TextMarkupType::TextPlain,
                                                       QStringLiteral("edited"), QByteArray());
+}
+
+// A broadcast or command as a client writes it: these arguments alone.
+template<typename Message, typename... Values>
+MessagePointer broadcast(const Values &...values)
+{
+    ArgList args;
+    (processor_test_requests::appendArg(args, values), ...);
+    return processor_test_requests::clientRequest<Message>(args);
 }
 
 template<typename Message, typename... Args>
@@ -527,6 +542,26 @@ private slots:
         denied("attachment to one's last message, never written", createAttachment(QuietRoom, -1), Member,
                textMessageNotFound(-1));
 
+        // Relayed to a room or acted on there: the rights of the room and
+        // the attachment, also where a broadcast was once let through.
+        granted("hashing progress of own attachment",
+                broadcast<AttachmentChecksumCalculationProgressBroadcast>(OwnAttachment, qint64(5)), Author);
+        denied("hashing progress of another's attachment",
+               broadcast<AttachmentChecksumCalculationProgressBroadcast>(OthersAttachment, qint64(5)), Author,
+               NotOwnMessage);
+        granted("screen sharing ended in a member's room", make<NotifyScreenSharingFinishedCommand>(MemberRoom), Member);
+        denied("screen sharing ended in another room", make<NotifyScreenSharingFinishedCommand>(MemberRoom), Admin,
+               notMember(Admin, MemberRoom));
+        granted("typing in a member's room", broadcast<TypingStateBroadcast>(qint64(Author), MemberRoom, true), Author);
+        denied("typing in another room", broadcast<TypingStateBroadcast>(qint64(Admin), MemberRoom, true), Admin);
+        granted("call in a member's room", sent<StartCallRequest>(QByteArray("c"), MemberRoom, qint64(Member)), Author);
+        denied("call in another room", sent<StartCallRequest>(QByteArray("c"), MemberRoom, qint64(Member)), Admin);
+        granted("nudge in a member's room", sent<SendNudgeRequest>(MemberRoom, QList<qint64>{Member}), Author);
+        denied("nudge in another room", sent<SendNudgeRequest>(MemberRoom, QList<qint64>{Member}), Admin);
+        granted("screen frame in a member's room", sent<SendScreenVideoFrameRequest>(MemberRoom, QByteArray("f")),
+                Author);
+        denied("screen frame in another room", sent<SendScreenVideoFrameRequest>(MemberRoom, QByteArray("f")), Admin);
+
         denied("ping over the wrong protocol", make<UdpPingRequest>(), Admin, QStringLiteral("Unsupported Protocol"));
         const auto loginResponse = make<LoginResponse>(5, LoginResponseStatus::Success, QByteArray(32, 'k'),
                                                        qint64(Author), false);
@@ -563,8 +598,8 @@ private slots:
         QTest::addColumn<QList<int>>("types");
         QTest::addColumn<bool>("isAdministratorOnly");
 
-        QTest::newRow("unconditional") << QList<int>{9,   14,  17,  19,  46,  51,  55,  61,
-                                                     92,  96,  99,  120, 135, 147, 149, 151, 159, 163, 166,
+        QTest::newRow("unconditional") << QList<int>{9,   14,  17,  19,  51,  55,  61,
+                                                     92,  96,  99,  120, 147, 149, 151, 159, 163, 166,
                                                      171, 208, 212, 216, 218, 223, 232, 234, 236, 248, 251, 254,
                                                      261, 268, 270, 272, 288, 293, 306, 311, 378, 385, 387}
                                        << false;

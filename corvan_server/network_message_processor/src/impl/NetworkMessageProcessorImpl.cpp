@@ -1,5 +1,6 @@
 #include "NetworkMessageProcessorImpl.h"
 
+#include "InlineRelays.h"
 #include "PermissionChecker.h"
 #include "RequestHandlerFactories.h"
 
@@ -85,7 +86,8 @@ void NetworkMessageProcessorImpl::dispatch(const NetworkMessage &message, TcpCon
             return;
         }
     }
-    // Next: the broadcasts and commands relayed inline.
+    if (relayInline(message, m_server, session, connection))
+        return;
     connection->sendToClient(ServerErrorEvent(QStringLiteral("Unhandled case: %1").arg(message.type().toInt())));
 }
 

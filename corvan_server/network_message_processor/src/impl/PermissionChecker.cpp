@@ -5,6 +5,8 @@
 #include "AddUserToPublicRoomPermissionWatcher.h"
 #include "AddUserToPublicRoomsPermissionWatcher.h"
 #include "AdminActionPermissionWatcher.h"
+#include "CanCallPermissionWatcher.h"
+#include "CanSendNudgePermissionWatcher.h"
 #include "CanRenewWebApiAccessTokenPermissionWatcher.h"
 #include "ClonePublicRoomPermissionWatcher.h"
 #include "CreateAttachmentForExistingTextMessagePermissionWatcher.h"
@@ -29,6 +31,7 @@
 #include "SetUserAdminRolePermissionWatcher.h"
 #include "SetUserPasswordPermissionWatcher.h"
 #include "SetUserStatusPermissionWatcher.h"
+#include "ShareScreenPermissionWatcher.h"
 #include "TextMessageEngine.h"
 #include "UpdateTextMessagePermissionWatcher.h"
 #include "UpdateUserProfilePermissionWatcher.h"
@@ -36,6 +39,7 @@
 #include "UserEngine.h"
 
 #include "client_server_protocol/AppendAttachmentChunkRequest.h"
+#include "client_server_protocol/AttachmentChecksumCalculationProgressBroadcast.h"
 #include "client_server_protocol/AttachmentChunkRequest.h"
 #include "client_server_protocol/AttachmentFileInfoRequest.h"
 #include "client_server_protocol/AttachmentIdToLastModifiedRequest.h"
@@ -56,6 +60,7 @@
 #include "client_server_protocol/DeleteTextMessageRequest.h"
 #include "client_server_protocol/LatestTextMessagesInRoomRequest.h"
 #include "client_server_protocol/MoveAttachmentToAnotherTextMessageRequest.h"
+#include "client_server_protocol/NotifyScreenSharingFinishedCommand.h"
 #include "client_server_protocol/RemoveUserFromPublicRoomRequest.h"
 #include "client_server_protocol/RenameAttachmentRequest.h"
 #include "client_server_protocol/RenamePublicRoomRequest.h"
@@ -75,6 +80,8 @@
 #include "client_server_protocol/UpdateAttachmentStateRequest.h"
 #include "client_server_protocol/RenewWebApiAccessTokenRequest.h"
 #include "client_server_protocol/SearchUserRequest.h"
+#include "client_server_protocol/SendNudgeRequest.h"
+#include "client_server_protocol/SendScreenVideoFrameRequest.h"
 #include "client_server_protocol/SetIssueAssigneesRequest.h"
 #include "client_server_protocol/SetIssueStatusRequest.h"
 #include "client_server_protocol/SetIssueTypeRequest.h"
@@ -87,6 +94,8 @@
 #include "client_server_protocol/SetUserPictureRequest.h"
 #include "client_server_protocol/SetUserProfileFieldsRequest.h"
 #include "client_server_protocol/SetUserStatusRequest.h"
+#include "client_server_protocol/StartCallRequest.h"
+#include "client_server_protocol/TypingStateBroadcast.h"
 #include "client_server_protocol/UpdateTextMessageRequest.h"
 #include "client_server_protocol/UserSessionInfosRequest.h"
 
@@ -147,7 +156,6 @@ constexpr NetworkMessageType::Value UnconditionalTypes[] = {
     T::PresenceStatusesRequest,
     T::UserPicturesChecksumRequest,
     T::UserPictureRequest,
-    T::AttachmentChecksumCalculationProgressBroadcast,
     T::CameraSnapshotBroadcast,
     T::TextMessageSummaryChecksumsRequest,
     T::AttachmentSummaryChecksumsRequest,
@@ -155,7 +163,6 @@ constexpr NetworkMessageType::Value UnconditionalTypes[] = {
     T::RoomsByRoomIdsRequest,
     T::UsersByUserIdsRequest,
     T::TextMessagesRequest,
-    T::NotifyScreenSharingFinishedCommand,
     T::UserIntercomSummariesRequest,
     T::PingScoresRequest,
     T::PingTimesRequest,
@@ -273,6 +280,12 @@ const TypeRule WatcherRules[] = {
      watch<UpdateAttachmentStateRequest>([](auto &m, qint64 requester, Engine *engine) {
          return UploadAttachmentPermissionWatcher(m.attachmentId(), requester, engine, nullptr);
      })},
+    // Tells the room how far a file of the attachment is hashed: granted to
+    // those who may upload it.
+    {T::AttachmentChecksumCalculationProgressBroadcast,
+     watch<AttachmentChecksumCalculationProgressBroadcast>([](auto &m, qint64 requester, Engine *engine) {
+         return UploadAttachmentPermissionWatcher(m.attachmentId(), requester, engine, nullptr);
+     })},
     {T::SetAttachmentFileChecksumRequest,
      watch<SetAttachmentFileChecksumRequest>([](auto &m, qint64 requester, Engine *engine) {
          return UploadAttachmentPermissionWatcher(m.attachmentId(), requester, engine, nullptr);
@@ -332,6 +345,25 @@ const TypeRule WatcherRules[] = {
     {T::TextMessageIdToLastModifiedRequest,
      watch<TextMessageIdToLastModifiedRequest>([](auto &m, qint64 requester, Engine *engine) {
          return ReadRoomContentPermissionWatcher(m.roomId(), requester, engine, nullptr);
+     })},
+
+    // Tells the room's members: granted to those who read the room.
+    {T::NotifyScreenSharingFinishedCommand,
+     watch<NotifyScreenSharingFinishedCommand>([](auto &m, qint64 requester, Engine *engine) {
+         return ReadRoomContentPermissionWatcher(m.roomId(), requester, engine, nullptr);
+     })},
+    // Typing is a message about to be written in the main thread.
+    {T::TypingStateBroadcast, watch<TypingStateBroadcast>([](auto &m, qint64 requester, Engine *engine) {
+         return CreateTextMessagePermissionWatcher(m.roomId(), false, requester, engine, nullptr);
+     })},
+    {T::StartCallRequest, watch<StartCallRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return CanCallPermissionWatcher(m.roomId(), requester, engine, nullptr);
+     })},
+    {T::SendNudgeRequest, watch<SendNudgeRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return CanSendNudgePermissionWatcher(m.roomId(), requester, engine, nullptr);
+     })},
+    {T::SendScreenVideoFrameRequest, watch<SendScreenVideoFrameRequest>([](auto &m, qint64 requester, Engine *engine) {
+         return ShareScreenPermissionWatcher(m.roomId(), requester, engine, nullptr);
      })},
 
     {T::CreatePublicRoomRequest, watch<CreatePublicRoomRequest>([](auto &, qint64 requester, Engine *engine) {

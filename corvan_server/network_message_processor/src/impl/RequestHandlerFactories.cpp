@@ -18,12 +18,23 @@
 #include "attachment/SetAttachmentFileChecksumRequestHandler.h"
 #include "attachment/SetAttachmentThumbnailRequestHandler.h"
 #include "attachment/UpdateAttachmentStateRequestHandler.h"
+#include "call/AcceptCallRequestHandler.h"
+#include "call/EndCallRequestHandler.h"
+#include "call/StartCallRequestHandler.h"
 #include "chart/UsersToRoomsChartRequestHandler.h"
 #include "connection/HandshakeRequestHandler.h"
 #include "connection/InitConnectionRequestHandler.h"
 #include "connection/TcpPingRequestHandler.h"
+#include "intercom/SendNudgeRequestHandler.h"
+#include "intercom/SetUserIntercomSummaryRequestHandler.h"
+#include "intercom/UserIntercomSummariesRequestHandler.h"
 #include "login/LoginRequestHandler.h"
 #include "mail/SendTestEmailRequestHandler.h"
+#include "media/KeyFrameForScreenSharingRequiredRequestHandler.h"
+#include "media/SendScreenVideoFrameRequestHandler.h"
+#include "media/SetRemoteControlEnabledRequestHandler.h"
+#include "media/TransmitSvcVideoFrameRequestHandler.h"
+#include "media/TransmitVideoFrameRequestHandler.h"
 #include "permissions/BasicGlobalPermissionsRequestHandler.h"
 #include "permissions/BasicPrivateRoomPermissionsRequestHandler.h"
 #include "permissions/BasicPublicRoomPermissionsRequestHandler.h"
@@ -279,6 +290,20 @@ const QList<HandlerRow> &handlerRows()
         row<SetDirectoryServerOptionsRequestHandler>(AfterLogin),
         row<TestPushNotificationRequestHandler>(AfterLogin),
         row<SendTestEmailRequestHandler>(AfterLogin),
+
+        row<StartCallRequestHandler>(AfterLogin),
+        row<AcceptCallRequestHandler>(AfterLogin),
+        row<EndCallRequestHandler>(AfterLogin),
+
+        row<SetUserIntercomSummaryRequestHandler>(AfterLogin),
+        row<UserIntercomSummariesRequestHandler>(AfterLogin),
+        row<SendNudgeRequestHandler>(AfterLogin),
+
+        row<TransmitSvcVideoFrameRequestHandler>(AfterLogin),
+        row<TransmitVideoFrameRequestHandler>(AfterLogin),
+        row<SendScreenVideoFrameRequestHandler>(AfterLogin),
+        row<KeyFrameForScreenSharingRequiredRequestHandler>(AfterLogin),
+        row<SetRemoteControlEnabledRequestHandler>(AfterLogin),
     };
     return rows;
 }

@@ -1,0 +1,41 @@
+#include "SendNudgeRequestHandler.h"
+
+#include "CorvanServer.h"
+#include "Engine.h"
+#include "PushNotificationSender.h"
+#include "TcpConnectionFinder.h"
+#include "UserSession.h"
+#include "UserSessionPool.h"
+#include "UserToRoomRelationEngine.h"
+#include "client_server_protocol/NudgeEvent.h"
+
+using namespace client_server_protocol;
+
+namespace network_message_processor_impl {
+
+Response *SendNudgeRequestHandler::handle()
+{
+    const qint64 roomId = m_request.roomId();
+    const FlatSet<qint64> members = server()->engine()->userToRoomRelationEngine()->userIdsByRoomId(roomId);
+    const TcpConnectionFinder finder(server());
+    for (qint64 nudgedUserId : m_request.userIds().list()) {
+        if (members.contains(nudgedUserId))
+            finder.connectionsOfUser(nudgedUserId).sendToClient(NudgeEvent(roomId, userId()));
+    }
+    sendNudgePushNotifications(server(), roomId, userId(), m_request.userIds());
+    return new SendNudgeResponse(m_request.requestId(), ResponseError());
+}
+
+void SendNudgeRequestHandler::sendNudgePushNotifications(CorvanServer *server, qint64 roomId, qint64 senderUserId,
+                                                         const FlatSet<qint64> &userIds)
+{
+    PushNotificationSender *pushes = server->pushNotificationSender();
+    if (!pushes)
+        return;
+    for (const UserSession *session : server->userSessionPool()->userSessionsByRoomIds({roomId})) {
+        if (!session->clientDeviceToken().isEmpty() && userIds.contains(session->userId()))
+            pushes->sendNudge(senderUserId, roomId, session->pushNotificationTarget());
+    }
+}
+
+} // namespace network_message_processor_impl

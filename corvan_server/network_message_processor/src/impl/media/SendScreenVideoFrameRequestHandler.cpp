@@ -1,0 +1,24 @@
+#include "SendScreenVideoFrameRequestHandler.h"
+
+#include "TcpConnectionFinder.h"
+#include "UserSession.h"
+#include "client_server_protocol/ScreenVideoFrameEvent.h"
+
+using namespace client_server_protocol;
+
+namespace network_message_processor_impl {
+
+Response *SendScreenVideoFrameRequestHandler::handle()
+{
+    if (UserSession *session = userSession()) {
+        TcpConnectionList connections = TcpConnectionFinder(server()).connectionsOfRoomUsers(m_request.roomId());
+        if (!session->userSessionDiagnosticSettings().isScreenSharingEchoEnabled())
+            connections.removeAllByUserSessionId(session->userSessionId());
+        // The event holds the request's own bytes.
+        connections.sendToClient(
+            ScreenVideoFrameEvent(m_request.roomId(), session->userId(), m_request.screenVideoFrameData()));
+    }
+    return new SendScreenVideoFrameResponse(m_request.requestId(), ResponseError());
+}
+
+} // namespace network_message_processor_impl

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "client_server_protocol/TypingStateBroadcast.h"
+
+class CorvanServer;
+class TcpConnection;
+class UserSession;
+
+namespace network_message_processor_impl {
+
+// Tells the room's members, but the sending session, that its user types;
+// the broadcast names the sender whatever the client wrote.
+class TypingStateBroadcastHandler
+{
+public:
+    static void handle(const client_server_protocol::TypingStateBroadcast &message, CorvanServer *server, UserSession *session,
+                       TcpConnection *connection);
+};
+
+} // namespace network_message_processor_impl

@@ -1,0 +1,121 @@
+#include "MediaTestScene.h"
+
+#include "RecordingPushNotificationSender.h"
+
+#include "client_server_protocol/NudgeEvent.h"
+#include "client_server_protocol/SendNudgeRequest.h"
+#include "client_server_protocol/UserIntercomSummariesRequest.h"
+#include "client_server_protocol/UserIntercomSummariesResponse.h"
+
+#include <QTest>
+
+using namespace client_server_protocol;
+using processor_test_requests::clientRequestOf;
+
+namespace {
+
+constexpr qint64 IntercomSilentRoom = 3;
+
+// The merged summaries of an answer, one line per user.
+QStringList intercomSummaryLines(const UserIntercomSummariesResponse &answer)
+{
+    QStringList lines;
+    for (const UserIntercomSummary &summary : answer.userIntercomSummaries())
+        lines.append(MediaTestScene::describe(summary));
+    return lines;
+}
+
+} // namespace
+
+// Choosing the intercom's rooms, reading the room partners' choices and
+// nudging members of a room, over real connections.
+class IntercomAndNudgeRequestsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Rooms without the matching right leave the summary silently; the
+    // merged summary goes to the users sharing a room, once per change.
+    void summaryIsRestrictedAndAnnounced()
+    {
+        MediaTestScene scene;
+        scene.areIntercomSummariesShown = true;
+        scene.server.data.addRoom(IntercomSilentRoom, RoomType::Public,
+                                  permissions_text::room(QStringLiteral("canIntercomListen=D canIntercomStreamVideo=D")));
+        scene.server.data.addMember(MediaTestScene::Sender, IntercomSilentRoom);
+        const QStringList names{"S", "R", "O"};
+        QVERIFY(scene.logIn(names));
+        scene.received(names);
+
+        QVERIFY(scene.setIntercom("S", {1, 3}, {1}, {2}, {1, 3}));
+        QCOMPARE(scene.session("S")->userIntercomSummary().roomIdsToReceiveAudioFrom().list(), QList<qint64>{1});
+        const QString merged = QStringLiteral("intercom 10: listen {1} talk {1} watch {2} stream {1}");
+        QCOMPARE(scene.received(names), QStringList{"R: " + merged});
+
+        QVERIFY(scene.setIntercom("S", {1, 3}, {1}, {2}, {1, 3}));
+        QCOMPARE(scene.received(names), QStringList());
+    }
+
+    // Each user's sessions merged set by set; every user sharing a room is
+    // listed, one without sessions empty; a user without rooms gets nobody.
+    void summariesAreMerged()
+    {
+        MediaTestScene scene;
+        QVERIFY(scene.logIn({"S", "S2", "R", "O"}));
+        QVERIFY(scene.setIntercom("S", {1}, {}, {}, {}));
+        QVERIFY(scene.setIntercom("S2", {2}, {1}, {}, {}));
+        QVERIFY(scene.setIntercom("R", {}, {}, {1}, {}));
+
+        const auto answer = scene.answer<UserIntercomSummariesResponse>("R", UserIntercomSummariesRequest(7));
+        QVERIFY(answer);
+        QCOMPARE(intercomSummaryLines(*answer),
+                 (QStringList{"10: listen {1,2} talk {1} watch {} stream {}", "11: listen {} talk {} watch {1} stream {}",
+                              "12: listen {} talk {} watch {} stream {}"}));
+        const auto alone = scene.answer<UserIntercomSummariesResponse>("O", UserIntercomSummariesRequest(8));
+        QVERIFY(alone);
+        QCOMPARE(intercomSummaryLines(*alone), QStringList());
+    }
+
+    // Listed members' connected sessions get the event once, whoever is
+    // listed twice; outsiders nothing; devices with a token a push.
+    void nudges_data()
+    {
+        QTest::addColumn<QList<qint64>>("userIds");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QStringList>("pushes");
+
+        const QString nudge = QStringLiteral("NudgeEvent[m_roomId=1, m_senderUserId=10]");
+        QTest::newRow("a member listed twice") << QList<qint64>{11, 11} << QStringList{"R: " + nudge, "R2: " + nudge}
+                                               << QStringList{"nudge 10 in 1 to 11"};
+        QTest::newRow("an outsider") << QList<qint64>{13} << QStringList() << QStringList();
+        QTest::newRow("the sender himself") << QList<qint64>{10, 12} << QStringList{"S: " + nudge, "W: " + nudge}
+                                            << QStringList();
+    }
+
+    void nudges()
+    {
+        QFETCH(QList<qint64>, userIds);
+        QFETCH(QStringList, events);
+        QFETCH(QStringList, pushes);
+
+        const RecordingPushNotificationSender::Installation installation;
+        {
+            MediaTestScene scene;
+            const QStringList names{"S", "R", "R2", "W", "O"};
+            QVERIFY(scene.logIn(names));
+            // A phone of user 11 without a connection.
+            scene.server.sessions()->createUserSession(MediaTestScene::Receiver, UserSession::generateUserSessionId(),
+                                                       ClientType::Android, QStringLiteral("device"), QString(),
+                                                       QByteArray(), true);
+            const auto answer = scene.answer<SendNudgeResponse>(
+                "S", *clientRequestOf<SendNudgeRequest>(7, MediaTestScene::SharedRoom, userIds));
+            QVERIFY(answer);
+            QCOMPARE(answer->error(), ResponseError());
+            QCOMPARE(scene.received(names), events);
+            QCOMPARE(RecordingPushNotificationSender::last()->pushes, pushes);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(IntercomAndNudgeRequestsTest)
+#include "IntercomAndNudgeRequestsTest.moc"
