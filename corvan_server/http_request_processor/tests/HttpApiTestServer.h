@@ -47,10 +47,12 @@ struct HttpApiTestServer
                                              QStringLiteral("/nonexistent"), 60, 120),
                         data.engine, nullptr};
     NetworkMessageProcessor *processor = new NetworkMessageProcessor(&server, &server);
-    HttpRequestProcessor *httpProcessor = HttpRequestProcessor::create(&server, processor, QString(), &server);
+    HttpRequestProcessor *httpProcessor;
     QTemporaryDir curlDir;
 
-    HttpApiTestServer()
+    // An empty webRootDir serves the compiled-in web client.
+    explicit HttpApiTestServer(const QString &webRootDir = QString())
+        : httpProcessor(HttpRequestProcessor::create(&server, processor, webRootDir, &server))
     {
         QObject::connect(&server, &CorvanServer::httpRequest, httpProcessor,
                          &HttpRequestProcessor::handleHttpConnection);

@@ -132,7 +132,7 @@ private slots:
                                                     << QByteArray() << true;
         QTest::newRow("options, any path") << QStringList{"-X", "OPTIONS", "https:/nowhere"} << 200 << QByteArray()
                                            << true;
-        QTest::newRow("outside the API") << QStringList{"https:/app.js"} << 404 << QByteArray() << true;
+        QTest::newRow("outside the API and the web client") << QStringList{"https:/logo.png"} << 404 << QByteArray() << true;
         QTest::newRow("API in another case") << QStringList{"https:/API/v1/status"} << 404 << QByteArray() << true;
     }
 

@@ -1,6 +1,7 @@
 #include "HttpRequestProcessorImpl.h"
 
 #include "CorvanServer.h"
+#include "FileUtil.h"
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
 #include "HttpResponse.h"
@@ -10,8 +11,11 @@
 #include "NetworkMessageProcessor.h"
 #include "SocketTypeDetector.h"
 #include "UserAuthenticator.h"
+#include "WebClientPath.h"
+#include "WebClientSources.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QSslSocket>
 
 namespace http_request_processor_impl {
@@ -25,6 +29,7 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(CorvanServer *server,
     , m_httpServer(new HttpServer(this))
     , m_userAuthenticator(new UserAuthenticator(server, this))
     , m_socketTypeDetector(new SocketTypeDetector(QLatin1String(EventPath), this))
+    , m_webClientSources(new WebClientSources(this))
 {
     connect(m_httpServer, &HttpServer::httpRequest, this, &HttpRequestProcessorImpl::onHttpRequest);
     connect(m_socketTypeDetector, &SocketTypeDetector::newTcpSocketConnection, m_httpServer,
@@ -77,8 +82,8 @@ void HttpRequestProcessorImpl::onHttpRequest(HttpRequestContext *context)
     }
     if (request->path().startsWith(QLatin1String("/api/v")))
         routeJsonRequest(context);
-    else
-        serveWebClient(context);
+    else if (!serveWebClient(context, m_webRootDir, m_webClientSources))
+        response->sendStatusCode(404);
 }
 
 void HttpRequestProcessorImpl::routeJsonRequest(HttpRequestContext *context)
@@ -107,10 +112,64 @@ void HttpRequestProcessorImpl::routeJsonRequest(HttpRequestContext *context)
     JsonResponse(QStringLiteral("Wrong request path")).writeTo(context->response());
 }
 
-void HttpRequestProcessorImpl::serveWebClient(HttpRequestContext *context)
+bool HttpRequestProcessorImpl::serveWebClient(HttpRequestContext *context, const QString &webRootDir,
+                                              WebClientSources *sources)
 {
-    // No web client is served yet: every path outside the API is unknown.
-    context->response()->sendStatusCode(404);
+    QString path = context->request()->path();
+    if (!WebClientPath::isWebClientPath(path))
+        return false;
+    if (path == QLatin1String("/"))
+        path = QStringLiteral("/index.html");
+    HttpResponse *response = context->response();
+    // Once here, so that neither source sees a path that leaves its root.
+    const QString normalizedPath = WebClientPath::normalized(path);
+    if (!webRootDir.isEmpty()) {
+        if (normalizedPath.isNull()) {
+            response->setStatusCode(404);
+            response->sendMessageBody(
+                htmlPage(QStringLiteral("Resource not found: ") + path.toHtmlEscaped()).toUtf8());
+        } else {
+            serveWebRootFile(normalizedPath, context, webRootDir);
+        }
+        return true;
+    }
+    const QByteArray data = normalizedPath.isNull() ? QByteArray() : sources->fileData(normalizedPath);
+    if (data.isEmpty()) {
+        response->setStatusCode(404);
+        response->sendMessageBody((QStringLiteral("Resource not found: ") + path).toUtf8());
+    } else {
+        response->sendMessageBody(data);
+    }
+    return true;
+}
+
+void HttpRequestProcessorImpl::serveWebRootFile(const QString &path, HttpRequestContext *context,
+                                                const QString &webRootDir)
+{
+    HttpResponse *response = context->response();
+    const QFileInfo file(webRootDir + QLatin1Char('/') + path);
+    const QString rootPath = QFileInfo(webRootDir).canonicalFilePath();
+    const QString root = rootPath.endsWith(QLatin1Char('/')) ? rootPath : rootPath + QLatin1Char('/');
+    // Links are followed, but only to files inside the web root; the pages
+    // name the path asked for, never where the file lies.
+    const QString resolved = file.canonicalFilePath();
+    if (!file.isFile() || rootPath.isEmpty() || !resolved.startsWith(root)) {
+        response->setStatusCode(404);
+        response->sendMessageBody(htmlPage(QStringLiteral("Resource not found: ") + path.toHtmlEscaped()).toUtf8());
+        return;
+    }
+    QByteArray bytes;
+    if (!FileUtil::readAll(resolved, &bytes)) {
+        response->setStatusCode(500);
+        response->sendMessageBody(htmlPage(QStringLiteral("Cannot read file: ") + path.toHtmlEscaped()).toUtf8());
+        return;
+    }
+    response->sendMessageBody(bytes);
+}
+
+QString HttpRequestProcessorImpl::htmlPage(const QString &text)
+{
+    return QStringLiteral("<html>\r\n<body>\r\n") + text + QStringLiteral("\r\n</body>\r\n</html>\r\n");
 }
 
 } // namespace http_request_processor_impl

@@ -9,6 +9,7 @@ namespace http_request_processor_impl {
 
 class SocketTypeDetector;
 class UserAuthenticator;
+class WebClientSources;
 
 // The front door of the web side: event WebSocket connections apart from
 // plain HTTP, then per request the host check, the redirect of
@@ -29,19 +30,27 @@ public:
 
     HttpServer *httpServer() const { return m_httpServer; }
 
+    // Answers a request for a file of the web client from the web root
+    // directory or, without one, from the compiled-in archive; false when
+    // the path names no such file and nothing was sent.
+    static bool serveWebClient(HttpRequestContext *context, const QString &webRootDir, WebClientSources *sources);
+    // path: normalised, beginning with "/".
+    static void serveWebRootFile(const QString &path, HttpRequestContext *context, const QString &webRootDir);
+    static QString htmlPage(const QString &text);
+
 private slots:
     void onHttpRequest(HttpRequestContext *context);
     void onWebSocketConnection(QTcpSocket *tcpSocket);
 
 private:
     void routeJsonRequest(HttpRequestContext *context);
-    void serveWebClient(HttpRequestContext *context);
 
     NetworkMessageProcessor *const m_networkMessageProcessor;
     const QString m_webRootDir;
     HttpServer *const m_httpServer;
     UserAuthenticator *const m_userAuthenticator;
     SocketTypeDetector *const m_socketTypeDetector;
+    WebClientSources *const m_webClientSources;
 };
 
 } // namespace http_request_processor_impl
