@@ -11,15 +11,18 @@
 #include "SslCertificateFactory.h"
 #include "TcpConnectionList.h"
 #include "client_server_protocol/HandshakeRequest.h"
+#include "client_server_protocol/SvcVideoFrameEventConfirmationCommand.h"
 #include "client_server_protocol/TcpPingRequest.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtEndian>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -78,6 +81,9 @@ public:
         }
     }
     void stopPings() { m_isPinging = false; }
+    // While on, every scalable frame event is confirmed, as the receiving
+    // clients of camera video do.
+    void setConfirming(bool isConfirming) { m_isConfirming = isConfirming; }
 
     // A ping from every client every 15 s, as real clients keep their
     // connections from timing out on the server; for servers that answer
@@ -126,13 +132,26 @@ private:
         buffer.append(socket->readAll());
         qint64 frames = 0;
         DataFrameReader reader(&buffer, DataFrame::DefaultMaxDataLength);
-        for (DataFrame frame = reader.next(); !frame.isNull(); frame = reader.next())
+        for (DataFrame frame = reader.next(); !frame.isNull(); frame = reader.next()) {
             ++frames;
+            if (m_isConfirming)
+                confirm(socket, frame.payload());
+        }
         *m_received += frames;
         if (m_isPinging) {
             for (qint64 i = 0; i < frames; ++i)
                 socket->write(m_ping);
         }
+    }
+
+    // A scalable frame event starts with its type, 165, and its id as the
+    // first Int64 item.
+    static void confirm(QSslSocket *socket, const QByteArray &payload)
+    {
+        if (payload.size() < 11 || payload.at(0) != char(NetworkMessageType::SvcVideoFrameEvent) || payload.at(1) != 0)
+            return;
+        const qint64 eventId = qFromLittleEndian<qint64>(payload.constData() + 3);
+        socket->write(frameOf(SvcVideoFrameEventConfirmationCommand(eventId, QDateTime::currentMSecsSinceEpoch())));
     }
 
     quint16 m_port;
@@ -142,6 +161,7 @@ private:
     std::atomic<int> *m_ready;
     std::atomic<int> *m_failed;
     bool m_isPinging = false;
+    bool m_isConfirming = false;
     QByteArray m_handshake;
     QByteArray m_ping;
     QList<QSslSocket *> m_sockets;
@@ -160,7 +180,9 @@ inline void say(const char *line)
 // every 15 s from then on), "pings" (answers with frames per
 // second), "mark" (answers "marked"; frames are counted from here on),
 // "count N" (answers "done" when N frames arrived since the mark, "lost"
-// when they stop coming short of it), "quit".
+// when they stop coming short of it), "confirm on" and "confirm off"
+// (answer "confirming" and "not confirming": scalable frame events are
+// confirmed from then on, or no longer), "quit".
 inline int runClients(quint16 port)
 {
     std::atomic<qint64> received = 0;
@@ -225,6 +247,12 @@ inline int runClients(quint16 port)
                 }
             }
             say(seen - mark >= wanted ? "done" : "lost");
+        } else if (command == "confirm on" || command == "confirm off") {
+            const bool isConfirming = command == "confirm on";
+            for (ClientGroup *group : groups)
+                QMetaObject::invokeMethod(group, [group, isConfirming] { group->setConfirming(isConfirming); },
+                                          Qt::BlockingQueuedConnection);
+            say(isConfirming ? "confirming" : "not confirming");
         } else if (command == "quit") {
             break;
         }
