@@ -1,13 +1,15 @@
 // links: client_server_protocol runtime_data_entities persistent_data_entities qtaux_core_base
 // Chunk transfer speed at the default chunk size of 1,024,000 bytes: an
 // upload chunk decoded from its payload by the message factory, and a
-// download chunk answer written to its payload (uncompressed: file bytes
-// rarely deflate), each next to one memcpy of the same bytes in the same
-// binary. A decode copies the chunk once, out of the payload; a write
-// copies it into the argument list and then into the payload.
+// download chunk answer written to its frame as the connection sends it
+// (uncompressed: file bytes rarely deflate), each next to one memcpy of the
+// same bytes in the same binary. A decode copies the chunk once, out of the
+// payload; a write copies it once, into the argument list, in front of
+// which the message's type and the frame's header then go.
 #include "client_server_protocol/AppendAttachmentChunkRequest.h"
 #include "client_server_protocol/AttachmentChunkResponse.h"
 
+#include "DataFrame.h"
 #include "RateKeepingReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -61,8 +63,8 @@ void BM_ChunkResponseEncode(benchmark::State &state)
 {
     const AttachmentChunkResponse response(7, ResponseError(), 42, 0, attachmentChunkBenchBytes());
     for (auto _ : state) {
-        const QByteArray payload = response.toByteArray(false);
-        benchmark::DoNotOptimize(payload.constData());
+        const QByteArray frame = DataFrame(response.toByteArray(false)).toByteArray();
+        benchmark::DoNotOptimize(frame.constData());
     }
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * AttachmentChunkBenchSize);

@@ -25,13 +25,6 @@ namespace {
 constexpr qsizetype NetworkMessageCompressionThreshold = 256;
 constexpr qsizetype NetworkMessageSessionIdHashSize = 16;
 
-void appendNetworkMessageUInt16(QByteArray &bytes, quint16 value)
-{
-    char raw[2];
-    qToLittleEndian(value, raw);
-    bytes.append(raw, 2);
-}
-
 } // namespace
 
 NetworkMessage::NetworkMessage(NetworkMessageType type, bool isNull)
@@ -44,17 +37,22 @@ NetworkMessage::~NetworkMessage() = default;
 
 QByteArray NetworkMessage::toByteArray(bool isCompressionAllowed) const
 {
-    const QByteArray args = toArgs().bytes();
+    // The list is gone after this line: its buffer is this one's alone, and
+    // the type goes into the room in front of it without moving the items.
+    QByteArray bytes = toArgs().bytes();
     const bool compress = isCompressionAllowed && m_type.isCompressible()
-                          && args.size() > NetworkMessageCompressionThreshold;
-    const QByteArray argBytes = compress ? CompressedArgs::compress(args) : args;
-    QByteArray result;
-    result.reserve(4 + argBytes.size());
-    if (compress)
-        appendNetworkMessageUInt16(result, NetworkMessageType::NetworkMessageWithCompressedArgsDataMark);
-    appendNetworkMessageUInt16(result, quint16(m_type.value()));
-    result.append(argBytes);
-    return result;
+                          && bytes.size() > NetworkMessageCompressionThreshold;
+    char head[4];
+    qsizetype headSize = 0;
+    if (compress) {
+        bytes = CompressedArgs::compress(bytes);
+        qToLittleEndian<quint16>(NetworkMessageType::NetworkMessageWithCompressedArgsDataMark, head);
+        headSize = 2;
+    }
+    qToLittleEndian<quint16>(quint16(m_type.value()), head + headSize);
+    headSize += 2;
+    bytes.prepend(head, headSize);
+    return bytes;
 }
 
 NetworkMessage *NetworkMessage::createFromByteArray(const QByteArray &serializedNetworkMessage)

@@ -1,3 +1,4 @@
+#include "ArgList.h"
 #include "DataFrame.h"
 #include "DataFrameTestUtil.h"
 
@@ -52,6 +53,28 @@ private slots:
         QVERIFY(!frame.isNull());
         QCOMPARE(frame.payload(), payload);
         QCOMPARE(frame.toByteArray().toHex(), bytes.toHex());
+        // Taken over, the payload gets the header in front: the same bytes.
+        QCOMPARE(DataFrame(payload).toByteArray().toHex(), bytes.toHex());
+        QCOMPARE(frame.payload(), payload);
+    }
+
+    // A large item travels from its list into the frame without being copied
+    // again: the header and a message's type go into the list's headroom.
+    void frameOfAnArgListKeepsItsBytesInPlace()
+    {
+        const QByteArray item(1048576, 'i');
+        ArgList args;
+        args.appendInt32(7);
+        args.appendString(QStringLiteral("grows the list"));
+        args.appendByteArray(item);
+        QByteArray payload = args.bytes();
+        args = ArgList();
+        const char *items = payload.constData();
+        payload.prepend("ty", 2);
+        const QByteArray frame = DataFrame(std::move(payload)).toByteArray();
+        QVERIFY(frame.constData() + DataFrame::HeaderSize + 2 == items);
+        QCOMPARE(frame.size(), DataFrame::HeaderSize + 2 + 5 + 19 + 5 + item.size());
+        QVERIFY(frame.endsWith(item));
     }
 
     void checksumWrapsAround_data()

@@ -4,7 +4,9 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -197,17 +199,35 @@ ArgType::Value elementType(ArgType::Value listType)
 
 } // namespace
 
-void ArgList::beginItem(char tag)
+void ArgList::ensureRoom(qsizetype size)
 {
+    const qsizetype needed = m_bytes.size() + size;
+    // capacity() counts the headroom too, and a shared buffer is copied on
+    // the next write.
+    if (m_bytes.isDetached() && needed + Headroom <= m_bytes.capacity())
+        return;
+    // Dropping bytes from the front only moves the start, which leaves them
+    // free for a later prepend; QByteArray's own growth would not keep them.
+    QByteArray grown(Headroom + std::max<qsizetype>({64, needed, 2 * m_bytes.size()}) + 1, Qt::Uninitialized);
+    grown.remove(0, Headroom);
+    grown.truncate(0);
+    grown.append(QByteArrayView(m_bytes));
+    m_bytes = std::move(grown);
+}
+
+void ArgList::beginItem(char tag, qsizetype payloadSize)
+{
+    ensureRoom(1 + payloadSize);
     m_offsets.append(m_bytes.size());
     m_bytes.append(tag);
 }
 
 char *ArgList::appendItem(char tag, qsizetype payloadSize)
 {
+    ensureRoom(1 + payloadSize);
     const qsizetype at = m_bytes.size();
     m_offsets.append(at);
-    m_bytes.resize(at + 1 + payloadSize); // grows geometrically
+    m_bytes.resize(at + 1 + payloadSize);
     char *item = m_bytes.data() + at;
     *item = tag;
     return item + 1;
@@ -255,14 +275,14 @@ void ArgList::appendDouble(double value)
 
 void ArgList::appendInt8List(const QList<qint8> &value)
 {
-    beginItem(ArgType::Int8List);
+    beginItem(ArgType::Int8List, 4 + value.size());
     put(m_bytes, static_cast<qint32>(value.size()));
     m_bytes.append(reinterpret_cast<const char *>(value.constData()), value.size());
 }
 
 void ArgList::appendInt16List(const QList<qint16> &value)
 {
-    beginItem(ArgType::Int16List);
+    beginItem(ArgType::Int16List, 4 + 2 * value.size());
     put(m_bytes, static_cast<qint32>(value.size()));
     for (qint16 element : value)
         put(m_bytes, element);
@@ -281,32 +301,38 @@ void ArgList::appendInt64List(const QList<qint64> &value)
 
 void ArgList::appendArgList(const ArgList &value)
 {
-    beginItem(ArgType::ArgList);
+    beginItem(ArgType::ArgList, 4 + value.m_bytes.size());
     put(m_bytes, static_cast<qint32>(value.m_bytes.size()));
     m_bytes.append(value.m_bytes);
 }
 
 void ArgList::appendByteArray(const QByteArray &value)
 {
-    beginItem(ArgType::ByteArray);
-    put(m_bytes, static_cast<qint32>(value.size()));
-    m_bytes.append(value);
+    char *data = appendItem(ArgType::ByteArray, 4 + value.size());
+    put(data, static_cast<qint32>(value.size()));
+    if (!value.isEmpty())
+        std::memcpy(data + 4, value.constData(), size_t(value.size()));
 }
 
 void ArgList::appendString(const QString &value)
 {
     const QByteArray utf8 = value.toUtf8();
-    beginItem(ArgType::String);
+    beginItem(ArgType::String, 4 + utf8.size());
     put(m_bytes, static_cast<qint32>(utf8.size()));
     m_bytes.append(utf8);
 }
 
 void ArgList::appendStringList(const QStringList &value)
 {
-    beginItem(ArgType::StringList);
-    put(m_bytes, static_cast<qint32>(value.size()));
+    QList<QByteArray> utf8s;
+    qsizetype payloadSize = 4;
     for (const QString &string : value) {
-        const QByteArray utf8 = string.toUtf8();
+        utf8s.append(string.toUtf8());
+        payloadSize += 4 + utf8s.constLast().size();
+    }
+    beginItem(ArgType::StringList, payloadSize);
+    put(m_bytes, static_cast<qint32>(value.size()));
+    for (const QByteArray &utf8 : std::as_const(utf8s)) {
         put(m_bytes, static_cast<qint32>(utf8.size()));
         m_bytes.append(utf8);
     }
@@ -314,7 +340,7 @@ void ArgList::appendStringList(const QStringList &value)
 
 void ArgList::appendSize(const QSize &value)
 {
-    beginItem(ArgType::Size);
+    beginItem(ArgType::Size, 8);
     put(m_bytes, static_cast<qint32>(value.width()));
     put(m_bytes, static_cast<qint32>(value.height()));
 }

@@ -14,6 +14,10 @@ class ArgList
 public:
     // Buffers holding lists nested more levels deep than this are refused.
     static constexpr int MaxNestingDepth = 64;
+    // Free room in front of the items of a list built here: a message's type
+    // and a frame's header are prepended to bytes() there, so a large item is
+    // copied once, into its list, on its way into a frame.
+    static constexpr qsizetype Headroom = 32;
 
     void appendBool(bool value);
     void appendInt8(qint8 value);
@@ -65,9 +69,12 @@ public:
 
 private:
     const char *payload(qint64 index, char tag) const;
-    void beginItem(char tag);
+    // Both take room for the whole item first.
+    void beginItem(char tag, qsizetype payloadSize);
     // Appends the tag and room for the payload; returns where the payload goes.
     char *appendItem(char tag, qsizetype payloadSize);
+    // Room for size more bytes at the end, with the headroom kept in front.
+    void ensureRoom(qsizetype size);
 
     QList<qint64> m_offsets;
     QByteArray m_bytes;

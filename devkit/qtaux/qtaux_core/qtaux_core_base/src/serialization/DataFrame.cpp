@@ -5,14 +5,16 @@
 
 #include <QtEndian>
 
+#include <cstring>
+
 DataFrame::DataFrame()
     : m_isNull(true)
 {
 }
 
-DataFrame::DataFrame(const QByteArray &payload)
+DataFrame::DataFrame(QByteArray payload)
     : m_isNull(false)
-    , m_payload(payload)
+    , m_payload(std::move(payload))
 {
 }
 
@@ -26,17 +28,33 @@ QByteArray DataFrame::payload() const
     return m_payload;
 }
 
-QByteArray DataFrame::toByteArray() const
+namespace {
+
+void writeDataFrameHeader(char *header, QByteArrayView payload)
 {
-    Q_ASSERT(m_payload.size() <= std::numeric_limits<qint32>::max());
-    QByteArray bytes;
-    bytes.reserve(HeaderSize + m_payload.size());
-    bytes.append(DataFrameReader::Signature, DataFrameReader::SignatureSize);
-    char numbers[8];
-    qToLittleEndian<qint32>(qint32(m_payload.size()), numbers);
-    qToLittleEndian<qint32>(checksum(m_payload), numbers + 4);
-    bytes.append(numbers, sizeof(numbers));
-    bytes.append(m_payload);
+    Q_ASSERT(payload.size() <= std::numeric_limits<qint32>::max());
+    std::memcpy(header, DataFrameReader::Signature, DataFrameReader::SignatureSize);
+    qToLittleEndian<qint32>(qint32(payload.size()), header + DataFrameReader::SignatureSize);
+    qToLittleEndian<qint32>(DataFrame::checksum(payload), header + DataFrameReader::SignatureSize + 4);
+}
+
+} // namespace
+
+QByteArray DataFrame::toByteArray() const &
+{
+    QByteArray bytes(HeaderSize + m_payload.size(), Qt::Uninitialized);
+    writeDataFrameHeader(bytes.data(), m_payload);
+    if (!m_payload.isEmpty())
+        std::memcpy(bytes.data() + HeaderSize, m_payload.constData(), size_t(m_payload.size()));
+    return bytes;
+}
+
+QByteArray DataFrame::toByteArray() &&
+{
+    char header[HeaderSize];
+    writeDataFrameHeader(header, m_payload);
+    QByteArray bytes = std::move(m_payload);
+    bytes.prepend(header, HeaderSize);
     return bytes;
 }
 

@@ -14,11 +14,14 @@ public:
     static constexpr qint32 DefaultMaxDataLength = 8388608;
 
     DataFrame(); // null
-    explicit DataFrame(const QByteArray &payload);
+    explicit DataFrame(QByteArray payload);
 
     bool isNull() const;
     QByteArray payload() const;
-    QByteArray toByteArray() const;
+    QByteArray toByteArray() const &;
+    // The header goes in front of the payload's own bytes where they have
+    // room for it (ArgList::Headroom): the payload is not copied again.
+    QByteArray toByteArray() &&;
 
     // Takes the next frame off the front of *buffer. Null when no complete
     // frame is there yet or when the frame was dropped for a wrong checksum;
