@@ -13,12 +13,16 @@
 // p50/p99 of a post's answer, deliveries per second up to the last one,
 // the program's processor seconds over the message phase (its utilisation,
 // 100% = one core) and peak RSS, then the clients' own load (the busiest
-// client process's share of a core). CORVAN_SERVER_PROGRAM names the
+// client process's share of a core), and the median time of one commit to
+// a database beside the program's, as the program commits (WAL,
+// synchronous FULL): a poster that waits for its commit cannot post faster
+// than one per flush. CORVAN_SERVER_PROGRAM names the
 // program; the storage lies in the system's temporary folder (TMPDIR).
 // CORVAN_PROFILE=file records the program's main thread over the message
 // phase alone with perf (call graphs by DWARF) into that file.
 #include "DataFrameReader.h"
 #include "LineChildProcess.h"
+#include "SQLiteDatabase.h"
 #include "ServerProgram.h"
 #include "TextMessageProperties.h"
 
@@ -34,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -77,6 +82,24 @@ void sayLine(const QByteArray &line)
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+// The median of single-row commits to a fresh database in the folder, with
+// the program's journal settings, taken while the program is not running.
+double commitFlushMillis(const QString &folder)
+{
+    constexpr int Commits = 200;
+    SQLiteDatabase database(folder + QStringLiteral("/flush.db"));
+    database.exec(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
+                                 " CREATE TABLE flush(x INTEGER)"));
+    QList<qint64> nanos;
+    for (int i = 0; i < Commits; ++i) {
+        const qint64 start = steadyNanos();
+        database.exec(QStringLiteral("INSERT INTO flush VALUES(1)"));
+        nanos.append(steadyNanos() - start);
+    }
+    std::sort(nanos.begin(), nanos.end());
+    return nanos.at(Commits / 2) / 1e6;
 }
 
 // ---- client side (child process) ----
@@ -351,9 +374,22 @@ QList<std::pair<qint64, int>> clientGroups(const ChatCase &chatCase, int process
     return groups;
 }
 
+// The cores this process may use, but the program's two (0 and 1): run it
+// under taskset to keep the clients off cores that other work uses.
+cpu_set_t loadCores()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    ::sched_getaffinity(0, sizeof cores, &cores);
+    CPU_CLR(0, &cores);
+    CPU_CLR(1, &cores);
+    return cores;
+}
+
 int loadCoreCount()
 {
-    return int(::sysconf(_SC_NPROCESSORS_ONLN)) - 2;
+    const cpu_set_t cores = loadCores();
+    return CPU_COUNT(&cores);
 }
 
 // Keeps this process and its client processes off the program's cores.
@@ -363,10 +399,7 @@ void pinToLoadCores()
         std::fprintf(stderr, "note: fewer than 4 cores; the program and its clients share them\n");
         return;
     }
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    for (int core = 2; core < loadCoreCount() + 2; ++core)
-        CPU_SET(core, &cores);
+    const cpu_set_t cores = loadCores();
     ::sched_setaffinity(0, sizeof cores, &cores);
 }
 
@@ -455,6 +488,7 @@ bool runCase(const ChatCase &chatCase)
     if (!server.stop())
         std::fprintf(stderr, "note: the server program did not quit cleanly; see server.log\n");
 
+    const double flushMillis = commitFlushMillis(folder.path());
     const qint64 posted = latencies.size();
     const double postSeconds = qMax<qint64>(1, lastAnswer - start) / 1e9;
     const double deliverySeconds = qMax<qint64>(1, lastDelivery - start) / 1e9;
@@ -475,7 +509,10 @@ bool runCase(const ChatCase &chatCase)
                            .arg(clientCpu, 0, 'f', 2)
                            .toLatin1()
             + " client_procs=" + QByteArray::number(qsizetype(groups.size()))
-            + " wall_s=" + QByteArray::number(deliverySeconds, 'f', 2) + (isComplete ? "" : " INCOMPLETE"));
+            + " wall_s=" + QByteArray::number(deliverySeconds, 'f', 2)
+            + " commit_flush_ms=" + QByteArray::number(flushMillis, 'f', 3)
+            + " flush_bound_msgs_per_s=" + QByteArray::number(chatCase.senders * 1000 / flushMillis, 'f', 0)
+            + (isComplete ? "" : " INCOMPLETE"));
     return isComplete;
 }
 
