@@ -49,8 +49,8 @@ public:
 
 signals:
     void engineEvent(const EngineEvent &event);
-    // The storage's turn transaction (Storage): what reports a write of the
-    // turn leaves only once it has ended committed.
+    // The storage's turn transactions (Storage): what reports a write of a
+    // turn leaves only once the turn is stored.
     void writeTransactionOpened();
-    void writeTransactionEnded(bool isCommitted);
+    void writeTransactionStored(bool isStored);
 };

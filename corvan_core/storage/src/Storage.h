@@ -42,9 +42,12 @@ public:
 
 signals:
     // The turn's first write opened its transaction; what reports a write
-    // waits for writeTransactionEnded.
+    // waits for writeTransactionStored.
     void writeTransactionOpened();
-    // The turn's COMMIT ran: isCommitted is false when it failed, and then
-    // nothing of the turn may be reported as stored.
+    // The turn's COMMIT ran: isCommitted is false when it failed, and what
+    // was read from the turn's writes may be gone.
     void writeTransactionEnded(bool isCommitted);
+    // The turn's writes are on disk, or (isStored false) will never be: one
+    // per opened transaction, in order, maybe turns after its COMMIT.
+    void writeTransactionStored(bool isStored);
 };

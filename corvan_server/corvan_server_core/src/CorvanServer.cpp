@@ -36,11 +36,11 @@ CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine,
     , m_engine(engine)
 {
     m_tcpConnectionPool = new TcpConnectionPool(this);
-    // Answers and events of a turn that writes leave after its COMMIT.
+    // Answers and events of a turn that writes leave once the turn is on disk.
     connect(m_engine, &Engine::writeTransactionOpened, m_tcpConnectionPool->outbox(),
-            &TcpConnectionOutbox::holdUntilCommit);
-    connect(m_engine, &Engine::writeTransactionEnded, m_tcpConnectionPool->outbox(),
-            &TcpConnectionOutbox::onWriteTransactionEnded);
+            &TcpConnectionOutbox::onWriteTransactionOpened);
+    connect(m_engine, &Engine::writeTransactionStored, m_tcpConnectionPool->outbox(),
+            &TcpConnectionOutbox::onWriteTransactionStored);
     // Dropped on a user change before anything that reads it hears of it.
     m_adminUserIdsCache = new AdminUserIdsCache(m_engine, this);
     m_userSessionPool = new UserSessionPool(this, this);

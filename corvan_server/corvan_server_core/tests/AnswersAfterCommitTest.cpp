@@ -56,8 +56,8 @@ struct AnswersAfterCommitRoom
 
 } // namespace
 
-// What reports a write reaches clients only after the COMMIT that stores it,
-// and a COMMIT that fails reports nothing.
+// What reports a write reaches clients only once the disk has its turn, and
+// a turn the disk fails reports nothing.
 class AnswersAfterCommitTest : public QObject
 {
     Q_OBJECT
@@ -66,7 +66,7 @@ private slots:
     void initTestCase() { FaultySyncVfs::install(); }
     void cleanup() { FaultySyncVfs::setMode(FaultySyncVfs::Mode::Pass); }
 
-    // The disk holds the turn's COMMIT back: meanwhile the kernel has no
+    // The disk holds the turn's flush back: meanwhile the kernel has no
     // byte for the member, not even the answer that came before the write,
     // and both follow once the disk lets go.
     void eventWaitsForTheCommit()
@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(static_cast<const TextMessageCreatedEvent &>(*event).textMessage().textMessageId(), textMessageId);
     }
 
-    // The disk fails the turn's COMMIT: the member hears nothing of the
+    // The disk fails the turn's flush: the member hears nothing of the
     // write, its connection is closed so that its client resynchronises,
     // and the engine tells what the database file holds.
     void failedCommitClosesWhoWasToHear()
@@ -113,8 +113,8 @@ private slots:
                                                         NetworkMessageType::TextMessageCreatedEvent}, 0),
                  QList<QByteArray>());
         const QStringList closing = capture.lines().filter(QRegularExpression(
-            QStringLiteral("^critical The COMMIT of a turn failed; its answers and events are dropped and the 1 "
-                           "connections that were to receive them are closed")));
+            QStringLiteral("^critical The writes of a turn could not be stored; its answers and events are dropped "
+                           "and the 1 connections that were to receive them are closed")));
         QCOMPARE(closing.size(), 1);
 
         // Another turn writes, and the engine and the file agree on the message.

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVarLengthArray>
 
+using tcp_connection_impl::TcpSocketWorker;
 using tcp_connection_impl::TcpSocketWorkerBatch;
 using tcp_connection_impl::TcpSocketWorkerThread;
 
@@ -24,11 +25,32 @@ TcpConnectionOutbox::TcpConnectionOutbox(QObject *parent)
 
 TcpConnectionOutbox::~TcpConnectionOutbox()
 {
-    for (const Entry &entry : std::as_const(m_entries)) {
-        if (entry.connection)
+    for (const Group &group : std::as_const(m_groups)) {
+        for (const Entry &entry : group.entries) {
+            if (entry.connection)
+                entry.connection->m_outboxIndex = -1;
+            if (entry.isLast)
+                entry.worker->deleteLater();
+        }
+    }
+}
+
+TcpConnectionOutbox::Group &TcpConnectionOutbox::openGroup()
+{
+    if (m_groups.isEmpty() || m_groups.last().transactionCount != OpenGroup)
+        m_groups.append(Group{OpenGroup, {}});
+    if (!m_turnEndTimer->isActive())
+        m_turnEndTimer->start();
+    return m_groups.last();
+}
+
+void TcpConnectionOutbox::closeGroupToSends(Group &group)
+{
+    for (Entry &entry : group.entries) {
+        if (entry.connection) {
             entry.connection->m_outboxIndex = -1;
-        else
-            entry.worker->deleteLater();
+            entry.connection = nullptr;
+        }
     }
 }
 
@@ -36,77 +58,106 @@ void TcpConnectionOutbox::send(TcpConnection *connection, const QSharedPointer<c
 {
     if (!connection->m_worker)
         return;
+    QList<Entry> &entries = openGroup().entries;
     if (connection->m_outboxIndex < 0) {
-        connection->m_outboxIndex = m_entries.size();
-        m_entries.append({connection, connection->m_worker, {}});
+        connection->m_outboxIndex = entries.size();
+        entries.append(Entry{connection, connection->m_worker, {}, false});
     }
-    m_entries[connection->m_outboxIndex].messages.append(message);
-    if (!m_turnEndTimer->isActive())
-        m_turnEndTimer->start();
+    entries[connection->m_outboxIndex].messages.append(message);
 }
 
 void TcpConnectionOutbox::close(TcpConnection *connection)
 {
     if (connection->m_outboxIndex >= 0) {
-        m_entries[connection->m_outboxIndex].connection = nullptr;
+        Entry &entry = m_groups.last().entries[connection->m_outboxIndex];
+        entry.connection = nullptr;
+        entry.isLast = true;
         connection->m_outboxIndex = -1;
-    } else if (connection->m_worker) {
+    } else if (!connection->m_worker) {
+        return;
+    } else if (!m_groups.isEmpty()) {
+        // Frames of the connection may wait in an earlier group; the worker
+        // ends behind them.
+        openGroup().entries.append(Entry{nullptr, connection->m_worker, {}, true});
+    } else {
         connection->m_worker->deleteLater();
     }
 }
 
-void TcpConnectionOutbox::holdUntilCommit()
+void TcpConnectionOutbox::onWriteTransactionOpened()
 {
-    m_isHeld = true;
+    ++m_openedCount;
 }
 
-void TcpConnectionOutbox::onWriteTransactionEnded(bool isCommitted)
+void TcpConnectionOutbox::onWriteTransactionStored(bool isStored)
 {
-    m_isHeld = false;
-    if (isCommitted) {
-        dispatch();
-        return;
-    }
-    qsizetype closed = 0;
-    for (const Entry &entry : std::exchange(m_entries, {})) {
-        if (entry.connection) {
-            entry.connection->m_outboxIndex = -1;
-            entry.connection->abort();
-            ++closed;
-        } else {
-            entry.worker->deleteLater();
-        }
-    }
-    if (closed > 0)
-        qCritical() << "The COMMIT of a turn failed; its answers and events are dropped and the" << closed
-                    << "connections that were to receive them are closed, so that their clients resynchronise.";
+    ++m_storedCount;
+    if (!isStored)
+        dropLostGroups();
+    dispatch();
 }
 
 void TcpConnectionOutbox::onTurnEnded()
 {
-    if (!m_isHeld)
-        dispatch();
+    if (!m_groups.isEmpty() && m_groups.last().transactionCount == OpenGroup) {
+        closeGroupToSends(m_groups.last());
+        m_groups.last().transactionCount = m_openedCount;
+    }
+    dispatch();
+}
+
+void TcpConnectionOutbox::dropLostGroups()
+{
+    // Groups before the lost transaction's have left: stores are reported in
+    // order. A turn still open, if that transaction is its last, goes too.
+    const auto isLost = [this](const Group &group) {
+        const qint64 count = group.transactionCount == OpenGroup ? m_openedCount : group.transactionCount;
+        return count == m_storedCount;
+    };
+    qsizetype closed = 0;
+    while (!m_groups.isEmpty() && isLost(m_groups.first())) {
+        Group group = m_groups.takeFirst();
+        for (const Entry &entry : std::as_const(group.entries)) {
+            if (entry.connection)
+                entry.connection->m_outboxIndex = -1;
+            if (entry.isLast) {
+                entry.worker->deleteLater();
+            } else {
+                QMetaObject::invokeMethod(entry.worker, &TcpSocketWorker::abortConnection, Qt::QueuedConnection);
+                ++closed;
+            }
+        }
+    }
+    if (closed > 0)
+        qCritical() << "The writes of a turn could not be stored; its answers and events are dropped and the"
+                    << closed << "connections that were to receive them are closed, so that their clients resynchronise.";
 }
 
 void TcpConnectionOutbox::dispatch()
 {
     // A handful of worker threads: a linear search beats a hash.
     QVarLengthArray<std::pair<TcpSocketWorkerThread *, TcpSocketWorkerBatch>, 16> batches;
-    for (Entry &entry : m_entries) {
-        if (entry.connection)
-            entry.connection->m_outboxIndex = -1;
-        TcpSocketWorkerThread *thread = tcp_connection_impl::findSocketWorkerThread(entry.worker->thread());
-        if (!thread)
-            continue; // The worker threads have ended: the process is going.
-        auto found = std::find_if(batches.begin(), batches.end(),
-                                  [thread](const auto &batch) { return batch.first == thread; });
-        if (found == batches.end()) {
-            batches.append({thread, {}});
-            found = batches.end() - 1;
+    qsizetype dispatched = 0;
+    for (Group &group : m_groups) {
+        if (group.transactionCount == OpenGroup || group.transactionCount > m_storedCount)
+            break;
+        ++dispatched;
+        for (Entry &entry : group.entries) {
+            if (entry.connection)
+                entry.connection->m_outboxIndex = -1;
+            TcpSocketWorkerThread *thread = tcp_connection_impl::findSocketWorkerThread(entry.worker->thread());
+            if (!thread)
+                continue; // The worker threads have ended: the process is going.
+            auto found = std::find_if(batches.begin(), batches.end(),
+                                      [thread](const auto &batch) { return batch.first == thread; });
+            if (found == batches.end()) {
+                batches.append({thread, {}});
+                found = batches.end() - 1;
+            }
+            found->second.append({entry.worker, std::move(entry.messages), entry.isLast});
         }
-        found->second.append({entry.worker, std::move(entry.messages), !entry.connection});
     }
-    m_entries.clear();
+    m_groups.remove(0, dispatched);
     for (auto &[thread, batch] : batches)
         thread->deliver(std::move(batch));
 }

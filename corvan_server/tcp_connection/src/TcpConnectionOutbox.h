@@ -15,10 +15,11 @@ class TcpSocketWorker;
 
 // Holds what the main thread sends to clients during one turn of its event
 // loop, and hands it to the socket worker threads when the turn ends: one
-// wake-up per thread, each connection's frames together. While the turn has
-// an open write transaction, nothing leaves before its COMMIT, so a client
-// never holds an answer or event of a write that a crash can take back.
-// Main thread only.
+// wake-up per thread, each connection's frames together. What a turn sends
+// waits until every write transaction opened so far, its own included, is
+// on disk, which may be some turns later, so a client never holds an answer
+// or event of a write that a crash can take back; each connection's frames
+// keep their order. Main thread only.
 class TcpConnectionOutbox : public QObject
 {
     Q_OBJECT
@@ -33,26 +34,43 @@ public:
     void close(TcpConnection *connection);
 
 public slots:
-    // The turn's writes are not stored yet: hold everything until they are.
-    void holdUntilCommit();
-    // A failed COMMIT closes every connection that was to hear of the turn,
-    // so that its client resynchronises instead of trusting what was lost.
-    void onWriteTransactionEnded(bool isCommitted);
+    // What this turn sends waits for this transaction too.
+    void onWriteTransactionOpened();
+    // The oldest transaction not yet reported is stored, or is lost: then
+    // every connection that was to hear of it is closed, so that its client
+    // resynchronises instead of trusting what was lost.
+    void onWriteTransactionStored(bool isStored);
 
 private:
     struct Entry
     {
-        // Null once the connection has gone; its worker then ends after the frames.
+        // Null once the connection has gone or its group was closed to sends.
         TcpConnection *connection;
         tcp_connection_impl::TcpSocketWorker *worker;
         QList<QSharedPointer<const OutgoingNetworkMessage>> messages;
+        // The worker ends after these frames.
+        bool isLast;
     };
+    // What one turn sent. When the turn ends, transactionCount becomes the
+    // number of transactions opened by then: the group leaves once that
+    // many are stored.
+    struct Group
+    {
+        qint64 transactionCount;
+        QList<Entry> entries;
+    };
+    static constexpr qint64 OpenGroup = -1;
 
+    // The group of this turn's sends.
+    Group &openGroup();
+    void closeGroupToSends(Group &group);
     void onTurnEnded();
+    // Hands the stored groups to the workers.
     void dispatch();
+    void dropLostGroups();
 
-    // One entry per connection with frames waiting, in the order of its first frame.
-    QList<Entry> m_entries;
+    QList<Group> m_groups;
+    qint64 m_openedCount = 0;
+    qint64 m_storedCount = 0;
     QTimer *m_turnEndTimer;
-    bool m_isHeld = false;
 };

@@ -497,7 +497,7 @@ private slots:
         QVERIFY(clientA && clientB && goingClient);
 
         TcpConnectionOutbox *outbox = m_pool->outbox();
-        outbox->holdUntilCommit();
+        outbox->onWriteTransactionOpened();
         const ServerErrorEvent event(QStringLiteral("room event"));
         a->sendToClient(TcpPingRequest(1, 1, 0));
         TcpConnectionList{a, b, going}.sendToClient(event);
@@ -510,7 +510,7 @@ private slots:
         QVERIFY(goingClient->isConnected());
 
         LogCapture capture;
-        outbox->onWriteTransactionEnded(isCommitted);
+        outbox->onWriteTransactionStored(isCommitted);
         if (isCommitted) {
             QVERIFY(clientA->waitForPayloads(3));
             QVERIFY(clientB->waitForPayloads(1));
@@ -529,9 +529,71 @@ private slots:
             QCOMPARE(clientB->payloadCount(), 0);
             QCOMPARE(goingClient->payloadCount(), 0);
             QCOMPARE(trafficCriticalLines(capture),
-                     QStringList{"critical The COMMIT of a turn failed; its answers and events are dropped and the 2 "
-                                 "connections that were to receive them are closed, so that their clients "
-                                 "resynchronise."});
+                     QStringList{"critical The writes of a turn could not be stored; its answers and events are "
+                                 "dropped and the 2 connections that were to receive them are closed, so that their "
+                                 "clients resynchronise."});
+        }
+    }
+
+    // A turn's transaction reaches the disk after later turns ran: what they
+    // sent waits behind it and for their own transaction, in order; a
+    // connection that went meanwhile closes after its waiting frames.
+    void turnsWaitForTheirOwnTransaction_data()
+    {
+        QTest::addColumn<bool>("isSecondStored");
+        QTest::newRow("both stored") << true;
+        QTest::newRow("second lost") << false;
+    }
+    void turnsWaitForTheirOwnTransaction()
+    {
+        QFETCH(bool, isSecondStored);
+        TcpConnection *a = nullptr;
+        TcpConnection *b = nullptr;
+        TcpConnection *going = nullptr;
+        const auto clientA = connectClient(&a);
+        const auto clientB = connectClient(&b);
+        const auto goingClient = connectClient(&going);
+        QVERIFY(clientA && clientB && goingClient);
+        const QByteArray first = TcpPingRequest(1, 1, 0).toByteArray(false);
+        const QByteArray second = TcpPingRequest(2, 2, 0).toByteArray(false);
+        const ServerErrorEvent event(QStringLiteral("room event"));
+
+        TcpConnectionOutbox *outbox = m_pool->outbox();
+        outbox->onWriteTransactionOpened();
+        a->sendToClient(TcpPingRequest(1, 1, 0));
+        going->sendToClient(TcpPingRequest(1, 1, 0));
+        QTest::qWait(50);
+        outbox->onWriteTransactionOpened();
+        a->sendToClient(TcpPingRequest(2, 2, 0));
+        b->sendToClient(event);
+        delete going;
+        QTest::qWait(200);
+        QCOMPARE(clientA->payloadCount() + clientB->payloadCount() + goingClient->payloadCount(), 0);
+
+        outbox->onWriteTransactionStored(true);
+        QVERIFY(clientA->waitForPayloads(1));
+        QVERIFY(goingClient->waitForPayloads(1));
+        QTest::qWait(200);
+        QCOMPARE(clientA->takePayloads(), QList<QByteArray>{first});
+        QCOMPARE(goingClient->takePayloads(), QList<QByteArray>{first});
+        QCOMPARE(clientB->payloadCount(), 0);
+        QVERIFY(goingClient->isConnected());
+
+        LogCapture capture;
+        outbox->onWriteTransactionStored(isSecondStored);
+        QVERIFY(goingClient->waitForDisconnected());
+        if (isSecondStored) {
+            QVERIFY(clientA->waitForPayloads(1));
+            QVERIFY(clientB->waitForPayloads(1));
+            QCOMPARE(clientA->takePayloads(), QList<QByteArray>{second});
+            QCOMPARE(clientB->takePayloads(), QList<QByteArray>{event.toByteArray(false)});
+            QVERIFY(clientA->isConnected());
+            QCOMPARE(trafficCriticalLines(capture), QStringList());
+        } else {
+            QVERIFY(clientA->waitForDisconnected());
+            QVERIFY(clientB->waitForDisconnected());
+            QCOMPARE(clientA->payloadCount() + clientB->payloadCount(), 0);
+            QCOMPARE(trafficCriticalLines(capture).size(), 1);
         }
     }
 

@@ -47,7 +47,7 @@ EngineImpl::EngineImpl(StorageCache *storageCache, QObject *parent)
     , m_userSessionSnapshotEngine(adopt(new UserSessionSnapshotEngineImpl(m_storageCache, this)))
 {
     connect(m_storageCache, &Storage::writeTransactionOpened, this, &Engine::writeTransactionOpened);
-    connect(m_storageCache, &Storage::writeTransactionEnded, this, &Engine::writeTransactionEnded);
+    connect(m_storageCache, &Storage::writeTransactionStored, this, &Engine::writeTransactionStored);
 }
 
 template<typename EntityEngineImpl>

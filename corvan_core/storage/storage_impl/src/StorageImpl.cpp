@@ -18,6 +18,7 @@
 #include "UserSessionSnapshotDaoImpl.h"
 #include "UserToRoomRelationDaoImpl.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
@@ -48,10 +49,20 @@ StorageImpl::StorageImpl(const QString &databaseFilePathName, QObject *parent)
     m_database->exec(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL"));
     m_database->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     m_statementCache = std::make_unique<SqlStatementCache>(m_database.get());
+    // The log exists once the connection has read. A thread of its own
+    // flushes it after each COMMIT, so the next turn need not wait for the
+    // disk; what a turn reports still waits for its flush.
+    m_database->exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+    if (m_statementCache->transactionAutomator()->flushLogInBackground(databaseFilePathName + QStringLiteral("-wal")))
+        m_database->exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    else
+        qWarning() << "The database's log cannot be flushed in the background; each COMMIT flushes it.";
     connect(m_statementCache->transactionAutomator(), &storage_impl::TransactionAutomator::transactionOpened, this,
             &Storage::writeTransactionOpened);
     connect(m_statementCache->transactionAutomator(), &storage_impl::TransactionAutomator::transactionEnded, this,
             &Storage::writeTransactionEnded);
+    connect(m_statementCache->transactionAutomator(), &storage_impl::TransactionAutomator::transactionStored, this,
+            &Storage::writeTransactionStored);
     m_entityIdCounter = std::make_unique<EntityIdCounter>(m_statementCache.get());
     m_daoContext = std::make_unique<DaoContext>(m_statementCache.get(), m_entityIdCounter.get());
 

@@ -1,3 +1,4 @@
+#include "DataLayerException.h"
 #include "LogCapture.h"
 #include "TestApplication.h"
 #include "TransactionAutomator.h"
@@ -47,6 +48,7 @@ private slots:
         // What answers the turn's requests waits on these.
         QSignalSpy opened(fixture.cache->transactionAutomator(), &storage_impl::TransactionAutomator::transactionOpened);
         QSignalSpy ended(fixture.cache->transactionAutomator(), &storage_impl::TransactionAutomator::transactionEnded);
+        QSignalSpy stored(fixture.cache->transactionAutomator(), &storage_impl::TransactionAutomator::transactionStored);
 
         int inserted = 0;
         for (const QString &turn : turns) {
@@ -77,6 +79,52 @@ private slots:
         QCOMPARE(ended.size(), expectedCommits);
         for (const QList<QVariant> &arguments : std::as_const(ended))
             QCOMPARE(arguments.at(0).toBool(), true);
+        // SQLite flushed within each COMMIT.
+        QCOMPARE(stored, ended);
+    }
+
+    // With the write-ahead log flushed on its own thread, a COMMIT returns
+    // before its turn counts as stored; the reports come later, one per
+    // transaction and in order, a failed COMMIT's too.
+    void backgroundFlushReportsInOrder()
+    {
+        TurnFixture fixture;
+        fixture.database->exec(QStringLiteral("PRAGMA journal_mode = WAL; SELECT COUNT(*) FROM t"));
+        storage_impl::TransactionAutomator *automator = fixture.cache->transactionAutomator();
+        QVERIFY(!automator->flushLogInBackground(fixture.path + QStringLiteral("-missing")));
+        QVERIFY(automator->flushLogInBackground(fixture.path + QStringLiteral("-wal")));
+        fixture.database->exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        QSignalSpy ended(automator, &storage_impl::TransactionAutomator::transactionEnded);
+        QSignalSpy stored(automator, &storage_impl::TransactionAutomator::transactionStored);
+
+        qsizetype storedAtCommit = -1;
+        runTurn([&](QEventLoop *loop) {
+            QTimer::singleShot(0, [&, loop] {
+                QuitWhenTurnEnds quit{loop};
+                fixture.insert(1);
+                connect(automator, &storage_impl::TransactionAutomator::transactionEnded, loop,
+                        [&] { storedAtCommit = stored.size(); });
+            });
+        });
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(storedAtCommit, 0);
+        // A COMMIT without a transaction fails at once, maybe before the
+        // first one's flush is reported.
+        {
+            LogCapture capture;
+            QVERIFY_THROWS_EXCEPTION(DataLayerException, automator->commit());
+        }
+        QTRY_COMPARE(stored.size(), 2);
+        QCOMPARE(stored.at(0).at(0).toBool(), true);
+        QCOMPARE(stored.at(1).at(0).toBool(), false);
+        QCOMPARE(fixture.committedCount(), qint64(1));
+
+        // Ending the storage flushes and reports what is still waiting.
+        fixture.insert(2);
+        fixture.cache.reset();
+        QCOMPARE(stored.size(), 3);
+        QCOMPARE(stored.at(2).at(0).toBool(), true);
+        QCOMPARE(fixture.committedCount(), qint64(2));
     }
 
     // A COMMIT refused because another connection still reads leaves SQLite

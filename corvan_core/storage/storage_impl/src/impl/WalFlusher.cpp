@@ -1,0 +1,108 @@
+#include "WalFlusher.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace storage_impl {
+
+namespace {
+
+bool flushFolder(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool isFlushed = ::fsync(fd) == 0;
+    ::close(fd);
+    return isFlushed;
+}
+
+} // namespace
+
+WalFlusher::WalFlusher(const QString &walFilePath)
+{
+    // The layer the database was opened with; it keeps the name for the
+    // file's life.
+    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs)
+        return;
+    m_path = QFile::encodeName(walFilePath) + '\0';
+    m_fileMemory = std::make_unique<char[]>(size_t(vfs->szOsFile));
+    m_file = reinterpret_cast<sqlite3_file *>(m_fileMemory.get());
+    // Without SQLITE_OPEN_CREATE: only the log the connection made.
+    const int result = vfs->xOpen(vfs, m_path.constData(), m_file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_WAL, nullptr);
+    if (result != SQLITE_OK || !m_file->pMethods) {
+        if (m_file->pMethods)
+            m_file->pMethods->xClose(m_file);
+        return;
+    }
+    m_isOpen = flushFolder(QFileInfo(walFilePath).absolutePath());
+    if (!m_isOpen) {
+        m_file->pMethods->xClose(m_file);
+        return;
+    }
+    m_thread.reset(QThread::create([this] { run(); }));
+    m_thread->setObjectName(QStringLiteral("WalFlusher"));
+    m_thread->start();
+}
+
+WalFlusher::~WalFlusher()
+{
+    stop();
+    if (m_isOpen)
+        m_file->pMethods->xClose(m_file);
+}
+
+int WalFlusher::flush()
+{
+    const int result = m_file->pMethods->xSync(m_file, SQLITE_SYNC_NORMAL);
+    return result == SQLITE_OK ? 0 : result;
+}
+
+void WalFlusher::requestFlush(qint64 commitCount)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_requested = commitCount;
+    }
+    m_wake.notify_one();
+}
+
+int WalFlusher::stop()
+{
+    if (!m_thread || m_thread->isFinished())
+        return 0;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_isStopping = true;
+    }
+    m_wake.notify_one();
+    m_thread->wait();
+    return flush();
+}
+
+void WalFlusher::run()
+{
+    qint64 flushedCount = 0;
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [&] { return m_requested > flushedCount || m_isStopping; });
+        if (m_requested == flushedCount)
+            return;
+        const qint64 commitCount = m_requested;
+        lock.unlock();
+        const int error = flush();
+        // Queued to the main thread; dropped there if this object is gone.
+        QMetaObject::invokeMethod(
+            this, [this, commitCount, error] { emit flushed(commitCount, error); }, Qt::QueuedConnection);
+        flushedCount = commitCount;
+        lock.lock();
+    }
+}
+
+} // namespace storage_impl

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+class QThread;
+struct sqlite3_file;
+
+namespace storage_impl {
+
+// Flushes the database's write-ahead log to disk on a thread of its own, so
+// that the main thread goes on with its next turn while the disk works; one
+// flush covers every commit made before it began. Commits are counted; the
+// reports reach the main thread in order. The log is opened a second time
+// through SQLite's file layer, so that the flush is the one SQLite's own
+// COMMIT would make, and this handle is used by the flushing thread alone.
+class WalFlusher : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Opens the log and flushes its folder once, so that the log's name is
+    // on disk too; isOpen() is false when either fails.
+    explicit WalFlusher(const QString &walFilePath);
+    ~WalFlusher() override;
+
+    bool isOpen() const { return m_isOpen; }
+    // Commits up to commitCount are in the log.
+    void requestFlush(qint64 commitCount);
+    // Ends the thread once it flushed what was asked, then flushes once more;
+    // SQLite's result of that last flush (0 when it worked). Reports nothing more.
+    int stop();
+
+signals:
+    // Commits up to commitCount are on disk; error is SQLite's result of the
+    // flush when it failed, 0 when it worked.
+    void flushed(qint64 commitCount, int error);
+
+private:
+    void run();
+    int flush();
+
+    // Ends in two NULs, as the names SQLite hands its file layer do.
+    QByteArray m_path;
+    // The file object of SQLite's file layer, as large as that layer asks.
+    std::unique_ptr<char[]> m_fileMemory;
+    sqlite3_file *m_file = nullptr;
+    bool m_isOpen = false;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    qint64 m_requested = 0;
+    bool m_isStopping = false;
+    // A Qt thread, so that its reports are posted from a thread Qt knows.
+    std::unique_ptr<QThread> m_thread;
+};
+
+} // namespace storage_impl
