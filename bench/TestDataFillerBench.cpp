@@ -85,8 +85,23 @@ QString writeSamples(const QString &dir, const FillerNumbers &numbers)
     return path;
 }
 
+// What a stage creates by the configuration; private rooms come from the
+// program's own count.
+qint64 configuredCount(const FillerNumbers &numbers, const QString &stage)
+{
+    if (stage == QLatin1String("users"))
+        return numbers.users;
+    if (stage == QLatin1String("public rooms"))
+        return numbers.publicRooms;
+    if (stage == QLatin1String("text messages"))
+        return numbers.messages;
+    if (stage == QLatin1String("attachments"))
+        return numbers.attachments;
+    return 0;
+}
+
 // Runs the program until its filler is done; the stages in order, each with
-// the time its start line came and the count its last progress line gave.
+// the time its start line came and what it created.
 // Empty when the program ended first.
 QList<Stage> runFiller(const FillerNumbers &numbers, qint64 *totalMillis)
 {
@@ -103,7 +118,7 @@ QList<Stage> runFiller(const FillerNumbers &numbers, qint64 *totalMillis)
                    dir.filePath(QStringLiteral("storage")), QStringLiteral("--test-data-filler-config"), config});
     // Lines carry the logger's prefix.
     const QRegularExpression startLine(QStringLiteral("### Creating (.+)\\.\\.\\.$"));
-    const QRegularExpression progressLine(QStringLiteral("(\\d+)(?: \\([^)]*\\))? [a-z ]+ created;"));
+    const QRegularExpression progressLine(QStringLiteral("(\\d+)(?: \\([^)]*\\))? ([a-z ]+) created;"));
     QList<Stage> stages;
     QElapsedTimer clock;
     clock.start();
@@ -112,9 +127,13 @@ QList<Stage> runFiller(const FillerNumbers &numbers, qint64 *totalMillis)
             continue;
         const QString line = QString::fromUtf8(program.readLine()).trimmed();
         if (const auto start = startLine.match(line); start.hasMatch()) {
-            stages.append({start.captured(1), clock.elapsed(), 0});
-        } else if (const auto progress = progressLine.match(line); progress.hasMatch() && !stages.isEmpty()) {
-            stages.last().created = progress.captured(1).toLongLong();
+            stages.append({start.captured(1), clock.elapsed(), configuredCount(numbers, start.captured(1))});
+        } else if (const auto progress = progressLine.match(line); progress.hasMatch()) {
+            // A stage's last count may come after the next stage started.
+            for (Stage &stage : stages) {
+                if (stage.name == progress.captured(2) && configuredCount(numbers, stage.name) == 0)
+                    stage.created = progress.captured(1).toLongLong();
+            }
         } else if (line.contains(QLatin1String("*** DONE ***"))) {
             *totalMillis = clock.elapsed();
             stages.append({QString(), *totalMillis, 0});
