@@ -38,8 +38,9 @@ void UsageWorkerThread::stop()
     if (wait(StopTimeout))
         return;
     qCritical() << "Can't normally exit thread. Terminating...";
-    terminate();
-    wait(100);
+    // Terminating a thread that holds a lock aborts the process; a
+    // measurement gives up on the interruption, so the thread ends soon.
+    wait();
 }
 
 void UsageWorkerThread::run()

@@ -18,7 +18,7 @@ public:
     explicit UsageWorkerThread(QObject *parent = nullptr);
 
     // Requests the end and waits for it; a thread that does not end within
-    // StopTimeout is terminated.
+    // StopTimeout is reported and waited for.
     void stop();
     // True while a monitor is connected to the value signal.
     virtual bool hasReceivers() const = 0;
