@@ -120,12 +120,16 @@ QList<Stage> runFiller(const FillerNumbers &numbers, qint64 *totalMillis)
     const QRegularExpression startLine(QStringLiteral("### Creating (.+)\\.\\.\\.$"));
     const QRegularExpression progressLine(QStringLiteral("(\\d+)(?: \\([^)]*\\))? ([a-z ]+) created;"));
     QList<Stage> stages;
+    QStringList lastLines;
     QElapsedTimer clock;
     clock.start();
     while (program.state() != QProcess::NotRunning || program.canReadLine()) {
         if (!program.canReadLine() && !program.waitForReadyRead(100))
             continue;
         const QString line = QString::fromUtf8(program.readLine()).trimmed();
+        lastLines.append(line);
+        if (lastLines.size() > 20)
+            lastLines.removeFirst();
         if (const auto start = startLine.match(line); start.hasMatch()) {
             stages.append({start.captured(1), clock.elapsed(), configuredCount(numbers, start.captured(1))});
         } else if (const auto progress = progressLine.match(line); progress.hasMatch()) {
@@ -142,7 +146,8 @@ QList<Stage> runFiller(const FillerNumbers &numbers, qint64 *totalMillis)
             return stages;
         }
     }
-    std::fprintf(stderr, "the program ended before its filler was done\n");
+    std::fprintf(stderr, "the program ended before its filler was done (exit code %d); its last lines:\n%s\n",
+                 program.exitCode(), qPrintable(lastLines.join(QLatin1Char('\n'))));
     return {};
 }
 
