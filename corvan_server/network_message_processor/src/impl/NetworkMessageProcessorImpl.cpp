@@ -5,6 +5,7 @@
 #include "RequestHandlerFactories.h"
 
 #include "CorvanServer.h"
+#include "NetworkMessageStatistician.h"
 #include "Engine.h"
 #include "RequestHandler.h"
 #include "TcpConnection.h"
@@ -36,14 +37,17 @@ void startOnConnection(RequestHandler *handler, TcpConnection *connection)
 NetworkMessageProcessorImpl::NetworkMessageProcessorImpl(CorvanServer *server, QObject *parent)
     : QObject(parent)
     , m_server(server)
+    , m_statistician(new NetworkMessageStatistician(this))
 {
-    // Next: the statistician "[TCP] NetworkMessageStatistician".
+    m_statistician->setObjectName(QStringLiteral("[TCP] NetworkMessageStatistician"));
 }
 
 void NetworkMessageProcessorImpl::onNetworkMessage(const NetworkMessage &message, TcpConnection *connection)
 {
-    // Next: timed for the per-type statistics, whatever the outcome.
+    // Timed whatever the outcome.
+    m_statistician->onProcessingStarted();
     dispatch(message, connection);
+    m_statistician->onProcessingFinished(message.type());
 }
 
 void NetworkMessageProcessorImpl::dispatch(const NetworkMessage &message, TcpConnection *connection)

@@ -7,6 +7,7 @@
 #include <QObject>
 
 class CorvanServer;
+class NetworkMessageStatistician;
 class RequestHandler;
 class TcpConnection;
 
@@ -34,6 +35,7 @@ public:
 
 private:
     CorvanServer *m_server;
+    NetworkMessageStatistician *m_statistician;
 };
 
 } // namespace network_message_processor_impl
