@@ -1,0 +1,70 @@
+#include "ThrottledLogLine.h"
+#include "UdpConnection.h"
+#include "UdpConnectionPool.h"
+
+#include "LogCapture.h"
+
+#include <QTest>
+
+using udp_datagram_processor_impl::ThrottledLogLine;
+using udp_datagram_processor_impl::UdpConnectionPool;
+
+class UdpConnectionPoolTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Two sessions of one user are two connections with their own channel
+    // ids; each index lets go of exactly the connection deleted.
+    void indexes()
+    {
+        UdpConnectionPool pool(nullptr);
+        LogCapture capture;
+        UdpConnection *first = pool.createUdpConnection(7, QByteArray(32, 'a'), QByteArray(16, 'A'));
+        UdpConnection *second = pool.createUdpConnection(7, QByteArray(32, 'b'), QByteArray(16, 'B'));
+        UdpConnection *other = pool.createUdpConnection(8, QByteArray(32, 'c'), QByteArray(16, 'C'));
+        QVERIFY(first && second && other);
+        QVERIFY(first->audioChannelId() != second->audioChannelId());
+        QCOMPARE(pool.udpConnectionsByUserId(7), (QList<UdpConnection *>{second, first}));
+
+        QVERIFY(!pool.createUdpConnection(9, QByteArray(32, 'a'), QByteArray(16, 'D')));
+        QCOMPARE(pool.size(), 3);
+        QCOMPARE(pool.udpConnectionByUserSessionId(QByteArray(32, 'a')), first);
+        QVERIFY(!pool.udpConnectionByUserSessionIdHash(QByteArray(16, 'D')));
+
+        QVERIFY(pool.deleteUdpConnectionByUserSessionId(QByteArray(32, 'b')));
+        QVERIFY(!pool.deleteUdpConnectionByUserSessionId(QByteArray(32, 'b')));
+        QCOMPARE(pool.udpConnectionsByUserId(7), QList<UdpConnection *>{first});
+        QCOMPARE(pool.udpConnectionByUserSessionIdHash(QByteArray(16, 'A')), first);
+        QVERIFY(!pool.udpConnectionByUserSessionIdHash(QByteArray(16, 'B')));
+        QCOMPARE(capture.lines(), (QStringList{"critical This UdpConnectionPool contains UdpConnection with given userSessionId",
+                                               "critical UdpConnection not found by userSessionId"}));
+    }
+
+    // Each row: the times of lines that anyone can cause, and for each the
+    // number of lines left out that it reports, or -1 when it is left out.
+    void throttledLines_data()
+    {
+        QTest::addColumn<QList<qint64>>("times");
+        QTest::addColumn<QList<qint64>>("reported");
+        QTest::newRow("first at once") << QList<qint64>{5000} << QList<qint64>{0};
+        QTest::newRow("one per interval") << QList<qint64>{0, 1, 9999, 10000, 10001}
+                                          << QList<qint64>{0, -1, -1, 2, -1};
+        QTest::newRow("count starts again") << QList<qint64>{0, 3, 10000, 20000, 20001, 30001}
+                                            << QList<qint64>{0, -1, 1, 0, -1, 1};
+    }
+    void throttledLines()
+    {
+        QFETCH(QList<qint64>, times);
+        QFETCH(QList<qint64>, reported);
+        ThrottledLogLine line(10000);
+        for (qsizetype i = 0; i < times.size(); ++i) {
+            qint64 leftOut = -1;
+            const bool written = line.take(times[i], &leftOut);
+            QCOMPARE(written ? leftOut : -1, reported[i]);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(UdpConnectionPoolTest)
+#include "UdpConnectionPoolTest.moc"
