@@ -17,6 +17,8 @@
 #include "TcpConnectionOutbox.h"
 #include "TcpConnectionPool.h"
 #include "TcpListener.h"
+#include "UdpDatagramProcessor.h"
+#include "UdpDatagramProcessorHandler.h"
 #include "UserSession.h"
 #include "UserSessionInfoWatcher.h"
 #include "UserSessionPool.h"
@@ -58,7 +60,8 @@ CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine,
     new EngineEventHandler(this, this);
     new UsersIntercomPermissionsChangeWatcher(this, this);
     new CanUsersChangePasswordChangeWatcher(this, this);
-    // Next: the UDP datagram processor and its handler.
+    m_udpDatagramProcessor = new UdpDatagramProcessor(this);
+    new UdpDatagramProcessorHandler(m_udpDatagramProcessor, this);
     new DirectoryServerSynchronizer(m_engine, this);
     connect(m_tcpConnectionPool, &TcpConnectionPool::networkMessage, this, &CorvanServer::onNetworkMessage);
     connect(m_userSessionPool, &UserSessionPool::userSessionUdpCryptKeyChanged, this,
@@ -84,9 +87,22 @@ HostPort CorvanServer::listenAddress() const
 
 bool CorvanServer::restartTcpUdpListeners()
 {
-    // A restart keeps the port the first listener obtained, also for a
-    // configured port 0.
-    const HostPort hostPort = m_listenedAddress.m_isNull ? m_settings.listenHostPort() : m_listenedAddress;
+    if (!m_listenedAddress.m_isNull)
+        return openTcpUdpListeners(m_listenedAddress) == ListenOutcome::Open;
+    // A configured port 0 takes a port that is free for TCP and UDP alike:
+    // the one TCP obtains may be taken for UDP.
+    const HostPort configured = m_settings.listenHostPort();
+    ListenOutcome outcome = openTcpUdpListeners(configured);
+    for (int attempt = 1; attempt < MaxListenAttemptsOnAnyPort && configured.m_port == 0
+                          && outcome == ListenOutcome::UdpFailed;
+         ++attempt)
+        outcome = openTcpUdpListeners(configured);
+    return outcome == ListenOutcome::Open;
+}
+
+CorvanServer::ListenOutcome CorvanServer::openTcpUdpListeners(const HostPort &hostPort)
+{
+    const bool isStartUp = m_listenedAddress.m_isNull;
     delete m_tcpListener;
     m_tcpListener = nullptr;
     const SslCertificate &certificate = m_sslCertificateManager->sslCertificate();
@@ -94,20 +110,29 @@ bool CorvanServer::restartTcpUdpListeners()
     if (!listener->isListening()) {
         const QString errorText = listener->errorString();
         delete listener;
-        if (!m_listenedAddress.m_isNull) {
+        if (!isStartUp) {
             qCritical() << "The TCP listener could not be opened again; connections already open go on. Error:"
                         << errorText;
             emit tcpListenerFailed(errorText);
         }
-        return false;
+        return ListenOutcome::TcpFailed;
     }
     m_tcpListener = listener;
-    m_listenedAddress = listenAddress();
+    const HostPort listened = listenAddress();
     connect(m_tcpListener, &TcpListener::newDataFrameConnection, m_tcpConnectionPool,
             &TcpConnectionPool::onNewDataFrameConnection);
     connect(m_tcpListener, &TcpListener::newHttpConnection, this, &CorvanServer::httpRequest);
-    // Next: the UDP datagram processor binds the listener's port.
-    return true;
+    if (!m_udpDatagramProcessor->restartUdpListener(listened)) {
+        // Without its UDP side the server does not start; after the start
+        // the audio stays silent and the rest goes on.
+        if (isStartUp) {
+            delete m_tcpListener;
+            m_tcpListener = nullptr;
+        }
+        return ListenOutcome::UdpFailed;
+    }
+    m_listenedAddress = listened;
+    return ListenOutcome::Open;
 }
 
 void CorvanServer::onNetworkMessage(const NetworkMessage &message, TcpConnection *connection)

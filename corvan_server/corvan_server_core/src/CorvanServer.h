@@ -19,6 +19,7 @@ class SslCertificateManager;
 class TcpConnection;
 class TcpConnectionPool;
 class TcpListener;
+class UdpDatagramProcessor;
 class UserSession;
 class UserSessionPool;
 class QTcpSocket;
@@ -60,6 +61,8 @@ public:
     PushNotificationSender *pushNotificationSender() const { return m_pushNotificationSender; }
     CorvanServerHealthProbe *healthProbe() const { return m_healthProbe; }
     SslCertificateManager *sslCertificateManager() const { return m_sslCertificateManager; }
+    // The audio frames and pings on the listen port's UDP side.
+    UdpDatagramProcessor *udpDatagramProcessor() const { return m_udpDatagramProcessor; }
     // Null before the first restartTcpUdpListeners and after a failed one.
     TcpListener *tcpListener() const { return m_tcpListener; }
     // Where the current listener really listens; null without one.
@@ -76,8 +79,10 @@ signals:
 
 public slots:
     // Replaces the listener, keeping the port the first one obtained, with
-    // the current certificate. False when the port could not be opened:
-    // the first call is part of the start-up, whose caller ends the program.
+    // the current certificate, and binds the UDP side to the same port.
+    // False when either could not be opened: the first call is part of the
+    // start-up, whose caller ends the program; a failed UDP bind after it
+    // leaves the audio silent and the rest of the server going.
     bool restartTcpUdpListeners();
 
 public:
@@ -87,6 +92,10 @@ public:
     Q_INVOKABLE void onUserSessionUdpCryptKeyChanged(UserSession *session);
 
 private:
+    static constexpr int MaxListenAttemptsOnAnyPort = 8;
+    enum class ListenOutcome { Open, TcpFailed, UdpFailed };
+
+    ListenOutcome openTcpUdpListeners(const HostPort &hostPort);
     // A session resumed on a new connection, or restored at start-up, gets
     // its current key at once rather than at the next hourly change.
     void onUserSessionIdSet(TcpConnection *connection);
@@ -106,6 +115,7 @@ private:
     PushNotificationSender *m_pushNotificationSender = nullptr;
     CorvanServerHealthProbe *m_healthProbe = nullptr;
     SslCertificateManager *m_sslCertificateManager = nullptr;
+    UdpDatagramProcessor *m_udpDatagramProcessor = nullptr;
     TcpListener *m_tcpListener = nullptr;
     // Where the first listener listened; null until then.
     HostPort m_listenedAddress;

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QUdpSocket>
 #include <QTest>
 
 #include <memory>
@@ -118,7 +119,7 @@ private slots:
                               "SslCertificateManager",
                               "UserSessionInfoWatcher", "UserSessionPreserver", "EngineEventHandler",
                               "UsersIntercomPermissionsChangeWatcher", "CanUsersChangePasswordChangeWatcher",
-                              "DirectoryServerSynchronizer"}));
+                              "UdpDatagramProcessor", "UdpDatagramProcessorHandler", "DirectoryServerSynchronizer"}));
         // The health probe has no meta-object of its own.
         QCOMPARE(server.children().at(9), static_cast<QObject *>(server.healthProbe()));
         QCOMPARE(server.tcpListener(), nullptr);
@@ -164,6 +165,22 @@ private slots:
         QVERIFY(server.listenAddress().m_isNull);
         QCOMPARE(failed.size(), 0);
         QCOMPARE(capture.lines().filter(QStringLiteral("critical Error in TcpListener")).size(), 1);
+    }
+
+    // The UDP side binds the port that the TCP listener obtained; when it
+    // cannot, the start fails and the TCP port is closed again.
+    void udpPortInUseFailsTheStart()
+    {
+        QUdpSocket occupant;
+        QVERIFY(occupant.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
+        CorvanServer server(settings(occupant.localPort(), m_commandLineCertificate), m_engine->get(), nullptr);
+        LogCapture capture;
+        QVERIFY(!server.restartTcpUdpListeners());
+        QCOMPARE(server.tcpListener(), nullptr);
+        QVERIFY(server.listenAddress().m_isNull);
+        QCOMPARE(capture.lines().filter(QStringLiteral("critical Failed to bind UDP socket to:")).size(), 1);
+        QTcpServer again;
+        QVERIFY(again.listen(QHostAddress::LocalHost, occupant.localPort()));
     }
 
     // Client messages come out of the server unchanged, with their connection.
