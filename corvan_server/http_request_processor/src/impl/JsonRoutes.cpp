@@ -1,12 +1,18 @@
 #include "JsonRoutes.h"
 
+#include "handlers/DeleteTextMessageJsonRequestHandler.h"
+#include "handlers/GetCommentsJsonRequestHandler.h"
 #include "handlers/GetRoomPermissionsJsonRequestHandler.h"
 #include "handlers/GetRoomsJsonRequestHandler.h"
 #include "handlers/GetServerHealthJsonRequestHandler.h"
 #include "handlers/GetStatusJsonRequestHandler.h"
+#include "handlers/GetTextMessagesJsonRequestHandler.h"
 #include "handlers/GetUsersJsonRequestHandler.h"
 #include "handlers/PostLoginJsonRequestHandler.h"
+#include "handlers/PostCommentJsonRequestHandler.h"
 #include "handlers/PostLogoutJsonRequestHandler.h"
+#include "handlers/PostTextMessageJsonRequestHandler.h"
+#include "handlers/ReadTextMessageJsonRequestHandler.h"
 
 namespace http_request_processor_impl {
 
@@ -35,6 +41,12 @@ const QList<JsonRoute> &jsonRoutes()
         jsonRoute<PostLogoutJsonRequestHandler>(),
         jsonRoute<GetStatusJsonRequestHandler>(),
         jsonRoute<GetRoomPermissionsJsonRequestHandler>(),
+        jsonRoute<GetTextMessagesJsonRequestHandler>(),
+        jsonRoute<PostTextMessageJsonRequestHandler>(),
+        jsonRoute<ReadTextMessageJsonRequestHandler>(),
+        jsonRoute<DeleteTextMessageJsonRequestHandler>(),
+        jsonRoute<GetCommentsJsonRequestHandler>(),
+        jsonRoute<PostCommentJsonRequestHandler>(),
     };
     return routes;
 }

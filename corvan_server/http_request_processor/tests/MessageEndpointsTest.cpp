@@ -1,0 +1,235 @@
+#include "HttpApiTestServer.h"
+
+#include "TestApplication.h"
+
+#include "TextMessageEngine.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+namespace {
+
+QStringList messageIdsOf(const QJsonObject &json)
+{
+    QStringList ids;
+    for (const QJsonValue &value : json.value(QLatin1String("messages")).toArray())
+        ids.append(QString::number(value.toObject().value(QLatin1String("messageId")).toInteger()));
+    return ids;
+}
+
+} // namespace
+
+// The message and comment endpoints over curl: listing pages, posting,
+// read marks and deletion, with the protocol's refusals and errors.
+class MessageEndpointsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<HttpApiTestServer> m_server;
+    QString m_bearer;
+
+    CurlAnswer call(const QString &method, const QString &path, const QByteArray &body = QByteArray())
+    {
+        QStringList more;
+        if (!body.isNull())
+            more = QStringList{QStringLiteral("--data-binary"), QString::fromUtf8(body)};
+        return m_server->request(method, path, m_bearer, more);
+    }
+
+    TextMessage message(qint64 textMessageId)
+    {
+        return m_server->data.engine->textMessageEngine()->findTextMessageByTextMessageId(textMessageId);
+    }
+
+private slots:
+    // Room 7 of users 10 and 11 with top-level messages 100, 101, 102, 104
+    // and replies 103 and 105 to 100; room 8 without user 10.
+    void init()
+    {
+        m_server = std::make_unique<HttpApiTestServer>();
+        PermissionsFixture &data = m_server->data;
+        for (qint64 userId : {10, 11})
+            m_server->addUser(userId);
+        data.addRoom(7);
+        data.addRoom(8);
+        data.addMember(10, 7);
+        data.addMember(11, 7);
+        data.addMember(11, 8);
+        data.addTextMessage(100, 11, 7);
+        data.addTextMessage(101, 10, 7);
+        data.addTextMessage(102, 11, 7);
+        data.addTextMessage(103, 11, 7, 100);
+        data.addTextMessage(104, 11, 7);
+        data.addTextMessage(105, 10, 7, 100);
+        data.addTextMessage(200, 11, 8);
+        data.engine->serverPropertyEngine()->setBasicPublicRoomPermissions(permissions_text::room(
+            QStringLiteral("canSendTextMessagesInMainThread=G canSendTextMessagesInDiscussion=G "
+                           "canEditOrDeleteOwnTextMessagesInMainThread=G canEditOrDeleteOwnTextMessagesInDiscussion=G"),
+            PermissionState::Denied));
+        m_bearer = QStringLiteral("Bearer ") + m_server->addSession(10);
+    }
+    void cleanup() { m_server.reset(); }
+
+    void listing_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("errorText");
+        QTest::addColumn<QStringList>("ids");
+
+        const QString refused = QStringLiteral("Cannot create RequestHandler for TextMessagesInRoomRequest");
+        QTest::newRow("no query: every top-level message from the oldest")
+            << "/api/v1/rooms/7/messages" << 200 << QString() << QStringList{"100", "101", "102", "104"};
+        QTest::newRow("backward: the newest, still ascending")
+            << "/api/v1/rooms/7/messages?direction=backward&limit=2" << 200 << QString() << QStringList{"102", "104"};
+        QTest::newRow("back before a cursor")
+            << "/api/v1/rooms/7/messages?direction=back&cursor=102" << 200 << QString() << QStringList{"100", "101"};
+        QTest::newRow("Backward is not backward")
+            << "/api/v1/rooms/7/messages?direction=Backward&limit=2" << 200 << QString() << QStringList{"100", "101"};
+        QTest::newRow("after a cursor") << "/api/v1/rooms/7/messages?cursor=101" << 200 << QString()
+                                        << QStringList{"102", "104"};
+        QTest::newRow("limit past 32 bits is 0")
+            << "/api/v1/rooms/7/messages?limit=5000000000" << 200 << QString() << QStringList();
+        QTest::newRow("limit not a number is 0")
+            << "/api/v1/rooms/7/messages?limit=abc" << 200 << QString() << QStringList();
+        QTest::newRow("limit -1 is no limit")
+            << "/api/v1/rooms/7/messages?limit=-1" << 200 << QString() << QStringList{"100", "101", "102", "104"};
+        QTest::newRow("cursor not a number, back: nothing before 0")
+            << "/api/v1/rooms/7/messages?cursor=abc&direction=back" << 200 << QString() << QStringList();
+        QTest::newRow("parent selects replies, which are left out")
+            << "/api/v1/rooms/7/messages?parent=100" << 200 << QString() << QStringList();
+        QTest::newRow("comments: only the replies") << "/api/v1/messages/100/comments" << 200 << QString()
+                                                    << QStringList{"103", "105"};
+        QTest::newRow("comments, backward") << "/api/v1/messages/100/comments?direction=back&limit=1" << 200
+                                            << QString() << QStringList{"105"};
+        QTest::newRow("room of others") << "/api/v1/rooms/8/messages" << 500 << refused << QStringList();
+        QTest::newRow("comments in a room of others")
+            << "/api/v1/messages/200/comments" << 500 << refused << QStringList();
+        QTest::newRow("comments of no message") << "/api/v1/messages/999/comments" << 500 << refused << QStringList();
+        QTest::newRow("room id past 64 bits") << "/api/v1/rooms/99999999999999999999/messages" << 400
+                                              << "Cannot create Request" << QStringList();
+    }
+
+    void listing()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QString, errorText);
+        QFETCH(QStringList, ids);
+
+        const CurlAnswer answer = call(QStringLiteral("GET"), path);
+        QCOMPARE(answer.status, status);
+        const QJsonObject json = answer.json();
+        if (status != 200) {
+            QCOMPARE(json, QJsonObject({{"httpStatusCode", status}, {"errorText", errorText}}));
+            return;
+        }
+        QCOMPARE(messageIdsOf(json), ids);
+        QCOMPARE(json.value(QLatin1String("roomId")).toInteger(), 7);
+        const bool isComments = path.contains(QLatin1String("comments"));
+        QCOMPARE(json.contains(QLatin1String("parentMessageId")), isComments);
+        if (isComments)
+            QCOMPARE(json.value(QLatin1String("parentMessageId")).toInteger(), 100);
+    }
+
+    // Messages go out in their shared form, with their reply counts.
+    void listedMessageForm()
+    {
+        const QJsonArray messages =
+            call(QStringLiteral("GET"), QStringLiteral("/api/v1/rooms/7/messages?limit=1")).json().value(QLatin1String("messages")).toArray();
+        QCOMPARE(messages.size(), 1);
+        const QJsonObject first = messages.at(0).toObject();
+        QCOMPARE(first.value(QLatin1String("messageId")).toInteger(), 100);
+        QCOMPARE(first.value(QLatin1String("commentCount")).toInt(), 2);
+        QCOMPARE(first.value(QLatin1String("text")).toString(), QStringLiteral("text"));
+    }
+
+    void writing_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("errorText");
+
+        const QByteArray hello = R"({"content": "hello"})";
+        QTest::newRow("post") << "POST" << "/api/v1/rooms/7/messages" << hello << 200 << QString();
+        QTest::newRow("post, not JSON") << "POST" << "/api/v1/rooms/7/messages" << QByteArray("hello") << 400
+                                        << "Cannot create Request";
+        QTest::newRow("post, JSON string at the top")
+            << "POST" << "/api/v1/rooms/7/messages" << QByteArray(R"("hello")") << 400 << "Cannot create Request";
+        // An empty text is a message of files, which needs the file right.
+        QTest::newRow("post, content not a string")
+            << "POST" << "/api/v1/rooms/7/messages" << QByteArray(R"({"content": 5})") << 500
+            << "Cannot create RequestHandler for CreateTextMessageRequest";
+        QTest::newRow("post, array") << "POST" << "/api/v1/rooms/7/messages" << QByteArray("[1]") << 500
+                                     << "Cannot create RequestHandler for CreateTextMessageRequest";
+        QTest::newRow("post into a room of others") << "POST" << "/api/v1/rooms/8/messages" << hello << 500
+                                                    << "Cannot create RequestHandler for CreateTextMessageRequest";
+        QTest::newRow("comment") << "POST" << "/api/v1/messages/100/comments" << hello << 200 << QString();
+        QTest::newRow("comment on no message") << "POST" << "/api/v1/messages/999/comments" << hello << 500
+                                               << "Cannot create RequestHandler for CreateTextMessageRequest";
+        // Granted, but the engine makes no reply to a reply: the failure
+        // reaches the client.
+        QTest::newRow("comment on a reply") << "POST" << "/api/v1/messages/103/comments" << hello << 400
+                                            << "TextMessage was not created";
+        QTest::newRow("read") << "POST" << "/api/v1/messages/102/read" << QByteArray() << 200 << QString();
+        QTest::newRow("read, id past 64 bits") << "POST" << "/api/v1/messages/99999999999999999999/read"
+                                               << QByteArray() << 400 << "Cannot create Request";
+        QTest::newRow("delete own") << "DELETE" << "/api/v1/messages/101" << QByteArray() << 200 << QString();
+        QTest::newRow("delete another's") << "DELETE" << "/api/v1/messages/102" << QByteArray() << 500
+                                          << "Cannot create RequestHandler for DeleteTextMessageRequest";
+        QTest::newRow("delete no message") << "DELETE" << "/api/v1/messages/999" << QByteArray() << 500
+                                           << "Cannot create RequestHandler for DeleteTextMessageRequest";
+    }
+
+    // What each call leaves in the engine matches its answer.
+    void writing()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, errorText);
+
+        TextMessageEngine *messages = m_server->data.engine->textMessageEngine();
+        const qsizetype before7 = messages->textMessagesAfter(7, 0, 0, 100).textMessages().size();
+        const qsizetype replies = messages->textMessagesAfter(7, 100, 0, 100).textMessages().size();
+
+        const CurlAnswer answer = call(method, path, body);
+        QCOMPARE(answer.status, status);
+        QJsonObject expected{{"httpStatusCode", status}};
+        if (!errorText.isNull())
+            expected.insert(QStringLiteral("errorText"), errorText);
+        QCOMPARE(answer.json(), expected);
+
+        const bool ok = status == 200;
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        if (tag == QLatin1String("post") || tag == QLatin1String("comment")) {
+            const bool isComment = tag == QLatin1String("comment");
+            const TextMessageSet set = messages->textMessagesAfter(7, isComment ? 100 : 0, 0, 100);
+            QCOMPARE(set.textMessages().size(), (isComment ? replies : before7) + 1);
+            TextMessage made;
+            for (const TextMessage &textMessage : set.textMessages()) {
+                if (textMessage.text() != QLatin1String("text"))
+                    made = textMessage;
+            }
+            QCOMPARE(made.text(), QStringLiteral("hello"));
+            QCOMPARE(made.userId(), 10);
+            QCOMPARE(made.textMarkupType(), TextMarkupType::TextPlain);
+            QCOMPARE(made.textMessageType(), TextMessageType::Regular);
+        } else if (tag == QLatin1String("read")) {
+            QVERIFY(message(102).properties().textMessageReadTimestamps().value(10) > 0);
+        } else if (method == QLatin1String("DELETE")) {
+            QCOMPARE(message(path.section(QLatin1Char('/'), -1).toLongLong()).isNull(),
+                     ok || path.endsWith(QLatin1String("999")));
+        } else {
+            QCOMPARE(messages->textMessagesAfter(7, 0, 0, 100).textMessages().size(), before7);
+            QCOMPARE(messages->textMessagesAfter(7, 100, 0, 100).textMessages().size(), replies);
+        }
+    }
+};
+
+CORVAN_TEST_APPLICATION_MAIN(MessageEndpointsTest)
+
+#include "MessageEndpointsTest.moc"
