@@ -43,16 +43,20 @@ struct HttpApiTestServer
     static constexpr char Password[] = "secret";
 
     PermissionsFixture data;
+    const QString attachmentsDir;
     CorvanServer server{CorvanServerSettings(HostPort(QStringLiteral("127.0.0.1"), 0), certificate(), false,
-                                             QStringLiteral("/nonexistent"), 60, 120),
+                                             attachmentsDir, 60, 120),
                         data.engine, nullptr};
     NetworkMessageProcessor *processor = new NetworkMessageProcessor(&server, &server);
     HttpRequestProcessor *httpProcessor;
     QTemporaryDir curlDir;
 
-    // An empty webRootDir serves the compiled-in web client.
-    explicit HttpApiTestServer(const QString &webRootDir = QString())
-        : httpProcessor(HttpRequestProcessor::create(&server, processor, webRootDir, &server))
+    // An empty webRootDir serves the compiled-in web client; attachment
+    // files go nowhere unless a folder is named.
+    explicit HttpApiTestServer(const QString &webRootDir = QString(),
+                               const QString &attachmentsDir = QStringLiteral("/nonexistent"))
+        : attachmentsDir(attachmentsDir)
+        , httpProcessor(HttpRequestProcessor::create(&server, processor, webRootDir, &server))
     {
         QObject::connect(&server, &CorvanServer::httpRequest, httpProcessor,
                          &HttpRequestProcessor::handleHttpConnection);

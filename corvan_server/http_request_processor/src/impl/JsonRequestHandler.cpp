@@ -117,6 +117,15 @@ void JsonRequestHandler::finish(const JsonResponse &jsonResponse)
         jsonResponse.writeTo(m_context->response());
 }
 
+HttpResponse *JsonRequestHandler::finishWithOwnAnswer()
+{
+    if (m_isFinished)
+        return nullptr;
+    m_isFinished = true;
+    deleteLater();
+    return m_context ? m_context->response() : nullptr;
+}
+
 bool JsonRequestHandler::parsePathId(qint64 *id) const
 {
     if (!m_context)

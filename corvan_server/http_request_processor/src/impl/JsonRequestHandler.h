@@ -10,6 +10,7 @@
 
 class CorvanServer;
 class HttpRequestContext;
+class HttpResponse;
 class NetworkMessageProcessor;
 class RequestHandler;
 
@@ -75,6 +76,9 @@ protected slots:
 protected:
     // Writes the answer while the context lives and schedules the deletion.
     void finish(const JsonResponse &jsonResponse);
+    // For an answer that is not JSON: the response to fill and send, or
+    // null when the context is gone; schedules the deletion.
+    HttpResponse *finishWithOwnAnswer();
     // The number after the first "/" of the path after "/api/v1/".
     bool parsePathId(qint64 *id) const;
 

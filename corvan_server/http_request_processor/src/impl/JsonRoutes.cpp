@@ -1,12 +1,16 @@
 #include "JsonRoutes.h"
 
+#include "handlers/DeleteAttachmentJsonRequestHandler.h"
 #include "handlers/DeleteTextMessageJsonRequestHandler.h"
+#include "handlers/GetAttachmentJsonRequestHandler.h"
 #include "handlers/GetCommentsJsonRequestHandler.h"
+#include "handlers/GetRoomAvatarJsonRequestHandler.h"
 #include "handlers/GetRoomPermissionsJsonRequestHandler.h"
 #include "handlers/GetRoomsJsonRequestHandler.h"
 #include "handlers/GetServerHealthJsonRequestHandler.h"
 #include "handlers/GetStatusJsonRequestHandler.h"
 #include "handlers/GetTextMessagesJsonRequestHandler.h"
+#include "handlers/GetUserAvatarJsonRequestHandler.h"
 #include "handlers/GetUsersJsonRequestHandler.h"
 #include "handlers/PostLoginJsonRequestHandler.h"
 #include "handlers/PostCommentJsonRequestHandler.h"
@@ -47,6 +51,10 @@ const QList<JsonRoute> &jsonRoutes()
         jsonRoute<DeleteTextMessageJsonRequestHandler>(),
         jsonRoute<GetCommentsJsonRequestHandler>(),
         jsonRoute<PostCommentJsonRequestHandler>(),
+        jsonRoute<GetAttachmentJsonRequestHandler>(),
+        jsonRoute<DeleteAttachmentJsonRequestHandler>(),
+        jsonRoute<GetUserAvatarJsonRequestHandler>(),
+        jsonRoute<GetRoomAvatarJsonRequestHandler>(),
     };
     return routes;
 }

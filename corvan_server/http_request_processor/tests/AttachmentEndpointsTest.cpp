@@ -1,0 +1,272 @@
+#include "HttpApiTestServer.h"
+
+#include "TestApplication.h"
+#include "TestImages.h"
+
+#include "AttachmentDao.h"
+#include "AttachmentEngine.h"
+#include "AttachmentFileStorage.h"
+#include "UserPictureDao.h"
+#include "UserPictureEngine.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+const QString ReportName = QStringLiteral("report final.pdf");
+const QString HostileName = QStringLiteral("a\"b\\c\r\nX-Evil: 1.txt");
+const QString AccentedName = QStringLiteral("sp\u00e4\u0165.txt");
+
+} // namespace
+
+// Attachment records, files and deletion, and the pictures of users and
+// rooms, over curl.
+class AttachmentEndpointsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<HttpApiTestServer> m_server;
+
+    AttachmentFileStorage *files() { return AttachmentFileStorage::instance(&m_server->server); }
+
+    // Of message 100 in room 7, ready for download; stored on disk unless
+    // the content is null.
+    void addAttachment(qint64 attachmentId, const QString &fileName, const QByteArray &content)
+    {
+        m_server->data.storage->attachmentDao()->insertAttachment(
+            Attachment(attachmentId, 100, 7, AttachmentState::ReadyForDownloadFromServerToClient, fileName,
+                       content.size(), QByteArray(20, 'x'), AttachmentProperties(), 1000, 1000));
+        if (!content.isNull())
+            QVERIFY(files()->writeFile(attachmentId, content));
+    }
+
+    CurlAnswer get(qint64 callerId, const QString &path, const QStringList &more = {})
+    {
+        return m_server->request(QStringLiteral("GET"), path, QStringLiteral("Bearer ") + m_server->addSession(callerId),
+                                 more);
+    }
+
+private slots:
+    // Room 7 of users 10 and 11, room 9 of user 12 alone; message 100 of
+    // user 10 in room 7 carries the attachments; user 11 has a picture.
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_folder->isValid());
+        m_server = std::make_unique<HttpApiTestServer>(QString(), m_folder->filePath(QStringLiteral("attachments")));
+        PermissionsFixture &data = m_server->data;
+        for (qint64 userId : {10, 11, 12})
+            m_server->addUser(userId);
+        data.addRoom(7);
+        data.addRoom(9);
+        data.addMember(10, 7);
+        data.addMember(11, 7);
+        data.addMember(12, 9);
+        data.addTextMessage(100, 10, 7);
+        data.engine->serverPropertyEngine()->setBasicPublicRoomPermissions(permissions_text::room(
+            QStringLiteral("canSendTextMessagesInMainThread=G canEditOrDeleteOwnTextMessagesInMainThread=G "
+                           "canAttachOrDeleteFilesInOwnTextMessagesInMainThread=G"), PermissionState::Denied));
+        data.storage->userPictureDao()->insertOrReplaceUserPicture(
+            UserPicture(11, test_images::encode(64, 64, "JPEG"), UserPictureProperties(), 1000, 1000));
+        addAttachment(5, ReportName, "0123456789");
+        addAttachment(6, QStringLiteral("page.html"), "<script>alert(1)</script>");
+        addAttachment(7, QStringLiteral("data.qqqzzz"), "0123456789");
+        addAttachment(8, HostileName, "hostile");
+        addAttachment(9, AccentedName, "accented");
+        addAttachment(11, QStringLiteral("gone.txt"), QByteArray());
+    }
+    void cleanup()
+    {
+        m_server.reset();
+        m_folder.reset();
+    }
+
+    void download_data()
+    {
+        QTest::addColumn<qint64>("callerId");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("more");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("disposition");
+        // The body, or the error text of a JSON answer.
+        QTest::addColumn<QByteArray>("body");
+
+        const QByteArray json = "application/json";
+        QTest::newRow("file by its percent-encoded name")
+            << qint64(11) << "/api/v1/attachments/5/report%20final.pdf" << QStringList() << 200
+            << QByteArray("application/pdf")
+            << QByteArray("inline; filename=\"report final.pdf\"; filename*=UTF-8''report%20final.pdf")
+            << QByteArray("0123456789");
+        QTest::newRow("name in another case") << qint64(11) << "/api/v1/attachments/5/Report%20final.pdf"
+                                              << QStringList() << 404 << json << QByteArray() << QByteArray();
+        QTest::newRow("range from an offset") << qint64(11) << "/api/v1/attachments/7/data.qqqzzz"
+                                              << QStringList{"-r", "4-"} << 206
+                                              << QByteArray("application/octet-stream")
+                                              << QByteArray("inline; filename=\"data.qqqzzz\"; filename*=UTF-8''data.qqqzzz")
+                                              << QByteArray("456789");
+        QTest::newRow("a page goes out as an attachment")
+            << qint64(11) << "/api/v1/attachments/6/page.html" << QStringList() << 200 << QByteArray("text/html")
+            << QByteArray("attachment; filename=\"page.html\"; filename*=UTF-8''page.html")
+            << QByteArray("<script>alert(1)</script>");
+        QTest::newRow("quotes, backslash and line break in the name")
+            << qint64(11) << "/api/v1/attachments/8/a%22b%5Cc%0D%0AX-Evil%3A%201.txt" << QStringList() << 200
+            << QByteArray("text/plain")
+            << QByteArray("inline; filename=\"a\\\"b\\\\cX-Evil: 1.txt\"; "
+                          "filename*=UTF-8''a%22b%5Cc%0D%0AX-Evil%3A%201.txt")
+            << QByteArray("hostile");
+        QTest::newRow("non-ASCII name") << qint64(11) << "/api/v1/attachments/9/sp%C3%A4%C5%A5.txt" << QStringList()
+                                        << 200 << QByteArray("text/plain")
+                                        << (QByteArray("inline; filename=\"") + AccentedName.toUtf8()
+                                            + "\"; filename*=UTF-8''sp%C3%A4%C5%A5.txt")
+                                        << QByteArray("accented");
+        QTest::newRow("file not on disk") << qint64(11) << "/api/v1/attachments/11/gone.txt" << QStringList() << 404
+                                          << json << QByteArray() << QByteArray();
+        QTest::newRow("two names") << qint64(11) << "/api/v1/attachments/5/a/b" << QStringList() << 400 << json
+                                   << QByteArray() << QByteArray("Wrong request path");
+        QTest::newRow("no such attachment") << qint64(11) << "/api/v1/attachments/999" << QStringList() << 500 << json
+                                            << QByteArray() << QByteArray("Cannot create RequestHandler for AttachmentsRequest");
+        QTest::newRow("room of others") << qint64(12) << "/api/v1/attachments/5/report%20final.pdf" << QStringList()
+                                        << 500 << json << QByteArray()
+                                        << QByteArray("Cannot create RequestHandler for AttachmentsRequest");
+        QTest::newRow("id past 64 bits") << qint64(11) << "/api/v1/attachments/99999999999999999999" << QStringList()
+                                         << 400 << json << QByteArray() << QByteArray("Cannot create Request");
+    }
+
+    void download()
+    {
+        QFETCH(qint64, callerId);
+        QFETCH(QString, path);
+        QFETCH(QStringList, more);
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, disposition);
+        QFETCH(QByteArray, body);
+
+        const CurlAnswer answer = get(callerId, path, more);
+        QCOMPARE(answer.exitCode, 0);
+        QCOMPARE(answer.status, status);
+        QCOMPARE(answer.headers.value("content-type"), contentType);
+        QVERIFY(!answer.headers.contains("x-evil"));
+        if (contentType == "application/json") {
+            QJsonObject expected{{"httpStatusCode", status}};
+            if (!body.isEmpty())
+                expected.insert(QStringLiteral("errorText"), QString::fromUtf8(body));
+            QCOMPARE(answer.json(), expected);
+            return;
+        }
+        QCOMPARE(answer.headers.value("content-disposition"), disposition);
+        QCOMPARE(answer.headers.value("x-content-type-options"), QByteArray("nosniff"));
+        QCOMPARE(answer.headers.value("cache-control"), QByteArray("private, max-age=86400"));
+        QCOMPARE(answer.body, body);
+        const bool isOctetStream = contentType == "application/octet-stream";
+        QCOMPARE(answer.headers.contains("etag"), isOctetStream);
+    }
+
+    void record()
+    {
+        const CurlAnswer answer = get(11, QStringLiteral("/api/v1/attachments/5"));
+        QCOMPARE(answer.status, 200);
+        const QJsonObject json = answer.json();
+        QCOMPARE(json.value(QLatin1String("httpStatusCode")).toInt(), 200);
+        QCOMPARE(json.value(QLatin1String("attachmentId")).toInteger(), 5);
+        QCOMPARE(json.value(QLatin1String("fileName")).toString(), ReportName);
+        QCOMPARE(json.value(QLatin1String("fileSize")).toInteger(), 10);
+        QCOMPARE(answer.headers.value("cache-control"), QByteArray("private, max-age=0, s-maxage=0, no-cache, no-store"));
+    }
+
+    void deletion_data()
+    {
+        QTest::addColumn<qint64>("callerId");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("errorText");
+
+        const QString refused = QStringLiteral("Cannot create RequestHandler for DeleteAttachmentRequest");
+        QTest::newRow("own message's file") << qint64(10) << "/api/v1/attachments/5" << 200 << QString();
+        QTest::newRow("another's message") << qint64(11) << "/api/v1/attachments/5" << 500 << refused;
+        QTest::newRow("no such attachment") << qint64(10) << "/api/v1/attachments/999" << 500 << refused;
+        QTest::newRow("with a name") << qint64(10) << "/api/v1/attachments/5/report%20final.pdf" << 400
+                                     << "Wrong request path";
+    }
+
+    // The record and the file go together, or neither.
+    void deletion()
+    {
+        QFETCH(qint64, callerId);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QString, errorText);
+
+        const CurlAnswer answer = m_server->request(QStringLiteral("DELETE"), path,
+                                                    QStringLiteral("Bearer ") + m_server->addSession(callerId));
+        QCOMPARE(answer.status, status);
+        QJsonObject expected{{"httpStatusCode", status}};
+        if (!errorText.isNull())
+            expected.insert(QStringLiteral("errorText"), errorText);
+        QCOMPARE(answer.json(), expected);
+        const bool gone = status == 200;
+        QCOMPARE(m_server->data.engine->attachmentEngine()->findAttachmentByAttachmentId(5).isNull(), gone);
+        QCOMPARE(QFile::exists(files()->filePath(5)), !gone);
+    }
+
+    void avatars_data()
+    {
+        QTest::addColumn<qint64>("callerId");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        // The thumbnail of this user is the body; 0: an empty body.
+        QTest::addColumn<qint64>("pictureOf");
+        QTest::addColumn<QString>("errorText");
+
+        QTest::newRow("user with a picture") << qint64(10) << "/api/v1/users/11/avatar.jpg" << 200 << qint64(11)
+                                             << QString();
+        QTest::newRow("any character before jpg") << qint64(10) << "/api/v1/users/11/avatarXjpg" << 200 << qint64(11)
+                                                  << QString();
+        QTest::newRow("user without a picture") << qint64(10) << "/api/v1/users/12/avatar.jpg" << 200 << qint64(0)
+                                                << QString();
+        QTest::newRow("no such user") << qint64(10) << "/api/v1/users/999/avatar.jpg" << 200 << qint64(0) << QString();
+        QTest::newRow("room: the other member's picture")
+            << qint64(10) << "/api/v1/rooms/7/avatar.jpg" << 200 << qint64(11) << QString();
+        QTest::newRow("room: the caller's own picture is not used")
+            << qint64(11) << "/api/v1/rooms/7/avatar.jpg" << 404 << qint64(0) << QString();
+        QTest::newRow("room of others") << qint64(10) << "/api/v1/rooms/9/avatar.jpg" << 404 << qint64(0) << QString();
+        QTest::newRow("no such room") << qint64(10) << "/api/v1/rooms/42/avatar.jpg" << 404 << qint64(0) << QString();
+        QTest::newRow("room id past 64 bits") << qint64(10) << "/api/v1/rooms/99999999999999999999/avatar.jpg" << 400
+                                              << qint64(0) << "Cannot create Request";
+    }
+
+    void avatars()
+    {
+        QFETCH(qint64, callerId);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(qint64, pictureOf);
+        QFETCH(QString, errorText);
+
+        const CurlAnswer answer = get(callerId, path);
+        QCOMPARE(answer.status, status);
+        // The pictures keep the API's no-cache rule.
+        QCOMPARE(answer.headers.value("cache-control"), QByteArray("private, max-age=0, s-maxage=0, no-cache, no-store"));
+        if (status != 200) {
+            QJsonObject expected{{"httpStatusCode", status}};
+            if (!errorText.isNull())
+                expected.insert(QStringLiteral("errorText"), errorText);
+            QCOMPARE(answer.json(), expected);
+            return;
+        }
+        const QByteArray picture =
+            pictureOf ? m_server->data.engine->userPictureEngine()->userPictureThumbnail(pictureOf) : QByteArray();
+        QVERIFY(!pictureOf || !picture.isEmpty());
+        QCOMPARE(answer.headers.value("content-type"), QByteArray("image/jpeg"));
+        QCOMPARE(answer.headers.value("content-disposition"), QByteArray("inline; filename=\"avatar.jpg\""));
+        QCOMPARE(answer.headers.value("content-length"), QByteArray::number(picture.size()));
+        QCOMPARE(answer.body, picture);
+    }
+};
+
+CORVAN_TEST_APPLICATION_MAIN(AttachmentEndpointsTest)
+
+#include "AttachmentEndpointsTest.moc"
