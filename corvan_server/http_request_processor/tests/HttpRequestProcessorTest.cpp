@@ -84,8 +84,8 @@ private slots:
             QCOMPARE(answer.errorText(), errorText);
     }
 
-    // The exact probe goes to the event WebSocket, which is not served yet:
-    // the connection closes without an HTTP answer.
+    // The exact probe, split, goes to the event WebSocket over the TLS the
+    // port already set up: the upgrade is answered, no HTTP error.
     void eventProbeOverTls()
     {
         QSslSocket client;
@@ -93,13 +93,12 @@ private slots:
         QSignalSpy encrypted(&client, &QSslSocket::encrypted);
         client.connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_server->port());
         QVERIFY(encrypted.wait(10000));
-        QSignalSpy closed(&client, &QAbstractSocket::disconnected);
         client.write("GET /api/v1/ev");
-        QTest::qWait(200);
-        QCOMPARE(closed.size(), 0);
-        client.write("ents HTTP/1.1\r\nHost: h\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n");
-        QVERIFY(closed.wait(10000));
-        QCOMPARE(client.readAll(), QByteArray());
+        client.flush();
+        client.write("ents HTTP/1.1\r\nHost: h\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                     "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+        QVERIFY(QTest::qWaitFor([&] { return client.bytesAvailable() > 0 && client.canReadLine(); }, 10000));
+        QCOMPARE(client.readLine().trimmed(), QByteArray("HTTP/1.1 101 Switching Protocols"));
     }
 
     void headOfAnApiPathIsNoRoute()

@@ -10,6 +10,7 @@
 #include "JsonRoutes.h"
 #include "NetworkMessageProcessor.h"
 #include "SocketTypeDetector.h"
+#include "events/WebSocketServer.h"
 #include "UserAuthenticator.h"
 #include "WebClientPath.h"
 #include "WebClientSources.h"
@@ -30,6 +31,7 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(CorvanServer *server,
     , m_userAuthenticator(new UserAuthenticator(server, this))
     , m_socketTypeDetector(new SocketTypeDetector(QLatin1String(EventPath), this))
     , m_webClientSources(new WebClientSources(this))
+    , m_webSocketServer(new WebSocketServer(server, this))
 {
     connect(m_httpServer, &HttpServer::httpRequest, this, &HttpRequestProcessorImpl::onHttpRequest);
     connect(m_socketTypeDetector, &SocketTypeDetector::newTcpSocketConnection, m_httpServer,
@@ -48,10 +50,7 @@ void HttpRequestProcessorImpl::handleHttpConnection(QTcpSocket *tcpSocket)
 
 void HttpRequestProcessorImpl::onWebSocketConnection(QTcpSocket *tcpSocket)
 {
-    // The event WebSocket is not served yet.
-    qDebug() << "Event WebSocket connection closed: not available.";
-    tcpSocket->abort();
-    tcpSocket->deleteLater();
+    m_webSocketServer->takeOver(tcpSocket);
 }
 
 void HttpRequestProcessorImpl::onHttpRequest(HttpRequestContext *context)

@@ -10,6 +10,7 @@ namespace http_request_processor_impl {
 class SocketTypeDetector;
 class UserAuthenticator;
 class WebClientSources;
+class WebSocketServer;
 
 // The front door of the web side: event WebSocket connections apart from
 // plain HTTP, then per request the host check, the redirect of
@@ -29,6 +30,7 @@ public:
     void handleHttpConnection(QTcpSocket *tcpSocket) override;
 
     HttpServer *httpServer() const { return m_httpServer; }
+    WebSocketServer *webSocketServer() const { return m_webSocketServer; }
 
     // Answers a request for a file of the web client from the web root
     // directory or, without one, from the compiled-in archive; false when
@@ -51,6 +53,7 @@ private:
     UserAuthenticator *const m_userAuthenticator;
     SocketTypeDetector *const m_socketTypeDetector;
     WebClientSources *const m_webClientSources;
+    WebSocketServer *const m_webSocketServer;
 };
 
 } // namespace http_request_processor_impl

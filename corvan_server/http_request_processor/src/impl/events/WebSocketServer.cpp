@@ -1,0 +1,95 @@
+#include "WebSocketServer.h"
+
+#include "EngineEventJsonSource.h"
+#include "WebSocketConnection.h"
+
+#include "CorvanServer.h"
+#include "CorvanUserSessionIdCookie.h"
+#include "Engine.h"
+#include "HttpContent.h"
+#include "HttpRequest.h"
+#include "SecretHex.h"
+#include "UserSession.h"
+#include "UserSessionPool.h"
+
+#include <QDebug>
+#include <QTcpSocket>
+#include <QWebSocket>
+
+namespace http_request_processor_impl {
+
+WebSocketServer::WebSocketServer(CorvanServer *server, QObject *parent)
+    : QWebSocketServer(QStringLiteral("Corvan WebSocket Server"), QWebSocketServer::SecureMode, parent)
+    , m_server(server)
+{
+    connect(this, &QWebSocketServer::newConnection, this, &WebSocketServer::onNewConnection);
+    connect(server->engine(), &Engine::engineEvent, this, &WebSocketServer::onEngineEvent, Qt::DirectConnection);
+}
+
+void WebSocketServer::takeOver(QTcpSocket *socket)
+{
+    // The TLS of the shared port, if any, is already up: the take-over
+    // speaks over the socket as it is and starts no handshake of its own.
+    handleConnection(socket);
+}
+
+UserSession *WebSocketServer::authenticate(QWebSocket *webSocket) const
+{
+    HttpContent headers;
+    headers.addHeader(QStringLiteral("Cookie"), QString::fromLatin1(webSocket->request().rawHeader("Cookie")));
+    const HttpRequest request(nullptr, HttpMethod::Get, QString(), headers, QByteArray(), HttpMultipartFormData());
+    for (const HttpCookie &cookie : request.cookies()) {
+        if (cookie.name() != CorvanUserSessionIdCookie::Name)
+            continue;
+        QByteArray userSessionId;
+        if (!SecretHex::decode(cookie.value().toUtf8(), &userSessionId)) {
+            qCritical().noquote() << "Cannot parse userSessionIdHex:" << SecretHex::masked(cookie.value().toUtf8());
+            return nullptr;
+        }
+        if (UserSession *session = m_server->userSessionPool()->userSessionByUserSessionId(userSessionId))
+            return session;
+    }
+    return nullptr;
+}
+
+void WebSocketServer::onNewConnection()
+{
+    QWebSocket *webSocket = nextPendingConnection();
+    if (!webSocket)
+        return;
+    // Goes with the server if the peer never ends the closing.
+    webSocket->setParent(this);
+    UserSession *session = authenticate(webSocket);
+    if (!session) {
+        webSocket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Authentication failed"));
+        connect(webSocket, &QWebSocket::disconnected, webSocket, &QObject::deleteLater);
+        return;
+    }
+    auto *connection = new WebSocketConnection(webSocket, session, this);
+    connect(connection, &WebSocketConnection::disconnected, this,
+            [this, connection] { removeConnection(connection); });
+    connect(session, &QObject::destroyed, connection,
+            [connection] { connection->webSocket()->close(QWebSocketProtocol::CloseCodeNormal, QString()); });
+    m_connections.insert(connection);
+}
+
+void WebSocketServer::removeConnection(WebSocketConnection *connection)
+{
+    if (m_connections.remove(connection))
+        connection->deleteLater();
+}
+
+void WebSocketServer::onEngineEvent(const EngineEvent &event)
+{
+    if (m_connections.isEmpty())
+        return;
+    EngineEventJsonSource source(m_server->engine());
+    const QSet<WebSocketConnection *> connections = m_connections;
+    for (WebSocketConnection *connection : connections) {
+        UserSession *session = connection->userSession();
+        if (session)
+            connection->sendFrames(source.framesFor(event, session->userId()));
+    }
+}
+
+} // namespace http_request_processor_impl

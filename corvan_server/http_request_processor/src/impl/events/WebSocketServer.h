@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QSet>
+#include <QWebSocketServer>
+
+class CorvanServer;
+class EngineEvent;
+class QTcpSocket;
+class UserSession;
+
+namespace http_request_processor_impl {
+
+class WebSocketConnection;
+
+// The event WebSocket: takes over sockets that the front door recognised,
+// already accepted and, on the TLS port, already encrypted, authenticates
+// them by the session cookie and pushes each engine event to the
+// connections whose users may see it. The parts of a frame that all
+// viewers share are built once per engine event.
+class WebSocketServer : public QWebSocketServer
+{
+    Q_OBJECT
+
+public:
+    WebSocketServer(CorvanServer *server, QObject *parent);
+
+    // The socket's first bytes are the handshake, still unread.
+    void takeOver(QTcpSocket *socket);
+    UserSession *authenticate(QWebSocket *webSocket) const;
+    qsizetype connectionCount() const { return m_connections.size(); }
+
+private slots:
+    void onNewConnection();
+    void onEngineEvent(const EngineEvent &event);
+
+private:
+    void removeConnection(WebSocketConnection *connection);
+
+    CorvanServer *const m_server;
+    QSet<WebSocketConnection *> m_connections;
+};
+
+} // namespace http_request_processor_impl
