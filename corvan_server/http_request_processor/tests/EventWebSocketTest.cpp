@@ -1,15 +1,31 @@
 #include "HttpApiTestServer.h"
 
+#include "LogCapture.h"
 #include "TestApplication.h"
 
+#include "AttachmentDao.h"
+#include "AttachmentEngine.h"
 #include "TextMessageEngine.h"
 #include "TextMessageProperties.h"
 
 #include <QJsonArray>
+#include <functional>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 #include <QTest>
 #include <QWebSocket>
+
+namespace {
+
+// What a table row does to the engine.
+struct EngineChange
+{
+    std::function<void(Engine *)> apply;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(EngineChange)
 
 namespace {
 
@@ -40,8 +56,17 @@ struct EventClient
         const QJsonObject event = QJsonDocument::fromJson(text.toUtf8()).object();
         const QJsonObject data = event.value(QLatin1String("data")).toObject();
         QStringList ids;
-        for (const QJsonValue &message : data.value(QLatin1String("messages")).toArray())
-            ids.append(QString::number(message.toObject().value(QLatin1String("messageId")).toInteger()));
+        // A message as its id, with its attachments' ids in brackets.
+        for (const QJsonValue &value : data.value(QLatin1String("messages")).toArray()) {
+            const QJsonObject message = value.toObject();
+            QString id = QString::number(message.value(QLatin1String("messageId")).toInteger());
+            QStringList attachmentIds;
+            for (const QJsonValue &attachment : message.value(QLatin1String("attachments")).toArray())
+                attachmentIds.append(QString::number(attachment.toObject().value(QLatin1String("attachmentId")).toInteger()));
+            if (!attachmentIds.isEmpty())
+                id += QLatin1Char('[') + attachmentIds.join(QLatin1Char(',')) + QLatin1Char(']');
+            ids.append(id);
+        }
         if (data.contains(QLatin1String("room")))
             ids.append(QString::number(data.value(QLatin1String("room")).toObject().value(QLatin1String("roomId")).toInteger()));
         for (const char *key : {"messageId", "parentMessageId", "roomId"}) {
@@ -85,20 +110,37 @@ class EventWebSocketTest : public QObject
             TextMessageProperties());
     }
 
+    void addAttachment(qint64 attachmentId, qint64 textMessageId, qint64 roomId)
+    {
+        m_server->data.storage->attachmentDao()->insertAttachment(
+            Attachment(attachmentId, textMessageId, roomId, AttachmentState::UploadFromClientToServerInProgress,
+                       QStringLiteral("a.txt"), 10, QByteArray(), AttachmentProperties(), 1000, 1000));
+    }
+
 private slots:
-    // Room 7 of users 10 and 11 with message 100; room 8 of user 11 alone.
+    // Viewer 10. Room 6 of user 10 alone. Room 7 of users 10 and 11 with
+    // message 100, its reply 101, message 102 with attachment 300 on its
+    // way up, message 103. Room 8 of user 11 alone with message 200 and
+    // its attachment 301.
     void init()
     {
         m_server = std::make_unique<HttpApiTestServer>();
         PermissionsFixture &data = m_server->data;
         for (qint64 userId : {10, 11})
             m_server->addUser(userId);
-        data.addRoom(7);
-        data.addRoom(8);
+        for (qint64 roomId : {6, 7, 8})
+            data.addRoom(roomId);
+        data.addMember(10, 6);
         data.addMember(10, 7);
         data.addMember(11, 7);
         data.addMember(11, 8);
         data.addTextMessage(100, 11, 7);
+        data.addTextMessage(101, 11, 7, 100);
+        data.addTextMessage(102, 11, 7);
+        data.addTextMessage(103, 11, 7);
+        data.addTextMessage(200, 11, 8);
+        addAttachment(300, 102, 7);
+        addAttachment(301, 200, 8);
         m_session = m_server->addSession(10);
     }
     void cleanup() { m_server.reset(); }
@@ -141,17 +183,82 @@ private slots:
     }
 
     // A reply: the reply, its parent with the new count, the room; nothing
-    // of a room the viewer is not in.
+    // of a room the viewer is not in. A reply is no discussion of its own,
+    // so nothing asks the engine for one.
     void replySequence()
     {
         EventClient client(m_server->port(), QStringLiteral("CorvanUserSessionId=") + m_session, true);
         QVERIFY(client.waitForConnected());
+        LogCapture capture;
         post(11, 8);
         const qint64 reply = post(11, 7, 100);
         QVERIFY(client.waitForFrames(3));
         QCOMPARE(client.frames, QStringList({QStringLiteral("TextMessagesCreated:%1").arg(reply),
                                              QStringLiteral("TextMessagesUpdated:100"),
                                              QStringLiteral("RoomUpdated:7")}));
+        QCOMPARE(capture.lines().filter(QStringLiteral("critical")), QStringList());
+    }
+
+    void events_data()
+    {
+        QTest::addColumn<EngineChange>("change");
+        QTest::addColumn<QStringList>("frames");
+
+        auto deleteMessage = [](qint64 id) {
+            return EngineChange{[id](Engine *e) { e->textMessageEngine()->deleteTextMessageByTextMessageId(id); }};
+        };
+        auto setState = [](qint64 id, AttachmentState state) {
+            return EngineChange{[id, state](Engine *e) { e->attachmentEngine()->updateAttachmentState(id, state); }};
+        };
+        auto deleteAttachment = [](qint64 id) {
+            return EngineChange{[id](Engine *e) { e->attachmentEngine()->deleteAttachmentByAttachmentId(id); }};
+        };
+        auto createRoom = [](const QList<qint64> &memberIds) {
+            return EngineChange{[memberIds](Engine *e) {
+                QList<UserToRoomRelation> members;
+                for (qint64 userId : memberIds)
+                    members.append(PermissionsFixture::member(userId, 9));
+                e->roomEngine()->createRoom(PermissionsFixture::room(9), UserToRoomRelationSet(members));
+            }};
+        };
+        auto deleteRoom = [](qint64 id) {
+            return EngineChange{[id](Engine *e) { e->roomEngine()->deleteRoomByRoomId(id); }};
+        };
+        const AttachmentState ready = AttachmentState::ReadyForDownloadFromServerToClient;
+
+        QTest::newRow("message deleted") << deleteMessage(103)
+                                         << QStringList{"TextMessageDeleted:103,0,7", "RoomUpdated:7"};
+        QTest::newRow("reply deleted") << deleteMessage(101)
+                                       << QStringList{"TextMessageDeleted:101,100,7", "TextMessagesUpdated:100",
+                                                      "RoomUpdated:7"};
+        QTest::newRow("message deleted in a room of others") << deleteMessage(200) << QStringList();
+        QTest::newRow("attachment ready") << setState(300, ready) << QStringList{"TextMessagesUpdated:102[300]"};
+        QTest::newRow("attachment in another state")
+            << setState(300, AttachmentState::ChecksumVerificationOnServerSideMismatch) << QStringList();
+        QTest::newRow("attachment ready in a room of others") << setState(301, ready) << QStringList();
+        QTest::newRow("attachment deleted") << deleteAttachment(300) << QStringList{"TextMessagesUpdated:102"};
+        QTest::newRow("attachment deleted in a room of others") << deleteAttachment(301) << QStringList();
+        QTest::newRow("room created with the viewer") << createRoom({10, 11}) << QStringList{"RoomCreated:9"};
+        QTest::newRow("room created without the viewer") << createRoom({11}) << QStringList();
+        QTest::newRow("room deleted") << deleteRoom(7) << QStringList{"RoomDeleted:7"};
+        QTest::newRow("room of others deleted") << deleteRoom(8) << QStringList();
+    }
+
+    // The frames of an engine change, then those of a message in the
+    // viewer's own room: a frame the change should not have sent shows
+    // before them.
+    void events()
+    {
+        QFETCH(EngineChange, change);
+        QFETCH(QStringList, frames);
+
+        EventClient client(m_server->port(), QStringLiteral("CorvanUserSessionId=") + m_session, true);
+        QVERIFY(client.waitForConnected());
+        change.apply(m_server->data.engine);
+        const qint64 marker = post(10, 6);
+        frames << QStringLiteral("TextMessagesCreated:%1").arg(marker) << QStringLiteral("RoomUpdated:6");
+        QVERIFY(client.waitForFrames(frames.size()));
+        QCOMPARE(client.frames, frames);
     }
 
     void logoutClosesWithNormalClosure()

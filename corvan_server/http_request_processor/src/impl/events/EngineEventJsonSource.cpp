@@ -39,10 +39,15 @@ const QJsonObject &EngineEventJsonSource::textMessageJson(const TextMessage &tex
     auto it = m_textMessageJsonById.find(textMessage.textMessageId());
     if (it == m_textMessageJsonById.end() || !it->has_value()) {
         const qint64 id = textMessage.textMessageId();
+        // A reply has no discussion of its own; the engine refuses to
+        // count one, with a critical line.
+        const int commentCount =
+            textMessage.hasParentTextMessage()
+                ? 0
+                : int(m_engine->textMessageEngine()->discussionTextMessageIdsByTopLevelTextMessageId(id).list().size());
         it = m_textMessageJsonById.insert(
-            id, textMessageToJson(
-                    textMessage, m_engine->attachmentEngine()->attachmentsByTextMessageId(id).attachments(),
-                    int(m_engine->textMessageEngine()->discussionTextMessageIdsByTopLevelTextMessageId(id).list().size())));
+            id, textMessageToJson(textMessage, m_engine->attachmentEngine()->attachmentsByTextMessageId(id).attachments(),
+                                  commentCount));
     }
     return **it;
 }
