@@ -174,6 +174,9 @@ private slots:
         QTest::newRow("comment on a reply") << "POST" << "/api/v1/messages/103/comments" << hello << 400
                                             << "TextMessage was not created";
         QTest::newRow("read") << "POST" << "/api/v1/messages/102/read" << QByteArray() << 200 << QString();
+        QTest::newRow("read in a room of others")
+            << "POST" << "/api/v1/messages/200/read" << QByteArray() << 500
+            << "Cannot create RequestHandler for SetTextMessagesReadTimestampsRequest";
         QTest::newRow("read, id past 64 bits") << "POST" << "/api/v1/messages/99999999999999999999/read"
                                                << QByteArray() << 400 << "Cannot create Request";
         QTest::newRow("delete own") << "DELETE" << "/api/v1/messages/101" << QByteArray() << 200 << QString();
@@ -218,8 +221,9 @@ private slots:
             QCOMPARE(made.userId(), 10);
             QCOMPARE(made.textMarkupType(), TextMarkupType::TextPlain);
             QCOMPARE(made.textMessageType(), TextMessageType::Regular);
-        } else if (tag == QLatin1String("read")) {
-            QVERIFY(message(102).properties().textMessageReadTimestamps().value(10) > 0);
+        } else if (tag.startsWith(QLatin1String("read"))) {
+            const qint64 id = path.section(QLatin1Char('/'), -2, -2).toLongLong();
+            QCOMPARE(message(id).properties().textMessageReadTimestamps().value(10) > 0, ok);
         } else if (method == QLatin1String("DELETE")) {
             QCOMPARE(message(path.section(QLatin1Char('/'), -1).toLongLong()).isNull(),
                      ok || path.endsWith(QLatin1String("999")));

@@ -61,6 +61,7 @@
 #include "client_server_protocol/SetTextMessagePriorityRequest.h"
 #include "client_server_protocol/SetTextMessageTypeRequest.h"
 #include "client_server_protocol/SetTextMessageUserReactionRequest.h"
+#include "client_server_protocol/SetTextMessagesReadTimestampsRequest.h"
 #include "client_server_protocol/SetUserAdminRoleRequest.h"
 #include "client_server_protocol/SetUserPasswordRequest.h"
 #include "client_server_protocol/SetUserPictureRequest.h"
@@ -455,6 +456,19 @@ private slots:
         denied("react to a missing message",
                sent<SetTextMessageUserReactionRequest>(MissingMessage, QStringLiteral("+")), Member,
                textMessageNotFound(MissingMessage));
+        // Read marks need the read right in the room of every listed
+        // message; the handler skips missing ones.
+        granted("read marks in members' rooms",
+                make<SetTextMessagesReadTimestampsRequest>(1, QList<qint64>{OnlyMessage, OwnMessage}, QList<qint64>{}),
+                Member);
+        granted("read marks with a missing message",
+                make<SetTextMessagesReadTimestampsRequest>(1, QList<qint64>{MissingMessage, OnlyMessage},
+                                                           QList<qint64>{}),
+                Member);
+        denied("read marks in another room",
+               make<SetTextMessagesReadTimestampsRequest>(1, QList<qint64>{MissingMessage, OnlyMessage},
+                                                          QList<qint64>{}),
+               Admin, notMember(Admin, QuietRoom));
         granted("page checksums of a member's room", sent<TextMessagePagesRequest>(MemberRoom), Member);
         denied("page checksums of a room, administrator", sent<TextMessagePagesRequest>(MemberRoom), Admin,
                notMember(Admin, MemberRoom));
@@ -600,7 +614,7 @@ private slots:
 
         QTest::newRow("unconditional") << QList<int>{9,   14,  17,  19,  51,  55,  61,
                                                      92,  96,  99,  120, 147, 149, 151, 159, 163, 166,
-                                                     171, 208, 212, 216, 218, 223, 232, 234, 236, 248, 251, 254,
+                                                     171, 208, 212, 216, 218, 223, 234, 236, 248, 251, 254,
                                                      261, 268, 270, 272, 288, 293, 306, 311, 378, 385, 387}
                                        << false;
         QTest::newRow("administrators") << QList<int>{90,  105, 143, 157, 238, 257, 259, 295, 300,

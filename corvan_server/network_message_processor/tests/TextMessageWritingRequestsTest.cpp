@@ -467,12 +467,10 @@ private slots:
         QTest::newRow("the later of the same id")
             << QList<qint64>{Stored, Stored} << QList<qint64>{1700000000005, 1700000000000}
             << QList<qint64>{1700000000000, unread, unread};
-        QTest::newRow("a room of others") << QList<qint64>{ForeignMessage, StoredReply} << QList<qint64>()
-                                          << QList<qint64>{read, Now, unread};
     }
 
     // The member's marks, clamped to the time between the earliest instant
-    // and the request; nothing is refused to the client.
+    // and the request.
     void readMarks()
     {
         QFETCH(QList<qint64>, textMessageIds);
@@ -502,6 +500,22 @@ private slots:
         QVERIFY(std::adjacent_find(instants.cbegin(), instants.cend(), std::not_equal_to<>()) == instants.cend());
         // Another's marks stay.
         QCOMPARE(stored(Stored).properties().textMessageReadTimestamps().value(Author), qint64(2000));
+    }
+
+    // A list that names a message of a room the reader is not in is
+    // refused whole, and nothing of it is written.
+    void readMarksInARoomOfOthers()
+    {
+        const auto answer = answerTo<SetTextMessagesReadTimestampsResponse>(
+            clientOf(Member), SetTextMessagesReadTimestampsRequest(7, {StoredReply, ForeignMessage}, {}));
+        QVERIFY(answer);
+        QCOMPARE(answer->error().toString(),
+                 ResponseError(ResponseErrorCode::CommonError,
+                               QStringLiteral("Permission denied: ")
+                                   + EngineError::userToRoomRelationNotFound(Member, ForeignRoom))
+                     .toString());
+        QVERIFY(!stored(StoredReply).properties().textMessageReadTimestamps().contains(Member));
+        QVERIFY(!stored(ForeignMessage).properties().textMessageReadTimestamps().contains(Member));
     }
 
     // Only the web API can send lists that cannot be paired: the decoder of

@@ -89,6 +89,7 @@
 #include "client_server_protocol/SetTextMessagePriorityRequest.h"
 #include "client_server_protocol/SetTextMessageTypeRequest.h"
 #include "client_server_protocol/SetTextMessageUserReactionRequest.h"
+#include "client_server_protocol/SetTextMessagesReadTimestampsRequest.h"
 #include "client_server_protocol/SetUserAdminRoleRequest.h"
 #include "client_server_protocol/SetUserPasswordRequest.h"
 #include "client_server_protocol/SetUserPictureRequest.h"
@@ -101,6 +102,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QSet>
 
 namespace network_message_processor_impl {
 
@@ -175,7 +177,6 @@ constexpr NetworkMessageType::Value UnconditionalTypes[] = {
     T::EndCallRequest,
     T::AcceptCallRequest,
     T::SetVoIPDeviceTokenRequest,
-    T::SetTextMessagesReadTimestampsRequest,
     T::SetPushNotificationEncryptionKeyRequest,
     T::BasicGlobalPermissionsRequest,
     T::SendInviteRequest,
@@ -503,6 +504,26 @@ Permission setTextMessageUserReaction(const SetTextMessageUserReactionRequest &r
     return ReadRoomContentPermissionWatcher(message.roomId(), requesterUserId, engine, nullptr).permission();
 }
 
+// A read mark changes the message: it needs the read right in the room of
+// every listed message. Ids of missing messages are left to the handler,
+// which skips them.
+Permission setTextMessagesReadTimestamps(const SetTextMessagesReadTimestampsRequest &request,
+                                         qint64 requesterUserId, Engine *engine)
+{
+    QSet<qint64> readableRoomIds;
+    for (qint64 textMessageId : request.textMessageIds()) {
+        const TextMessage message = engine->textMessageEngine()->findTextMessageByTextMessageId(textMessageId);
+        if (message.isNull() || readableRoomIds.contains(message.roomId()))
+            continue;
+        const Permission permission =
+            ReadRoomContentPermissionWatcher(message.roomId(), requesterUserId, engine, nullptr).permission();
+        if (!permission.isGranted())
+            return permission;
+        readableRoomIds.insert(message.roomId());
+    }
+    return Permission::granted();
+}
+
 // One's own sessions, or anybody's for a user with the administrator flag,
 // whatever his status.
 Permission userSessionInfos(const UserSessionInfosRequest &request, qint64 requesterUserId, Engine *engine)
@@ -527,6 +548,8 @@ const TypeIndexedTable<Rule> &rules()
         rules.insert(T::CreateAttachmentRequest, &steps<CreateAttachmentRequest, &createAttachment>);
         rules.insert(T::SetTextMessageUserReactionRequest,
                      &steps<SetTextMessageUserReactionRequest, &setTextMessageUserReaction>);
+        rules.insert(T::SetTextMessagesReadTimestampsRequest,
+                     &steps<SetTextMessagesReadTimestampsRequest, &setTextMessagesReadTimestamps>);
         rules.insert(T::UserSessionInfosRequest, &steps<UserSessionInfosRequest, &userSessionInfos>);
         rules.insert(T::UdpPingRequest, &unsupportedProtocol);
         return rules;
