@@ -3,13 +3,24 @@
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
 #include "HttpSession.h"
+#include "HttpContentMultipartFormBodyReader.h"
 #include "HttpSessionPool.h"
 #include "ServerSocketHandler.h"
 
 #include <QTcpSocket>
 
-HttpServer::HttpServer(QObject *parent) : QObject(parent), m_sessionPool(new HttpSessionPool(this))
+HttpServer::HttpServer(QObject *parent)
+    : QObject(parent),
+      m_sessionPool(new HttpSessionPool(this)),
+      m_maxMultipartParts(http_server_core_impl::HttpContentMultipartFormBodyReader::MaxParts),
+      m_maxMultipartBodyBytes(http_server_core_impl::HttpContentMultipartFormBodyReader::MaxBodyBytes)
 {
+}
+
+void HttpServer::setMultipartLimits(int maxParts, qint64 maxBodyBytes)
+{
+    m_maxMultipartParts = maxParts;
+    m_maxMultipartBodyBytes = maxBodyBytes;
 }
 
 HttpSession *HttpServer::createHttpSession()

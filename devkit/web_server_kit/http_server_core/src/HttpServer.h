@@ -19,6 +19,13 @@ public:
 
     HttpSessionPool *httpSessionPool() const { return m_sessionPool; }
 
+    // Caps of a multipart body, which is read before any authentication:
+    // its number of parts and its bytes. A body past either is answered 413
+    // and its connection closed. For connections handled from here on.
+    void setMultipartLimits(int maxParts, qint64 maxBodyBytes);
+    int maxMultipartParts() const { return m_maxMultipartParts; }
+    qint64 maxMultipartBodyBytes() const { return m_maxMultipartBodyBytes; }
+
     virtual HttpSession *createHttpSession();
     virtual HttpRequestContext *createHttpRequestContext(HttpRequest *request);
 
@@ -32,4 +39,6 @@ signals:
 
 private:
     HttpSessionPool *m_sessionPool;
+    int m_maxMultipartParts;
+    qint64 m_maxMultipartBodyBytes;
 };

@@ -4,6 +4,7 @@
 #include "LogCapture.h"
 #include "LoopbackHttpServer.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -120,6 +121,75 @@ private slots:
         QCOMPARE(loop.contexts().size(), request.count("HTTP/1.1") - 1);
         // The held context went with its connection.
         QTRY_VERIFY(loop.contexts().isEmpty() || loop.contexts().first().isNull());
+    }
+
+    void multipartCaps_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("maxParts");
+        QTest::addColumn<qint64>("maxBodyBytes");
+        QTest::addColumn<int>("status");
+
+        // Parts without headers: 5 bytes of opening line, then per part the
+        // empty header line, the content and a 7-byte delimiter (9 for the
+        // final one).
+        auto parts = [](int count, const QByteArray &content) {
+            QByteArray body = "--B\r\n";
+            for (int i = 1; i < count; ++i)
+                body += "\r\n" + content + "\r\n--B\r\n";
+            return body + "\r\n" + content + "\r\n--B--\r\n";
+        };
+        const QByteArray megabyte(1024 * 1024, 'm');
+        const int defaultParts = HttpServer().maxMultipartParts();
+        const qint64 defaultBytes = HttpServer().maxMultipartBodyBytes();
+        QTest::newRow("10,000 tiny parts") << parts(10000, "x") << defaultParts << defaultBytes << 413;
+        QTest::newRow("as many parts as allowed") << parts(3, "x") << 3 << defaultBytes << 204;
+        QTest::newRow("one part more") << parts(4, "x") << 3 << defaultBytes << 413;
+        QTest::newRow("as many bytes as allowed") << parts(1, megabyte) << defaultParts << qint64(5 + 2 + megabyte.size() + 9) << 204;
+        QTest::newRow("one byte more") << parts(1, megabyte) << defaultParts << qint64(5 + 2 + megabyte.size() + 8) << 413;
+        QTest::newRow("many times the bytes") << parts(2, megabyte) << defaultParts << qint64(65536) << 413;
+    }
+
+    // A multipart body is read before anybody is known: past its caps it is
+    // answered 413, the connection closes, and no part file or descriptor
+    // stays behind.
+    void multipartCaps()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, maxParts);
+        QFETCH(qint64, maxBodyBytes);
+        QFETCH(int, status);
+
+        QTemporaryDir tempDir;
+        QVERIFY(tempDir.isValid());
+        const QByteArray previousTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", tempDir.path().toLocal8Bit());
+        auto partFilesLeft = [&] {
+            int count = QDir(tempDir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size();
+            for (const QFileInfo &fd : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::Files)) {
+                if (fd.symLinkTarget().startsWith(tempDir.path() + '/'))
+                    ++count;
+            }
+            return count;
+        };
+        {
+            LoopbackHttpServer loop;
+            loop.server().setMultipartLimits(maxParts, maxBodyBytes);
+            LogCapture log;
+            const QList<RawResponse> responses = parseResponses(exchangeUntilClosed(
+                loop.port(), "POST /up HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=B\r\n\r\n" + body));
+            QCOMPARE(responses.size(), 1);
+            QCOMPARE(responses.first().status, status);
+            if (status == 413) {
+                QCOMPARE(responses.first().headers.value("connection"), QByteArray("close"));
+                QVERIFY(loop.contexts().isEmpty());
+                QCOMPARE(log.lines(), QStringList{QStringLiteral("warning Multipart body refused: more than %1 parts or %2 bytes")
+                                                      .arg(maxParts)
+                                                      .arg(maxBodyBytes)});
+            }
+            QTRY_COMPARE(partFilesLeft(), 0);
+        }
+        qputenv("TMPDIR", previousTmp);
     }
 
     void unwritableBodyClosesWithoutAnswer()

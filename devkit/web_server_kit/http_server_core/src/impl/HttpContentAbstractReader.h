@@ -11,7 +11,9 @@ class HttpContentAbstractReader
 {
 public:
     enum Kind { RequestLine = 0, Headers = 1, Body = 2 };
-    enum Result { Ok = 0, BadInput = 1, TooLarge = 2 };
+    // PayloadTooLarge: a body past the caps of the server, answered 413
+    // before the connection closes; the other failures close it silently.
+    enum Result { Ok = 0, BadInput = 1, TooLarge = 2, PayloadTooLarge = 3 };
 
     // Longest accepted line, line end included.
     static constexpr qint64 MaxLineLength = 32768;

@@ -17,6 +17,8 @@ public:
     bool isFinished() const override { return m_finished; }
 
     HttpContent headers() const { return m_headers; }
+    // The bytes of the block read so far, line ends included.
+    qint64 blockLength() const { return m_total; }
 
 private:
     bool m_finished = false;

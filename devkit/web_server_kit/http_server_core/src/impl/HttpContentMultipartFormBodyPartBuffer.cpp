@@ -7,9 +7,17 @@
 namespace http_server_core_impl {
 
 HttpContentMultipartFormBodyPartBuffer::HttpContentMultipartFormBodyPartBuffer(
-    const MultipartBoundaryMarkers &markers, QIODevice *socket)
-    : m_markers(markers), m_window(socket)
+    const MultipartBoundaryMarkers &markers, QIODevice *socket, qint64 maxBytes)
+    : m_markers(markers), m_maxBytes(maxBytes), m_window(socket)
 {
+}
+
+bool HttpContentMultipartFormBodyPartBuffer::take(qint64 count)
+{
+    if (count > m_maxBytes - m_bytes)
+        return false;
+    m_bytes += count;
+    return true;
 }
 
 HttpContentMultipartFormBodyPartBuffer::Match
@@ -59,6 +67,8 @@ int HttpContentMultipartFormBodyPartBuffer::read(QIODevice *socket)
         const void *cr = std::memchr(bytes, '\r', size_t(unconsumed));
         const qint64 plain = cr ? static_cast<const char *>(cr) - bytes : unconsumed;
         if (plain > 0) {
+            if (!take(plain))
+                return PayloadTooLarge;
             if (!m_writer.store(bytes, plain) || !m_window.advance(plain))
                 return BadInput;
             continue;
@@ -68,13 +78,19 @@ int HttpContentMultipartFormBodyPartBuffer::read(QIODevice *socket)
             return BadInput;
         switch (matchDelimiter(bytes, count)) {
         case NotDelimiter:
+            if (!take(1))
+                return PayloadTooLarge;
             if (!m_writer.store(bytes, 1) || !m_window.advance(1))
                 return BadInput;
             break;
         case PartEnd:
+            if (!take(m_markers.partDelimiter.size()))
+                return PayloadTooLarge;
             m_finished = true;
             return consumeDelimiter(m_markers.partDelimiter.size()) ? Ok : BadInput;
         case FinalEnd:
+            if (!take(m_markers.finalDelimiter.size()))
+                return PayloadTooLarge;
             m_finished = true;
             m_final = true;
             return consumeDelimiter(m_markers.finalDelimiter.size()) ? Ok : BadInput;

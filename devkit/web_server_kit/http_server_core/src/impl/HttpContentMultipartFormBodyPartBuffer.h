@@ -14,7 +14,10 @@ class UnbufferedTemporaryFile;
 class HttpContentMultipartFormBodyPartBuffer : public HttpContentAbstractReader
 {
 public:
-    HttpContentMultipartFormBodyPartBuffer(const MultipartBoundaryMarkers &markers, QIODevice *socket);
+    // maxBytes: what the content and its closing delimiter may take of
+    // the body; past it, read answers PayloadTooLarge before storing.
+    HttpContentMultipartFormBodyPartBuffer(const MultipartBoundaryMarkers &markers, QIODevice *socket,
+                                           qint64 maxBytes);
 
     int kind() const override { return Body; }
     int read(QIODevice *socket) override;
@@ -23,15 +26,21 @@ public:
     // True when the part ended with the final delimiter.
     bool isFinal() const { return m_final; }
     UnbufferedTemporaryFile *takeFile() { return m_writer.takeFile(); }
+    // Content and delimiter bytes consumed.
+    qint64 bytesRead() const { return m_bytes; }
 
 private:
     enum Match { NotDelimiter, PartEnd, FinalEnd, Incomplete };
     Match matchDelimiter(const char *bytes, qint64 count) const;
     bool consumeDelimiter(qint64 length);
+    // Counts bytes about to be consumed; false past the cap.
+    bool take(qint64 count);
 
     MultipartBoundaryMarkers m_markers;
     bool m_finished = false;
     bool m_final = false;
+    const qint64 m_maxBytes;
+    qint64 m_bytes = 0;
     SocketPeekWindow m_window;
     PartFileWriter m_writer;
 };

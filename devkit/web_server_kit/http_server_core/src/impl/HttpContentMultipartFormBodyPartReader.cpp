@@ -24,8 +24,8 @@ QList<HttpHeader> dispositionParameters(const QString &disposition)
 } // namespace
 
 HttpContentMultipartFormBodyPartReader::HttpContentMultipartFormBodyPartReader(
-    const MultipartBoundaryMarkers &markers)
-    : m_markers(markers), m_reader(new HttpContentHeadersReader)
+    const MultipartBoundaryMarkers &markers, qint64 maxBytes)
+    : m_markers(markers), m_maxBytes(maxBytes), m_reader(new HttpContentHeadersReader)
 {
 }
 
@@ -41,29 +41,40 @@ int HttpContentMultipartFormBodyPartReader::read(QIODevice *socket)
             return BadInput;
         if (m_finished)
             return Ok;
+        if (!m_reader)
+            return BadInput;
         const int result = m_reader->read(socket);
         if (result != Ok)
             return result;
         if (!m_reader->isFinished())
             return Ok;
         if (m_reader->kind() == Headers) {
-            m_headers = static_cast<HttpContentHeadersReader *>(m_reader)->headers();
+            auto *headersReader = static_cast<HttpContentHeadersReader *>(m_reader);
+            m_headers = headersReader->headers();
+            m_bytes = headersReader->blockLength();
             delete m_reader;
-            m_reader = new HttpContentMultipartFormBodyPartBuffer(m_markers, socket);
+            m_reader = nullptr;
+            if (m_bytes > m_maxBytes)
+                return PayloadTooLarge;
+            m_reader = new HttpContentMultipartFormBodyPartBuffer(m_markers, socket, m_maxBytes - m_bytes);
             continue;
         }
+        auto *buffer = static_cast<HttpContentMultipartFormBodyPartBuffer *>(m_reader);
         m_finished = true;
-        m_lastPart = static_cast<HttpContentMultipartFormBodyPartBuffer *>(m_reader)->isFinal();
+        m_lastPart = buffer->isFinal();
+        m_bytes += buffer->bytesRead();
         return Ok;
     }
 }
 
-void HttpContentMultipartFormBodyPartReader::reset()
+void HttpContentMultipartFormBodyPartReader::reset(qint64 maxBytes)
 {
     delete m_reader;
     m_headers = HttpContent();
     m_finished = false;
     m_lastPart = false;
+    m_maxBytes = maxBytes;
+    m_bytes = 0;
     m_reader = new HttpContentHeadersReader;
 }
 

@@ -12,7 +12,9 @@ namespace http_server_core_impl {
 class HttpContentMultipartFormBodyPartReader : public HttpContentAbstractReader
 {
 public:
-    explicit HttpContentMultipartFormBodyPartReader(const MultipartBoundaryMarkers &markers);
+    // maxBytes: what the part, headers to closing delimiter, may take of
+    // the body.
+    HttpContentMultipartFormBodyPartReader(const MultipartBoundaryMarkers &markers, qint64 maxBytes);
     ~HttpContentMultipartFormBodyPartReader() override;
     HttpContentMultipartFormBodyPartReader(const HttpContentMultipartFormBodyPartReader &) = delete;
     HttpContentMultipartFormBodyPartReader &operator=(const HttpContentMultipartFormBodyPartReader &) = delete;
@@ -22,7 +24,9 @@ public:
     bool isFinished() const override { return m_finished; }
 
     bool isLastPart() const { return m_lastPart; }
-    void reset();
+    // The bytes of the finished part.
+    qint64 bytesRead() const { return m_bytes; }
+    void reset(qint64 maxBytes);
     bool takePart(HttpMultipartFormDataPart *part);
 
 private:
@@ -30,6 +34,8 @@ private:
     HttpContent m_headers;
     bool m_finished = false;
     bool m_lastPart = false;
+    qint64 m_maxBytes;
+    qint64 m_bytes = 0;
     HttpContentAbstractReader *m_reader = nullptr;
 };
 

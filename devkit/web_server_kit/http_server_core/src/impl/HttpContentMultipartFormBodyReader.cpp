@@ -8,8 +8,9 @@
 
 namespace http_server_core_impl {
 
-HttpContentMultipartFormBodyReader::HttpContentMultipartFormBodyReader(const QByteArray &boundary)
-    : m_markers(boundary)
+HttpContentMultipartFormBodyReader::HttpContentMultipartFormBodyReader(const QByteArray &boundary, int maxParts,
+                                                                       qint64 maxBodyBytes)
+    : m_markers(boundary), m_maxParts(maxParts), m_maxBodyBytes(maxBodyBytes)
 {
 }
 
@@ -37,7 +38,10 @@ int HttpContentMultipartFormBodyReader::read(QIODevice *socket)
         // A preamble before the first boundary is refused.
         if (line != m_markers.openingLine)
             return BadInput;
-        m_partReader = new HttpContentMultipartFormBodyPartReader(m_markers);
+        m_bytes = line.size();
+        if (m_bytes > m_maxBodyBytes)
+            return PayloadTooLarge;
+        m_partReader = new HttpContentMultipartFormBodyPartReader(m_markers, m_maxBodyBytes - m_bytes);
     }
     while (socket->bytesAvailable() > 0) {
         const int result = m_partReader->read(socket);
@@ -49,11 +53,15 @@ int HttpContentMultipartFormBodyReader::read(QIODevice *socket)
         if (!m_partReader->takePart(&part))
             return BadInput;
         m_form.addPart(part);
+        m_bytes += m_partReader->bytesRead();
         if (m_partReader->isLastPart()) {
             m_finished = true;
             return Ok;
         }
-        m_partReader->reset();
+        // Refused before the next part makes its file.
+        if (m_form.parts().size() >= m_maxParts)
+            return PayloadTooLarge;
+        m_partReader->reset(m_maxBodyBytes - m_bytes);
     }
     return Ok;
 }

@@ -9,11 +9,18 @@ namespace http_server_core_impl {
 class HttpContentMultipartFormBodyPartReader;
 
 // Reads a multipart/form-data body up to its final delimiter; the request's
-// Content-Length is not consulted.
+// Content-Length is not consulted. The body is read before any
+// authentication and every part holds a temporary file, so the parts and
+// the bytes are capped: past either cap read answers PayloadTooLarge.
 class HttpContentMultipartFormBodyReader : public HttpContentAbstractBodyReader
 {
 public:
-    explicit HttpContentMultipartFormBodyReader(const QByteArray &boundary);
+    static constexpr int MaxParts = 100;
+    // From the opening line to the final delimiter.
+    static constexpr qint64 MaxBodyBytes = qint64(2) * 1024 * 1024 * 1024;
+
+    HttpContentMultipartFormBodyReader(const QByteArray &boundary, int maxParts = MaxParts,
+                                       qint64 maxBodyBytes = MaxBodyBytes);
     ~HttpContentMultipartFormBodyReader() override;
     HttpContentMultipartFormBodyReader(const HttpContentMultipartFormBodyReader &) = delete;
     HttpContentMultipartFormBodyReader &operator=(const HttpContentMultipartFormBodyReader &) = delete;
@@ -27,6 +34,9 @@ private:
     MultipartBoundaryMarkers m_markers;
     HttpMultipartFormData m_form;
     HttpContentMultipartFormBodyPartReader *m_partReader = nullptr;
+    const int m_maxParts;
+    const qint64 m_maxBodyBytes;
+    qint64 m_bytes = 0;
 };
 
 } // namespace http_server_core_impl

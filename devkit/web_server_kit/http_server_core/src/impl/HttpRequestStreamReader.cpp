@@ -7,6 +7,7 @@
 #include "HttpRequest.h"
 #include "HttpRequestData.h"
 
+#include <QDebug>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -14,7 +15,12 @@
 namespace http_server_core_impl {
 
 HttpRequestStreamReader::HttpRequestStreamReader(QIODevice *socket, QObject *parent)
-    : QObject(parent), m_socket(socket), m_data(new HttpRequestData), m_reader(new HttpContentRequestLineReader)
+    : QObject(parent),
+      m_socket(socket),
+      m_data(new HttpRequestData),
+      m_reader(new HttpContentRequestLineReader),
+      m_maxMultipartParts(HttpContentMultipartFormBodyReader::MaxParts),
+      m_maxMultipartBodyBytes(HttpContentMultipartFormBodyReader::MaxBodyBytes)
 {
     connect(m_socket, &QIODevice::readyRead, this, &HttpRequestStreamReader::onTcpSocketReadyRead);
     // The bytes that told the connection apart as HTTP are already waiting.
@@ -25,6 +31,12 @@ HttpRequestStreamReader::~HttpRequestStreamReader()
 {
     delete m_reader;
     delete m_data;
+}
+
+void HttpRequestStreamReader::setMultipartLimits(int maxParts, qint64 maxBodyBytes)
+{
+    m_maxMultipartParts = maxParts;
+    m_maxMultipartBodyBytes = maxBodyBytes;
 }
 
 void HttpRequestStreamReader::scheduleReadIfBuffered()
@@ -49,6 +61,35 @@ void HttpRequestStreamReader::takeErrorPath()
     emit error();
 }
 
+void HttpRequestStreamReader::refuseTooLarge()
+{
+    qWarning().noquote() << QStringLiteral("Multipart body refused: more than %1 parts or %2 bytes")
+                                .arg(m_maxMultipartParts)
+                                .arg(m_maxMultipartBodyBytes);
+    // Without headers the answer closes the connection.
+    auto *request = new HttpRequest(qobject_cast<QTcpSocket *>(m_socket), m_data->method, m_data->uri,
+                                    HttpContent(), QByteArray(), HttpMultipartFormData());
+    // The parts read so far go now, with their files.
+    delete m_reader;
+    m_reader = nullptr;
+    delete m_data;
+    m_data = new HttpRequestData;
+    if (m_socket)
+        m_socket->readAll();
+    emit payloadTooLarge(request);
+}
+
+bool HttpRequestStreamReader::readOk(int result)
+{
+    if (result == HttpContentAbstractReader::Ok)
+        return true;
+    if (result == HttpContentAbstractReader::PayloadTooLarge)
+        refuseTooLarge();
+    else
+        takeErrorPath();
+    return false;
+}
+
 HttpContentAbstractReader *HttpRequestStreamReader::bodyReader() const
 {
     switch (m_data->method) {
@@ -70,7 +111,7 @@ HttpContentAbstractReader *HttpRequestStreamReader::bodyReader() const
         // Paces the client while the parts go to disk.
         if (auto *tcpSocket = qobject_cast<QAbstractSocket *>(m_socket))
             tcpSocket->setReadBufferSize(MultipartReadBufferSize);
-        return new HttpContentMultipartFormBodyReader(boundary);
+        return new HttpContentMultipartFormBodyReader(boundary, m_maxMultipartParts, m_maxMultipartBodyBytes);
     }
     const qint64 length = m_data->headers.contentLength();
     if (length == -1) {
@@ -88,10 +129,8 @@ void HttpRequestStreamReader::onTcpSocketReadyRead()
 {
     if (!m_reader || !m_socket)
         return;
-    if (m_reader->read(m_socket) != HttpContentAbstractReader::Ok) {
-        takeErrorPath();
+    if (!readOk(m_reader->read(m_socket)))
         return;
-    }
     for (;;) {
         if (!m_reader->isFinished())
             return;
@@ -129,10 +168,8 @@ void HttpRequestStreamReader::onTcpSocketReadyRead()
             return;
         }
         }
-        if (m_reader->read(m_socket) != HttpContentAbstractReader::Ok) {
-            takeErrorPath();
+        if (!readOk(m_reader->read(m_socket)))
             return;
-        }
     }
 }
 

@@ -29,6 +29,8 @@ public:
     ~HttpRequestStreamReader() override;
 
     HttpRequestData *requestData() const { return m_data; }
+    // Caps of the multipart bodies read from here on.
+    void setMultipartLimits(int maxParts, qint64 maxBodyBytes);
 
 public slots:
     void onTcpSocketReadyRead();
@@ -36,17 +38,25 @@ public slots:
 signals:
     void httpRequestReady(HttpRequest *request);
     void error();
+    // A body past the caps: the request's line without headers or body,
+    // to be answered 413 and the connection closed. Nothing more is read.
+    void payloadTooLarge(HttpRequest *request);
 
 private:
     HttpContentAbstractReader *bodyReader() const;
     void reset();
     void takeErrorPath();
+    void refuseTooLarge();
+    // False when the read ended on an error path.
+    bool readOk(int result);
     void scheduleReadIfBuffered();
 
     // Guarded: a read scheduled for the next turn may outlive the socket.
     QPointer<QIODevice> m_socket;
     HttpRequestData *m_data = nullptr;
     HttpContentAbstractReader *m_reader = nullptr;
+    int m_maxMultipartParts;
+    qint64 m_maxMultipartBodyBytes;
 };
 
 } // namespace http_server_core_impl

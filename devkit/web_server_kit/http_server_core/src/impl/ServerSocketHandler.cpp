@@ -3,6 +3,7 @@
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
 #include "HttpRequestStreamReader.h"
+#include "HttpResponse.h"
 #include "HttpResponseStreamWriter.h"
 #include "HttpServer.h"
 
@@ -19,6 +20,7 @@ ServerSocketHandler::ServerSocketHandler(QTcpSocket *socket, HttpServer *server)
       m_responseWriter(new HttpResponseStreamWriter(socket, this))
 {
     m_socket->setParent(this);
+    m_requestReader->setMultipartLimits(server->maxMultipartParts(), server->maxMultipartBodyBytes());
     connect(m_socket, &QAbstractSocket::disconnected, m_socket, &QObject::deleteLater);
     connect(m_socket, &QObject::destroyed, this, &QObject::deleteLater);
     connect(m_requestReader, &HttpRequestStreamReader::httpRequestReady, this,
@@ -27,6 +29,8 @@ ServerSocketHandler::ServerSocketHandler(QTcpSocket *socket, HttpServer *server)
             &ServerSocketHandler::onHttpResponseStreamWriterFinished);
     connect(m_requestReader, &HttpRequestStreamReader::error, this,
             &ServerSocketHandler::onHttpRequestStreamReaderError);
+    connect(m_requestReader, &HttpRequestStreamReader::payloadTooLarge, this,
+            &ServerSocketHandler::onHttpRequestStreamReaderPayloadTooLarge);
     connect(m_responseWriter, &HttpResponseStreamWriter::error, this,
             &ServerSocketHandler::onHttpResponseStreamWriterError);
 }
@@ -78,6 +82,19 @@ void ServerSocketHandler::onHttpRequestStreamReaderError()
 {
     qCritical() << "HttpRequestStreamReader error occurred.";
     m_socket->close();
+}
+
+// Answered by the server itself, after the responses before it; the
+// request carries no Keep-Alive, so the connection closes once it is out.
+void ServerSocketHandler::onHttpRequestStreamReaderPayloadTooLarge(HttpRequest *request)
+{
+    HttpRequestContext *context = m_server->createHttpRequestContext(request);
+    context->setParent(this);
+    m_pending.append(context);
+    connect(context, &HttpRequestContext::responseReady, this, &ServerSocketHandler::onHttpRequestContextResponseReady);
+    HttpResponse *response = context->response();
+    response->headers().setHeader(QStringLiteral("Connection"), QStringLiteral("close"));
+    response->sendStatusCode(413);
 }
 
 void ServerSocketHandler::onHttpResponseStreamWriterError()

@@ -31,6 +31,7 @@ public slots:
     void onHttpResponseStreamWriterFinished(bool keepAlive);
     void onHttpRequestContextResponseReady();
     void onHttpRequestStreamReaderError();
+    void onHttpRequestStreamReaderPayloadTooLarge(HttpRequest *request);
     void onHttpResponseStreamWriterError();
 
 private:
