@@ -13,10 +13,12 @@
 #include "handlers/GetUserAvatarJsonRequestHandler.h"
 #include "handlers/GetUsersJsonRequestHandler.h"
 #include "handlers/PostLoginJsonRequestHandler.h"
+#include "handlers/PostAttachFileJsonRequestHandler.h"
 #include "handlers/PostCommentJsonRequestHandler.h"
 #include "handlers/PostLogoutJsonRequestHandler.h"
 #include "handlers/PostTextMessageJsonRequestHandler.h"
 #include "handlers/ReadTextMessageJsonRequestHandler.h"
+#include "handlers/ShareFilesJsonRequestHandler.h"
 
 namespace http_request_processor_impl {
 
@@ -55,6 +57,8 @@ const QList<JsonRoute> &jsonRoutes()
         jsonRoute<DeleteAttachmentJsonRequestHandler>(),
         jsonRoute<GetUserAvatarJsonRequestHandler>(),
         jsonRoute<GetRoomAvatarJsonRequestHandler>(),
+        jsonRoute<ShareFilesJsonRequestHandler>(),
+        jsonRoute<PostAttachFileJsonRequestHandler>(),
     };
     return routes;
 }

@@ -1,0 +1,65 @@
+#include "ShareFilesJsonRequestHandler.h"
+
+#include "tasks/CreateTextMessageTask.h"
+
+#include "HttpRequest.h"
+#include "HttpRequestContext.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace http_request_processor_impl {
+
+QList<qint64> ShareFilesJsonRequestHandler::roomIdsFromQuery() const
+{
+    const QUrlQuery query(QUrl(context()->request()->uri(), QUrl::TolerantMode));
+    QStringList values = query.allQueryItemValues(QStringLiteral("roomId"));
+    if (values.isEmpty())
+        values = query.allQueryItemValues(QStringLiteral("rid"));
+    QList<qint64> roomIds;
+    for (const QString &value : values) {
+        bool ok = false;
+        const qint64 roomId = value.toLongLong(&ok);
+        if (ok)
+            roomIds.append(roomId);
+    }
+    return roomIds;
+}
+
+void ShareFilesJsonRequestHandler::start()
+{
+    if (!context()) {
+        finish(JsonResponse());
+        return;
+    }
+    JsonResponse answer;
+    m_roomIds = roomIdsFromQuery();
+    if (m_roomIds.isEmpty())
+        answer = JsonResponse(QStringLiteral("Room ID required"));
+    if (answer.isOk())
+        m_message = MultipartTextMessage::fromRequest(*context()->request(), &answer);
+    if (answer.isOk())
+        answer = startTask(m_roomIds.at(m_roomIndex));
+    if (!answer.isOk())
+        finish(answer);
+}
+
+JsonResponse ShareFilesJsonRequestHandler::startTask(qint64 roomId)
+{
+    auto *task = new CreateTextMessageTask(roomId, m_message.text(), m_message.uploadedFiles(), this);
+    connect(task, &JsonRequestHandlerTask::finished, this, &ShareFilesJsonRequestHandler::onTaskFinished);
+    return task->start();
+}
+
+void ShareFilesJsonRequestHandler::onTaskFinished(const JsonResponse &result)
+{
+    if (!result.isOk() || ++m_roomIndex == m_roomIds.size()) {
+        finish(result);
+        return;
+    }
+    const JsonResponse started = startTask(m_roomIds.at(m_roomIndex));
+    if (!started.isOk())
+        finish(started);
+}
+
+} // namespace http_request_processor_impl

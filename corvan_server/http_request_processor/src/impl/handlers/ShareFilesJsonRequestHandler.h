@@ -1,0 +1,34 @@
+#pragma once
+
+#include "JsonRequestHandler.h"
+#include "upload/MultipartTextMessage.h"
+
+#include <QList>
+
+namespace http_request_processor_impl {
+
+// POST share-files?roomId=…: one message of the multipart body's JSON part,
+// with the body's files, into each room of the query, one room after the
+// other; the first failure ends the request, earlier rooms keep theirs.
+class ShareFilesJsonRequestHandler : public JsonRequestHandler
+{
+    Q_OBJECT
+
+public:
+    CORVAN_JSON_ROUTE(Post, "^share-files$")
+
+    void start() override;
+
+private:
+    // Every "roomId" value that parses, or else every "rid" one, in
+    // query order.
+    QList<qint64> roomIdsFromQuery() const;
+    JsonResponse startTask(qint64 roomId);
+    void onTaskFinished(const JsonResponse &result);
+
+    QList<qint64> m_roomIds;
+    MultipartTextMessage m_message;
+    qint64 m_roomIndex = 0;
+};
+
+} // namespace http_request_processor_impl

@@ -1,0 +1,58 @@
+#include "CreateTextMessageTask.h"
+
+#include "AddAttachmentsTask.h"
+
+#include "TextMessageProperties.h"
+
+#include "client_server_protocol/CreateTextMessageRequest.h"
+#include "client_server_protocol/CreateTextMessageResponse.h"
+
+#include <memory>
+
+using namespace client_server_protocol;
+
+namespace http_request_processor_impl {
+
+CreateTextMessageTask::CreateTextMessageTask(qint64 roomId, const QString &text,
+                                             const QList<UploadedFile> &uploadedFiles, JsonRequestHandler *handler)
+    : JsonRequestHandlerTask(handler)
+    , m_roomId(roomId)
+    , m_text(text)
+    , m_uploadedFiles(uploadedFiles)
+{
+}
+
+JsonResponse CreateTextMessageTask::start()
+{
+    const CreateTextMessageRequest request(Request::nextRequestId(), m_roomId, 0, TextMessageType::Regular,
+                                           TextMarkupType::TextPlain, m_text, TextMessageProperties().toByteArray());
+    if (!runRequest(request))
+        return failStart(
+            JsonResponse(JsonResponse::InternalError, QStringLiteral("Fail to start CreateTextMessageRequest processing")));
+    return JsonResponse();
+}
+
+void CreateTextMessageTask::onResponseCreated(Response *response)
+{
+    const std::unique_ptr<Response> owned(response);
+    const auto *created = dynamic_cast<const CreateTextMessageResponse *>(owned.get());
+    if (!created) {
+        finish(JsonResponse(JsonResponse::InternalError, QStringLiteral("CreateTextMessageResponse is null")));
+        return;
+    }
+    // Without a message there is nothing to attach files to.
+    if (created->error().errorCode() != ResponseErrorCode::NoError) {
+        finish(JsonResponse::fromResponseError(created->error()));
+        return;
+    }
+    if (m_uploadedFiles.isEmpty()) {
+        finish(JsonResponse(QJsonObject()));
+        return;
+    }
+    const JsonResponse started = startForwarding(
+        new AddAttachmentsTask(m_roomId, created->createdTextMessageId(), m_uploadedFiles, handler()));
+    if (!started.isOk())
+        finish(started);
+}
+
+} // namespace http_request_processor_impl

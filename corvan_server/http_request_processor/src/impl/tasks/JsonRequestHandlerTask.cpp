@@ -1,0 +1,75 @@
+#include "JsonRequestHandlerTask.h"
+
+#include "JsonRequestHandler.h"
+
+#include "AttachmentFileStorage.h"
+#include "CorvanServer.h"
+#include "Engine.h"
+#include "RequestHandler.h"
+
+#include "client_server_protocol/Response.h"
+
+#include <memory>
+
+namespace http_request_processor_impl {
+
+JsonRequestHandlerTask::JsonRequestHandlerTask(JsonRequestHandler *handler)
+    : QObject(handler)
+    , m_handler(handler)
+{
+}
+
+void JsonRequestHandlerTask::onResponseCreated(client_server_protocol::Response *response)
+{
+    delete response;
+}
+
+void JsonRequestHandlerTask::finish(const JsonResponse &result)
+{
+    if (m_isFinished)
+        return;
+    m_isFinished = true;
+    deleteLater();
+    emit finished(result);
+}
+
+JsonResponse JsonRequestHandlerTask::failStart(const JsonResponse &failure)
+{
+    m_isFinished = true;
+    deleteLater();
+    return failure;
+}
+
+bool JsonRequestHandlerTask::runRequest(const client_server_protocol::Request &request)
+{
+    RequestHandler *requestHandler = m_handler->tryCreateRequestHandler(request, QByteArray());
+    if (!requestHandler)
+        return false;
+    connect(requestHandler, &RequestHandler::responseCreated, this, &JsonRequestHandlerTask::onResponseCreated,
+            Qt::DirectConnection);
+    requestHandler->startAndDeleteLater();
+    return true;
+}
+
+JsonResponse JsonRequestHandlerTask::startForwarding(JsonRequestHandlerTask *child)
+{
+    connect(child, &JsonRequestHandlerTask::finished, this, &JsonRequestHandlerTask::finish);
+    return child->start();
+}
+
+CorvanServer *JsonRequestHandlerTask::server() const
+{
+    return m_handler->server();
+}
+
+AttachmentEngine *JsonRequestHandlerTask::attachmentEngine() const
+{
+    return server()->engine()->attachmentEngine();
+}
+
+AttachmentFileStorage *JsonRequestHandlerTask::attachmentFileStorage() const
+{
+    return AttachmentFileStorage::instance(server());
+}
+
+} // namespace http_request_processor_impl

@@ -1,0 +1,75 @@
+#include "MultipartParts.h"
+
+#include "JsonResponse.h"
+
+#include "HttpMultipartFormDataPart.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QRegularExpression>
+
+namespace http_request_processor_impl {
+
+QString partFileName(const HttpMultipartFormDataPart &part)
+{
+    static const QRegularExpression fileName(QStringLiteral("filename\\s*=\\s*(?:\"([^\"]*)\"|([^;\\s]+))"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = fileName.match(part.headers().contentDisposition());
+    if (!match.hasMatch())
+        return QString();
+    const QString quoted = match.captured(1);
+    return quoted.isEmpty() ? match.captured(2) : quoted;
+}
+
+QByteArray partChecksumHex(const HttpMultipartFormDataPart &part)
+{
+    return part.headers().header(QStringLiteral("Content-SHA1")).trimmed().toUtf8();
+}
+
+bool isFilePart(const HttpMultipartFormDataPart &part)
+{
+    return !partFileName(part).isEmpty() && part.hasBody();
+}
+
+std::optional<HttpMultipartFormDataPart> findTextMessagePart(const QList<HttpMultipartFormDataPart> &parts)
+{
+    for (const HttpMultipartFormDataPart &part : parts) {
+        if (!isFilePart(part)
+            && part.headers().contentType().trimmed().startsWith(QLatin1String("application/json"), Qt::CaseInsensitive)
+            && part.hasBody())
+            return part;
+    }
+    return std::nullopt;
+}
+
+QString readTextMessagePart(const HttpMultipartFormDataPart &part, JsonResponse *response)
+{
+    part.body()->seek(0);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(part.body()->readAll(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        *response = JsonResponse(error);
+        return QString();
+    }
+    return document.object().value(QLatin1String("content")).toString();
+}
+
+QList<UploadedFile> uploadedFilesFromParts(const QList<HttpMultipartFormDataPart> &parts, JsonResponse *response)
+{
+    static const QRegularExpression sha1Hex(QStringLiteral("^[0-9A-Fa-f]{40}$"));
+    QList<UploadedFile> files;
+    for (const HttpMultipartFormDataPart &part : parts) {
+        if (!isFilePart(part))
+            continue;
+        const QByteArray checksum = partChecksumHex(part);
+        if (!checksum.isEmpty() && !sha1Hex.match(QString::fromLatin1(checksum)).hasMatch()) {
+            *response = JsonResponse(QStringLiteral("Content-SHA1 is not a SHA-1 in hex"));
+            return {};
+        }
+        files.append(UploadedFile::fromPart(part));
+    }
+    return files;
+}
+
+} // namespace http_request_processor_impl

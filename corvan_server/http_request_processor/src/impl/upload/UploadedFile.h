@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QSharedPointer>
+#include <QString>
+
+class HttpMultipartFormDataPart;
+
+namespace http_request_processor_impl {
+
+// One file part of a multipart upload: its name, the SHA-1 its sender
+// declared (raw bytes, empty when none) and the part's temporary file,
+// which lives as long as a copy of the pointer does.
+class UploadedFile
+{
+public:
+    UploadedFile() = default;
+    UploadedFile(const QString &fileName, const QByteArray &fileChecksum, const QSharedPointer<QIODevice> &file);
+
+    // For a file part whose checksum header is absent or a SHA-1 in hex.
+    static UploadedFile fromPart(const HttpMultipartFormDataPart &part);
+
+    bool isNull() const { return m_isNull; }
+    const QString &fileName() const { return m_fileName; }
+    const QByteArray &fileChecksum() const { return m_fileChecksum; }
+    QSharedPointer<QIODevice> file() const { return m_file; }
+
+private:
+    bool m_isNull = true;
+    QString m_fileName;
+    QByteArray m_fileChecksum;
+    QSharedPointer<QIODevice> m_file;
+};
+
+} // namespace http_request_processor_impl

@@ -1,0 +1,399 @@
+#include "HttpApiTestServer.h"
+
+#include "TestApplication.h"
+
+#include "JsonRequestHandler.h"
+#include "tasks/AddAttachmentTask.h"
+#include "tasks/CreateTextMessageTask.h"
+
+#include "AttachmentEngine.h"
+#include "AttachmentFileStorage.h"
+#include "AttachmentUpdatedEngineEvent.h"
+#include "Engine.h"
+#include "TextMessageEngine.h"
+
+#include "client_server_protocol/CreateAttachmentResponse.h"
+#include "client_server_protocol/CreateTextMessageResponse.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonParseError>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <functional>
+
+using namespace client_server_protocol;
+using namespace http_request_processor_impl;
+
+namespace {
+
+// The tasks' response slots, reachable from a test.
+struct OpenAddAttachmentTask : AddAttachmentTask
+{
+    using AddAttachmentTask::AddAttachmentTask;
+    using AddAttachmentTask::onResponseCreated;
+};
+
+struct OpenCreateTextMessageTask : CreateTextMessageTask
+{
+    using CreateTextMessageTask::CreateTextMessageTask;
+    using CreateTextMessageTask::onResponseCreated;
+};
+
+QString sha1Hex(const QByteArray &content)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex());
+}
+
+// Bytes that look like delimiters and line ends.
+QByteArray binarySample()
+{
+    return QByteArray("\x00\x01\r\n--x\xff", 8).repeated(1000);
+}
+
+const QString Ready = AttachmentState(AttachmentState::ReadyForDownloadFromServerToClient).name();
+const QString Mismatch = AttachmentState(AttachmentState::ChecksumVerificationOnServerSideMismatch).name();
+
+} // namespace
+
+// The multipart uploads of the web API over curl -F: messages with files
+// shared into rooms, files attached to a message, and what each leaves in
+// the engine and on disk.
+class UploadEndpointsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<HttpApiTestServer> m_server;
+    QString m_bearer;
+    QHash<QString, QByteArray> m_samples;
+    // Attachment id: the states it was given, in order.
+    QHash<qint64, QStringList> m_states;
+
+    AttachmentFileStorage *files() { return AttachmentFileStorage::instance(&m_server->server); }
+    Engine *engine() { return m_server->data.engine; }
+
+    QString sample(const QString &name) { return m_folder->filePath(QStringLiteral("in/") + name); }
+
+    // A form item of curl -F: a name and a value, a file given by its
+    // sample name ("@a.txt"), or a file whose content becomes the value
+    // ("<hi.json").
+    QString item(const QString &text)
+    {
+        QString expanded = text;
+        for (const QString &name : m_samples.keys())
+            expanded.replace(QLatin1Char('@') + name, QLatin1Char('@') + sample(name))
+                .replace(QLatin1Char('<') + name, QLatin1Char('<') + sample(name));
+        return expanded;
+    }
+
+    CurlAnswer post(const QString &path, const QStringList &form)
+    {
+        QStringList more;
+        for (const QString &text : form)
+            more += QStringList{QStringLiteral("-F"), item(text)};
+        return m_server->request(QStringLiteral("POST"), path, m_bearer, more);
+    }
+
+    // "file=state" of each attachment of the message, in id order.
+    QStringList attachmentsOf(qint64 textMessageId)
+    {
+        QStringList described;
+        const AttachmentSet attachments = engine()->attachmentEngine()->attachmentsByTextMessageId(textMessageId);
+        for (const Attachment &attachment : attachments.attachments())
+            described.append(attachment.fileName() + QLatin1Char('=') + attachment.attachmentState().name());
+        return described;
+    }
+
+    // "room:text:attachments" of each message but the fixture's.
+    QStringList madeMessages()
+    {
+        QStringList made;
+        for (qint64 roomId : {7, 8, 9}) {
+            const TextMessageSet messages = engine()->textMessageEngine()->textMessagesAfter(roomId, 0, 0, 100);
+            for (const TextMessage &message : messages.textMessages()) {
+                if (message.textMessageId() == 100 || message.textMessageId() == 200)
+                    continue;
+                made.append(QStringLiteral("%1:%2:%3")
+                                .arg(roomId)
+                                .arg(message.text(), attachmentsOf(message.textMessageId()).join(QLatin1Char(','))));
+            }
+        }
+        return made;
+    }
+
+    // Every stored file holds its sample's bytes; a ready attachment
+    // carries their SHA-1.
+    void verifyFilesOnDisk()
+    {
+        for (qint64 id = 1; id <= 20; ++id) {
+            const Attachment attachment = engine()->attachmentEngine()->findAttachmentByAttachmentId(id);
+            if (attachment.isNull())
+                continue;
+            QFile file(files()->filePath(id));
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+            QCOMPARE(file.readAll(), m_samples.value(attachment.fileName()));
+            if (attachment.attachmentState() == AttachmentState::ReadyForDownloadFromServerToClient)
+                QCOMPARE(QString::fromLatin1(attachment.fileChecksum().toHex()),
+                         sha1Hex(m_samples.value(attachment.fileName())));
+        }
+    }
+
+    void compareAnswer(const CurlAnswer &answer, int status, const QString &errorText)
+    {
+        QCOMPARE(answer.status, status);
+        QJsonObject expected{{"httpStatusCode", status}};
+        if (!errorText.isEmpty())
+            expected.insert(QStringLiteral("errorText"), errorText);
+        QCOMPARE(answer.json(), expected);
+    }
+
+private slots:
+    void initTestCase() { qRegisterMetaType<JsonResponse>(); }
+
+    // User 10 in rooms 7 and 8, user 11 in all three; message 100 of user
+    // 10 in room 7, message 200 of user 11 in room 9. Members may send
+    // text and files.
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_folder->isValid());
+        QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("in")));
+        m_samples = {{QStringLiteral("a.txt"), "hello"},
+                     {QStringLiteral("b.bin"), binarySample()},
+                     {QStringLiteral("empty.txt"), QByteArray()},
+                     {QStringLiteral("hi.json"), R"({"content": "hi"})"},
+                     {QStringLiteral("bad.json"), R"({"content": )"}};
+        for (auto it = m_samples.cbegin(); it != m_samples.cend(); ++it) {
+            QFile file(sample(it.key()));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(it.value());
+        }
+        m_server = std::make_unique<HttpApiTestServer>(QString(), m_folder->filePath(QStringLiteral("attachments")));
+        PermissionsFixture &data = m_server->data;
+        for (qint64 userId : {10, 11})
+            m_server->addUser(userId);
+        for (qint64 roomId : {7, 8, 9}) {
+            data.addRoom(roomId);
+            data.addMember(11, roomId);
+        }
+        data.addMember(10, 7);
+        data.addMember(10, 8);
+        data.addTextMessage(100, 10, 7);
+        data.addTextMessage(200, 11, 9);
+        data.setBasicPublicRoomPermissions(
+            QStringLiteral("canSendTextMessagesInMainThread=G canSendFilesIntoRoomInMainThread=G "
+                           "canAttachOrDeleteFilesInOwnTextMessagesInMainThread=G"));
+        m_bearer = QStringLiteral("Bearer ") + m_server->addSession(10);
+        m_states.clear();
+        connect(engine(), &Engine::engineEvent, this, [this](const EngineEvent &event) {
+            if (event.type().value() != EngineEventType::AttachmentUpdated)
+                return;
+            const Attachment &attachment = static_cast<const AttachmentUpdatedEngineEvent &>(event).attachment();
+            m_states[attachment.attachmentId()].append(attachment.attachmentState().name());
+        });
+    }
+    void cleanup()
+    {
+        m_server.reset();
+        m_folder.reset();
+    }
+
+    void share_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("form");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("errorText");
+        QTest::addColumn<QStringList>("made");
+
+        const QString json = QStringLiteral("json=<hi.json;type=application/json");
+        const QString a = QStringLiteral("file=@a.txt");
+        const QString b = QStringLiteral("file=@b.bin");
+        auto b_declaring = [](const QString &hex) {
+            return QStringLiteral("file=@b.bin;headers=\"Content-SHA1: %1\"").arg(hex);
+        };
+        QJsonParseError parseError;
+        QJsonDocument::fromJson(R"({"content": )", &parseError);
+
+        QTest::newRow("a file into two rooms, one after the other")
+            << "?roomId=7&roomId=8" << QStringList{json, a} << 200 << QString()
+            << QStringList{"7:hi:a.txt=" + Ready, "8:hi:a.txt=" + Ready};
+        QTest::newRow("the same room twice") << "?roomId=7&roomId=7" << QStringList{json, a} << 200 << QString()
+                                             << QStringList{"7:hi:a.txt=" + Ready, "7:hi:a.txt=" + Ready};
+        QTest::newRow("rid without roomId")
+            << "?rid=8" << QStringList{json, a} << 200 << QString() << QStringList{"8:hi:a.txt=" + Ready};
+        QTest::newRow("roomId that does not parse, rid not read")
+            << "?roomId=x&rid=7" << QStringList{json, a} << 400 << "Room ID required" << QStringList();
+        QTest::newRow("no room") << "" << QStringList{json, a} << 400 << "Room ID required" << QStringList();
+        QTest::newRow("two files in body order")
+            << "?roomId=7" << QStringList{json, b, a} << 200 << QString()
+            << QStringList{"7:hi:b.bin=" + Ready + ",a.txt=" + Ready};
+        QTest::newRow("declared checksum that matches")
+            << "?roomId=7" << QStringList{json, b_declaring(sha1Hex(binarySample()))} << 200 << QString()
+            << QStringList{"7:hi:b.bin=" + Ready};
+        QTest::newRow("declared checksum that differs, still 200")
+            << "?roomId=7" << QStringList{json, b_declaring(sha1Hex("other"))} << 200 << QString()
+            << QStringList{"7:hi:b.bin=" + Mismatch};
+        QTest::newRow("declared checksum not hex")
+            << "?roomId=7" << QStringList{json, b_declaring(QString(40, QLatin1Char('z')))} << 400
+            << "Content-SHA1 is not a SHA-1 in hex" << QStringList();
+        QTest::newRow("declared checksum too short")
+            << "?roomId=7" << QStringList{json, b_declaring(QStringLiteral("abcd"))} << 400
+            << "Content-SHA1 is not a SHA-1 in hex" << QStringList();
+        QTest::newRow("files only") << "?roomId=7" << QStringList{a} << 400 << "Message part not found"
+                                    << QStringList();
+        QTest::newRow("JSON typed as text")
+            << "?roomId=7" << QStringList{QStringLiteral("json=<hi.json;type=text/plain"), a} << 400
+            << "Message part not found" << QStringList();
+        QTest::newRow("JSON that does not parse")
+            << "?roomId=7" << QStringList{QStringLiteral("json=<bad.json;type=application/json"), a} << 400
+            << "JSON Parse Error: " + parseError.errorString() << QStringList();
+        QTest::newRow("an empty file is no file")
+            << "?roomId=7" << QStringList{json, QStringLiteral("file=@empty.txt")} << 200 << QString()
+            << QStringList{"7:hi:"};
+        QTest::newRow("a room without the right stops the request, earlier rooms keep theirs")
+            << "?roomId=7&roomId=9&roomId=8" << QStringList{json, a} << 500
+            << "Fail to start CreateTextMessageRequest processing" << QStringList{"7:hi:a.txt=" + Ready};
+    }
+
+    void share()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, form);
+        QFETCH(int, status);
+        QFETCH(QString, errorText);
+        QFETCH(QStringList, made);
+
+        compareAnswer(post(QStringLiteral("/api/v1/share-files") + query, form), status, errorText);
+        QCOMPARE(madeMessages(), made);
+        verifyFilesOnDisk();
+        // Each file went through the upload's states in order.
+        for (auto it = m_states.cbegin(); it != m_states.cend(); ++it) {
+            QCOMPARE(it.value().mid(0, 2),
+                     (QStringList{AttachmentState(AttachmentState::UploadFromClientToServerInProgress).name(),
+                                  AttachmentState(AttachmentState::ChecksumVerificationOnServerSideInProgress).name()}));
+            QCOMPARE(it.value().size(), 3);
+        }
+    }
+
+    void attach_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("form");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("errorText");
+        QTest::addColumn<QStringList>("attachments");
+
+        const QString a = QStringLiteral("file=@a.txt");
+        QTest::newRow("two files") << "/api/v1/messages/100/attachments"
+                                   << QStringList{a, QStringLiteral("more=@b.bin")} << 200 << QString()
+                                   << QStringList{"a.txt=" + Ready, "b.bin=" + Ready};
+        QTest::newRow("a JSON part is a file when it is named")
+            << "/api/v1/messages/100/attachments"
+            << QStringList{QStringLiteral("json=@hi.json;type=application/json")} << 200 << QString()
+            << QStringList{"hi.json=" + Ready};
+        QTest::newRow("no such message") << "/api/v1/messages/999/attachments" << QStringList{a} << 400
+                                         << "Invalid message ID" << QStringList();
+        QTest::newRow("message id past 64 bits") << "/api/v1/messages/99999999999999999999/attachments"
+                                                 << QStringList{a} << 400 << "Message ID required" << QStringList();
+        QTest::newRow("only an empty file")
+            << "/api/v1/messages/100/attachments" << QStringList{QStringLiteral("file=@empty.txt")} << 400
+            << "At least one attachment required" << QStringList();
+        QTest::newRow("a message of a room of others")
+            << "/api/v1/messages/200/attachments" << QStringList{a} << 500
+            << "Cannot start CreateAttachmentRequest processing" << QStringList();
+    }
+
+    void attach()
+    {
+        QFETCH(QString, path);
+        QFETCH(QStringList, form);
+        QFETCH(int, status);
+        QFETCH(QString, errorText);
+        QFETCH(QStringList, attachments);
+
+        compareAnswer(post(path, form), status, errorText);
+        QCOMPARE(attachmentsOf(100), attachments);
+        QCOMPARE(attachmentsOf(200), QStringList());
+        verifyFilesOnDisk();
+    }
+
+    // A file that cannot be hashed fails the upload and its attachment,
+    // instead of leaving it in verification.
+    void hashFailure()
+    {
+        connect(engine(), &Engine::engineEvent, this, [this](const EngineEvent &event) {
+            if (event.type().value() != EngineEventType::AttachmentUpdated)
+                return;
+            const Attachment &attachment = static_cast<const AttachmentUpdatedEngineEvent &>(event).attachment();
+            if (attachment.attachmentState() == AttachmentState::ChecksumVerificationOnServerSideInProgress)
+                QFile::remove(files()->filePath(attachment.attachmentId()));
+        });
+        compareAnswer(post(QStringLiteral("/api/v1/messages/100/attachments"), {QStringLiteral("file=@a.txt")}), 500,
+                      QStringLiteral("Attachment hash calculation error"));
+        QCOMPARE(attachmentsOf(100),
+                 QStringList{"a.txt=" + AttachmentState(AttachmentState::ChecksumVerificationOnServerSideFailed).name()});
+    }
+
+    void refusedCreation_data()
+    {
+        QTest::addColumn<bool>("isAttachmentStep");
+        // Empty: an answer without an error.
+        QTest::addColumn<QString>("responseError");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("errorText");
+
+        const JsonResponse notCreated = JsonResponse::fromResponseError(ResponseError(QStringLiteral("Cannot create Attachment.")));
+        const JsonResponse noMessage = JsonResponse::fromResponseError(ResponseError(QStringLiteral("TextMessage was not created")));
+        QTest::newRow("attachment answer with an error")
+            << true << "Cannot create Attachment." << int(notCreated.statusCode().value()) << notCreated.errorText();
+        QTest::newRow("attachment answer without a record") << true << QString() << 500 << "Attachment was not created";
+        QTest::newRow("message answer with an error")
+            << false << "TextMessage was not created" << int(noMessage.statusCode().value()) << noMessage.errorText();
+    }
+
+    // A creation that failed ends its task with the failure, and nothing
+    // is imported or attached.
+    void refusedCreation()
+    {
+        QFETCH(bool, isAttachmentStep);
+        QFETCH(QString, responseError);
+        QFETCH(int, status);
+        QFETCH(QString, errorText);
+
+        auto *upload = new QTemporaryFile;
+        QVERIFY(upload->open());
+        upload->write("data");
+        const UploadedFile file(QStringLiteral("a.txt"), QByteArray(), QSharedPointer<QIODevice>(upload));
+        JsonRequestHandler handler;
+        handler.init(10, QByteArray(), nullptr, m_server->processor);
+        QList<JsonResponse> results;
+        auto collect = [&results](const JsonResponse &result) { results.append(result); };
+        const ResponseError error = responseError.isEmpty() ? ResponseError() : ResponseError(responseError);
+        const qint64 attachmentsBefore = engine()->attachmentEngine()->attachmentCount();
+        // Handed over as the request handler would: the task owns it.
+        if (isAttachmentStep) {
+            auto *task = new OpenAddAttachmentTask(7, 100, file, &handler);
+            connect(task, &JsonRequestHandlerTask::finished, this, collect);
+            task->onResponseCreated(new CreateAttachmentResponse(1, error, Attachment()));
+        } else {
+            auto *task = new OpenCreateTextMessageTask(7, QStringLiteral("hi"), {file}, &handler);
+            connect(task, &JsonRequestHandlerTask::finished, this, collect);
+            task->onResponseCreated(new CreateTextMessageResponse(1, error));
+        }
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(int(results.first().statusCode().value()), status);
+        QCOMPARE(results.first().errorText(), errorText);
+        QCOMPARE(engine()->attachmentEngine()->attachmentCount(), attachmentsBefore);
+        QVERIFY(QDir(m_folder->filePath(QStringLiteral("attachments")))
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                    .isEmpty());
+    }
+};
+
+CORVAN_TEST_APPLICATION_MAIN(UploadEndpointsTest)
+
+#include "UploadEndpointsTest.moc"
