@@ -9,6 +9,7 @@
 #include "LocalDataItemCache.h"
 #include "RoomCache.h"
 #include "ServerPropertyCache.h"
+#include "StorageCacheConsistencyCheck.h"
 #include "StringUtil.h"
 #include "TextMessageCache.h"
 #include "UserCache.h"
@@ -185,6 +186,11 @@ QString StorageCacheImpl::toString() const
     return StringUtil::shortClassNameFromFullMethodName(
                QStringLiteral("storage_cache_impl::StorageCacheImpl::toString"))
            + QLatin1Char('[') + caches.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+QStringList StorageCacheImpl::findInconsistencies()
+{
+    return StorageCacheConsistencyCheck(this, m_storage).differences();
 }
 
 void StorageCacheImpl::loadFromLocalDataItem()

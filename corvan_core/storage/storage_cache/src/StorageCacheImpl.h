@@ -55,6 +55,7 @@ public:
     void saveCache() override;
 
     QString toString() const override;
+    QStringList findInconsistencies() override;
 
 private:
     void loadFromLocalDataItem();
