@@ -37,6 +37,7 @@ public:
     // nothing emitted.
     Q_INVOKABLE void finalize(client_server_protocol::Response *response);
 
+    bool isFinalized() const { return m_isFinalized; }
     qint64 userId() const { return m_userId; }
     const QByteArray &userSessionId() const { return m_userSessionId; }
     const QByteArray &connectionId() const { return m_connectionId; }

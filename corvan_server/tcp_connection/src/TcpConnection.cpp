@@ -5,6 +5,7 @@
 #include "TcpSocketWorker.h"
 #include "TcpSocketWorkerThread.h"
 
+#include <QScopeGuard>
 #include <QTcpSocket>
 
 using client_server_protocol::NetworkMessage;
@@ -72,11 +73,14 @@ void TcpConnection::sendToClientWithDeletion(NetworkMessage *networkMessage)
 
 void TcpConnection::onNetworkMessageCreated(QSharedPointer<NetworkMessage> message)
 {
+    // Counted down even when a receiver throws, or a worker paused at the
+    // bound would wait for this message for good. Only the count's way down
+    // through half the bound wakes it; the wake is queued behind the pause.
+    const auto countDown = qScopeGuard([this] {
+        if (m_undeliveredMessages->fetch_sub(1) == TcpSocketWorker::MaxUndeliveredMessages / 2 + 1 && m_worker)
+            QMetaObject::invokeMethod(m_worker, &TcpSocketWorker::resumeReading, Qt::QueuedConnection);
+    });
     emit networkMessage(*message, this);
-    // Only the count's way down through half the bound wakes a worker that
-    // paused at the bound; the wake is queued behind the pause.
-    if (m_undeliveredMessages->fetch_sub(1) == TcpSocketWorker::MaxUndeliveredMessages / 2 + 1 && m_worker)
-        QMetaObject::invokeMethod(m_worker, &TcpSocketWorker::resumeReading, Qt::QueuedConnection);
 }
 
 void TcpConnection::onDisconnectedFromHost()

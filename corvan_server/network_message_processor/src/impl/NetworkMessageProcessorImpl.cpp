@@ -5,8 +5,9 @@
 #include "RequestHandlerFactories.h"
 
 #include "CorvanServer.h"
-#include "NetworkMessageStatistician.h"
+#include "DataLayerException.h"
 #include "Engine.h"
+#include "NetworkMessageStatistician.h"
 #include "RequestHandler.h"
 #include "TcpConnection.h"
 #include "UserEngine.h"
@@ -14,7 +15,10 @@
 #include "UserSessionExpirer.h"
 #include "UserSessionPool.h"
 
+#include <QPointer>
+
 #include "client_server_protocol/Request.h"
+#include "client_server_protocol/Response.h"
 #include "client_server_protocol/ServerErrorEvent.h"
 
 namespace network_message_processor_impl {
@@ -24,12 +28,32 @@ namespace {
 using namespace client_server_protocol;
 
 // The handler's one response goes to the connection, which takes it over
-// during the emission; a connection gone by then drops the link.
-void startOnConnection(RequestHandler *handler, TcpConnection *connection)
+// during the emission; a connection gone by then drops the link. A storage
+// failure (a full disk) while the handler runs is answered as a server
+// error instead of leaving the request unanswered.
+void startOnConnection(RequestHandler *handler, const NetworkMessage &message, TcpConnection *connection)
 {
     QObject::connect(handler, &RequestHandler::responseCreated, connection,
                      &TcpConnection::sendToClientWithDeletion);
-    handler->startAndDeleteLater();
+    const QPointer<RequestHandler> guard(handler);
+    try {
+        handler->startAndDeleteLater();
+    } catch (const DataLayerException &exception) {
+        qCritical() << exception.toString();
+        const ResponseError error(ResponseErrorCode::ServerError,
+                                  QStringLiteral("The server could not carry out the request: storage error"));
+        if (guard && guard->isFinalized())
+            return;
+        const QSharedPointer<Response> errorResponse =
+            NetworkMessage::createErrorResponse(static_cast<const Request &>(message), error);
+        if (guard && errorResponse) {
+            guard->finalize(static_cast<Response *>(errorResponse->clone()));
+            return;
+        }
+        connection->sendToClient(ServerErrorEvent(error.errorText()));
+        if (guard)
+            guard->deleteLater();
+    }
 }
 
 } // namespace
@@ -57,7 +81,7 @@ void NetworkMessageProcessorImpl::dispatch(const NetworkMessage &message, TcpCon
     if (message.isRequest()) {
         if (RequestHandler *handler =
                 network_message_processor_impl::createStatelessRequestHandler(message, m_server, connection->id())) {
-            startOnConnection(handler, connection);
+            startOnConnection(handler, message, connection);
             return;
         }
     }
@@ -86,7 +110,7 @@ void NetworkMessageProcessorImpl::dispatch(const NetworkMessage &message, TcpCon
     if (message.isRequest()) {
         if (RequestHandler *handler = network_message_processor_impl::createRequestHandler(
                 message, session->userId(), session->userSessionId(), m_server, connection->id())) {
-            startOnConnection(handler, connection);
+            startOnConnection(handler, message, connection);
             return;
         }
     }

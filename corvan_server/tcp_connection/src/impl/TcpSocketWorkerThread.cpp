@@ -1,11 +1,13 @@
 #include "TcpSocketWorkerThread.h"
 
+#include "DataLayerException.h"
 #include "ExecutionMonitor.h"
 #include "StringUtil.h"
 #include "TcpConnection.h"
 #include "TcpSocketWorker.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QRandomGenerator>
 
 #include <openssl/crypto.h>
@@ -71,10 +73,16 @@ void handArrivalsToConnections(TcpSocketWorkerArrivals arrivals)
                 TcpConnection *connection = arrival.connection.data();
                 if (!connection)
                     continue;
-                if (arrival.message)
-                    connection->onNetworkMessageCreated(arrival.message);
-                else
-                    connection->onDisconnectedFromHost();
+                // A storage failure while one message is served leaves the
+                // others of the batch to be served.
+                try {
+                    if (arrival.message)
+                        connection->onNetworkMessageCreated(arrival.message);
+                    else
+                        connection->onDisconnectedFromHost();
+                } catch (const DataLayerException &exception) {
+                    qCritical() << exception.toString();
+                }
             }
         },
         Qt::QueuedConnection);
