@@ -6,6 +6,7 @@
 #include "CompressedArgs.h"
 #include "MessageClassTable.h"
 #include "MessageCodec.h"
+#include "MessageTypeTable.h"
 
 #include "ByteArrayReader.h"
 
@@ -106,9 +107,23 @@ NetworkMessage *NetworkMessage::clone() const
     return MessageClassTable::clone(*this);
 }
 
+NetworkMessage *NetworkMessage::createNull(NetworkMessageType type)
+{
+    return MessageClassTable::createNull(type);
+}
+
 QSharedPointer<Response> NetworkMessage::createErrorResponse(const Request &request, const ResponseError &error)
 {
     return QSharedPointer<Response>(MessageClassTable::errorReply(request.type(), request.requestId(), error));
+}
+
+QSharedPointer<Response> NetworkMessage::createErrorResponse(const Response &answer, const ResponseError &error)
+{
+    const client_server_protocol_impl::MessageTypeRow *row = client_server_protocol_impl::messageTypeRow(answer.type().value());
+    if (!row || row->answeredRequest == NetworkMessageType::Unknown)
+        return nullptr;
+    return QSharedPointer<Response>(
+        MessageClassTable::errorReply(NetworkMessageType(row->answeredRequest), answer.requestId(), error));
 }
 
 QByteArray NetworkMessage::userSessionIdHash(const QByteArray &userSessionId)

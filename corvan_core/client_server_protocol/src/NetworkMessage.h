@@ -44,9 +44,16 @@ public:
     // A new copy of the message's own class, owned by the caller; nullptr
     // (logged) for a type without a class. Payloads stay shared.
     NetworkMessage *clone() const;
+    // A new null message of the type's class, owned by the caller, whose
+    // arguments show the class's layout with every field at its default;
+    // nullptr for a type without a class.
+    static NetworkMessage *createNull(NetworkMessageType type);
     // The response that answers a refused request with the error; null for
     // the request types that have no error reply.
     static QSharedPointer<Response> createErrorResponse(const Request &request, const ResponseError &error);
+    // The same for the request that the answer answers, under the answer's
+    // request id: how a failure replaces an answer that cannot stand.
+    static QSharedPointer<Response> createErrorResponse(const Response &answer, const ResponseError &error);
 
     // The first 16 bytes of the SHA-1 of a session id: how a session is
     // named to other clients and in UDP datagrams.

@@ -295,6 +295,24 @@ private slots:
         QCOMPARE(text, QStringLiteral("kept"));
     }
 
+    // The item's tag, Invalid outside the list; the same after a round trip.
+    void typeAt()
+    {
+        ArgList list;
+        list.appendInt32(1);
+        list.appendArgList(ArgList());
+        list.appendStringList({QStringLiteral("a")});
+        ArgList read;
+        QVERIFY(ArgList::fromByteArray(list.bytes(), &read));
+        for (const ArgList &items : {list, read}) {
+            QCOMPARE(items.typeAt(0).value(), ArgType::Int32);
+            QCOMPARE(items.typeAt(1).value(), ArgType::ArgList);
+            QCOMPARE(items.typeAt(2).value(), ArgType::StringList);
+            QCOMPARE(items.typeAt(3).value(), ArgType::Invalid);
+            QCOMPARE(items.typeAt(-1).value(), ArgType::Invalid);
+        }
+    }
+
     void noConversionBetweenTypes()
     {
         ArgList list;

@@ -355,6 +355,13 @@ bool ArgList::fromByteArray(const QByteArray &bytes, ArgList *target)
     return true;
 }
 
+ArgType ArgList::typeAt(qint64 index) const
+{
+    if (index < 0 || index >= m_offsets.size())
+        return ArgType::Invalid;
+    return ArgType::fromInt(static_cast<qint8>(m_bytes.at(m_offsets.at(index))));
+}
+
 const char *ArgList::payload(qint64 index, char tag) const
 {
     if (index < 0 || index >= m_offsets.size())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ArgType.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QSize>
@@ -60,6 +62,8 @@ public:
     bool getStringList(qint64 index, QStringList *value) const;
     bool getSize(qint64 index, QSize *value) const;
 
+    // The tag of an item, Invalid for an index outside the list.
+    ArgType typeAt(qint64 index) const;
     qint64 size() const { return m_offsets.size(); }
     QByteArray bytes() const { return m_bytes; }
     bool removeAt(qint64 index);
