@@ -12,6 +12,7 @@
 #include "HttpRequestProcessor.h"
 #include "InitialDataFiller.h"
 #include "NetworkMessageProcessor.h"
+#include "ProcessLimits.h"
 #include "SslCertificateFactory.h"
 #include "StorageCacheImpl.h"
 #include "StorageImpl.h"
@@ -45,6 +46,7 @@ constexpr int DatabaseFormatVersion = 9;
 CorvanServerApp::CorvanServerApp(int &argc, char **argv)
     : QCoreApplication(argc, argv)
 {
+    corvan_server_app_impl::ProcessLimits::ignoreFileSizeSignal();
     QThread::currentThread()->setObjectName(QStringLiteral("MainThread"));
     new corvan_server_app_impl::TerminationSignalListener(this);
     new EventLoopFreezeLogger(this);
@@ -58,6 +60,8 @@ CorvanServerApp::CorvanServerApp(int &argc, char **argv)
         commandLineArgs.logDir));
     qInfo().noquote().nospace() << "Starting Corvan Server...";
     qInfo().noquote().nospace() << "Version: " << applicationVersion();
+    qInfo().noquote().nospace() << "Open files limit: "
+                                << corvan_server_app_impl::ProcessLimits::raiseOpenFilesLimit();
 
     // A storage error while starting (a database that cannot be opened)
     // ends the start-up like any other failure, with the lock released.

@@ -2,6 +2,7 @@
 
 #include "TlsTestClient.h"
 
+#include "client_server_protocol/CreatePublicRoomRequest.h"
 #include "client_server_protocol/NetworkMessage.h"
 
 #include <QDeadlineTimer>
@@ -20,19 +21,26 @@ public:
     static constexpr int Wait = 120000;
 
     // The environment decides, among others, where the program's data
-    // folder with its crash reports is (XDG_DATA_HOME).
+    // folder with its crash reports is (XDG_DATA_HOME). A launcher (a tool
+    // and its arguments, as prlimit that runs the program in its own
+    // process) goes in front of the program.
     CorvanServerProgram(const QString &storageDir, const QStringList &extraArguments = {},
-                        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+                        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+                        const QStringList &launcher = {})
     {
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
         m_port = probe.serverPort();
         probe.close();
         m_process.setProcessEnvironment(environment);
-        m_process.start(QStringLiteral(CORVAN_SERVER_PROGRAM),
-                        QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(m_port),
-                                    QStringLiteral("--storage-dir"), storageDir}
-                            + extraArguments);
+        const QStringList arguments = launcher.mid(1) + QStringList{QStringLiteral(CORVAN_SERVER_PROGRAM)}
+                                      + QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(m_port),
+                                                    QStringLiteral("--storage-dir"), storageDir}
+                                      + extraArguments;
+        if (launcher.isEmpty())
+            m_process.start(arguments.first(), arguments.mid(1));
+        else
+            m_process.start(launcher.first(), arguments);
         m_process.waitForStarted();
     }
     ~CorvanServerProgram()
@@ -137,4 +145,14 @@ std::shared_ptr<Answer> exchangeWithProgram(TlsTestClient &client, const client_
         if (auto answer = std::dynamic_pointer_cast<Answer>(received))
             return answer;
     }
+}
+
+// A request that only clients build, as one writes it.
+inline client_server_protocol::CreatePublicRoomRequest createPublicRoomRequest(qint32 requestId,
+                                                                               const QString &roomName)
+{
+    ArgList args;
+    args.appendInt32(requestId);
+    args.appendString(roomName);
+    return client_server_protocol::CreatePublicRoomRequest::fromArgs(args);
 }

@@ -3,6 +3,7 @@
 #include "ServerFixture.h"
 #include "SQLiteDatabase.h"
 #include "SQLiteStatement.h"
+#include "TcpConnectionOutbox.h"
 #include "TestApplication.h"
 #include "TextMessageEngine.h"
 #include "client_server_protocol/TcpPingResponse.h"
@@ -57,7 +58,7 @@ struct AnswersAfterCommitRoom
 } // namespace
 
 // What reports a write reaches clients only once the disk has its turn, and
-// a turn the disk fails reports nothing.
+// a turn the disk fails reports nothing stored.
 class AnswersAfterCommitTest : public QObject
 {
     Q_OBJECT
@@ -97,8 +98,9 @@ private slots:
     }
 
     // The disk fails the turn's flush: the member hears nothing of the
-    // write, its connection is closed so that its client resynchronises,
-    // and the engine tells what the database file holds.
+    // write, the answer of the turn comes as a failure, its connection is
+    // closed so that its client resynchronises, and the engine tells what
+    // the database file holds.
     void failedCommitClosesWhoWasToHear()
     {
         AnswersAfterCommitRoom room;
@@ -110,11 +112,13 @@ private slots:
         FaultySyncVfs::setMode(FaultySyncVfs::Mode::Pass);
 
         QCOMPARE(ServerFixture::received(room.member, {NetworkMessageType::TcpPingResponse,
-                                                        NetworkMessageType::TextMessageCreatedEvent}, 0),
-                 QList<QByteArray>());
+                                                        NetworkMessageType::TextMessageCreatedEvent}, 1),
+                 QList<QByteArray>{TcpPingResponse(1, ResponseError(ResponseErrorCode::ServerError,
+                                                                    TcpConnectionOutbox::StorageFailureText))
+                                       .toByteArray(false)});
         const QStringList closing = capture.lines().filter(QRegularExpression(
-            QStringLiteral("^critical The writes of a turn could not be stored; its answers and events are dropped "
-                           "and the 1 connections that were to receive them are closed")));
+            QStringLiteral("^critical The writes of a turn could not be stored; its answers leave as failures, "
+                           "its events are dropped and the 1 connections that were to receive them are closed")));
         QCOMPARE(closing.size(), 1);
 
         // Another turn writes, and the engine and the file agree on the message.

@@ -4,6 +4,9 @@
 #include "TcpSocketWorker.h"
 #include "TcpSocketWorkerThread.h"
 
+#include "client_server_protocol/Response.h"
+#include "client_server_protocol/ServerErrorEvent.h"
+
 #include <QDebug>
 #include <QTimer>
 #include <QVarLengthArray>
@@ -123,14 +126,37 @@ void TcpConnectionOutbox::dropLostGroups()
             if (entry.isLast) {
                 entry.worker->deleteLater();
             } else {
+                // Each answer of the turn becomes a failure, which leaves ahead of the close.
+                const TcpSocketWorker::Messages failures = failuresInPlaceOf(entry.messages);
+                TcpSocketWorkerThread *thread = tcp_connection_impl::findSocketWorkerThread(entry.worker->thread());
+                if (thread && !failures.isEmpty())
+                    thread->deliver({{entry.worker, failures, false}});
                 QMetaObject::invokeMethod(entry.worker, &TcpSocketWorker::abortConnection, Qt::QueuedConnection);
                 ++closed;
             }
         }
     }
     if (closed > 0)
-        qCritical() << "The writes of a turn could not be stored; its answers and events are dropped and the"
+        qCritical() << "The writes of a turn could not be stored; its answers leave as failures, its events are "
+                       "dropped and the"
                     << closed << "connections that were to receive them are closed, so that their clients resynchronise.";
+}
+
+TcpSocketWorker::Messages
+TcpConnectionOutbox::failuresInPlaceOf(const QList<QSharedPointer<const OutgoingNetworkMessage>> &messages)
+{
+    using namespace client_server_protocol;
+    const ResponseError error(ResponseErrorCode::ServerError, QString::fromLatin1(StorageFailureText));
+    TcpSocketWorker::Messages failures;
+    for (const QSharedPointer<const OutgoingNetworkMessage> &message : messages) {
+        if (!message->message().isResponse())
+            continue;
+        const QSharedPointer<Response> reply =
+            NetworkMessage::createErrorResponse(static_cast<const Response &>(message->message()), error);
+        failures.append(QSharedPointer<const OutgoingNetworkMessage>(
+            new OutgoingNetworkMessage(reply ? reply->clone() : new ServerErrorEvent(error.errorText()))));
+    }
+    return failures;
 }
 
 void TcpConnectionOutbox::dispatch()

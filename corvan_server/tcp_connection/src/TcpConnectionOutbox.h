@@ -25,6 +25,10 @@ class TcpConnectionOutbox : public QObject
     Q_OBJECT
 
 public:
+    // The error text of the answers of a turn whose writes could not be
+    // stored: the disk may or may not hold them.
+    static constexpr char StorageFailureText[] = "Storage failure: the change may not have been stored.";
+
     explicit TcpConnectionOutbox(QObject *parent);
     ~TcpConnectionOutbox() override;
 
@@ -38,7 +42,8 @@ public slots:
     void onWriteTransactionOpened();
     // The oldest transaction not yet reported is stored, or is lost: then
     // every connection that was to hear of it is closed, so that its client
-    // resynchronises instead of trusting what was lost.
+    // resynchronises instead of trusting what was lost; each answer of the
+    // turn leaves as a failure ahead of the close.
     void onWriteTransactionStored(bool isStored);
 
 private:
@@ -68,6 +73,10 @@ private:
     // Hands the stored groups to the workers.
     void dispatch();
     void dropLostGroups();
+    // The error answer of each answer among the messages, a ServerErrorEvent
+    // for an answer whose class has no error form; events are left out.
+    static QList<QSharedPointer<const OutgoingNetworkMessage>>
+    failuresInPlaceOf(const QList<QSharedPointer<const OutgoingNetworkMessage>> &messages);
 
     QList<Group> m_groups;
     qint64 m_openedCount = 0;

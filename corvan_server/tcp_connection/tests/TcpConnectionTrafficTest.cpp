@@ -477,7 +477,8 @@ private slots:
 
     // While the turn's writes are not committed, what the connections are
     // sent waits, each connection's in its order; the commit lets it go, a
-    // failed commit closes every connection that was to hear of the turn.
+    // failed commit closes every connection that was to hear of the turn
+    // (what is no answer is dropped).
     // A connection the server ends meanwhile is closed after its frames.
     void sendsOfAnUncommittedTurnWait_data()
     {
@@ -529,9 +530,9 @@ private slots:
             QCOMPARE(clientB->payloadCount(), 0);
             QCOMPARE(goingClient->payloadCount(), 0);
             QCOMPARE(trafficCriticalLines(capture),
-                     QStringList{"critical The writes of a turn could not be stored; its answers and events are "
-                                 "dropped and the 2 connections that were to receive them are closed, so that their "
-                                 "clients resynchronise."});
+                     QStringList{"critical The writes of a turn could not be stored; its answers leave as failures, its "
+                                 "events are dropped and the 2 connections that were to receive them are closed, so "
+                                 "that their clients resynchronise."});
         }
     }
 

@@ -1,0 +1,33 @@
+#include "ProcessLimits.h"
+
+#include <QDebug>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <limits>
+#include <sys/resource.h>
+
+namespace corvan_server_app_impl {
+
+qint64 ProcessLimits::raiseOpenFilesLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return -1;
+    if (limit.rlim_cur != limit.rlim_max) {
+        const rlimit raised{limit.rlim_max, limit.rlim_max};
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+        else
+            qWarning().noquote() << "Cannot raise the open files limit:" << QString::fromLocal8Bit(std::strerror(errno));
+    }
+    return limit.rlim_cur == RLIM_INFINITY ? std::numeric_limits<qint64>::max() : qint64(limit.rlim_cur);
+}
+
+void ProcessLimits::ignoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+} // namespace corvan_server_app_impl

@@ -1,0 +1,128 @@
+#include "CorvanServerProgram.h"
+
+#include "client_server_protocol/CreatePublicRoomRequest.h"
+#include "client_server_protocol/CreatePublicRoomResponse.h"
+#include "client_server_protocol/HandshakeRequest.h"
+#include "client_server_protocol/HandshakeResponse.h"
+#include "client_server_protocol/LoginRequest.h"
+#include "client_server_protocol/LoginResponse.h"
+#include "client_server_protocol/RoomsByRoomIdsRequest.h"
+#include "client_server_protocol/RoomsByRoomIdsResponse.h"
+#include "client_server_protocol/TcpPingRequest.h"
+#include "client_server_protocol/TcpPingResponse.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+using namespace client_server_protocol;
+
+// The program on a disk that is full: its files cannot grow (a file size
+// limit set on the running process). Writes are answered as failures,
+// reads and pings go on, nothing committed is lost, and once the limit is
+// lifted writes work again without a restart.
+class CorvanServerDiskFullTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString storageDir() const { return m_dir.filePath(QStringLiteral("storage")); }
+
+    static bool setFileSizeLimit(qint64 pid, const QString &limit)
+    {
+        return QProcess::execute(QStringLiteral("prlimit"), {QStringLiteral("--pid"), QString::number(pid),
+                                                             QStringLiteral("--fsize=%1:").arg(limit)})
+               == 0;
+    }
+
+    static std::unique_ptr<TlsTestClient> loggedIn(CorvanServerProgram &server, const QString &password)
+    {
+        auto client = std::make_unique<TlsTestClient>();
+        if (!client->connectTo(server.port())
+            || !exchangeWithProgram<HandshakeResponse>(*client, HandshakeRequest(1, 21, HostPort(), {})))
+            return nullptr;
+        const auto login = exchangeWithProgram<LoginResponse>(
+            *client, LoginRequest(2, QStringLiteral("admin"), password, ClientType::LinuxDesktop, QString(), false));
+        if (!login || login->status() != LoginResponseStatus::Success)
+            return nullptr;
+        return client;
+    }
+
+    static QStringList roomNames(const QString &databasePath)
+    {
+        QStringList names;
+        sqlite3 *database = nullptr;
+        if (sqlite3_open_v2(databasePath.toUtf8().constData(), &database, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt *statement = nullptr;
+            if (sqlite3_prepare_v2(database, "SELECT ROOM_NAME FROM ROOM ORDER BY ROOM_ID", -1, &statement, nullptr)
+                == SQLITE_OK) {
+                while (sqlite3_step(statement) == SQLITE_ROW)
+                    names.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))));
+            }
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(database);
+        return names;
+    }
+
+private slots:
+    void writesFailUntilSpaceReturns()
+    {
+        CorvanServerProgram server(storageDir());
+        const QString password = server.waitForAdminPassword();
+        QVERIFY2(!password.isEmpty(), qPrintable(server.output()));
+        QVERIFY(server.waitUntilListening());
+        const qint64 pid = server.process().processId();
+
+        std::unique_ptr<TlsTestClient> client = loggedIn(server, password);
+        QVERIFY(client);
+        const auto before = exchangeWithProgram<CreatePublicRoomResponse>(
+            *client, createPublicRoomRequest(3, QStringLiteral("before")));
+        QVERIFY(before);
+        QCOMPARE(before->error().errorCode(), ResponseErrorCode::NoError);
+
+        // No file of the program may grow past its first page any more.
+        QVERIFY(setFileSizeLimit(pid, QStringLiteral("4096")));
+        const auto during = exchangeWithProgram<CreatePublicRoomResponse>(
+            *client, createPublicRoomRequest(4, QStringLiteral("during")));
+        QVERIFY2(during, qPrintable(server.output().right(3000)));
+        QCOMPARE(during->error().errorCode(), ResponseErrorCode::ServerError);
+        QVERIFY2(!during->error().errorText().isEmpty(), qPrintable(during->toString()));
+
+        // The failed turn's connection is closed, so its client resynchronises;
+        // reads and pings go on over a new one.
+        QVERIFY(client->waitForDisconnected());
+        client = loggedIn(server, password);
+        QVERIFY2(client, qPrintable(server.output().right(3000)));
+        const auto read = exchangeWithProgram<RoomsByRoomIdsResponse>(
+            *client, RoomsByRoomIdsRequest(5, FlatSet<qint64>{before->createdRoomId()}));
+        QVERIFY(read);
+        QCOMPARE(read->rooms().size(), 1);
+        QCOMPARE(read->rooms().rooms().first().roomName(), QStringLiteral("before"));
+        const auto ping = exchangeWithProgram<TcpPingResponse>(*client, TcpPingRequest(6, 1, 0));
+        QVERIFY(ping);
+        QCOMPARE(ping->error().errorCode(), ResponseErrorCode::NoError);
+
+        // Space returns: the next write is stored, with no restart.
+        QVERIFY(setFileSizeLimit(pid, QStringLiteral("unlimited")));
+        const auto after = exchangeWithProgram<CreatePublicRoomResponse>(
+            *client, createPublicRoomRequest(7, QStringLiteral("after")));
+        QVERIFY(after);
+        QCOMPARE(after->error().errorCode(), ResponseErrorCode::NoError);
+
+        QCOMPARE(server.stop(SIGTERM), 0);
+        const QStringList names =
+            roomNames(storageDir() + QStringLiteral("/corvan_server_database_v9.db"));
+        QVERIFY2(names.contains(QStringLiteral("before")) && names.contains(QStringLiteral("after"))
+                     && !names.contains(QStringLiteral("during")),
+                 qPrintable(names.join(QLatin1Char(','))));
+    }
+};
+
+QTEST_GUILESS_MAIN(CorvanServerDiskFullTest)
+#include "CorvanServerDiskFullTest.moc"
