@@ -6,8 +6,13 @@
 
 #include <QDebug>
 #include <QSslSocket>
+#include <QTimer>
 
 #include <algorithm>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using qtaux_network_impl::TcpSocketProtocolResolver;
 
@@ -46,6 +51,7 @@ TcpListener::TcpListener(const HostPort &address, const QSslCertificate &certifi
     , m_privateKey(privateKey)
     , m_protocolTimeout(TcpSocketProtocolResolver::DefaultTimeout)
 {
+    connect(this, &QTcpServer::acceptError, this, &TcpListener::onAcceptError);
     qDebug().noquote() << "Preparing TcpListener, address: " << address.toHostPortString() << "...";
     if (listen(QHostAddress(address.m_host), address.m_port)) {
         qDebug().noquote() << "TcpListener is waiting for incoming connections, address: "
@@ -68,8 +74,72 @@ void TcpListener::setBlockedPeerAddresses(const QList<quint32> &addresses)
     m_blockedPeerAddresses = sortedUnique(std::vector<quint32>(addresses.cbegin(), addresses.cend()));
 }
 
+namespace {
+
+// The soft limit of open files, 0 when there is none to keep clear of.
+qintptr openFilesLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 0;
+    return qintptr(limit.rlim_cur);
+}
+
+// Descriptors are handed out lowest first: one numbered this high means
+// that fewer than the headroom are left.
+bool isWithinHeadroom(qintptr descriptor)
+{
+    const qintptr limit = openFilesLimit();
+    return limit > 0 && descriptor >= limit - TcpListener::DescriptorHeadroom;
+}
+
+} // namespace
+
+void TcpListener::onAcceptError(QAbstractSocket::SocketError error)
+{
+    // QTcpServer has paused accepting already.
+    pauseForDescriptors(QStringLiteral("accept failed: %1 %2").arg(int(error)).arg(errorString()));
+}
+
+void TcpListener::pauseForDescriptors(const QString &reason)
+{
+    if (m_isPaused)
+        return;
+    m_isPaused = true;
+    // QTcpServer accepts on in the turn that paused unless its pending
+    // bound is reached: none may be pending while paused.
+    pauseAccepting();
+    setMaxPendingConnections(0);
+    if (m_pauses++ == 0)
+        qWarning().noquote() << "Accepting paused," << reason << "; looking again every" << AcceptRetryDelay << "ms";
+    QTimer::singleShot(AcceptRetryDelay, this, &TcpListener::retryAccepting);
+}
+
+void TcpListener::retryAccepting()
+{
+    if (!isListening())
+        return;
+    // The lowest free descriptor tells whether the headroom is back.
+    const int probe = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
+    if (probe >= 0)
+        ::close(probe);
+    if (probe < 0 || isWithinHeadroom(probe)) {
+        QTimer::singleShot(AcceptRetryDelay, this, &TcpListener::retryAccepting);
+        return;
+    }
+    qWarning() << "Accepting again after" << m_pauses << "pauses";
+    m_pauses = 0;
+    m_isPaused = false;
+    setMaxPendingConnections(MaxPendingConnections);
+    resumeAccepting();
+}
+
 void TcpListener::incomingConnection(qintptr socketDescriptor)
 {
+    // This client is served; the next ones wait until descriptors are free.
+    if (isWithinHeadroom(socketDescriptor))
+        pauseForDescriptors(QStringLiteral("%1 descriptors or fewer left under the open-files limit")
+                                .arg(DescriptorHeadroom));
     auto *socket = new QSslSocket();
     new SslSocketLogger(socket);
     if (!socket->setSocketDescriptor(socketDescriptor, QAbstractSocket::ConnectedState, QIODevice::ReadWrite)) {

@@ -19,11 +19,22 @@ class QTcpSocket;
 // when encrypted, HTTP either way; everything else is closed. A listener that
 // could not bind logs the failure and stays not listening (isListening(),
 // errorString()); its owner decides what follows.
+//
+// Clients never take the process's last descriptors: while fewer than
+// DescriptorHeadroom are left under the open-files limit, the listener
+// pauses, so the database, the attachments, the health probe and the
+// sanitizers can still open files, and the clients wait in the listen
+// queue. An accept that fails all the same (no descriptor at all) pauses
+// too. A paused listener looks again every AcceptRetryDelay ms and
+// accepts once descriptors are free: it neither spins nor stops.
 class TcpListener : public QTcpServer
 {
     Q_OBJECT
 
 public:
+    static constexpr int AcceptRetryDelay = 200;
+    static constexpr int DescriptorHeadroom = 32;
+
     TcpListener(const HostPort &address, const QSslCertificate &certificate, const QSslKey &privateKey,
                 QObject *parent = nullptr);
     ~TcpListener() override;
@@ -48,9 +59,18 @@ protected:
 
 private:
     bool isBlocked(quint32 address) const;
+    void onAcceptError(QAbstractSocket::SocketError error);
+    // Pauses accepting and looks again later; the reason is logged once per shortage.
+    void pauseForDescriptors(const QString &reason);
+    void retryAccepting();
 
     QSslCertificate m_certificate;
     QSslKey m_privateKey;
     qint64 m_protocolTimeout;
     std::optional<std::vector<quint32>> m_blockedPeerAddresses;
+    // QTcpServer's own default; no connection waits in its list here.
+    static constexpr int MaxPendingConnections = 30;
+    bool m_isPaused = false;
+    // Pauses since the listener last accepted freely.
+    qint64 m_pauses = 0;
 };
