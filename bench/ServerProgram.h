@@ -5,6 +5,7 @@
 // port (pinned to some cores when asked), its processor time and peak
 // memory from /proc, and its clients' connections and log-in frames.
 #include "DataFrame.h"
+#include "ProcessProbe.h"
 #include "RoomDao.h"
 #include "StorageImpl.h"
 #include "UserDao.h"
@@ -126,24 +127,7 @@ struct ProcessFigures
 
 inline ProcessFigures processFigures(qint64 pid)
 {
-    ProcessFigures figures;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (stat.open(QIODevice::ReadOnly)) {
-        // The command name may hold blanks; the fields after it do not.
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 12)
-            figures.cpuSeconds = double(fields.at(11).toLongLong() + fields.at(12).toLongLong())
-                                 / double(::sysconf(_SC_CLK_TCK));
-    }
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-            if (line.startsWith("VmHWM:"))
-                figures.peakRssMib = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-        }
-    }
-    return figures;
+    return {process_probe::cpuSeconds(pid), double(process_probe::memoryKib(pid, "VmHWM")) / 1024.0};
 }
 
 inline double percentileMillis(QList<qint64> nanos, double fraction)
