@@ -248,22 +248,9 @@ int runSoak(int connections, int roomSize, int idleSeconds)
     QDir().mkpath(storage);
     // One more user than clients: the poster, a member of the first room.
     const int users = connections + 1;
-    {
-        const qint64 rooms = (connections + roomSize - 1) / roomSize;
-        StorageImpl storageImpl(storage + QLatin1Char('/') + QLatin1String(DatabaseFileName));
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        const QString hash = User::calculatePasswordHash(QString::fromLatin1(Password));
-        for (qint64 roomId = 1; roomId <= rooms; ++roomId)
-            storageImpl.roomDao()->insertOrReplaceRoom(
-                Room(roomId, RoomType::Public, QStringLiteral("room%1").arg(roomId), RoomProperties(), now, now));
-        for (qint64 userId = 1; userId <= users; ++userId) {
-            storageImpl.userDao()->insertOrReplaceUser(
-                User(userId, userNameOf(userId), hash, UserStatus::Active, false, UserProperties(), now, now));
-            const qint64 roomId = userId == users ? 1 : 1 + (userId - 1) / roomSize;
-            storageImpl.userToRoomRelationDao()->insertOrReplaceUserToRoomRelation(
-                UserToRoomRelation(userId, roomId, UserToRoomRelationProperties()));
-        }
-    }
+    const qint64 rooms = (connections + roomSize - 1) / roomSize;
+    fillStorage(storage + QLatin1Char('/') + QLatin1String(DatabaseFileName), users, rooms,
+                [users, roomSize](qint64 userId) { return userId == users ? 1 : 1 + (userId - 1) / roomSize; });
     ServerProgram server(storage);
     if (!server.waitUntilListening()) {
         std::printf("The server did not start\n");

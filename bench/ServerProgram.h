@@ -52,10 +52,12 @@ inline QString userNameOf(qint64 userId)
     return QStringLiteral("user%1").arg(userId);
 }
 
-// Users 1..userCount, each a member of one of roomCount public rooms in
-// turn, written before the server opens the database; a user table that
-// is not empty also keeps the server from filling in its initial data.
-inline void fillStorage(const QString &databasePath, qint64 userCount, qint64 roomCount)
+// Users 1..userCount, each a member of the public room roomOf names
+// (rooms 1..roomCount), written before the server opens the database; a
+// user table that is not empty also keeps the server from filling in its
+// initial data.
+template<typename RoomOf>
+void fillStorage(const QString &databasePath, qint64 userCount, qint64 roomCount, RoomOf roomOf)
 {
     StorageImpl storage(databasePath);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -67,8 +69,15 @@ inline void fillStorage(const QString &databasePath, qint64 userCount, qint64 ro
         storage.userDao()->insertOrReplaceUser(
             User(userId, userNameOf(userId), hash, UserStatus::Active, false, UserProperties(), now, now));
         storage.userToRoomRelationDao()->insertOrReplaceUserToRoomRelation(
-            UserToRoomRelation(userId, roomOfUser(userId, roomCount), UserToRoomRelationProperties()));
+            UserToRoomRelation(userId, roomOf(userId), UserToRoomRelationProperties()));
     }
+}
+
+// Each user in one of roomCount rooms in turn.
+inline void fillStorage(const QString &databasePath, qint64 userCount, qint64 roomCount)
+{
+    fillStorage(databasePath, userCount, roomCount,
+                [roomCount](qint64 userId) { return roomOfUser(userId, roomCount); });
 }
 
 inline QByteArray frameOf(const NetworkMessage &message)

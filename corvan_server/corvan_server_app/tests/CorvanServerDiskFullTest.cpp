@@ -40,19 +40,6 @@ private:
                == 0;
     }
 
-    static std::unique_ptr<TlsTestClient> loggedIn(CorvanServerProgram &server, const QString &password)
-    {
-        auto client = std::make_unique<TlsTestClient>();
-        if (!client->connectTo(server.port())
-            || !exchangeWithProgram<HandshakeResponse>(*client, HandshakeRequest(1, 21, HostPort(), {})))
-            return nullptr;
-        const auto login = exchangeWithProgram<LoginResponse>(
-            *client, LoginRequest(2, QStringLiteral("admin"), password, ClientType::LinuxDesktop, QString(), false));
-        if (!login || login->status() != LoginResponseStatus::Success)
-            return nullptr;
-        return client;
-    }
-
     static QStringList roomNames(const QString &databasePath)
     {
         QStringList names;
@@ -79,7 +66,7 @@ private slots:
         QVERIFY(server.waitUntilListening());
         const qint64 pid = server.process().processId();
 
-        std::unique_ptr<TlsTestClient> client = loggedIn(server, password);
+        std::unique_ptr<TlsTestClient> client = adminClientOf(server.port(), password);
         QVERIFY(client);
         const auto before = exchangeWithProgram<CreatePublicRoomResponse>(
             *client, createPublicRoomRequest(3, QStringLiteral("before")));
@@ -97,7 +84,7 @@ private slots:
         // The failed turn's connection is closed, so its client resynchronises;
         // reads and pings go on over a new one.
         QVERIFY(client->waitForDisconnected());
-        client = loggedIn(server, password);
+        client = adminClientOf(server.port(), password);
         QVERIFY2(client, qPrintable(server.output().right(3000)));
         const auto read = exchangeWithProgram<RoomsByRoomIdsResponse>(
             *client, RoomsByRoomIdsRequest(5, FlatSet<qint64>{before->createdRoomId()}));

@@ -3,6 +3,10 @@
 #include "TlsTestClient.h"
 
 #include "client_server_protocol/CreatePublicRoomRequest.h"
+#include "client_server_protocol/HandshakeRequest.h"
+#include "client_server_protocol/HandshakeResponse.h"
+#include "client_server_protocol/LoginRequest.h"
+#include "client_server_protocol/LoginResponse.h"
 #include "client_server_protocol/NetworkMessage.h"
 
 #include <QDeadlineTimer>
@@ -155,4 +159,20 @@ inline client_server_protocol::CreatePublicRoomRequest createPublicRoomRequest(q
     args.appendInt32(requestId);
     args.appendString(roomName);
     return client_server_protocol::CreatePublicRoomRequest::fromArgs(args);
+}
+
+// A new client of the program that has shaken hands and logged in as the
+// administrator; null when either failed.
+inline std::unique_ptr<TlsTestClient> adminClientOf(quint16 port, const QString &password)
+{
+    using namespace client_server_protocol;
+    auto client = std::make_unique<TlsTestClient>();
+    if (!client->connectTo(port)
+        || !exchangeWithProgram<HandshakeResponse>(*client, HandshakeRequest(1, 21, HostPort(), {})))
+        return nullptr;
+    const auto login = exchangeWithProgram<LoginResponse>(
+        *client, LoginRequest(2, QStringLiteral("admin"), password, ClientType::LinuxDesktop, QString(), false));
+    if (!login || login->status() != LoginResponseStatus::Success)
+        return nullptr;
+    return client;
 }

@@ -1,6 +1,7 @@
 #include "ProcessorTestServer.h"
 #include "RandomRequestMaker.h"
 
+#include "ApplicationLogger.h"
 #include "AttachmentDao.h"
 #include "RoomDao.h"
 #include "StorageCache.h"
@@ -192,6 +193,9 @@ private slots:
 
         RandomRequestMaker maker(seed, leftOutTypes());
         QVERIFY(maker.typeCount() > 100);
+        // The program's logger takes the messages over when a request first
+        // needs it; it is made here, and the run's handler put back each time.
+        ApplicationLogger::instance();
         qInstallMessageHandler(&RandomRequestsLog::handle);
         const auto restoreHandler = qScopeGuard([] { qInstallMessageHandler(nullptr); });
 
@@ -204,6 +208,7 @@ private slots:
         for (qint64 count = 0; seconds > 0 ? clock.elapsed() < seconds * 1000 : count < ShortRunRequests; ++count) {
             if (count % RefreshIdsEvery == 0)
                 maker.setExistingIds(existingIds(server));
+            qInstallMessageHandler(&RandomRequestsLog::handle);
             ProcessorTestClient &client = maker.random().bounded(2) ? admin : plain;
             qint16 type = 0;
             const QByteArray payload = maker.next(++requestId, &type);
