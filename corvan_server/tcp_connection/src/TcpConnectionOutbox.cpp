@@ -168,9 +168,8 @@ void TcpConnectionOutbox::dispatch()
         if (group.transactionCount == OpenGroup || group.transactionCount > m_storedCount)
             break;
         ++dispatched;
+        // A sealed group holds no connection: the turn's end let them go.
         for (Entry &entry : group.entries) {
-            if (entry.connection)
-                entry.connection->m_outboxIndex = -1;
             TcpSocketWorkerThread *thread = tcp_connection_impl::findSocketWorkerThread(entry.worker->thread());
             if (!thread)
                 continue; // The worker threads have ended: the process is going.
