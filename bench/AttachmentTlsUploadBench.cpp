@@ -6,7 +6,11 @@
 // run and folder: the same bytes written to a new file in 1 MiB writes,
 // each flushed as the server's are, and their SHA-1 in memory; the upload
 // is reported against the slower of the two, the bound of a server that
-// must both store and hash every byte:
+// must both store and hash every byte. The same file also goes two more
+// ways: over a plain loopback connection straight into a file (the floor
+// of any upload), and as a multipart POST of the web API's share-files by
+// curl over TLS, answered once the server verified the file; both roads
+// of the server are reported against that raw copy:
 //   build/release/bench/bench_AttachmentTlsUploadBench
 // with CORVAN_SERVER_PROGRAM naming the server program to run. Without it
 // the program is looked for beside this one's folder, as the release build
@@ -31,12 +35,16 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 using namespace client_server_protocol;
 using namespace server_program;
@@ -113,6 +121,7 @@ public:
 
     bool isReady() const { return m_isLoggedIn; }
     QString failure() const { return m_failure; }
+    quint16 port() const { return m_program ? m_program->port() : 0; }
 
     // Uploads the file as the next attachment; the nanoseconds to the last
     // chunk's answer and to the verification, or -1 on a failure.
@@ -220,6 +229,13 @@ TlsUploadServer &tlsUploadServer()
     return server;
 }
 
+// The chunk road's rate until verification, for the summary.
+double &chunksVerifiedBytesPerSecond()
+{
+    static double rate = 0;
+    return rate;
+}
+
 void BM_TlsUploadAnswered(benchmark::State &state)
 {
     TlsUploadServer &server = tlsUploadServer();
@@ -237,11 +253,117 @@ void BM_TlsUploadAnswered(benchmark::State &state)
         state.SetIterationTime(double(answered) / 1e9);
         verifiedNanos += verified;
     }
-    state.counters["verified_MBps"] =
-        benchmark::Counter(double(FileSize) * double(state.iterations()) / (double(verifiedNanos) / 1e9) / 1e6);
+    chunksVerifiedBytesPerSecond() = double(FileSize) * double(state.iterations()) / (double(verifiedNanos) / 1e9);
+    state.counters["verified_MBps"] = benchmark::Counter(chunksVerifiedBytesPerSecond() / 1e6);
     state.SetItemsProcessed(state.iterations() * FileSize);
 }
 BENCHMARK(BM_TlsUploadAnswered)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The same bytes sent by a client on a thread of its own over plain
+// loopback TCP and written by the receiver into a new file, 1 MiB writes
+// flushed: no protocol, no TLS, no hash.
+void BM_RawLoopbackCopy(benchmark::State &state)
+{
+    const QString path = tlsUploadFolder().filePath(QStringLiteral("raw.bin"));
+    for (auto _ : state) {
+        QTcpServer listener;
+        if (!listener.listen(QHostAddress::LocalHost, 0)) {
+            state.SkipWithError("no listener");
+            return;
+        }
+        QFile::remove(path);
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+            state.SkipWithError("The file was not opened");
+            return;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        std::thread sender([port = listener.serverPort()] {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, port);
+            if (!socket.waitForConnected(10000))
+                return;
+            for (const QByteArray &chunk : chunks()) {
+                socket.write(chunk);
+                while (socket.bytesToWrite() > 4 * ChunkSize && socket.waitForBytesWritten(10000)) {
+                }
+            }
+            while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(10000)) {
+            }
+            socket.disconnectFromHost();
+            if (socket.state() != QAbstractSocket::UnconnectedState)
+                socket.waitForDisconnected(10000);
+        });
+        qint64 written = 0;
+        if (listener.waitForNewConnection(10000)) {
+            QTcpSocket *in = listener.nextPendingConnection();
+            QByteArray pending;
+            while (written < FileSize && (in->bytesAvailable() > 0 || in->waitForReadyRead(10000))) {
+                pending += in->readAll();
+                while (pending.size() >= ChunkSize || (!pending.isEmpty() && written + pending.size() == FileSize)) {
+                    const qint64 size = std::min<qint64>(ChunkSize, pending.size());
+                    if (out.write(pending.constData(), size) != size || !out.flush())
+                        break;
+                    written += size;
+                    pending.remove(0, size);
+                }
+            }
+        }
+        out.close();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        sender.join();
+        if (written != FileSize) {
+            state.SkipWithError("not all bytes arrived");
+            return;
+        }
+    }
+    QFile::remove(path);
+    state.SetItemsProcessed(state.iterations() * FileSize);
+}
+BENCHMARK(BM_RawLoopbackCopy)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The file as one multipart POST of share-files by curl over TLS, with a
+// JSON part, into the uploader's room: the server answers once the copy
+// of the upload is stored and verified.
+void BM_MultipartShareUpload(benchmark::State &state)
+{
+    TlsUploadServer &server = tlsUploadServer();
+    if (!server.isReady()) {
+        state.SkipWithError(qPrintable(QStringLiteral("no server: ") + server.failure()));
+        return;
+    }
+    const QString file = tlsUploadFolder().filePath(QStringLiteral("share.bin"));
+    const QString json = tlsUploadFolder().filePath(QStringLiteral("share.json"));
+    QFile text(json);
+    if (!writeFlushed(file) || !text.open(QIODevice::WriteOnly) || text.write(R"({"content": "shared"})") <= 0) {
+        state.SkipWithError("The upload's files were not written");
+        return;
+    }
+    text.close();
+    const QString url = QStringLiteral("https://127.0.0.1:%1/api/v1/share-files?roomId=%2")
+                            .arg(server.port())
+                            .arg(TlsUploadRoomId);
+    for (auto _ : state) {
+        QProcess curl;
+        QElapsedTimer clock;
+        clock.start();
+        curl.start(QStringLiteral("curl"),
+                   {QStringLiteral("-sS"), QStringLiteral("-k"), QStringLiteral("--max-time"), QStringLiteral("600"),
+                    QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-w"), QStringLiteral("%{http_code}"),
+                    QStringLiteral("-u"), userNameOf(TlsUploadUserId) + QLatin1Char(':') + QLatin1String(Password),
+                    QStringLiteral("-F"), QStringLiteral("json=<%1;type=application/json").arg(json),
+                    QStringLiteral("-F"), QStringLiteral("file=@%1;filename=upload.bin").arg(file), url});
+        if (!curl.waitForFinished(660000) || curl.readAllStandardOutput() != "200") {
+            state.SkipWithError(qPrintable(QStringLiteral("upload refused: ") + QString::fromLocal8Bit(curl.readAllStandardError())));
+            return;
+        }
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+    QFile::remove(file);
+    state.SetItemsProcessed(state.iterations() * FileSize);
+}
+BENCHMARK(BM_MultipartShareUpload)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // The server's writes: 1 MiB each, unbuffered and flushed, into a new file.
 void BM_TlsUploadDiskWrite(benchmark::State &state)
@@ -281,6 +403,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    QFile loadAverage(QStringLiteral("/proc/loadavg"));
+    if (loadAverage.open(QIODevice::ReadOnly))
+        std::printf("load average before the run: %s", loadAverage.readAll().constData());
     chunks();
     benchmark::Initialize(&argc, argv);
     RateKeepingReporter reporter;
@@ -289,6 +414,13 @@ int main(int argc, char **argv)
     const double upload = reporter.rate("BM_TlsUploadAnswered/iterations:1/manual_time");
     const double disk = reporter.rate("BM_TlsUploadDiskWrite/iterations:1/real_time");
     const double sha1 = reporter.rate("BM_TlsUploadSha1/iterations:1/real_time");
+    const double raw = reporter.rate("BM_RawLoopbackCopy/iterations:1/manual_time");
+    const double multipart = reporter.rate("BM_MultipartShareUpload/iterations:1/manual_time");
+    const double chunksVerified = chunksVerifiedBytesPerSecond();
+    if (raw > 0 && multipart > 0 && chunksVerified > 0)
+        std::printf("256 MiB until verified: raw loopback copy %.0f MB/s; chunk requests over TLS %.0f MB/s (%.3f of "
+                    "raw); multipart share-files over TLS %.0f MB/s (%.3f of raw)\n",
+                    raw / 1e6, chunksVerified / 1e6, chunksVerified / raw, multipart / 1e6, multipart / raw);
     if (upload > 0 && disk > 0 && sha1 > 0) {
         const double bound = std::min(disk, sha1);
         std::printf("256 MiB upload over TLS: %.0f MB/s to the last answer; disk write %.0f MB/s, SHA-1 %.0f MB/s; "
