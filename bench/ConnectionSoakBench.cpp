@@ -28,6 +28,7 @@
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdio>
@@ -90,13 +91,25 @@ public:
     {
         for (int i = 0; i < SoakConnectingPerThread; ++i)
             connectNext();
+        // As clients keep their connections from the server's ping time-out.
+        auto *keepAlive = new QTimer(this);
+        connect(keepAlive, &QTimer::timeout, this, [this] {
+            if (!m_isPinging)
+                pingAll();
+        });
+        keepAlive->start(15000);
     }
+
+    // The keep-alive pauses while the pings are counted.
+    void setPinging(bool isPinging) { m_isPinging = isPinging; }
 
     void pingAll()
     {
         const QByteArray ping = frameOf(TcpPingRequest(3, 1, 0));
-        for (Client &client : m_clients)
-            client.socket->write(ping);
+        for (Client &client : m_clients) {
+            if (client.socket->isEncrypted())
+                client.socket->write(ping);
+        }
     }
 
 private:
@@ -161,6 +174,7 @@ private:
     QList<qint64> m_userIds;
     SoakFigures *m_figures;
     qsizetype m_started = 0;
+    bool m_isPinging = false;
     QList<Client> m_clients;
 };
 
@@ -225,10 +239,15 @@ int runSoakClients(quint16 port, int connections)
     while (std::fgets(line, sizeof line, stdin)) {
         const QByteArray command = QByteArray(line).trimmed();
         if (command == "ping") {
+            for (SoakClientGroup *group : groups)
+                QMetaObject::invokeMethod(group, [group] { group->setPinging(true); });
+            QThread::msleep(500);
             figures.pongs = 0;
             for (SoakClientGroup *group : groups)
                 QMetaObject::invokeMethod(group, [group] { group->pingAll(); });
             const bool all = waitForCount(figures.pongs, connections);
+            for (SoakClientGroup *group : groups)
+                QMetaObject::invokeMethod(group, [group] { group->setPinging(false); });
             say((all ? "pinged " : "lost ") + QByteArray::number(figures.lastPongNanos.load()));
         } else if (command.startsWith("event ")) {
             const bool all = waitForCount(figures.events, command.mid(6).toInt());
