@@ -93,13 +93,17 @@ public:
         fillStorage(database, 1, 1);
         {
             StorageImpl storage(database);
+            // Ids from the sequences, as a fresh database hands them out
+            // (the message 1, the attachments 1 to 8), so that the
+            // program's own come after them.
             storage.textMessageDao()->insertTextMessage(
-                TextMessage(TlsUploadTextMessageId, TlsUploadUserId, TlsUploadRoomId, 0, TextMessageType::Regular,
-                            TextMarkupType::TextPlain, QString(), TextMessageProperties(), 1000, 1000));
+                TextMessage(storage.textMessageDao()->nextTextMessageId(), TlsUploadUserId, TlsUploadRoomId, 0,
+                            TextMessageType::Regular, TextMarkupType::TextPlain, QString(), TextMessageProperties(),
+                            1000, 1000));
             const QByteArray checksum = sha1();
-            for (qint64 id = 1; id <= TlsUploadAttachments; ++id)
+            for (qint64 i = 0; i < TlsUploadAttachments; ++i)
                 storage.attachmentDao()->insertAttachment(
-                    Attachment(id, TlsUploadTextMessageId, TlsUploadRoomId,
+                    Attachment(storage.attachmentDao()->nextAttachmentId(), TlsUploadTextMessageId, TlsUploadRoomId,
                                AttachmentState::UploadFromClientToServerInProgress, QStringLiteral("upload.bin"),
                                FileSize, checksum, AttachmentProperties(), 1000, 1000));
         }
@@ -350,12 +354,15 @@ void BM_MultipartShareUpload(benchmark::State &state)
         clock.start();
         curl.start(QStringLiteral("curl"),
                    {QStringLiteral("-sS"), QStringLiteral("-k"), QStringLiteral("--max-time"), QStringLiteral("600"),
-                    QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-w"), QStringLiteral("%{http_code}"),
+                    QStringLiteral("-o"), QStringLiteral("/dev/stderr"), QStringLiteral("-w"), QStringLiteral("%{http_code}"),
                     QStringLiteral("-u"), userNameOf(TlsUploadUserId) + QLatin1Char(':') + QLatin1String(Password),
                     QStringLiteral("-F"), QStringLiteral("json=<%1;type=application/json").arg(json),
                     QStringLiteral("-F"), QStringLiteral("file=@%1;filename=upload.bin").arg(file), url});
-        if (!curl.waitForFinished(660000) || curl.readAllStandardOutput() != "200") {
-            state.SkipWithError(qPrintable(QStringLiteral("upload refused: ") + QString::fromLocal8Bit(curl.readAllStandardError())));
+        const bool finished = curl.waitForFinished(660000);
+        const QByteArray status = curl.readAllStandardOutput();
+        if (!finished || status != "200") {
+            state.SkipWithError(qPrintable(QStringLiteral("upload refused: HTTP %1 %2")
+                                               .arg(QString::fromLatin1(status), QString::fromLocal8Bit(curl.readAllStandardError()))));
             return;
         }
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
