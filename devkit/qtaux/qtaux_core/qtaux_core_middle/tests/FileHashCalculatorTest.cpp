@@ -137,6 +137,39 @@ private slots:
         }
     }
 
+    void reportedReads_data()
+    {
+        QTest::addColumn<qint64>("size");
+        // The reported positions; -1 for a report of another total.
+        QTest::addColumn<QStringList>("reported");
+        QTest::newRow("a short last read") << qint64(10) << QStringList{"4", "8", "10"};
+        QTest::newRow("whole reads") << qint64(8) << QStringList{"4", "8"};
+        QTest::newRow("empty") << qint64(0) << QStringList{};
+    }
+
+    // With reported reads every read shows, the last one at the file's size,
+    // and the digest is the same.
+    void reportedReads()
+    {
+        QFETCH(qint64, size);
+        QFETCH(QStringList, reported);
+        const QString path = m_dir.filePath(QStringLiteral("reported-%1").arg(size));
+        generateFile(path, size);
+        FileHashCalculatorTask::setReportedReadSize(4);
+        auto *calculator = new FileHashCalculator(path);
+        QSignalSpy finished(calculator, &FileHashCalculator::finished);
+        QStringList done;
+        connect(calculator, &FileHashCalculator::progress, this, [&done, size](qlonglong bytes, qlonglong total) {
+            done.append(QString::number(total == size ? bytes : -1));
+        });
+        calculator->startAndDeleteWhenFinished();
+        const bool isFinished = finished.wait(WaitMs);
+        FileHashCalculatorTask::setReportedReadSize(0);
+        QVERIFY(isFinished);
+        QCOMPARE(done, reported);
+        QCOMPARE(finished.at(0).at(0).toByteArray(), sha1sumOf(path));
+    }
+
     void errors_data()
     {
         QTest::addColumn<QString>("path");

@@ -4,6 +4,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <atomic>
+
+namespace {
+std::atomic<qint64> fileHashReportedReadSize{0};
+} // namespace
+
+void FileHashCalculatorTask::setReportedReadSize(qint64 readSize)
+{
+    fileHashReportedReadSize = readSize;
+}
+
 FileHashCalculatorTask::FileHashCalculatorTask(const QString &filePath)
     : m_filePath(filePath)
 {
@@ -13,6 +24,8 @@ void FileHashCalculatorTask::doRun()
 {
     if (isCancelled())
         return;
+    const qint64 reportedReadSize = fileHashReportedReadSize;
+    const qint64 readSize = reportedReadSize > 0 ? reportedReadSize : ReadSize;
     QElapsedTimer timer;
     timer.start();
     QCryptographicHash hash(QCryptographicHash::Sha1);
@@ -27,14 +40,14 @@ void FileHashCalculatorTask::doRun()
     while (file.pos() < file.size()) {
         if (isCancelled())
             return;
-        const QByteArray data = file.read(ReadSize);
+        const QByteArray data = file.read(readSize);
         if (data.isEmpty()) {
             emit finished(QByteArray(), QLatin1String("Cannot read file: ") + m_filePath + QLatin1String("; ")
                               + file.errorString());
             return;
         }
         hash.addData(data);
-        if (timer.elapsed() > ProgressIntervalMs) {
+        if (reportedReadSize > 0 || timer.elapsed() > ProgressIntervalMs) {
             timer.restart();
             emit progress(file.pos(), file.size());
         }

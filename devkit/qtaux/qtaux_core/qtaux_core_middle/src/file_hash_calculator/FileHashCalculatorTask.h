@@ -16,6 +16,11 @@ public:
 
     explicit FileHashCalculatorTask(const QString &filePath);
 
+    // For tests that follow the progress of small files: reads of readSize
+    // bytes, each reported, instead of reports every 500 ms; 0 restores
+    // that. Read by each task as it starts, in any thread.
+    static void setReportedReadSize(qint64 readSize);
+
 signals:
     void progress(qlonglong bytesProcessed, qlonglong bytesTotal);
     // result: the raw 20-byte SHA-1 digest, or empty with errorString set.
