@@ -1,5 +1,6 @@
 #include "HttpApiTestServer.h"
 
+#include "SessionTestClients.h"
 #include "TestApplication.h"
 
 #include "JsonRequestHandler.h"
@@ -10,6 +11,7 @@
 #include "AttachmentFileStorage.h"
 #include "AttachmentUpdatedEngineEvent.h"
 #include "Engine.h"
+#include "FileHashCalculatorTask.h"
 #include "TextMessageEngine.h"
 
 #include "client_server_protocol/CreateAttachmentResponse.h"
@@ -23,6 +25,8 @@
 #include <QTest>
 
 #include <functional>
+#include <map>
+#include <memory>
 
 using namespace client_server_protocol;
 using namespace http_request_processor_impl;
@@ -53,6 +57,9 @@ QByteArray binarySample()
     return QByteArray("\x00\x01\r\n--x\xff", 8).repeated(1000);
 }
 
+// Hashing reads this much at a time and reports every read.
+constexpr qint64 UploadHashReadSize = 4096;
+
 const QString Ready = AttachmentState(AttachmentState::ReadyForDownloadFromServerToClient).name();
 const QString Mismatch = AttachmentState(AttachmentState::ChecksumVerificationOnServerSideMismatch).name();
 
@@ -60,7 +67,7 @@ const QString Mismatch = AttachmentState(AttachmentState::ChecksumVerificationOn
 
 // The multipart uploads of the web API over curl -F: messages with files
 // shared into rooms, files attached to a message, and what each leaves in
-// the engine and on disk.
+// the engine and on disk, and the progress the room's clients see.
 class UploadEndpointsTest : public QObject
 {
     Q_OBJECT
@@ -71,6 +78,10 @@ class UploadEndpointsTest : public QObject
     QHash<QString, QByteArray> m_samples;
     // Attachment id: the states it was given, in order.
     QHash<qint64, QStringList> m_states;
+    // User id: the rooms the user is a member of.
+    const QHash<qint64, QList<qint64>> m_roomsOf{{10, {7, 8}}, {11, {7, 8, 9}}, {12, {7}}};
+    // User id: a binary-protocol client of the user.
+    std::map<qint64, std::unique_ptr<TlsTestClient>> m_clients;
 
     AttachmentFileStorage *files() { return AttachmentFileStorage::instance(&m_server->server); }
     Engine *engine() { return m_server->data.engine; }
@@ -141,6 +152,26 @@ class UploadEndpointsTest : public QObject
         }
     }
 
+    // Each client gets the hashing progress of every file stored in its
+    // user's rooms, one file after the other, every read of it, the last
+    // at its size; of the other rooms' files nothing.
+    void verifyProgressEvents()
+    {
+        for (const auto &[userId, client] : m_clients) {
+            QStringList expected;
+            for (qint64 id = 1; id <= 20; ++id) {
+                const Attachment attachment = engine()->attachmentEngine()->findAttachmentByAttachmentId(id);
+                if (attachment.isNull() || !m_roomsOf.value(userId).contains(attachment.roomId()))
+                    continue;
+                const qint64 size = m_samples.value(attachment.fileName()).size();
+                for (qint64 done = UploadHashReadSize; done < size; done += UploadHashReadSize)
+                    expected.append(QStringLiteral("%1:%2").arg(id).arg(done));
+                expected.append(QStringLiteral("%1:%2").arg(id).arg(size));
+            }
+            QCOMPARE(SessionTestClients::uploadProgressEvents(*client, expected.size()), expected);
+        }
+    }
+
     void compareAnswer(const CurlAnswer &answer, int status, const QString &errorText)
     {
         QCOMPARE(answer.status, status);
@@ -153,9 +184,9 @@ class UploadEndpointsTest : public QObject
 private slots:
     void initTestCase() { qRegisterMetaType<JsonResponse>(); }
 
-    // User 10 in rooms 7 and 8, user 11 in all three; message 100 of user
-    // 10 in room 7, message 200 of user 11 in room 9. Members may send
-    // text and files.
+    // User 10 in rooms 7 and 8, user 11 in all three, user 12 in 7; message
+    // 100 of user 10 in room 7, message 200 of user 11 in room 9. Members
+    // may send text and files. Each user has a client connected.
     void init()
     {
         m_folder = std::make_unique<QTemporaryDir>();
@@ -173,20 +204,22 @@ private slots:
         }
         m_server = std::make_unique<HttpApiTestServer>(QString(), m_folder->filePath(QStringLiteral("attachments")));
         PermissionsFixture &data = m_server->data;
-        for (qint64 userId : {10, 11})
-            m_server->addUser(userId);
-        for (qint64 roomId : {7, 8, 9}) {
+        for (qint64 roomId : {7, 8, 9})
             data.addRoom(roomId);
-            data.addMember(11, roomId);
+        for (auto it = m_roomsOf.cbegin(); it != m_roomsOf.cend(); ++it) {
+            m_server->addUser(it.key());
+            for (qint64 roomId : it.value())
+                data.addMember(it.key(), roomId);
         }
-        data.addMember(10, 7);
-        data.addMember(10, 8);
         data.addTextMessage(100, 10, 7);
         data.addTextMessage(200, 11, 9);
         data.setBasicPublicRoomPermissions(
             QStringLiteral("canSendTextMessagesInMainThread=G canSendFilesIntoRoomInMainThread=G "
                            "canAttachOrDeleteFilesInOwnTextMessagesInMainThread=G"));
         m_bearer = QStringLiteral("Bearer ") + m_server->addSession(10);
+        for (auto it = m_roomsOf.cbegin(); it != m_roomsOf.cend(); ++it)
+            m_clients[it.key()] = SessionTestClients::connectUser(m_server->server, it.key());
+        FileHashCalculatorTask::setReportedReadSize(UploadHashReadSize);
         m_states.clear();
         connect(engine(), &Engine::engineEvent, this, [this](const EngineEvent &event) {
             if (event.type().value() != EngineEventType::AttachmentUpdated)
@@ -197,6 +230,8 @@ private slots:
     }
     void cleanup()
     {
+        FileHashCalculatorTask::setReportedReadSize(0);
+        m_clients.clear();
         m_server.reset();
         m_folder.reset();
     }
@@ -277,6 +312,7 @@ private slots:
                                   AttachmentState(AttachmentState::ChecksumVerificationOnServerSideInProgress).name()}));
             QCOMPARE(it.value().size(), 3);
         }
+        verifyProgressEvents();
     }
 
     void attach_data()
@@ -319,6 +355,7 @@ private slots:
         QCOMPARE(attachmentsOf(100), attachments);
         QCOMPARE(attachmentsOf(200), QStringList());
         verifyFilesOnDisk();
+        verifyProgressEvents();
     }
 
     // A file that cannot be hashed fails the upload and its attachment,
