@@ -124,13 +124,15 @@
     }
 
     // The message goes as a JSON part next to the file part; the browser sets
-    // the multipart content type itself.
+    // the multipart content type itself. A blob part carries a file name,
+    // "blob" unless one is given: the empty name keeps the server from
+    // taking the message for a file.
     function share(event) {
         event.preventDefault();
         var file = byId('share-file').files[0];
         var form = new FormData();
         form.append('message', new Blob([JSON.stringify({ content: 'Shared ' + (file ? file.name : 'nothing') })],
-                                        { type: 'application/json' }));
+                                        { type: 'application/json' }), '');
         if (file)
             form.append('file', file, file.name);
         api('POST', 'share-files?roomId=' + selectedRoomId, form).then(function (answer) {
