@@ -166,6 +166,31 @@ private slots:
         QCOMPARE(login.value(QLatin1String("users")).toArray().toVariantList(),
                  QVariantList({QStringLiteral("10 user10"), QStringLiteral("11 user11")}));
     }
+
+    // The event socket opens with the session cookie, and the posted
+    // message comes back over it as well as in the room's list.
+    void postAndSeeTheEvent()
+    {
+        HttpApiTestServer server;
+        server.addUser(10);
+        server.data.addRoom(5);
+        server.data.addMember(10, 5);
+
+        const QJsonObject results = runBrowser(
+            server, {QStringLiteral("load"), QStringLiteral("login"), QStringLiteral("events"), QStringLiteral("post")});
+        QCOMPARE(results.value(QLatin1String("error")).toString(), QString());
+        QCOMPARE(results.value(QLatin1String("events")).toObject().value(QLatin1String("state")).toString(),
+                 QStringLiteral("open"));
+        const QJsonObject post = results.value(QLatin1String("post")).toObject();
+        QCOMPARE(post.value(QLatin1String("status")).toString(), QStringLiteral("200"));
+        const QJsonArray messages = post.value(QLatin1String("messages")).toArray();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.first().toString().endsWith(QLatin1String(" Hello from the browser")));
+        const QString eventText = post.value(QLatin1String("events")).toArray().first().toString();
+        const QJsonObject event = QJsonDocument::fromJson(eventText.toUtf8()).object();
+        QCOMPARE(event.value(QLatin1String("type")).toString(), QStringLiteral("TextMessagesCreated"));
+        QVERIFY2(eventText.contains(QLatin1String("Hello from the browser")), qPrintable(eventText));
+    }
 };
 
 CORVAN_TEST_APPLICATION_MAIN(WebClientBrowserTest)
