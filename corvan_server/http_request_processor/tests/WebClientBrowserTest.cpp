@@ -3,6 +3,12 @@
 #include "TestApplication.h"
 #include "TestFiles.h"
 
+#include "AttachmentEngine.h"
+#include "AttachmentFileStorage.h"
+#include "Engine.h"
+
+#include <QCryptographicHash>
+#include <QFile>
 #include <QJsonArray>
 #include <QTest>
 
@@ -82,6 +88,8 @@ def share():
     driver.find_element(By.ID, 'share').click()
     wait('the share', lambda: text('share-status'))
     results['share'] = {'status': text('share-status')}
+    if results['share']['status'] != '200':
+        return
     wait('the shared message', lambda: any(os.path.basename(config['file']) in item for item in items('messages')))
     results['share']['messages'] = items('messages')
 
@@ -190,6 +198,51 @@ private slots:
         const QJsonObject event = QJsonDocument::fromJson(eventText.toUtf8()).object();
         QCOMPARE(event.value(QLatin1String("type")).toString(), QStringLiteral("TextMessagesCreated"));
         QVERIFY2(eventText.contains(QLatin1String("Hello from the browser")), qPrintable(eventText));
+    }
+
+    // A file chosen in the page goes with the message as FormData, the
+    // message a Blob typed application/json: the answer comes once the
+    // file is verified, the page lists the message with its attachment,
+    // and the stored file holds the bytes chosen, line ends and
+    // delimiter-like runs included.
+    void shareAFile()
+    {
+        HttpApiTestServer server(QString(), m_dir.filePath(QStringLiteral("attachments")));
+        server.addUser(10);
+        server.data.addRoom(5);
+        server.data.addMember(10, 5);
+        server.data.setBasicPublicRoomPermissions(
+            QStringLiteral("canSendTextMessagesInMainThread=G canSendFilesIntoRoomInMainThread=G"));
+        const QByteArray content = QByteArray("\x00\x01\r\n--x\xff\r\n\r\n", 12).repeated(6000);
+        const QString file = m_dir.filePath(QStringLiteral("shared file.bin"));
+        QVERIFY(writeTestFile(file, content));
+
+        const QJsonObject results =
+            runBrowser(server, {QStringLiteral("load"), QStringLiteral("login"), QStringLiteral("share")}, file);
+        const QJsonObject share = results.value(QLatin1String("share")).toObject();
+        QCOMPARE(share.value(QLatin1String("status")).toString(), QStringLiteral("200"));
+        QCOMPARE(results.value(QLatin1String("error")).toString(), QString());
+        const QJsonArray messages = share.value(QLatin1String("messages")).toArray();
+        QCOMPARE(messages.size(), 1);
+        // "<id> <text> [<file name> <size> <state>]" for each ready file.
+        const QString shown = messages.first().toString();
+        const QString tail = QStringLiteral(" Shared shared file.bin [shared file.bin 72000 ReadyForDownloadFromServerToClient]");
+        QVERIFY2(shown.endsWith(tail), qPrintable(shown));
+        bool isNumber = false;
+        const qint64 textMessageId = shown.chopped(tail.size()).toLongLong(&isNumber);
+        QVERIFY2(isNumber, qPrintable(shown));
+
+        // The JSON part was the message, not a file of its own.
+        const QList<Attachment> attachments =
+            server.data.engine->attachmentEngine()->attachmentsByTextMessageId(textMessageId).attachments();
+        QCOMPARE(attachments.size(), 1);
+        const Attachment &attachment = attachments.first();
+        QCOMPARE(attachment.fileName(), QStringLiteral("shared file.bin"));
+        QCOMPARE(attachment.attachmentState().name(), QStringLiteral("ReadyForDownloadFromServerToClient"));
+        QCOMPARE(attachment.fileChecksum(), QCryptographicHash::hash(content, QCryptographicHash::Sha1));
+        QFile stored(AttachmentFileStorage::instance(&server.server)->filePath(attachment.attachmentId()));
+        QVERIFY2(stored.open(QIODevice::ReadOnly), qPrintable(stored.fileName()));
+        QCOMPARE(stored.readAll(), content);
     }
 };
 

@@ -46,7 +46,9 @@
     function loadMessages() {
         return api('GET', 'rooms/' + selectedRoomId + '/messages').then(function (answer) {
             fillList('messages', answer.messages || [], function (message) {
-                return message.messageId + ' ' + message.text;
+                return message.messageId + ' ' + message.text + (message.attachments || []).map(function (attachment) {
+                    return ' [' + attachment.fileName + ' ' + attachment.fileSize + ' ' + attachment.attachmentState + ']';
+                }).join('');
             });
         });
     }
