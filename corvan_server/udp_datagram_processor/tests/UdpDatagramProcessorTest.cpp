@@ -198,6 +198,12 @@ private slots:
             return item(c.userSessionIdHash())
                    + item(c.seal(c.innerList(QByteArray::fromHex("7d01")), c.udpCryptKey()));
         }) << QStringList{"critical Wrong args: \"ArgList[]\"", "critical Cannot create UdpPingRequest from QByteArray"};
+        // A ping that would open fine if it were inflated.
+        QTest::newRow("compressed message") << UdpDatagramOf([item, ping](UdpTestClient &c) {
+            return item(c.userSessionIdHash())
+                   + item(c.seal(c.innerList(QByteArray::fromHex("007f") + ping.left(2) + qCompress(ping.mid(2))),
+                                 c.udpCryptKey()));
+        }) << QStringList();
         QTest::newRow("message of another kind") << UdpDatagramOf([](UdpTestClient &c) {
             return c.datagramOf(TcpPingRequest(9, 1, 0));
         }) << QStringList();

@@ -5,7 +5,24 @@
 
 #include "ArgList.h"
 
+#include <QtEndian>
+
 using client_server_protocol::NetworkMessage;
+using client_server_protocol::NetworkMessageType;
+
+namespace {
+
+// Neither message that travels by UDP is ever sent compressed, and
+// inflating would let one small datagram hold the UDP thread, and with it
+// everyone's audio, for as long as a 64 MiB message takes to read.
+bool isCompressedMessage(const QByteArray &messageBytes)
+{
+    return messageBytes.size() >= 2
+           && qFromLittleEndian<quint16>(messageBytes.constData())
+                  == NetworkMessageType::NetworkMessageWithCompressedArgsDataMark;
+}
+
+} // namespace
 
 namespace udp_datagram_processor_impl {
 
@@ -36,6 +53,10 @@ UdpDatagramDecoder::Result UdpDatagramDecoder::decode(const QByteArray &datagram
     if (!ArgList::fromByteArray(connection->decrypt(encrypted), &inner) || !inner.getByteArray(0, &userSessionId)
         || userSessionId != connection->userSessionId() || !inner.getByteArray(1, &messageBytes))
         return result;
+    if (isCompressedMessage(messageBytes)) {
+        result.outcome = Outcome::UndecodableMessage;
+        return result;
+    }
     result.message.reset(NetworkMessage::createFromByteArray(messageBytes));
     result.outcome = result.message ? Outcome::Decoded : Outcome::UndecodableMessage;
     return result;

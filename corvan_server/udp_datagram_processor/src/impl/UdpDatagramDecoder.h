@@ -33,7 +33,7 @@ public:
         // open to its own session id.
         Unproved,
         // Proved, but the message bytes are no message (logged by the
-        // protocol core).
+        // protocol core), or a compressed one (not logged).
         UndecodableMessage,
         Decoded,
     };
