@@ -11,6 +11,7 @@
 #include "LogCapture.h"
 #include "UdpTestClient.h"
 
+#include <QNetworkInterface>
 #include <QTest>
 
 #include <functional>
@@ -60,11 +61,12 @@ struct UdpProcessorFixture
     }
 
     // Users 1 and 2 in room 7: a session of 1 talks to it, one of 2 listens.
-    std::pair<std::unique_ptr<UdpTestClient>, std::unique_ptr<UdpTestClient>> addTalkerAndListener()
+    std::pair<std::unique_ptr<UdpTestClient>, std::unique_ptr<UdpTestClient>>
+    addTalkerAndListener(const QHostAddress &localAddress = QHostAddress::LocalHost)
     {
         processor.setUserToRoomRelations(udpTestMembers({{1, 7}, {2, 7}}));
-        std::unique_ptr<UdpTestClient> talker = addSession(1);
-        std::unique_ptr<UdpTestClient> listener = addSession(2);
+        std::unique_ptr<UdpTestClient> talker = addSession(1, AesCrypt::generateKey(), localAddress);
+        std::unique_ptr<UdpTestClient> listener = addSession(2, AesCrypt::generateKey(), localAddress);
         processor.setUserIntercomSummary(talker->userSessionId(), UserIntercomSummary(1, {}, {7}, {}, {}));
         processor.setUserIntercomSummary(listener->userSessionId(), UserIntercomSummary(2, {7}, {}, {}, {}));
         return {std::move(talker), std::move(listener)};
@@ -110,6 +112,21 @@ CorvanAudioFrame udpTestAudioFrame(qint64 sequenceNumber)
 UserIntercomSummary udpTestSummary(qint64 userId, const FlatSet<qint64> &receiveFrom, const FlatSet<qint64> &streamTo)
 {
     return UserIntercomSummary(userId, receiveFrom, streamTo, {}, {});
+}
+
+// A link-local IPv6 address of an interface that is up, with its scope;
+// null on a machine without one.
+QHostAddress udpTestLinkLocalAddress()
+{
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        if (!interface.flags().testFlags(QNetworkInterface::IsUp | QNetworkInterface::IsRunning))
+            continue;
+        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
+            if (entry.ip().protocol() == QAbstractSocket::IPv6Protocol && entry.ip().isLinkLocal())
+                return entry.ip();
+        }
+    }
+    return QHostAddress();
 }
 
 } // namespace
@@ -340,20 +357,36 @@ private slots:
     }
 
     // Bound to every address, the server answers from the one each client
-    // wrote to, also with audio that another client's datagram caused.
+    // wrote to, also with audio that another client's datagram caused; a
+    // link-local client is answered through the interface of its scope.
+    void repliesLeaveFromTheAddressReached_data()
+    {
+        QTest::addColumn<QString>("boundHost");
+        QTest::addColumn<QHostAddress>("clientAddress");
+        QTest::addColumn<QHostAddress>("serverAddress");
+        QTest::newRow("second IPv4 loopback address")
+            << QStringLiteral("0.0.0.0") << QHostAddress(QHostAddress::LocalHost)
+            << QHostAddress(QStringLiteral("127.0.0.2"));
+        const QHostAddress linkLocal = udpTestLinkLocalAddress();
+        QTest::newRow("IPv6 link-local address") << QStringLiteral("::") << linkLocal << linkLocal;
+    }
     void repliesLeaveFromTheAddressReached()
     {
-        UdpProcessorFixture fixture(QStringLiteral("0.0.0.0"));
-        const auto [talker, listener] = fixture.addTalkerAndListener();
-        const QHostAddress second(QStringLiteral("127.0.0.2"));
-        listener->send(UdpPingRequest(1), fixture.port, second);
+        QFETCH(QString, boundHost);
+        QFETCH(QHostAddress, clientAddress);
+        QFETCH(QHostAddress, serverAddress);
+        if (clientAddress.isNull())
+            QSKIP("No interface with a link-local IPv6 address");
+        UdpProcessorFixture fixture(boundHost);
+        const auto [talker, listener] = fixture.addTalkerAndListener(clientAddress);
+        listener->send(UdpPingRequest(1), fixture.port, serverAddress);
         const QNetworkDatagram answer = listener->receive();
         QVERIFY(UdpProcessorFixture::isPingAnswer(listener->open(answer.data()).get(), 1));
-        QCOMPARE(answer.senderAddress(), second);
-        QVERIFY(fixture.ping(*talker, 1));
-        talker->send(TransmitAudioFrameCommand(udpTestAudioFrame(1)), fixture.port);
+        QCOMPARE(answer.senderAddress(), serverAddress);
+        QVERIFY(fixture.ping(*talker, 1, clientAddress));
+        talker->send(TransmitAudioFrameCommand(udpTestAudioFrame(1)), fixture.port, clientAddress);
         const QNetworkDatagram heard = listener->receive();
-        QCOMPARE(heard.senderAddress(), second);
+        QCOMPARE(heard.senderAddress(), serverAddress);
         const std::unique_ptr<NetworkMessage> event = listener->open(heard.data());
         QVERIFY(event && event->type() == NetworkMessageType::AudioFrameEvent);
     }

@@ -1,5 +1,7 @@
 #include "UdpDatagramWriter.h"
 
+#include <QNetworkInterface>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -7,6 +9,14 @@
 #include <cstring>
 
 namespace udp_datagram_processor_impl {
+
+quint32 UdpDatagramWriter::scopeIndex(const QHostAddress &address)
+{
+    const QString scope = address.scopeId();
+    bool isNumber = false;
+    const uint index = scope.toUInt(&isNumber);
+    return isNumber ? index : uint(QNetworkInterface::interfaceIndexFromName(scope));
+}
 
 bool UdpDatagramWriter::write(qintptr socketDescriptor, const QByteArray &data, const QHostAddress &to, quint16 port,
                               const QHostAddress &from)
@@ -42,7 +52,7 @@ bool UdpDatagramWriter::write(qintptr socketDescriptor, const QByteArray &data, 
         destination.v6.sin6_port = htons(port);
         const Q_IPV6ADDR toIPv6 = to.toIPv6Address();
         std::memcpy(&destination.v6.sin6_addr, &toIPv6, sizeof(toIPv6));
-        destination.v6.sin6_scope_id = to.scopeId().toUInt();
+        destination.v6.sin6_scope_id = scopeIndex(to);
         message.msg_name = &destination.v6;
         message.msg_namelen = sizeof(destination.v6);
         in6_pktinfo info{};

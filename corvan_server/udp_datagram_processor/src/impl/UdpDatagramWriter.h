@@ -15,6 +15,10 @@ public:
     // False with errno set when the system refused the datagram.
     static bool write(qintptr socketDescriptor, const QByteArray &data, const QHostAddress &to, quint16 port,
                       const QHostAddress &from);
+    // The interface index of an IPv6 address's scope, which Qt names by the
+    // interface's name where it knows one ("eth0") and by number otherwise;
+    // 0 without a scope or for an interface that is gone.
+    static quint32 scopeIndex(const QHostAddress &address);
 };
 
 } // namespace udp_datagram_processor_impl
