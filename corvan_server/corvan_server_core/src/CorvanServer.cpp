@@ -128,6 +128,9 @@ CorvanServer::ListenOutcome CorvanServer::openTcpUdpListeners(const HostPort &ho
         if (isStartUp) {
             delete m_tcpListener;
             m_tcpListener = nullptr;
+        } else {
+            qCritical() << "The UDP side could not be bound again; audio stays silent until the next restart";
+            emit udpListenerFailed();
         }
         return ListenOutcome::UdpFailed;
     }

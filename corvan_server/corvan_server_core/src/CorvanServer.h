@@ -76,6 +76,9 @@ signals:
     // The port could not be opened again after a certificate change; the
     // connections already open go on.
     void tcpListenerFailed(const QString &errorText);
+    // The UDP side could not be bound again after a certificate change
+    // (logged); the audio stays silent, the rest of the server goes on.
+    void udpListenerFailed();
 
 public slots:
     // Replaces the listener, keeping the port the first one obtained, with

@@ -9,6 +9,7 @@
 #include "TcpListener.h"
 #include "TestCertificate.h"
 #include "TlsTestClient.h"
+#include "UdpDatagramProcessor.h"
 #include "client_server_protocol/HandshakeRequest.h"
 #include "client_server_protocol/ServerErrorEvent.h"
 #include "client_server_protocol/TcpPingRequest.h"
@@ -181,6 +182,32 @@ private slots:
         QCOMPARE(capture.lines().filter(QStringLiteral("critical Failed to bind UDP socket to:")).size(), 1);
         QTcpServer again;
         QVERIFY(again.listen(QHostAddress::LocalHost, occupant.localPort()));
+    }
+
+    // After the start, a UDP port that cannot be bound again is reported to
+    // the owner; the TCP side goes on with the new listener.
+    void udpPortLostOnRestartIsReported()
+    {
+        CorvanServer server(settings(0, m_commandLineCertificate), m_engine->get(), nullptr);
+        QVERIFY(server.restartTcpUdpListeners());
+        const quint16 port = server.listenAddress().m_port;
+        QSignalSpy tcpFailed(&server, &CorvanServer::tcpListenerFailed);
+        QSignalSpy udpFailed(&server, &CorvanServer::udpListenerFailed);
+        // The UDP side moves off the port, which someone else then takes.
+        QVERIFY(server.udpDatagramProcessor()->restartUdpListener(HostPort(QStringLiteral("127.0.0.1"), 0)));
+        QUdpSocket occupant;
+        QVERIFY(occupant.bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress));
+        TcpListener *oldListener = server.tcpListener();
+        LogCapture capture;
+        QVERIFY(!server.restartTcpUdpListeners());
+        QCOMPARE(udpFailed.size(), 1);
+        QCOMPARE(tcpFailed.size(), 0);
+        QCOMPARE(capture.lines().filter(QStringLiteral("critical Failed to bind UDP socket to:")).size(), 1);
+        QCOMPARE(capture.lines().filter(QStringLiteral("critical The UDP side could not be bound again")).size(), 1);
+        QVERIFY(server.tcpListener() && server.tcpListener() != oldListener);
+        QCOMPARE(server.listenAddress().m_port, port);
+        TcpConnection *connection = nullptr;
+        QVERIFY(connectClient(server, &connection));
     }
 
     // Client messages come out of the server unchanged, with their connection.
