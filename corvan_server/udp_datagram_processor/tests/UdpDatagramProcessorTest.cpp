@@ -322,7 +322,8 @@ private slots:
     }
 
     // The recipients follow every change: a listener who leaves the room
-    // or stops listening, a session that ends, a session that comes.
+    // or stops listening, a session that ends, a session that comes, an
+    // echo flag that changes.
     void relayFollowsChanges()
     {
         UdpProcessorFixture fixture;
@@ -354,6 +355,14 @@ private slots:
         fixture.processor.deleteUdpConnectionByUserSessionId(listener->userSessionId());
         QCOMPARE(heardFrames(8, *second), 1);
         QVERIFY(!listener->socket().hasPendingDatagrams());
+
+        // The talker's echo, turned on and off while it talks.
+        fixture.processor.setUserIntercomSummary(talker->userSessionId(), udpTestSummary(1, {7}, {7}));
+        QCOMPARE(heardFrames(9, *talker), 0);
+        fixture.processor.setVoiceEchoEnabled(talker->userSessionId(), true);
+        QCOMPARE(heardFrames(10, *talker), 1);
+        fixture.processor.setVoiceEchoEnabled(talker->userSessionId(), false);
+        QCOMPARE(heardFrames(11, *talker), 0);
     }
 
     // Bound to every address, the server answers from the one each client
