@@ -2,6 +2,8 @@
 
 #include "LogCapture.h"
 #include "TestApplication.h"
+#include "events/WebSocketConnection.h"
+#include "events/WebSocketServer.h"
 
 #include "AttachmentDao.h"
 #include "AttachmentEngine.h"
@@ -12,6 +14,7 @@
 #include <functional>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTest>
 #include <QWebSocket>
 
@@ -29,17 +32,23 @@ Q_DECLARE_METATYPE(EngineChange)
 
 namespace {
 
+using http_request_processor_impl::WebSocketConnection;
+using http_request_processor_impl::WebSocketServer;
+
 // A browser's event socket: the handshake with the cookies given, over TLS
 // or not, and the frames it receives as "type:ids".
 struct EventClient
 {
     QWebSocket socket;
     QStringList frames;
+    QStringList texts;
 
     EventClient(quint16 port, const QString &cookie, bool tls)
     {
-        QObject::connect(&socket, &QWebSocket::textMessageReceived, &socket,
-                         [this](const QString &text) { frames.append(describe(text)); });
+        QObject::connect(&socket, &QWebSocket::textMessageReceived, &socket, [this](const QString &text) {
+            texts.append(text);
+            frames.append(describe(text));
+        });
         QObject::connect(&socket, &QWebSocket::sslErrors, &socket, [this](const QList<QSslError> &) {
             socket.ignoreSslErrors();
         });
@@ -90,6 +99,44 @@ struct EventClient
             return false;
         return QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 10000);
     }
+    // The room object of the last room frame.
+    QJsonObject lastRoom() const
+    {
+        for (qsizetype i = texts.size() - 1; i >= 0; --i) {
+            const QJsonObject data =
+                QJsonDocument::fromJson(texts.at(i).toUtf8()).object().value(QLatin1String("data")).toObject();
+            if (data.contains(QLatin1String("room")))
+                return data.value(QLatin1String("room")).toObject();
+        }
+        return QJsonObject();
+    }
+};
+
+// An event socket spoken by hand, over TLS or not: the upgrade request
+// with a cookie, and then nothing read beyond a small buffer.
+struct StalledClient
+{
+    QSslSocket socket;
+
+    StalledClient(quint16 port, const QString &cookie, bool tls)
+    {
+        socket.setReadBufferSize(4096);
+        QObject::connect(&socket, &QSslSocket::sslErrors, &socket,
+                         [this](const QList<QSslError> &) { socket.ignoreSslErrors(); });
+        const QByteArray request = "GET /api/v1/events HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
+                                   + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                     "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n"
+                                     "Cookie: "
+                                   + cookie.toUtf8() + "\r\n\r\n";
+        auto send = [this, request] { socket.write(request); };
+        if (tls) {
+            QObject::connect(&socket, &QSslSocket::encrypted, &socket, send);
+            socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+        } else {
+            QObject::connect(&socket, &QSslSocket::connected, &socket, send);
+            socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        }
+    }
 };
 
 } // namespace
@@ -103,11 +150,35 @@ class EventWebSocketTest : public QObject
     std::unique_ptr<HttpApiTestServer> m_server;
     QString m_session;
 
-    qint64 post(qint64 userId, qint64 roomId, qint64 parentId = 0)
+    qint64 post(qint64 userId, qint64 roomId, qint64 parentId = 0, const QString &text = QStringLiteral("hi"))
     {
         return m_server->data.engine->textMessageEngine()->createTextMessage(
-            userId, roomId, parentId, TextMessageType::Regular, TextMarkupType::TextPlain, QStringLiteral("hi"),
+            userId, roomId, parentId, TextMessageType::Regular, TextMarkupType::TextPlain, text,
             TextMessageProperties());
+    }
+
+    WebSocketServer *webSocketServer() const { return m_server->httpProcessor->findChild<WebSocketServer *>(); }
+    // Nothing of a closed or refused socket stays behind.
+    bool waitForNoSockets(qsizetype connections = 0) const
+    {
+        return QTest::qWaitFor([&] {
+            return webSocketServer()->connectionCount() == connections
+                   && webSocketServer()->findChildren<QWebSocket *>().size() == connections;
+        }, 10000);
+    }
+    QString cookie(const QString &session) const { return QStringLiteral("CorvanUserSessionId=") + session; }
+
+    static void edit(Engine *engine, qint64 textMessageId)
+    {
+        TextMessage textMessage = engine->textMessageEngine()->findTextMessageByTextMessageId(textMessageId);
+        textMessage.setText(QStringLiteral("edited"));
+        engine->textMessageEngine()->updateTextMessage(textMessage);
+    }
+    static void rename(Engine *engine, qint64 roomId)
+    {
+        const Room room = engine->roomEngine()->findRoomByRoomId(roomId);
+        engine->roomEngine()->updateRoom(Room(roomId, room.roomType(), QStringLiteral("renamed"), room.properties(),
+                                              room.createdUtcMillis(), room.lastModifiedUtcMillis() + 1));
     }
 
     void addAttachment(qint64 attachmentId, qint64 textMessageId, qint64 roomId)
@@ -154,6 +225,7 @@ private slots:
         QTest::newRow("live session") << "CorvanUserSessionId=%1" << true << true;
         QTest::newRow("live session, unencrypted") << "CorvanUserSessionId=%1" << false << true;
         QTest::newRow("no cookie") << "" << true << false;
+        QTest::newRow("no cookie, unencrypted") << "" << false << false;
         QTest::newRow("unknown session") << "CorvanUserSessionId=00112233445566778899aabbccddeeff" << true << false;
         QTest::newRow("stale first, live second")
             << "CorvanUserSessionId=00112233; other=1; CorvanUserSessionId=%1" << true << true;
@@ -161,7 +233,8 @@ private slots:
         QTest::newRow("name in another case") << "corvanusersessionid=%1" << true << false;
     }
 
-    // A refused socket is closed with 1008; an accepted one gets the events.
+    // A refused socket is closed with 1008 and leaves nothing behind; an
+    // accepted one gets the events.
     void authentication()
     {
         QFETCH(QString, cookie);
@@ -173,6 +246,7 @@ private slots:
             QVERIFY(client.waitForClose());
             QCOMPARE(client.socket.closeCode(), QWebSocketProtocol::CloseCodePolicyViolated);
             QCOMPARE(client.socket.closeReason(), QStringLiteral("Authentication failed"));
+            QVERIFY(waitForNoSockets());
             return;
         }
         // The server has taken the socket over once its handshake answer is in.
@@ -224,6 +298,8 @@ private slots:
         auto deleteRoom = [](qint64 id) {
             return EngineChange{[id](Engine *e) { e->roomEngine()->deleteRoomByRoomId(id); }};
         };
+        auto editMessage = [](qint64 id) { return EngineChange{[id](Engine *e) { edit(e, id); }}; };
+        auto renameRoom = [](qint64 id) { return EngineChange{[id](Engine *e) { rename(e, id); }}; };
         const AttachmentState ready = AttachmentState::ReadyForDownloadFromServerToClient;
 
         QTest::newRow("message deleted") << deleteMessage(103)
@@ -242,6 +318,10 @@ private slots:
         QTest::newRow("room created without the viewer") << createRoom({11}) << QStringList();
         QTest::newRow("room deleted") << deleteRoom(7) << QStringList{"RoomDeleted:7"};
         QTest::newRow("room of others deleted") << deleteRoom(8) << QStringList();
+        QTest::newRow("message edited") << editMessage(103) << QStringList{"TextMessagesUpdated:103", "RoomUpdated:7"};
+        QTest::newRow("message of others edited") << editMessage(200) << QStringList();
+        QTest::newRow("room renamed") << renameRoom(7) << QStringList{"RoomUpdated:7"};
+        QTest::newRow("room of others renamed") << renameRoom(8) << QStringList();
     }
 
     // The frames of an engine change, then those of a message in the
@@ -270,6 +350,153 @@ private slots:
         QCOMPARE(answer.status, 200);
         QVERIFY(client.waitForClose());
         QCOMPARE(client.socket.closeCode(), QWebSocketProtocol::CloseCodeNormal);
+    }
+
+    void viewersGetTheirOwnRoomParts_data()
+    {
+        QTest::addColumn<EngineChange>("change");
+        QTest::addColumn<int>("unreadOfMember");
+
+        QTest::newRow("message posted") << EngineChange{[](Engine *e) {
+            e->textMessageEngine()->createTextMessage(11, 5, 0, TextMessageType::Regular, TextMarkupType::TextPlain,
+                                                      QStringLiteral("hi"), TextMessageProperties());
+        }} << 3;
+        QTest::newRow("message edited") << EngineChange{[](Engine *e) { edit(e, 500); }} << 2;
+        QTest::newRow("room renamed") << EngineChange{[](Engine *e) { rename(e, 5); }} << 2;
+        QTest::newRow("message deleted") << EngineChange{[](Engine *e) {
+            e->textMessageEngine()->deleteTextMessageByTextMessageId(501);
+        }} << 1;
+    }
+
+    // Two viewers of a private room, 10 a member who read nothing and 11
+    // its moderator who wrote and read everything: the messages' frames
+    // read the same for both, and each room frame carries the room's last
+    // message, names the other member and holds the viewer's own count and
+    // role.
+    void viewersGetTheirOwnRoomParts()
+    {
+        QFETCH(EngineChange, change);
+        QFETCH(int, unreadOfMember);
+
+        PermissionsFixture &data = m_server->data;
+        data.addRoom(5, RoomType::Private);
+        data.addMember(10, 5);
+        data.addModerator(11, 5);
+        data.addTextMessage(500, 11, 5);
+        data.addTextMessage(501, 11, 5);
+        data.engine->textMessageEngine()->markTextMessagesInRoomAsRead(5, 11);
+        EventClient member(m_server->port(), cookie(m_session), true);
+        EventClient moderator(m_server->port(), cookie(m_server->addSession(11)), true);
+        QVERIFY(member.waitForConnected());
+        QVERIFY(moderator.waitForConnected());
+
+        change.apply(data.engine);
+        auto roomFrameIn = [](const EventClient &client) {
+            return !client.frames.isEmpty() && client.frames.last().endsWith(QLatin1String("Updated:5"));
+        };
+        QVERIFY(QTest::qWaitFor([&] { return roomFrameIn(member) && roomFrameIn(moderator); }, 10000));
+        QCOMPARE(member.texts.mid(0, member.texts.size() - 1), moderator.texts.mid(0, moderator.texts.size() - 1));
+
+        const QJsonObject ofMember = member.lastRoom();
+        const QJsonObject ofModerator = moderator.lastRoom();
+        const qint64 lastMessageId =
+            data.engine->textMessageEngine()->findLastTopLevelTextMessageByRoomId(5).textMessageId();
+        for (const QJsonObject &room : {ofMember, ofModerator}) {
+            QCOMPARE(room.value(QLatin1String("roomId")).toInteger(), 5);
+            QCOMPARE(room.value(QLatin1String("lastMessage")).toObject().value(QLatin1String("messageId")).toInteger(),
+                     lastMessageId);
+        }
+        QCOMPARE(ofMember.value(QLatin1String("displayName")).toString(), PermissionsFixture::user(11).displayName());
+        QCOMPARE(ofModerator.value(QLatin1String("displayName")).toString(), PermissionsFixture::user(10).displayName());
+        QCOMPARE(ofMember.value(QLatin1String("unreadMessageCount")).toInt(), unreadOfMember);
+        QCOMPARE(ofModerator.value(QLatin1String("unreadMessageCount")).toInt(), 0);
+        QCOMPARE(ofMember.value(QLatin1String("isModerator")).toBool(), false);
+        QCOMPARE(ofModerator.value(QLatin1String("isModerator")).toBool(), true);
+    }
+
+    void stalledReaderIsCutOff_data()
+    {
+        QTest::addColumn<bool>("tls");
+
+        QTest::newRow("encrypted") << true;
+        QTest::newRow("unencrypted") << false;
+    }
+
+    // A session's socket that stops reading is cut off once the bound waits
+    // for it, and not before; another socket of the room gets every event.
+    void stalledReaderIsCutOff()
+    {
+        QFETCH(bool, tls);
+
+        EventClient reader(m_server->port(), cookie(m_session), true);
+        QVERIFY(reader.waitForConnected());
+        StalledClient stalled(m_server->port(), cookie(m_server->addSession(11)), tls);
+        QVERIFY(QTest::qWaitFor([&] { return webSocketServer()->connectionCount() == 2; }, 10000));
+
+        LogCapture capture;
+        const QString text(1024 * 1024, QLatin1Char('x'));
+        // Both ends' kernel buffers take some MiB before the server holds any.
+        const int maxPosts = 4 * WebSocketConnection::MaxQueuedBytes / text.size();
+        int posts = 0;
+        while (webSocketServer()->connectionCount() == 2 && posts < maxPosts) {
+            post(11, 7, 0, text);
+            ++posts;
+            QVERIFY(reader.waitForFrames(2 * posts));
+        }
+        QCOMPARE(webSocketServer()->connectionCount(), 1);
+        QVERIFY2(posts > WebSocketConnection::MaxQueuedBytes / text.size(), qPrintable(QString::number(posts)));
+        QCOMPARE(capture.lines().filter(QStringLiteral("bytes unread")).size(), 1);
+
+        const qint64 id = post(11, 7);
+        QVERIFY(reader.waitForFrames(2 * posts + 2));
+        QCOMPARE(reader.frames.mid(2 * posts), QStringList({QStringLiteral("TextMessagesCreated:%1").arg(id),
+                                                            QStringLiteral("RoomUpdated:7")}));
+        QVERIFY(waitForNoSockets(1));
+    }
+
+    void oversizedMessageClosesTheSocket_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("frameSize");
+        QTest::addColumn<bool>("closed");
+
+        const int bound = int(WebSocketServer::MaxIncomingBytes);
+        QTest::newRow("below the bound") << bound - 1024 << bound << false;
+        QTest::newRow("one frame over the bound") << bound + 1024 << 2 * bound << true;
+        QTest::newRow("small frames over the bound") << 4 * bound << bound / 4 << true;
+    }
+
+    // The server reads nothing clients send, so a message over the bound
+    // closes its socket with 1009; the server goes on serving.
+    void oversizedMessageClosesTheSocket()
+    {
+        QFETCH(int, size);
+        QFETCH(int, frameSize);
+        QFETCH(bool, closed);
+
+        EventClient client(m_server->port(), cookie(m_session), true);
+        QVERIFY(client.waitForConnected());
+        client.socket.setOutgoingFrameSize(quint64(frameSize));
+        client.socket.sendTextMessage(QString(size, QLatin1Char('x')));
+        if (closed) {
+            QVERIFY(client.waitForClose());
+            QCOMPARE(client.socket.closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
+        } else {
+            // The answer to a ping comes after the message was read.
+            QSignalSpy pong(&client.socket, &QWebSocket::pong);
+            client.socket.ping();
+            QVERIFY(pong.wait(10000));
+        }
+
+        EventClient next(m_server->port(), cookie(m_session), true);
+        QVERIFY(next.waitForConnected());
+        const qint64 id = post(11, 7);
+        QVERIFY(next.waitForFrames(2));
+        QCOMPARE(next.frames.first(), QStringLiteral("TextMessagesCreated:%1").arg(id));
+        if (!closed) {
+            QVERIFY(client.waitForFrames(2));
+            QCOMPARE(client.frames.first(), QStringLiteral("TextMessagesCreated:%1").arg(id));
+        }
     }
 };
 

@@ -81,19 +81,31 @@ QString EngineEventJsonSource::messagesFrame(JsonEventType type, const QList<qin
     return frame;
 }
 
+const EngineEventJsonSource::SharedRoom *EngineEventJsonSource::sharedRoom(qint64 roomId)
+{
+    auto it = m_roomsById.constFind(roomId);
+    if (it == m_roomsById.cend()) {
+        Room room = m_engine->roomEngine()->findRoomByRoomId(roomId);
+        std::optional<SharedRoom> shared;
+        if (!room.isNull())
+            shared = SharedRoom{std::move(room),
+                                m_engine->textMessageEngine()->findLastTopLevelTextMessageByRoomId(roomId)};
+        it = m_roomsById.insert(roomId, std::move(shared));
+    }
+    return it->has_value() ? &**it : nullptr;
+}
+
 QString EngineEventJsonSource::roomFrame(JsonEventType type, qint64 roomId, qint64 viewerId)
 {
-    const Room room = m_engine->roomEngine()->findRoomByRoomId(roomId);
-    if (room.isNull())
+    const SharedRoom *shared = sharedRoom(roomId);
+    if (!shared)
         return QString();
-    // The room and its last message are shared; relation, name and unread
-    // count are the viewer's.
-    TextMessageEngine *messages = m_engine->textMessageEngine();
     const QJsonObject json = roomToJson(
-        room, m_engine->userToRoomRelationEngine()->findUserToRoomRelationByUserIdAndRoomId(viewerId, roomId),
+        shared->room,
+        m_engine->userToRoomRelationEngine()->findUserToRoomRelationByUserIdAndRoomId(viewerId, roomId),
         RoomsDisplayNamesWatcher::instance(m_engine)->roomDisplayName(roomId, viewerId),
-        messages->unreadTextMessagesSummaryByUserId(viewerId).unreadCountInRoom(roomId),
-        messages->findLastTopLevelTextMessageByRoomId(roomId));
+        m_engine->textMessageEngine()->unreadTextMessagesSummaryByUserId(viewerId).unreadCountInRoom(roomId),
+        shared->lastTopLevelMessage);
     return JsonEvent(type, QJsonObject{{QStringLiteral("room"), json}}).toJson();
 }
 

@@ -3,6 +3,8 @@
 #include "JsonEvent.h"
 
 #include "FlatSet.h"
+#include "Room.h"
+#include "TextMessage.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -11,15 +13,14 @@
 
 class Engine;
 class EngineEvent;
-class Room;
-class TextMessage;
 
 namespace http_request_processor_impl {
 
-// What every event socket's viewer shares of one engine event, built once
-// on first use: message objects, room members, rooms and their last
-// messages, and the text of frames that read the same for every viewer.
-// Lives for the delivery of one engine event.
+// What every event socket's viewer shares of one engine event, looked up
+// or built once on first use: message objects, room members, rooms and
+// their last messages, and the text of frames that read the same for every
+// viewer. Only a room's relation, display name and unread count are the
+// viewer's own. Lives for the delivery of one engine event.
 class EngineEventJsonSource
 {
 public:
@@ -29,10 +30,18 @@ public:
     QStringList framesFor(const EngineEvent &event, qint64 viewerId);
 
 private:
+    struct SharedRoom
+    {
+        Room room;
+        TextMessage lastTopLevelMessage;
+    };
+
     bool maySeeRoom(qint64 roomId, qint64 viewerId);
     // Null when the message does not exist.
     const QJsonObject *textMessageJson(qint64 textMessageId);
     const QJsonObject &textMessageJson(const TextMessage &textMessage);
+    // Null when the room does not exist.
+    const SharedRoom *sharedRoom(qint64 roomId);
     QString roomFrame(JsonEventType type, qint64 roomId, qint64 viewerId);
     // The frame of a list of messages, the same text for every viewer that
     // sees the same messages.
@@ -43,6 +52,7 @@ private:
     Engine *const m_engine;
     QHash<qint64, FlatSet<qint64>> m_membersByRoomId;
     QHash<qint64, std::optional<QJsonObject>> m_textMessageJsonById;
+    QHash<qint64, std::optional<SharedRoom>> m_roomsById;
     QHash<QString, QString> m_sharedFrames;
 };
 

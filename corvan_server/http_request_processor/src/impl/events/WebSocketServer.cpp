@@ -30,6 +30,8 @@ void WebSocketServer::takeOver(QTcpSocket *socket)
 {
     // The TLS of the shared port, if any, is already up: the take-over
     // speaks over the socket as it is and starts no handshake of its own.
+    m_handshakingSockets.removeIf([](const QPointer<QTcpSocket> &known) { return known.isNull(); });
+    m_handshakingSockets.append(socket);
     handleConnection(socket);
 }
 
@@ -52,6 +54,22 @@ UserSession *WebSocketServer::authenticate(QWebSocket *webSocket) const
     return nullptr;
 }
 
+QTcpSocket *WebSocketServer::takeHandshakingSocket(const QWebSocket *webSocket)
+{
+    // The WebSocket does not tell its socket; the connection's ends do.
+    QTcpSocket *found = nullptr;
+    m_handshakingSockets.removeIf([&](const QPointer<QTcpSocket> &socket) {
+        if (socket.isNull())
+            return true;
+        if (found || socket->peerPort() != webSocket->peerPort() || socket->localPort() != webSocket->localPort()
+            || socket->peerAddress() != webSocket->peerAddress())
+            return false;
+        found = socket;
+        return true;
+    });
+    return found;
+}
+
 void WebSocketServer::onNewConnection()
 {
     QWebSocket *webSocket = nextPendingConnection();
@@ -59,13 +77,22 @@ void WebSocketServer::onNewConnection()
         return;
     // Goes with the server if the peer never ends the closing.
     webSocket->setParent(this);
-    UserSession *session = authenticate(webSocket);
-    if (!session) {
-        webSocket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Authentication failed"));
-        connect(webSocket, &QWebSocket::disconnected, webSocket, &QObject::deleteLater);
+    webSocket->setMaxAllowedIncomingFrameSize(MaxIncomingBytes);
+    webSocket->setMaxAllowedIncomingMessageSize(MaxIncomingBytes);
+    QTcpSocket *tcpSocket = takeHandshakingSocket(webSocket);
+    // A peer that left during the upgrade has already sent its disconnected.
+    if (webSocket->state() == QAbstractSocket::UnconnectedState) {
+        webSocket->deleteLater();
         return;
     }
-    auto *connection = new WebSocketConnection(webSocket, session, this);
+    UserSession *session = authenticate(webSocket);
+    if (!session) {
+        // A plain socket disconnects within close().
+        connect(webSocket, &QWebSocket::disconnected, webSocket, &QObject::deleteLater);
+        webSocket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Authentication failed"));
+        return;
+    }
+    auto *connection = new WebSocketConnection(webSocket, tcpSocket, session, this);
     connect(connection, &WebSocketConnection::disconnected, this,
             [this, connection] { removeConnection(connection); });
     connect(session, &QObject::destroyed, connection,

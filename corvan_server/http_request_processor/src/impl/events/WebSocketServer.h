@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QWebSocketServer>
 
@@ -22,6 +24,10 @@ class WebSocketServer : public QWebSocketServer
     Q_OBJECT
 
 public:
+    // Clients send nothing the server reads; their pings and closes are
+    // far smaller.
+    static constexpr quint64 MaxIncomingBytes = 64 * 1024;
+
     WebSocketServer(CorvanServer *server, QObject *parent);
 
     // The socket's first bytes are the handshake, still unread.
@@ -35,9 +41,13 @@ private slots:
 
 private:
     void removeConnection(WebSocketConnection *connection);
+    // The taken-over socket under webSocket, if still known.
+    QTcpSocket *takeHandshakingSocket(const QWebSocket *webSocket);
 
     CorvanServer *const m_server;
     QSet<WebSocketConnection *> m_connections;
+    // Taken over, their upgrade not yet answered; gone ones drop out.
+    QList<QPointer<QTcpSocket>> m_handshakingSockets;
 };
 
 } // namespace http_request_processor_impl
