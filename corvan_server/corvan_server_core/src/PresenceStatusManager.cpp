@@ -65,24 +65,65 @@ void PresenceStatusManager::scheduleRefresh(UserSession *session)
 
 void PresenceStatusManager::scheduleRefreshByUserId(qlonglong userId)
 {
-    if (m_userIdsToRefresh.contains(userId))
-        return;
+    if (m_userIdsToRefresh.isEmpty())
+        QTimer::singleShot(0, this, &PresenceStatusManager::refreshScheduled);
     m_userIdsToRefresh.insert(userId);
-    QTimer::singleShot(0, this, [this, userId] {
-        m_userIdsToRefresh.remove(userId);
-        refreshFinalPresenceStatus(userId);
-    });
 }
 
 void PresenceStatusManager::refreshFinalPresenceStatus(qlonglong userId)
 {
-    const PresenceStatus computed = computeFinalPresenceStatus(userId);
-    if (computed == m_finalPresenceStatuses.value(userId, PresenceStatus::Offline))
+    refresh({userId});
+}
+
+void PresenceStatusManager::refreshScheduled()
+{
+    const QList<qint64> userIds(m_userIdsToRefresh.cbegin(), m_userIdsToRefresh.cend());
+    m_userIdsToRefresh.clear();
+    refresh(userIds);
+}
+
+void PresenceStatusManager::refresh(const QList<qint64> &userIds)
+{
+    for (const qint64 userId : userIds) {
+        const PresenceStatus computed = computeFinalPresenceStatus(userId);
+        const PresenceStatus recorded = m_finalPresenceStatuses.value(userId, PresenceStatus::Offline);
+        if (computed == recorded)
+            continue;
+        m_finalPresenceStatuses.insert(userId, computed);
+        if (!m_announcedStatuses.contains(userId))
+            m_announcedStatuses.insert(userId, recorded);
+    }
+    if (m_announcedStatuses.isEmpty() || m_isAnnouncementScheduled)
         return;
-    m_finalPresenceStatuses.insert(userId, computed);
-    TcpConnectionFinder(m_server)
-        .connectionsOfAdminsAndRelatedUsers(userId)
-        .sendToClient(client_server_protocol::PresenceStatusChangedEvent({{userId, computed}}));
+    m_isAnnouncementScheduled = true;
+    const bool isIntervalFull = !m_intervalEnd.hasExpired() && m_announcementsInInterval >= AnnouncementsPerInterval;
+    QTimer::singleShot(isIntervalFull ? m_intervalEnd.remainingTime() : 0, this, &PresenceStatusManager::announceChanges);
+}
+
+void PresenceStatusManager::announceChanges()
+{
+    m_isAnnouncementScheduled = false;
+    const TcpConnectionFinder finder(m_server);
+    // Users heard by the same users share one event: in a room, all of it.
+    QHash<QList<qint64>, QMap<qint64, PresenceStatus>> changesByHearers;
+    for (auto it = m_announcedStatuses.cbegin(); it != m_announcedStatuses.cend(); ++it) {
+        const PresenceStatus current = m_finalPresenceStatuses.value(it.key(), PresenceStatus::Offline);
+        // Changed and changed back since.
+        if (current == it.value())
+            continue;
+        changesByHearers[finder.adminAndRelatedUserIds(it.key())].insert(it.key(), current);
+    }
+    m_announcedStatuses.clear();
+    if (changesByHearers.isEmpty())
+        return;
+    for (auto it = changesByHearers.cbegin(); it != changesByHearers.cend(); ++it)
+        finder.connectionsOfUsers(it.key()).sendToClient(
+            client_server_protocol::PresenceStatusChangedEvent(it.value()));
+    if (m_intervalEnd.hasExpired()) {
+        m_intervalEnd.setRemainingTime(AnnouncementIntervalMs);
+        m_announcementsInInterval = 0;
+    }
+    ++m_announcementsInInterval;
 }
 
 PresenceStatus PresenceStatusManager::computeFinalPresenceStatus(qint64 userId) const

@@ -2,7 +2,9 @@
 
 #include "PresenceStatus.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 
@@ -16,6 +18,13 @@ class UserSession;
 // later turn after a session change, so it sees the sessions as the change
 // left them; each change is announced to the administrators and the users
 // sharing a room. Main thread only.
+//
+// Announcements are gathered: the changes of a turn go out together, one
+// event to all who hear the same users, and past AnnouncementsPerInterval
+// announcements in an interval of AnnouncementIntervalMs the changes wait
+// for its end; the statuses themselves are current after each turn. A
+// thousand logins into one room thus cost its members a few events a
+// second, not a thousand.
 class PresenceStatusManager : public QObject
 {
     Q_OBJECT
@@ -29,14 +38,21 @@ public:
     // Nothing is persisted: after a restart nobody has selected anything.
     void setPresenceStatus(qint64 userId, const PresenceStatus &presenceStatus);
 
+    static constexpr int AnnouncementIntervalMs = 250;
+    static constexpr int AnnouncementsPerInterval = 4;
+
     Q_INVOKABLE void onUserSessionIdSet(TcpConnection *connection);
     Q_INVOKABLE void scheduleRefresh(UserSession *session);
-    // Refreshes of one user within a turn make one pass: each would
-    // recompute the same result from the same state.
+    // Refreshes within a turn make one pass: each would recompute the same
+    // result from the same state.
     Q_INVOKABLE void scheduleRefreshByUserId(qlonglong userId);
     Q_INVOKABLE void refreshFinalPresenceStatus(qlonglong userId);
 
 private:
+    void refreshScheduled();
+    // Stores the statuses that differ from the recorded ones, to be announced.
+    void refresh(const QList<qint64> &userIds);
+    void announceChanges();
     PresenceStatus computeFinalPresenceStatus(qint64 userId) const;
     bool isEveryUserSessionIsIdleOrNoConnections(const QList<UserSession *> &sessions) const;
 
@@ -44,4 +60,10 @@ private:
     QHash<qint64, PresenceStatus> m_selectedPresenceStatuses;
     QHash<qint64, PresenceStatus> m_finalPresenceStatuses;
     QSet<qint64> m_userIdsToRefresh;
+    // Per user changed since the last announcement, the status it announced.
+    QHash<qint64, PresenceStatus> m_announcedStatuses;
+    bool m_isAnnouncementScheduled = false;
+    // The interval under way, expired until the first announcement.
+    QDeadlineTimer m_intervalEnd;
+    int m_announcementsInInterval = 0;
 };

@@ -55,6 +55,11 @@ TcpConnectionList TcpConnectionFinder::connectionsOfRelatedUsers(qint64 userId) 
 
 TcpConnectionList TcpConnectionFinder::connectionsOfAdminsAndRelatedUsers(qint64 userId) const
 {
+    return connectionsOfUsers(adminAndRelatedUserIds(userId));
+}
+
+QList<qint64> TcpConnectionFinder::adminAndRelatedUserIds(qint64 userId) const
+{
     const FlatSet<qint64> adminUserIds = m_server->adminUserIdsCache()->adminUserIds();
     const FlatSet<qint64> relatedUserIds =
         m_server->engine()->userToRoomRelationEngine()->userIdsSharingRoomsWithUserId(userId);
@@ -63,7 +68,7 @@ TcpConnectionList TcpConnectionFinder::connectionsOfAdminsAndRelatedUsers(qint64
     userIds.reserve(adminUserIds.list().size() + relatedUserIds.list().size());
     std::set_union(adminUserIds.list().cbegin(), adminUserIds.list().cend(), relatedUserIds.list().cbegin(),
                    relatedUserIds.list().cend(), std::back_inserter(userIds));
-    return connectionsOfUsers(userIds);
+    return userIds;
 }
 
 void TcpConnectionFinder::appendConnectionOf(const UserSession *session, TcpConnectionList *connections) const

@@ -32,6 +32,8 @@ public:
     TcpConnectionList connectionsOfRelatedUsers(qint64 userId) const;
     // Those and every administrator, each user once.
     TcpConnectionList connectionsOfAdminsAndRelatedUsers(qint64 userId) const;
+    // Their user ids, ascending.
+    QList<qint64> adminAndRelatedUserIds(qint64 userId) const;
 
 private:
     void appendConnectionOf(const UserSession *session, TcpConnectionList *connections) const;

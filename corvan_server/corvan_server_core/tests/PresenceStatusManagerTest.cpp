@@ -5,8 +5,10 @@
 #include "TestApplication.h"
 #include "client_server_protocol/PresenceStatusChangedEvent.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
+#include <memory>
 #include <vector>
 
 using namespace client_server_protocol;
@@ -15,13 +17,39 @@ class PresenceStatusManagerTest : public QObject
 {
     Q_OBJECT
 
-    static QByteArray presenceEvent(qint64 userId, PresenceStatus status)
+    // The presence events the client received until it heard count
+    // statuses in all, each as its "user:Status" pairs. For none, waits
+    // out the next pass first.
+    static QList<QStringList> heardEvents(ServerFixture::Client &client, qsizetype count)
     {
-        return PresenceStatusChangedEvent({{userId, status}}).toByteArray(false);
+        if (count == 0)
+            QTest::qWait(PresenceStatusManager::AnnouncementIntervalMs);
+        QList<QStringList> events;
+        qsizetype heard = 0;
+        QDeadlineTimer deadline(TlsTestClient::Wait);
+        do {
+            for (const QByteArray &payload :
+                 ServerFixture::received(client, NetworkMessageType::PresenceStatusChangedEvent, 0)) {
+                const std::unique_ptr<NetworkMessage> message(NetworkMessage::createFromByteArray(payload));
+                const QMap<qint64, PresenceStatus> statuses =
+                    static_cast<const PresenceStatusChangedEvent &>(*message).presenceStatuses();
+                QStringList pairs;
+                for (auto it = statuses.cbegin(); it != statuses.cend(); ++it)
+                    pairs.append(QStringLiteral("%1:%2").arg(it.key()).arg(it.value().name()));
+                heard += pairs.size();
+                events.append(pairs);
+            }
+        } while (heard < count && !deadline.hasExpired());
+        return events;
     }
-    static QList<QByteArray> presenceEvents(ServerFixture::Client &client, qsizetype count)
+    // The statuses heard, sorted: the events of one pass leave in no set order.
+    static QStringList heard(ServerFixture::Client &client, qsizetype count)
     {
-        return ServerFixture::received(client, NetworkMessageType::PresenceStatusChangedEvent, count);
+        QStringList pairs;
+        for (const QStringList &event : heardEvents(client, count))
+            pairs += event;
+        pairs.sort();
+        return pairs;
     }
     // The deferred refreshes of this turn run.
     static void settle() { QCoreApplication::processEvents(); }
@@ -112,15 +140,15 @@ private slots:
         ServerFixture::Client roomMate = logIn(f, 8);
         ServerFixture::Client admin = logIn(f, 9);
         ServerFixture::Client unrelated = logIn(f, 10);
-        QCOMPARE(presenceEvents(roomMate, 1).size(), 1);
-        QCOMPARE(presenceEvents(admin, 2).size(), 2);
+        QCOMPARE(heard(roomMate, 1), QStringList{"8:Available"});
+        QCOMPARE(heard(admin, 2), (QStringList{"10:Available", "9:Available"}));
 
         QPointer<UserSession> session;
         ServerFixture::Client own = logIn(f, 7, &session);
         const auto everyoneHears = [&](PresenceStatus status) {
-            const QList<QByteArray> expected{presenceEvent(7, status)};
-            return presenceEvents(roomMate, 1) == expected && presenceEvents(admin, 1) == expected
-                   && (!session || presenceEvents(own, 1) == expected);
+            const QStringList expected{QStringLiteral("7:") + status.name()};
+            return heard(roomMate, 1) == expected && heard(admin, 1) == expected
+                   && (!session || heard(own, 1) == expected);
         };
         QVERIFY(everyoneHears(PresenceStatus::Available));
         session->setIdleState(true);
@@ -129,7 +157,7 @@ private slots:
         QVERIFY(everyoneHears(PresenceStatus::BusyWorking));
         delete session;
         QVERIFY(everyoneHears(PresenceStatus::Offline));
-        QCOMPARE(presenceEvents(unrelated, 0), QList<QByteArray>());
+        QCOMPARE(heard(unrelated, 0), QStringList());
     }
 
     // Changes within one turn are judged by the state they leave: two that
@@ -143,15 +171,60 @@ private slots:
         ServerFixture::Client roomMate = logIn(f, 8);
         QPointer<UserSession> session;
         ServerFixture::Client own = logIn(f, 7, &session);
-        QCOMPARE(presenceEvents(roomMate, 2).size(), 2);
+        QCOMPARE(heard(roomMate, 2), (QStringList{"7:Available", "8:Available"}));
 
         session->setIdleState(true);
         session->setIdleState(false);
-        QCOMPARE(presenceEvents(roomMate, 0), QList<QByteArray>());
+        QCOMPARE(heard(roomMate, 0), QStringList());
 
         f.server->presenceStatusManager()->setPresenceStatus(7, PresenceStatus::Away);
         f.server->presenceStatusManager()->setPresenceStatus(7, PresenceStatus::Sleeping);
-        QCOMPARE(presenceEvents(roomMate, 1), QList<QByteArray>{presenceEvent(7, PresenceStatus::Sleeping)});
+        QCOMPARE(heard(roomMate, 1), QStringList{"7:Sleeping"});
+    }
+
+    // Forty logins into one room in one turn reach a member as one event;
+    // then changes turn after turn go out a few at once, the rest gathered
+    // at the end of the interval.
+    void aBurstOfChangesIsGathered()
+    {
+        ServerFixture f;
+        constexpr qint64 Users = 40;
+        QList<qint64> userIds;
+        for (qint64 userId = 1; userId <= Users; ++userId) {
+            f.addUser(userId);
+            userIds.append(userId);
+        }
+        f.addRoom(1, userIds);
+        std::vector<ServerFixture::Client> clients;
+        for (qint64 userId = 1; userId <= Users; ++userId)
+            clients.push_back(f.connect());
+        for (qint64 userId = 1; userId <= Users; ++userId)
+            clients[userId - 1].connection->setUserSessionId(f.createSession(userId)->userSessionId());
+        const QList<QStringList> logins = heardEvents(clients.front(), Users);
+        QCOMPARE(logins.size(), 1);
+        QCOMPARE(logins.first().size(), Users);
+
+        constexpr qint64 Changes = 12;
+        QElapsedTimer clock;
+        clock.start();
+        for (qint64 userId = 1; userId <= Changes; ++userId) {
+            f.server->presenceStatusManager()->setPresenceStatus(userId, PresenceStatus::BusyWorking);
+            settle();
+        }
+        const qint64 intervals = clock.elapsed() / PresenceStatusManager::AnnouncementIntervalMs + 1;
+        const QList<QStringList> changes = heardEvents(clients.front(), Changes);
+        QStringList pairs;
+        for (const QStringList &event : changes)
+            pairs += event;
+        pairs.sort();
+        QStringList expected;
+        for (qint64 userId = 1; userId <= Changes; ++userId)
+            expected.append(QStringLiteral("%1:BusyWorking").arg(userId));
+        expected.sort();
+        QCOMPARE(pairs, expected);
+        // One interval began with the logins' event.
+        QVERIFY2(changes.size() <= intervals * PresenceStatusManager::AnnouncementsPerInterval,
+                 qPrintable(QStringLiteral("%1 events in %2 intervals").arg(changes.size()).arg(intervals)));
     }
 
     // A status read before the user's first refresh is kept; the refresh
@@ -163,10 +236,10 @@ private slots:
         f.addUser(8);
         f.addRoom(1, {7, 8});
         ServerFixture::Client roomMate = logIn(f, 8);
-        QCOMPARE(presenceEvents(roomMate, 1).size(), 1);
+        QCOMPARE(heard(roomMate, 1), QStringList{"8:Available"});
         f.createSession(7);
         QCOMPARE(f.server->presenceStatusManager()->finalPresenceStatus(7), PresenceStatus::Away);
-        QCOMPARE(presenceEvents(roomMate, 0), QList<QByteArray>());
+        QCOMPARE(heard(roomMate, 0), QStringList());
     }
 
     // The log names a missing session by its hash, never by its id.
