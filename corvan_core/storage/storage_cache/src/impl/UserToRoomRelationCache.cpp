@@ -4,6 +4,10 @@
 #include "ToStringBuilder.h"
 #include "UserToRoomRelationBundle.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace storage_cache_impl {
 
 UserToRoomRelationCache::UserToRoomRelationCache(UserToRoomRelationDao *dao)
@@ -17,14 +21,14 @@ void UserToRoomRelationCache::insertOrReplaceUserToRoomRelation(const UserToRoom
 {
     m_dao->insertOrReplaceUserToRoomRelation(relation);
     bundle().insert(relation);
-    membershipChanged(relation.userId());
+    membershipChanged(relation.userId(), relation.roomId());
 }
 
 void UserToRoomRelationCache::deleteUserToRoomRelationByUserIdAndRoomId(qint64 userId, qint64 roomId)
 {
     m_dao->deleteUserToRoomRelationByUserIdAndRoomId(userId, roomId);
     bundle().remove(userId, roomId);
-    membershipChanged(userId);
+    membershipChanged(userId, roomId);
 }
 
 UserToRoomRelationSet UserToRoomRelationCache::selectUserToRoomRelationsByUserId(qint64 userId)
@@ -54,20 +58,28 @@ UserToRoomRelation UserToRoomRelationCache::selectUserToRoomRelationByUserIdAndR
 
 FlatSet<qint64> UserToRoomRelationCache::selectUserIdsSharingRoomsWithUserId(qint64 userId)
 {
-    const auto remembered = m_userIdsSharingRoomsByUserId.constFind(userId);
-    if (remembered != m_userIdsSharingRoomsByUserId.cend())
-        return *remembered;
-    const UserToRoomRelationBundle &relations = bundle();
-    const FlatSet<qint64> roomIds = relations.relationsByUserId(userId).roomIds();
-    const FlatSet<qint64> userIds = relations.relationsByRoomIds(roomIds.list()).userIds();
-    m_userIdsSharingRoomsByUserId.insert(userId, userIds);
+    const FlatSet<qint64> roomIds = bundle().relationsByUserId(userId).roomIds();
+    if (roomIds.list().size() == 1)
+        return userIdsOfRoom(roomIds.list().constFirst());
+    QList<qint64> merged;
+    for (const qint64 roomId : roomIds.list()) {
+        const QList<qint64> &members = userIdsOfRoom(roomId).list();
+        QList<qint64> united;
+        united.reserve(merged.size() + members.size());
+        std::set_union(merged.cbegin(), merged.cend(), members.cbegin(), members.cend(), std::back_inserter(united));
+        merged.swap(united);
+    }
+    // Ascending already: each insert appends.
+    FlatSet<qint64> userIds;
+    for (const qint64 id : std::as_const(merged))
+        userIds.insert(id);
     return userIds;
 }
 
 void UserToRoomRelationCache::clear()
 {
     m_bundlePtr.reset();
-    m_userIdsSharingRoomsByUserId.clear();
+    m_userIdsByRoomId.clear();
 }
 
 QString UserToRoomRelationCache::toString() const
@@ -86,10 +98,17 @@ UserToRoomRelationBundle &UserToRoomRelationCache::bundle()
     return *m_bundlePtr;
 }
 
-void UserToRoomRelationCache::membershipChanged(qint64 userId)
+const FlatSet<qint64> &UserToRoomRelationCache::userIdsOfRoom(qint64 roomId)
 {
-    // Any relation write can change who shares a room with anybody.
-    m_userIdsSharingRoomsByUserId.clear();
+    auto it = m_userIdsByRoomId.find(roomId);
+    if (it == m_userIdsByRoomId.end())
+        it = m_userIdsByRoomId.insert(roomId, bundle().relationsByRoomId(roomId).userIds());
+    return *it;
+}
+
+void UserToRoomRelationCache::membershipChanged(qint64 userId, qint64 roomId)
+{
+    m_userIdsByRoomId.remove(roomId);
     if (m_membershipChanged)
         m_membershipChanged(userId);
 }

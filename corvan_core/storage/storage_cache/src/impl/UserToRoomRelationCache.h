@@ -12,8 +12,9 @@ class UserToRoomRelationBundle;
 namespace storage_cache_impl {
 
 // The whole USER_TO_ROOM_RELATION table in memory, indexed by user and by
-// room, answering every read; plus the remembered answers to who shares a
-// room with a user, dropped whole by every relation write.
+// room, answering every read; plus each room's member ids, from which who
+// shares a room with a user is merged on each call. Remembered per user, a
+// room of N members would hold N lists of N ids.
 class UserToRoomRelationCache : public UserToRoomRelationDao
 {
 public:
@@ -40,11 +41,12 @@ public:
 
 private:
     UserToRoomRelationBundle &bundle();
-    void membershipChanged(qint64 userId);
+    const FlatSet<qint64> &userIdsOfRoom(qint64 roomId);
+    void membershipChanged(qint64 userId, qint64 roomId);
 
     UserToRoomRelationDao *m_dao;
     std::unique_ptr<UserToRoomRelationBundle> m_bundlePtr;
-    QHash<qint64, FlatSet<qint64>> m_userIdsSharingRoomsByUserId;
+    QHash<qint64, FlatSet<qint64>> m_userIdsByRoomId;
     MembershipChangedHandler m_membershipChanged;
 };
 
