@@ -3,9 +3,12 @@
 #include "Ipv4Address.h"
 #include "SslSocketLogger.h"
 #include "TcpSocketProtocolResolver.h"
+#include "TlsHandshaker.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <QSslSocket>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include <unistd.h>
 
 using qtaux_network_impl::TcpSocketProtocolResolver;
+using qtaux_network_impl::TlsHandshaker;
 
 namespace {
 
@@ -62,7 +66,14 @@ TcpListener::TcpListener(const HostPort &address, const QSslCertificate &certifi
     }
 }
 
-TcpListener::~TcpListener() = default;
+TcpListener::~TcpListener()
+{
+    // Each handshaker goes with its thread, and the sockets it holds with it.
+    for (const std::unique_ptr<QThread> &thread : m_handshakeThreads) {
+        thread->quit();
+        thread->wait();
+    }
+}
 
 void TcpListener::setProtocolTimeout(qint64 milliseconds)
 {
@@ -195,10 +206,7 @@ void TcpListener::onIncomingConnectionProtocolResolved()
             qCritical() << "Failed to initiate SSL-Handshake, m_certificate or/and m_privateKey are NULLs";
             break;
         }
-        socket->setPrivateKey(m_privateKey);
-        socket->setLocalCertificate(m_certificate);
-        socket->startServerEncryption();
-        onIncomingConnection(socket);
+        handshake(socket);
         return;
     case TcpSocketProtocolResolver::NotYetKnown:
     case TcpSocketProtocolResolver::UnknownProtocol:
@@ -206,6 +214,30 @@ void TcpListener::onIncomingConnectionProtocolResolved()
         break;
     }
     socket->deleteLater();
+}
+
+void TcpListener::handshake(QSslSocket *socket)
+{
+    if (m_handshakers.size() < size_t(HandshakeThreads)
+        && m_handshakers.size() < size_t(std::max(1, QThread::idealThreadCount()))) {
+        auto thread = std::make_unique<QThread>();
+        thread->setObjectName(QStringLiteral("TlsHandshake"));
+        auto *handshaker = new TlsHandshaker(m_certificate, m_privateKey, this->thread(),
+                                             [listener = QPointer<TcpListener>(this)](QSslSocket *encrypted) {
+                                                 if (listener)
+                                                     listener->onIncomingConnection(encrypted);
+                                                 else
+                                                     encrypted->deleteLater();
+                                             });
+        handshaker->moveToThread(thread.get());
+        connect(thread.get(), &QThread::finished, handshaker, &QObject::deleteLater);
+        thread->start();
+        m_handshakeThreads.push_back(std::move(thread));
+        m_handshakers.push_back(handshaker);
+    }
+    TlsHandshaker *handshaker = m_handshakers[m_nextHandshaker++ % m_handshakers.size()];
+    socket->moveToThread(handshaker->thread());
+    handshaker->handshake(socket, m_protocolTimeout);
 }
 
 bool TcpListener::isBlocked(quint32 address) const

@@ -7,16 +7,24 @@
 #include <QSslKey>
 #include <QTcpServer>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QSslSocket;
 class QTcpSocket;
+class QThread;
+
+namespace qtaux_network_impl {
+class TlsHandshaker;
+}
 
 // The one TCP port of the server. Each accepted connection is classified
 // from its first 8 bytes: a TLS handshake is answered with the certificate
 // and classified again inside TLS; the binary protocol is handed on only
-// when encrypted, HTTP either way; everything else is closed. A listener that
+// when encrypted, HTTP either way; everything else is closed. Handshakes
+// run on the listener's own threads (HandshakeThreads at most), so their
+// signatures never hold up the listener's thread. A listener that
 // could not bind logs the failure and stays not listening (isListening(),
 // errorString()); its owner decides what follows.
 //
@@ -34,6 +42,7 @@ class TcpListener : public QTcpServer
 public:
     static constexpr int AcceptRetryDelay = 200;
     static constexpr int DescriptorHeadroom = 32;
+    static constexpr int HandshakeThreads = 4;
 
     TcpListener(const HostPort &address, const QSslCertificate &certificate, const QSslKey &privateKey,
                 QObject *parent = nullptr);
@@ -59,6 +68,7 @@ protected:
 
 private:
     bool isBlocked(quint32 address) const;
+    void handshake(QSslSocket *socket);
     void onAcceptError(QAbstractSocket::SocketError error);
     // Pauses accepting and looks again later; the reason is logged once per shortage.
     void pauseForDescriptors(const QString &reason);
@@ -70,6 +80,10 @@ private:
     std::optional<std::vector<quint32>> m_blockedPeerAddresses;
     // QTcpServer's own default; no connection waits in its list here.
     static constexpr int MaxPendingConnections = 30;
+    // Made on the first handshakes; a handshaker lives in its thread.
+    std::vector<std::unique_ptr<QThread>> m_handshakeThreads;
+    std::vector<qtaux_network_impl::TlsHandshaker *> m_handshakers;
+    size_t m_nextHandshaker = 0;
     bool m_isPaused = false;
     // Pauses since the listener last accepted freely.
     qint64 m_pauses = 0;

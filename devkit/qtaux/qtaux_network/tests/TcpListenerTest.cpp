@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -237,6 +238,61 @@ private slots:
         QCOMPARE(http.count(), 0);
         QVERIFY(log.texts(QtCriticalMsg).isEmpty());
         QVERIFY(log.texts(QtWarningMsg).isEmpty());
+    }
+
+    // More clients than handshake threads at once: each arrives encrypted,
+    // living in the listener's thread, with its own first frame.
+    void concurrentHandshakesComeBackToTheListenerThread()
+    {
+        std::unique_ptr<TcpListener> listener = listen();
+        QSignalSpy frames(listener.get(), &TcpListener::newDataFrameConnection);
+        constexpr int Clients = 2 * TcpListener::HandshakeThreads + 1;
+        std::vector<std::unique_ptr<QSslSocket>> clients;
+        QStringList sent;
+        for (int i = 0; i < Clients; ++i) {
+            auto client = std::make_unique<QSslSocket>();
+            client->setPeerVerifyMode(QSslSocket::VerifyNone);
+            client->connectToHostEncrypted("127.0.0.1", listener->serverPort());
+            sent.append(QStringLiteral("client %1").arg(i));
+            client->write(DataFrame(sent.last().toUtf8()).toByteArray());
+            clients.push_back(std::move(client));
+        }
+        QVERIFY(QTest::qWaitFor([&] { return frames.count() == Clients; }, Wait));
+        QStringList received;
+        for (int i = 0; i < Clients; ++i) {
+            std::unique_ptr<QTcpSocket> socket = takeSocket(frames);
+            QVERIFY(socket);
+            QCOMPARE(socket->thread(), QThread::currentThread());
+            QVERIFY(socket->parent() == nullptr);
+            QVERIFY(qobject_cast<QSslSocket *>(socket.get())->isEncrypted());
+            const QByteArray frame = readUntil(socket.get(), [](const QByteArray &bytes) {
+                return bytes.size() >= DataFrame("client 0").toByteArray().size();
+            });
+            received.append(QString::fromUtf8(frame.mid(frame.indexOf("client"))));
+        }
+        received.sort();
+        sent.sort();
+        QCOMPARE(received, sent);
+    }
+
+    // A listener that goes while handshakes are under way closes their
+    // sockets (the sanitizers see no leak).
+    void listenerGoesDuringHandshakes()
+    {
+        std::unique_ptr<TcpListener> listener = listen();
+        std::vector<std::unique_ptr<QSslSocket>> clients;
+        for (int i = 0; i < 2 * TcpListener::HandshakeThreads; ++i) {
+            auto client = std::make_unique<QSslSocket>();
+            client->setPeerVerifyMode(QSslSocket::VerifyNone);
+            client->connectToHostEncrypted("127.0.0.1", listener->serverPort());
+            clients.push_back(std::move(client));
+        }
+        // Until the first client's hello reached a handshake thread.
+        QVERIFY(QTest::qWaitFor([&] { return clients.front()->bytesAvailable() > 0 || clients.front()->isEncrypted(); },
+                                Wait));
+        listener.reset();
+        for (const std::unique_ptr<QSslSocket> &client : clients)
+            QVERIFY(waitForClose(*client));
     }
 
     void tlsInsideTls()
