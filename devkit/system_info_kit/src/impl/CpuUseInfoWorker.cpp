@@ -8,8 +8,9 @@ CpuUseInfoWorker::CpuUseInfoWorker() = default;
 
 CpuUseInfoWorker::~CpuUseInfoWorker()
 {
-    if (isRunning())
-        stop();
+    // Also when it is finishing: isRunning() is false then, but the thread
+    // still runs and must end before it is destroyed.
+    stop();
 }
 
 CpuUseInfo CpuUseInfoWorker::fetch()

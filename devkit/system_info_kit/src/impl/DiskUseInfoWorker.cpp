@@ -15,8 +15,9 @@ DiskUseInfoWorker::DiskUseInfoWorker(const QString &path, QObject *parent)
 
 DiskUseInfoWorker::~DiskUseInfoWorker()
 {
-    if (isRunning())
-        stop();
+    // Also when it is finishing: isRunning() is false then, but the thread
+    // still runs and must end before it is destroyed.
+    stop();
 }
 
 DiskUseInfo DiskUseInfoWorker::fetch()
