@@ -44,6 +44,11 @@ public:
     virtual bool writeFile(qint64 attachmentId, const QByteArray &content) = 0;
     // Copies the source; false when the attachment's file exists already.
     virtual bool importFile(qint64 attachmentId, QSharedPointer<QFile> sourceFile) = 0;
+    // What importFile does, by paths alone, so that a large file can be
+    // copied off the main thread: into a file beside the target renamed
+    // when complete; false for an empty source or a relative or existing
+    // target. Callable from any thread.
+    static bool importFileAt(const QString &sourcePath, const QString &targetPath);
     virtual bool writeThumbnail(qint64 attachmentId, const QByteArray &content) = 0;
     // *content is assigned only on success.
     virtual bool readThumbnail(qint64 attachmentId, QByteArray *content) = 0;

@@ -128,33 +128,10 @@ bool AttachmentFileStorageImpl::writeThumbnail(qint64 attachmentId, const QByteA
 
 bool AttachmentFileStorageImpl::importFile(qint64 attachmentId, QSharedPointer<QFile> sourceFile)
 {
-    if (sourceFile.isNull() || sourceFile->size() <= 0)
+    if (sourceFile.isNull())
         return false;
-    const QString path = filePath(attachmentId);
-    const QFileInfo target(path);
-    if (!ensureDirectoryExists(target.absolutePath()))
-        return false;
-    if (target.exists() || target.isSymLink())
-        return false;
-    // Copied beside the final path and renamed when complete: a copy cut
-    // short never stands where it would block every later import.
     sourceFile->close();
-    if (!sourceFile->open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile copy(path);
-    bool isCopied = copy.open(QIODevice::WriteOnly);
-    constexpr qint64 BlockSize = 1048576;
-    QByteArray block(BlockSize, Qt::Uninitialized);
-    while (isCopied) {
-        const qint64 read = sourceFile->read(block.data(), BlockSize);
-        if (read <= 0) {
-            isCopied = read == 0;
-            break;
-        }
-        isCopied = copy.write(block.constData(), read) == read;
-    }
-    sourceFile->close();
-    return isCopied && copy.commit();
+    return importFileAt(sourceFile->fileName(), filePath(attachmentId));
 }
 
 bool AttachmentFileStorageImpl::readThumbnail(qint64 attachmentId, QByteArray *content)

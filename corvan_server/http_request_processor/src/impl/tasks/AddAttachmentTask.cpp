@@ -8,8 +8,11 @@
 #include "client_server_protocol/CreateAttachmentRequest.h"
 #include "client_server_protocol/CreateAttachmentResponse.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QPointer>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -59,17 +62,42 @@ void AddAttachmentTask::onResponseCreated(Response *response)
                    AttachmentState::UploadFromClientToServerInProgress, stored.fileName(), stored.fileSize(),
                    m_uploadedFile.fileChecksum(), stored.properties(), stored.createdUtcMillis(),
                    QDateTime::currentMSecsSinceEpoch()));
-    const bool isImported = attachmentFileStorage()->importFile(
-        stored.attachmentId(), qSharedPointerObjectCast<QFile>(m_uploadedFile.file()));
-    attachmentEngine()->updateAttachmentState(stored.attachmentId(),
-                                              isImported ? AttachmentState::ChecksumVerificationOnServerSideInProgress
-                                                         : AttachmentState::UploadFromClientToServerFailed);
+    // Copied on the thread pool: a file of gigabytes would hold up every
+    // client for as long. The task learns the outcome only if it still exists.
+    const qint64 attachmentId = stored.attachmentId();
+    const QSharedPointer<QFile> source = qSharedPointerObjectCast<QFile>(m_uploadedFile.file());
+    if (!source) {
+        onImported(attachmentId, false);
+        return;
+    }
+    // Everything written reaches the file before another thread reads it.
+    source->close();
+    const QString sourcePath = source->fileName();
+    const QString targetPath = attachmentFileStorage()->filePath(attachmentId);
+    QThreadPool::globalInstance()->start([task = QPointer<AddAttachmentTask>(this), attachmentId, sourcePath,
+                                          targetPath] {
+        const bool isImported = AttachmentFileStorage::importFileAt(sourcePath, targetPath);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [task, attachmentId, isImported] {
+                if (task)
+                    task->onImported(attachmentId, isImported);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void AddAttachmentTask::onImported(qint64 attachmentId, bool isImported)
+{
+    attachmentEngine()->updateAttachmentState(attachmentId, isImported
+                                                                ? AttachmentState::ChecksumVerificationOnServerSideInProgress
+                                                                : AttachmentState::UploadFromClientToServerFailed);
     if (!isImported) {
         finish(JsonResponse(JsonResponse::InternalError, QStringLiteral("Attachment data read error")));
         return;
     }
     const JsonResponse started =
-        startForwarding(new CalculateAttachmentHashTask(stored.attachmentId(), m_uploadedFile, handler()));
+        startForwarding(new CalculateAttachmentHashTask(attachmentId, m_uploadedFile, handler()));
     if (!started.isOk())
         finish(started);
 }

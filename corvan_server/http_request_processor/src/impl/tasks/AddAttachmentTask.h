@@ -21,6 +21,8 @@ protected slots:
     void onResponseCreated(client_server_protocol::Response *response) override;
 
 private:
+    void onImported(qint64 attachmentId, bool isImported);
+
     const qint64 m_roomId;
     const qint64 m_textMessageId;
     const UploadedFile m_uploadedFile;
