@@ -95,9 +95,12 @@ void PresenceStatusManager::refresh(const QList<qint64> &userIds)
     }
     if (m_announcedStatuses.isEmpty() || m_isAnnouncementScheduled)
         return;
+    if (m_intervalEnd.hasExpired() || m_announcementsInInterval < AnnouncementsPerInterval) {
+        announceChanges();
+        return;
+    }
     m_isAnnouncementScheduled = true;
-    const bool isIntervalFull = !m_intervalEnd.hasExpired() && m_announcementsInInterval >= AnnouncementsPerInterval;
-    QTimer::singleShot(isIntervalFull ? m_intervalEnd.remainingTime() : 0, this, &PresenceStatusManager::announceChanges);
+    QTimer::singleShot(m_intervalEnd.remainingTime(), this, &PresenceStatusManager::announceChanges);
 }
 
 void PresenceStatusManager::announceChanges()
