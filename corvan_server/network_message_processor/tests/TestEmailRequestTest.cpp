@@ -12,6 +12,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <memory>
+
 using namespace client_server_protocol;
 using processor_test_requests::loggedIn;
 using network_message_processor_impl::SendTestEmailRequestHandler;
@@ -109,7 +111,13 @@ private slots:
         QVERIFY(admin);
         admin.send(SendTestEmailRequest(12, recipient));
         if (!isServerRunning) {
-            QVERIFY(!admin.socket->waitForPayloads(1, 500));
+            // No answer before the time-out; the admin's session and
+            // presence events may come meanwhile.
+            QTest::qWait(500);
+            for (const QByteArray &payload : admin.socket->takePayloads()) {
+                const std::unique_ptr<NetworkMessage> message(NetworkMessage::createFromByteArray(payload));
+                QVERIFY(message && message->type() != NetworkMessageType::SendTestEmailResponse);
+            }
             m_clockOffset += SendTestEmailRequestHandler::TimeoutMillis;
         }
         const auto messages = admin.receiveUntil<SendTestEmailResponse>();
