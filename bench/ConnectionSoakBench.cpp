@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -54,7 +55,9 @@ void raiseOwnOpenFilesLimit()
 
 qint64 monotonicNanos()
 {
-    return QElapsedTimer::msecsSinceReference() * 1000000;
+    // The clients' process and this one compare these: one system-wide clock.
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 struct SoakFigures
