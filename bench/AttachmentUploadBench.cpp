@@ -6,8 +6,8 @@
 // in the same folder and hashing it by reading it back. Prints both rates
 // in MB/s and their ratio. Both are bound by the kernel's page cache, whose
 // speed varies with the machine's load, so compare them interleaved:
-//   taskset -c 6,7 bench_AttachmentUploadBench --benchmark_min_time=2 --benchmark_repetitions=3 \
-//       --benchmark_enable_random_interleaving=true
+//   taskset -c 6,7 bench_AttachmentUploadBench --benchmark_min_time=2 --benchmark_repetitions=3
+//       --benchmark_enable_random_interleaving=true (one line)
 #include "AttachmentDao.h"
 #include "AttachmentUploadFile.h"
 #include "AttachmentEngine.h"
