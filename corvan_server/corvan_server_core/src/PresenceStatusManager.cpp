@@ -90,10 +90,9 @@ void PresenceStatusManager::refresh(const QList<qint64> &userIds)
         if (computed == recorded)
             continue;
         m_finalPresenceStatuses.insert(userId, computed);
-        if (!m_announcedStatuses.contains(userId))
-            m_announcedStatuses.insert(userId, recorded);
+        m_userIdsToAnnounce.insert(userId);
     }
-    if (m_announcedStatuses.isEmpty() || m_isAnnouncementScheduled)
+    if (m_userIdsToAnnounce.isEmpty() || m_isAnnouncementScheduled)
         return;
     if (m_intervalEnd.hasExpired() || m_announcementsInInterval < AnnouncementsPerInterval) {
         announceChanges();
@@ -109,14 +108,12 @@ void PresenceStatusManager::announceChanges()
     const TcpConnectionFinder finder(m_server);
     // Users heard by the same users share one event: in a room, all of it.
     QHash<QList<qint64>, QMap<qint64, PresenceStatus>> changesByHearers;
-    for (auto it = m_announcedStatuses.cbegin(); it != m_announcedStatuses.cend(); ++it) {
-        const PresenceStatus current = m_finalPresenceStatuses.value(it.key(), PresenceStatus::Offline);
-        // Changed and changed back since.
-        if (current == it.value())
-            continue;
-        changesByHearers[finder.adminAndRelatedUserIds(it.key())].insert(it.key(), current);
-    }
-    m_announcedStatuses.clear();
+    // A change undone meanwhile goes out too: a client that asked for the
+    // statuses in between may hold the undone one.
+    for (const qint64 userId : std::as_const(m_userIdsToAnnounce))
+        changesByHearers[finder.adminAndRelatedUserIds(userId)].insert(
+            userId, m_finalPresenceStatuses.value(userId, PresenceStatus::Offline));
+    m_userIdsToAnnounce.clear();
     if (changesByHearers.isEmpty())
         return;
     for (auto it = changesByHearers.cbegin(); it != changesByHearers.cend(); ++it)

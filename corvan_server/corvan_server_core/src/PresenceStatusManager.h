@@ -60,8 +60,8 @@ private:
     QHash<qint64, PresenceStatus> m_selectedPresenceStatuses;
     QHash<qint64, PresenceStatus> m_finalPresenceStatuses;
     QSet<qint64> m_userIdsToRefresh;
-    // Per user changed since the last announcement, the status it announced.
-    QHash<qint64, PresenceStatus> m_announcedStatuses;
+    // Changed since the last announcement.
+    QSet<qint64> m_userIdsToAnnounce;
     bool m_isAnnouncementScheduled = false;
     // The interval under way, expired until the first announcement.
     QDeadlineTimer m_intervalEnd;

@@ -227,6 +227,44 @@ private slots:
                  qPrintable(QStringLiteral("%1 events in %2 intervals").arg(changes.size()).arg(intervals)));
     }
 
+    // A change undone while its announcement waits for the interval's end
+    // still goes out, with the status now: a client that asked for the
+    // statuses in between holds the undone one.
+    void changeUndoneWhileWaitingIsAnnounced()
+    {
+        ServerFixture f;
+        f.addUser(7);
+        f.addUser(8);
+        f.addRoom(1, {7, 8});
+        ServerFixture::Client roomMate = logIn(f, 8);
+        ServerFixture::Client own = logIn(f, 7);
+        QCOMPARE(heard(roomMate, 2), (QStringList{"7:Available", "8:Available"}));
+        PresenceStatusManager *manager = f.server->presenceStatusManager();
+        // Fills the interval's allowance, one announcement a turn.
+        const QList<PresenceStatus> fillers{PresenceStatus::BusyWorking, PresenceStatus::Sleeping,
+                                            PresenceStatus::BusyMeeting, PresenceStatus::BusyWorking};
+        for (const PresenceStatus &status : fillers) {
+            manager->setPresenceStatus(8, status);
+            settle();
+        }
+        manager->setPresenceStatus(7, PresenceStatus::Away);
+        settle();
+        QCOMPARE(manager->finalPresenceStatus(7), PresenceStatus::Away);
+        manager->setPresenceStatus(7, PresenceStatus::Available);
+        settle();
+        // Past the interval's end, everything waiting has gone out.
+        QTest::qWait(PresenceStatusManager::AnnouncementIntervalMs);
+        QStringList heardOf7;
+        for (const QStringList &event : heardEvents(roomMate, 0)) {
+            for (const QString &pair : event) {
+                if (pair.startsWith(QLatin1String("7:")))
+                    heardOf7.append(pair);
+            }
+        }
+        QVERIFY(!heardOf7.isEmpty());
+        QCOMPARE(heardOf7.last(), QStringLiteral("7:Available"));
+    }
+
     // A status read before the user's first refresh is kept; the refresh
     // then finds nothing new to announce.
     void statusReadFirstIsNotAnnounced()
