@@ -32,7 +32,10 @@ bool AttachmentFileStorage::importFileAt(const QString &sourcePath, const QStrin
     // Copied beside the final path and renamed when complete: a copy cut
     // short never stands where it would block every later import.
     QSaveFile copy(targetPath);
-    bool isCopied = copy.open(QIODevice::WriteOnly);
+    // The main thread may meanwhile take away a folder left empty by a deletion.
+    bool isCopied = copy.open(QIODevice::WriteOnly)
+                    || (AttachmentFileStorageImpl::ensureDirectoryExists(target.absolutePath())
+                        && copy.open(QIODevice::WriteOnly));
     constexpr qint64 BlockSize = 1048576;
     QByteArray block(BlockSize, Qt::Uninitialized);
     while (isCopied) {

@@ -89,6 +89,12 @@ void AddAttachmentTask::onResponseCreated(Response *response)
 
 void AddAttachmentTask::onImported(qint64 attachmentId, bool isImported)
 {
+    // Deleted while the copy ran: its file went before the copy stood.
+    if (attachmentEngine()->findAttachmentByAttachmentId(attachmentId).isNull()) {
+        attachmentFileStorage()->deleteFile(attachmentId);
+        finish(JsonResponse(JsonResponse::InternalError, QStringLiteral("Attachment deleted during the upload")));
+        return;
+    }
     attachmentEngine()->updateAttachmentState(attachmentId, isImported
                                                                 ? AttachmentState::ChecksumVerificationOnServerSideInProgress
                                                                 : AttachmentState::UploadFromClientToServerFailed);
