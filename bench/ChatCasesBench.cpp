@@ -40,7 +40,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -61,14 +60,6 @@ constexpr int TextBytes = 60;
 constexpr int ConnectsInFlight = 16;
 constexpr int StallMillis = 30000;
 constexpr char Filler[] = "the quick brown fox jumps over the lazy dog while the server fans out ";
-
-// CLOCK_MONOTONIC: the same clock in the parent and its client processes.
-qint64 steadyNanos()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 qint64 processCpuNanos()
 {

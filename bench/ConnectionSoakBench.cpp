@@ -31,7 +31,6 @@
 #include <QTimer>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -51,13 +50,6 @@ void raiseOwnOpenFilesLimit()
         limit.rlim_cur = limit.rlim_max;
         setrlimit(RLIMIT_NOFILE, &limit);
     }
-}
-
-qint64 monotonicNanos()
-{
-    // The clients' process and this one compare these: one system-wide clock.
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 struct SoakFigures
@@ -158,11 +150,11 @@ private:
                 break;
             case NetworkMessageType::TcpPingResponse:
                 ++m_figures->pongs;
-                raiseTo(m_figures->lastPongNanos, monotonicNanos());
+                raiseTo(m_figures->lastPongNanos, steadyNanos());
                 break;
             case NetworkMessageType::TextMessageCreatedEvent:
                 ++m_figures->events;
-                raiseTo(m_figures->lastEventNanos, monotonicNanos());
+                raiseTo(m_figures->lastEventNanos, steadyNanos());
                 break;
             default:
                 break;
@@ -301,7 +293,7 @@ int runSoak(int connections, int roomSize, int idleSeconds)
                 idleKib / 1024.0, double(idleKib - startKib) / connections);
     std::fflush(stdout);
 
-    const qint64 pingStart = monotonicNanos();
+    const qint64 pingStart = steadyNanos();
     const QList<QByteArray> pinged = clients.ask("ping").split(' ');
     std::printf("One ping from each client: %s after %.1f ms\n",
                 pinged.value(0) == "pinged" ? "all answered" : "NOT all answered",
@@ -328,7 +320,7 @@ int runSoak(int connections, int roomSize, int idleSeconds)
     QThread::sleep(2);
     const int members = qMin(roomSize, connections);
     clients.send("event " + QByteArray::number(members));
-    const qint64 postNanos = monotonicNanos();
+    const qint64 postNanos = steadyNanos();
     poster.write(frameOf(CreateTextMessageRequest(9, 1, 0, TextMessageType::Regular, TextMarkupType::TextPlain,
                                                   QStringLiteral("One event for the whole room."), QByteArray())));
     poster.flush();

@@ -33,7 +33,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -45,13 +44,6 @@ constexpr int SocketThreads = 4;
 constexpr int Rounds = 5;
 // A message gives each member its "TextMessagesCreated" and "RoomUpdated".
 constexpr int FramesPerMessage = 2;
-
-qint64 monotonicNanos()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // ---- client side (child process) ----
 
@@ -101,7 +93,7 @@ private:
             openNext();
         });
         connect(socket, &QWebSocket::textMessageReceived, this, [this](const QString &text) {
-            const qint64 now = monotonicNanos();
+            const qint64 now = steadyNanos();
             qint64 last = m_counts->lastArrival.load();
             while (last < now && !m_counts->lastArrival.compare_exchange_weak(last, now)) {
             }
@@ -324,7 +316,7 @@ void BM_MessageToThousandEventSockets(benchmark::State &state)
             return state.SkipWithError("not all event sockets taken over");
         for (int round = 0; round < Rounds; ++round) {
             clients.ask("mark");
-            qint64 start = monotonicNanos();
+            qint64 start = steadyNanos();
             server.engine->textMessageEngine()->createTextMessage(
                 1 + round, FanOutRoomId, 0, TextMessageType::Regular, TextMarkupType::TextPlain,
                 QStringLiteral("message number %1").arg(round), TextMessageProperties());
@@ -333,7 +325,7 @@ void BM_MessageToThousandEventSockets(benchmark::State &state)
 
             const QString frame(messageFrameBytes, QLatin1Char('x'));
             clients.ask("mark");
-            start = monotonicNanos();
+            start = steadyNanos();
             for (QWebSocket *socket : sockets)
                 socket->sendTextMessage(frame);
             const qint64 raw = clients.nanosUntilLastFrame(start, SocketCount, nullptr);

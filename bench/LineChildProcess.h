@@ -8,6 +8,16 @@
 #include <QEventLoop>
 #include <QProcess>
 
+#include <chrono>
+
+// CLOCK_MONOTONIC: the same clock in the parent and its child processes,
+// so their times compare.
+inline qint64 steadyNanos()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 class LineChildProcess
 {
 public:
