@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HttpRequestContext.h"
 #include "JsonRequestPathMatcher.h"
 #include "JsonResponse.h"
 
@@ -9,7 +10,6 @@
 #include <QPointer>
 
 class CorvanServer;
-class HttpRequestContext;
 class HttpResponse;
 class NetworkMessageProcessor;
 class RequestHandler;

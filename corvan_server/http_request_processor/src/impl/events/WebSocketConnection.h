@@ -1,12 +1,13 @@
 #pragma once
 
+#include "UserSession.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTcpSocket>
 
-class QTcpSocket;
 class QWebSocket;
-class UserSession;
 
 namespace http_request_processor_impl {
 

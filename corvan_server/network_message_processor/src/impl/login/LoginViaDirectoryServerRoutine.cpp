@@ -13,6 +13,8 @@
 #include "LdapSearchResults.h"
 #include "ServerPropertyChangedEngineEvent.h"
 #include "ServerPropertyEngine.h"
+#include "User.h"
+#include "UserSession.h"
 
 #include <QDebug>
 
