@@ -34,12 +34,12 @@ private slots:
     void init()
     {
         m_now = 1000;
-        context()->setClock([this] { return m_now; });
+        context()->setClocks([this] { return m_now; }, {});
     }
 
     void cleanup()
     {
-        context()->setClock({});
+        context()->setClocks({}, {});
         QCOMPARE(context()->queue().size(), 0);
     }
 
@@ -91,6 +91,33 @@ private slots:
             spy.clear();
         }
         QCOMPARE(timer.isActive(), !singleShot || !fired.contains(true));
+    }
+
+    void wallClockStepLeavesDeadlines_data()
+    {
+        QTest::addColumn<qint64>("wallStep");
+        QTest::newRow("an hour back") << qint64(-3600000);
+        QTest::newRow("a day forward") << qint64(86400000);
+    }
+
+    // Setting the system time moves the wall clock only: a timer still
+    // fires after its interval on the steady clock, neither later nor at once.
+    void wallClockStepLeavesDeadlines()
+    {
+        QFETCH(qint64, wallStep);
+        qint64 wall = 5000;
+        context()->setClocks([&wall] { return wall; }, [this] { return m_now; });
+        GreenTimer timer;
+        timer.setSingleShot(true);
+        QSignalSpy spy(&timer, &GreenTimer::timeout);
+        timer.start(100);
+        wall += wallStep;
+        QCOMPARE(GreenTimer::threadClockNow(), 5000 + wallStep);
+        QCOMPARE(GreenTimer::threadSteadyClockNow(), 1000);
+        tickAt(1050);
+        QCOMPARE(spy.count(), 0);
+        tickAt(1076);
+        QCOMPARE(spy.count(), 1);
     }
 
     void restartMovesTheDeadline()
@@ -257,7 +284,7 @@ private slots:
 
     void realTickFiresInEachThread()
     {
-        context()->setClock({});
+        context()->setClocks({}, {});
         GreenTimer timer;
         timer.setSingleShot(true);
         QSignalSpy spy(&timer, &GreenTimer::timeout);

@@ -35,14 +35,19 @@ bool GreenTimer::isActive() const
     return GreenTimerContext::instance()->isScheduled(const_cast<GreenTimer *>(this));
 }
 
-void GreenTimer::setThreadClock(std::function<qint64()> clock)
+void GreenTimer::setThreadClock(std::function<qint64()> clock, std::function<qint64()> steadyClock)
 {
-    GreenTimerContext::instance()->setClock(std::move(clock));
+    GreenTimerContext::instance()->setClocks(std::move(clock), std::move(steadyClock));
 }
 
 qint64 GreenTimer::threadClockNow()
 {
     return GreenTimerContext::instance()->now();
+}
+
+qint64 GreenTimer::threadSteadyClockNow()
+{
+    return GreenTimerContext::instance()->steadyNow();
 }
 
 void GreenTimer::fire()

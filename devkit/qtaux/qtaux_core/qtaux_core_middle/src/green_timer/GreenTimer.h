@@ -32,14 +32,18 @@ public:
     void stop();
     bool isActive() const;
 
-    // Replaces the wall clock (UTC milliseconds) of the calling thread's
-    // timers, for tests that let long intervals pass at once; an empty clock
-    // restores the real one.
-    static void setThreadClock(std::function<qint64()> clock);
-    // The time (UTC milliseconds) that the calling thread's timers go by:
-    // code that measures its own deadlines reads it, so the test clock moves
-    // those with the timers.
+    // Replaces the clocks of the calling thread, for tests that let long
+    // intervals pass at once: `clock` stands for the wall clock and, unless
+    // `steadyClock` is given, for the steady clock too, so that a test can
+    // also step the wall clock alone. Empty clocks restore the real ones.
+    static void setThreadClock(std::function<qint64()> clock, std::function<qint64()> steadyClock = {});
+    // The wall clock (UTC milliseconds) of the calling thread: for times
+    // that are stored, shown or compared with other machines' times.
     static qint64 threadClockNow();
+    // Milliseconds of a steady clock, which never steps when the system time
+    // is set: the timers' deadlines go by it, and so should code that
+    // measures its own intervals, so that the test clock moves those too.
+    static qint64 threadSteadyClockNow();
 
 signals:
     void timeout();

@@ -7,6 +7,7 @@
 #include <QThreadStorage>
 #include <QTimer>
 
+#include <chrono>
 #include <limits>
 
 namespace green_timer_impl {
@@ -38,7 +39,7 @@ void GreenTimerContext::schedule(GreenTimer *timer, qint64 interval)
     if (qSubOverflow(interval, DeadlineAdvance, &delay))
         delay = std::numeric_limits<qint64>::min();
     qint64 deadline = 0;
-    if (qAddOverflow(now(), delay, &deadline))
+    if (qAddOverflow(steadyNow(), delay, &deadline))
         deadline = delay > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
     m_queue.add(deadline, timer);
 }
@@ -57,7 +58,7 @@ void GreenTimerContext::onTick()
 {
     QList<QPointer<GreenTimer>> due;
     {
-        const QList<GreenTimer *> expired = m_queue.takeExpired(now());
+        const QList<GreenTimer *> expired = m_queue.takeExpired(steadyNow());
         due.reserve(expired.size());
         for (GreenTimer *timer : expired)
             due.append(timer);
@@ -69,14 +70,30 @@ void GreenTimerContext::onTick()
     }
 }
 
-void GreenTimerContext::setClock(Clock clock)
+void GreenTimerContext::setClocks(Clock clock, Clock steadyClock)
 {
+    m_steadyClock = steadyClock ? std::move(steadyClock) : clock;
     m_clock = std::move(clock);
 }
 
 qint64 GreenTimerContext::now() const
 {
     return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
+}
+
+qint64 GreenTimerContext::steadyNow() const
+{
+    if (m_steadyClock)
+        return m_steadyClock();
+    const auto steadyMillis = [] {
+        return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count());
+    };
+    // Starts at the wall clock's value, so that a test clock built on the
+    // wall clock and the real steady clock can take turns.
+    static const qint64 offset = QDateTime::currentMSecsSinceEpoch() - steadyMillis();
+    return steadyMillis() + offset;
 }
 
 } // namespace green_timer_impl

@@ -29,9 +29,12 @@ public:
     bool isScheduled(GreenTimer *timer) const;
     void onTick();
 
-    // Replaces the UTC wall clock (milliseconds); an empty clock restores it.
-    void setClock(Clock clock);
+    // Replaces the UTC wall clock (milliseconds) and the steady clock that
+    // deadlines go by; an empty steady clock follows the wall clock given,
+    // and empty clocks restore the real ones.
+    void setClocks(Clock clock, Clock steadyClock);
     qint64 now() const;
+    qint64 steadyNow() const;
     const GreenTimerQueue &queue() const { return m_queue; }
 
 private:
@@ -39,6 +42,7 @@ private:
 
     GreenTimerQueue m_queue;
     Clock m_clock;
+    Clock m_steadyClock;
 };
 
 } // namespace green_timer_impl
