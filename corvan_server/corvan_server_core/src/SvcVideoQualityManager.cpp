@@ -16,10 +16,10 @@ SvcVideoQualityManager::SvcVideoQualityManager(QObject *parent)
     , m_expiryTimer(new GreenTimer(this))
 {
     // No lowering for a while and no raising for longer after the start.
-    const qint64 now = GreenTimer::threadClockNow();
-    m_lastLoweringUtcMillis = now;
-    m_lastRaisingUtcMillis = now;
-    m_lastCongestionUtcMillis = now;
+    const qint64 now = GreenTimer::threadSteadyClockNow();
+    m_lastLoweringMillis = now;
+    m_lastRaisingMillis = now;
+    m_lastCongestionMillis = now;
     m_expiryTimer->setInterval(ExpiryIntervalInMillis);
     connect(m_expiryTimer, &GreenTimer::timeout, this, &SvcVideoQualityManager::onTimer);
 }
@@ -33,7 +33,7 @@ void SvcVideoQualityManager::makeSvcVideoFrameEvent(UserSession *senderSession, 
 void SvcVideoQualityManager::makeSvcVideoFrameEvent(const QByteArray &senderUserSessionId, qint64 senderUserId,
                                                     const SvcVideoFrame &frame, SvcVideoFrameEvent *event)
 {
-    const qint64 now = GreenTimer::threadClockNow();
+    const qint64 now = GreenTimer::threadSteadyClockNow();
     SvcSenderQuality &quality = senderQualityOf(senderUserSessionId, now);
     dropStalePendingFrames(now);
     if (m_pendingFrames.size() >= MaxPendingFrameCount) {
@@ -56,7 +56,7 @@ void SvcVideoQualityManager::makeSvcVideoFrameEvent(const QByteArray &senderUser
 
 void SvcVideoQualityManager::onSvcVideoFrameEventConfirmation(const SvcVideoFrameEventConfirmationCommand &command)
 {
-    const qint64 now = GreenTimer::threadClockNow();
+    const qint64 now = GreenTimer::threadSteadyClockNow();
     const auto pending = std::find_if(m_pendingFrames.cbegin(), m_pendingFrames.cend(), [&](const SvcPendingFrame &frame) {
         return frame.svcVideoFrameEventId == command.svcVideoFrameEventId();
     });
@@ -66,13 +66,13 @@ void SvcVideoQualityManager::onSvcVideoFrameEventConfirmation(const SvcVideoFram
     m_pendingFrames.erase(pending);
     confirmed.clientUtcTimestampInMillis = command.clientUtcTimestampInMillis();
 
-    for (SvcSenderQuality &quality : m_senderQualities) {
-        if (quality.isActive(now) && quality.userSessionId() == confirmed.senderUserSessionId) {
-            quality.addSample(confirmed);
-            break;
-        }
-    }
-    // A sample of an expired record is dropped, but the scan still runs.
+    const auto sender = std::find_if(m_senderQualities.begin(), m_senderQualities.end(), [&](const SvcSenderQuality &quality) {
+        return quality.isActive(now) && quality.userSessionId() == confirmed.senderUserSessionId;
+    });
+    // A frame of a sender gone quiet says nothing about the others' layers.
+    if (sender == m_senderQualities.end())
+        return;
+    sender->addSample(confirmed);
     for (const SvcSenderQuality &quality : std::as_const(m_senderQualities)) {
         if (quality.isActive(now) && quality.delayGrowth() > CongestedDelayGrowth) {
             lowerQualityIfDue(now);
@@ -112,8 +112,8 @@ void SvcVideoQualityManager::dropStalePendingFrames(qint64 now)
 void SvcVideoQualityManager::lowerQualityIfDue(qint64 now)
 {
     // Every call counts as congestion, whether or not anything is lowered.
-    m_lastCongestionUtcMillis = now;
-    if (now - m_lastLoweringUtcMillis < LoweringIntervalInMillis)
+    m_lastCongestionMillis = now;
+    if (now - m_lastLoweringMillis < LoweringIntervalInMillis)
         return;
     SvcSenderQuality *highest = nullptr;
     for (SvcSenderQuality &quality : m_senderQualities) {
@@ -124,12 +124,12 @@ void SvcVideoQualityManager::lowerQualityIfDue(qint64 now)
     if (!highest)
         return;
     highest->setAllowedLayerCount(highest->allowedLayerCount() - 1);
-    m_lastLoweringUtcMillis = now;
+    m_lastLoweringMillis = now;
 }
 
 void SvcVideoQualityManager::raiseQualityIfDue(qint64 now)
 {
-    if (now - m_lastRaisingUtcMillis < RaisingQuietTimeInMillis || now - m_lastCongestionUtcMillis < RaisingQuietTimeInMillis)
+    if (now - m_lastRaisingMillis < RaisingQuietTimeInMillis || now - m_lastCongestionMillis < RaisingQuietTimeInMillis)
         return;
     SvcSenderQuality *lowest = nullptr;
     for (SvcSenderQuality &quality : m_senderQualities) {
@@ -140,12 +140,12 @@ void SvcVideoQualityManager::raiseQualityIfDue(qint64 now)
     if (!lowest)
         return;
     lowest->setAllowedLayerCount(lowest->allowedLayerCount() + 1);
-    m_lastRaisingUtcMillis = now;
+    m_lastRaisingMillis = now;
 }
 
 void SvcVideoQualityManager::onTimer()
 {
-    const qint64 now = GreenTimer::threadClockNow();
+    const qint64 now = GreenTimer::threadSteadyClockNow();
     m_senderQualities.removeIf([now](const SvcSenderQuality &quality) { return !quality.isActive(now); });
     if (m_senderQualities.isEmpty())
         m_expiryTimer->stop();

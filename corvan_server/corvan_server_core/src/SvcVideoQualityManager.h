@@ -22,8 +22,9 @@ class SvcVideoFrameEventConfirmationCommand;
 // waiting events withhold frames and lower a layer count, confirmations
 // whose client-side gaps grow faster than the server-side ones lower it
 // too, and a long quiet time raises it again. Child of its UserSession;
-// main thread only. Times are GreenTimer::threadClockNow(), so tests move
-// them with the thread's clock.
+// main thread only. Times are GreenTimer::threadSteadyClockNow(), so a
+// change of the system time leaves them alone and tests move them with the
+// thread's clock.
 class SvcVideoQualityManager : public QObject
 {
 public:
@@ -64,8 +65,8 @@ private:
     qint64 m_nextSvcVideoFrameEventId = 1;
     QList<SvcPendingFrame> m_pendingFrames;
     QList<SvcSenderQuality> m_senderQualities;
-    qint64 m_lastLoweringUtcMillis;
-    qint64 m_lastRaisingUtcMillis;
-    qint64 m_lastCongestionUtcMillis;
+    qint64 m_lastLoweringMillis;
+    qint64 m_lastRaisingMillis;
+    qint64 m_lastCongestionMillis;
     GreenTimer *m_expiryTimer;
 };

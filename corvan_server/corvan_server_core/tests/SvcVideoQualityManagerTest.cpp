@@ -27,14 +27,17 @@ constexpr qint64 SvcQualityStart = 1700000000000;
 //   "growth"         the first record's delayGrowth to three places
 //   "pending"        how many events wait
 //   "tick 30000"     the clock moves to SvcQualityStart + 30000 and the expiry timer fires
+//   "wall -3600000"  the system time is set an hour back: the wall clock
+//                    runs that far behind the steady clock from now on
 struct SvcQualityScene
 {
     qint64 now = SvcQualityStart;
+    qint64 wallStep = 0;
     std::unique_ptr<SvcVideoQualityManager> manager;
 
     SvcQualityScene()
     {
-        GreenTimer::setThreadClock([this] { return now; });
+        GreenTimer::setThreadClock([this] { return now + wallStep; }, [this] { return now; });
         manager = std::make_unique<SvcVideoQualityManager>(nullptr);
     }
     ~SvcQualityScene()
@@ -92,6 +95,8 @@ struct SvcQualityScene
                 results.append(QString::number(manager->senderQualities().constFirst().delayGrowth(), 'f', 3));
             } else if (verb == QLatin1String("pending")) {
                 results.append(QString::number(manager->pendingFrames().size()));
+            } else if (verb == QLatin1String("wall")) {
+                wallStep = words.at(1).toLongLong();
             } else if (verb == QLatin1String("tick")) {
                 QSignalSpy spy(manager->findChild<GreenTimer *>(), &GreenTimer::timeout);
                 now = SvcQualityStart + words.at(1).toLongLong();
@@ -171,6 +176,24 @@ private slots:
         QTest::newRow("a confirmation of an expired sender only ends the wait")
             << QStringList{"send A 3", "at 10001", "confirm 1 900", "pending", "counts"}
             << QStringList{"A#1:3", "0", "(A3)"};
+        // B's quiet time is long over when A's frame is confirmed; A itself
+        // expired a millisecond before.
+        QTest::newRow("a confirmation of an expired sender leaves the others")
+            << QStringList{"send B 1", "at 9000", "send B 1", "at 15000", "send A 3", "at 18000", "send B 1",
+                           "at 25001", "confirm 3 900", "pending", "counts"}
+            << QStringList{"B#1:1", "B#2:1", "A#3:3", "B#4:1", "2", "B1 (A3)"};
+        QTest::newRow("raised by a confirmation of an active sender")
+            << QStringList{"send B 1", "at 9000", "send B 1", "at 15000", "send A 3", "at 18000", "send B 1",
+                           "at 25000", "confirm 3 900", "counts"}
+            << QStringList{"B#1:1", "B#2:1", "A#3:3", "B#4:1", "B2 A3"};
+
+        // Setting the system time moves none of the manager's times.
+        QTest::newRow("wall clock an hour back: lowered on time")
+            << QStringList{"fill A 40", "wall -3600000", "at 2500", "send A 3", "counts"}
+            << QStringList{"A:withheld", "A2"};
+        QTest::newRow("wall clock a day forward: the record lives on")
+            << QStringList{"send A 1", "wall 86400000", "at 5000", "send A 3", "counts", "pending"}
+            << QStringList{"A#1:1", "A#2:1", "A1", "2"};
 
         // A record lives 10000 ms after its sender's last frame.
         QTest::newRow("a sender back within 10000 ms keeps its record")
