@@ -128,6 +128,26 @@ private slots:
         QTest::newRow("EHLO refused") << QByteArray("220 hi\r\n")
                                       << ScriptedSmtpPeer::Rules{{"EHLO", "502 What\r\n"}} << "m: SmtpServerError"
                                       << QStringList{"EHLO 127.0.0.1"};
+        // A reply is read up to 64 lines: more fail the session at once,
+        // whatever follows, before anything else is sent.
+        const auto longReply = [](const char *code, int lineCount, const QByteArray &last) {
+            QByteArray reply;
+            for (int i = 1; i < lineCount; ++i)
+                reply += code + QByteArray("-X") + QByteArray::number(i) + " value\r\n";
+            return reply + code + ' ' + last + "\r\n";
+        };
+        QTest::newRow("EHLO reply of 64 lines")
+            << QByteArray("220 hi\r\n") << ScriptedSmtpPeer::Rules{{"EHLO", longReply("250", 64, "AUTH PLAIN")}, authOk, data}
+            << "m: NoError" << QStringList{"EHLO 127.0.0.1", plain} + mail;
+        QTest::newRow("EHLO reply of 65 lines")
+            << QByteArray("220 hi\r\n") << ScriptedSmtpPeer::Rules{{"EHLO", longReply("250", 65, "AUTH PLAIN")}, authOk, data}
+            << "m: SmtpServerError" << QStringList{"EHLO 127.0.0.1"};
+        QTest::newRow("EHLO reply of 100000 lines")
+            << QByteArray("220 hi\r\n")
+            << ScriptedSmtpPeer::Rules{{"EHLO", longReply("250", 100000, "AUTH PLAIN")}, authOk, data}
+            << "m: SmtpServerError" << QStringList{"EHLO 127.0.0.1"};
+        QTest::newRow("greeting of 65 lines") << longReply("220", 65, "hi") << ScriptedSmtpPeer::Rules{}
+                                              << "m: SmtpServerError" << QStringList();
         // Only the expected code counts; the refused transaction is reset.
         QTest::newRow("251 to RCPT TO")
             << QByteArray("220 hi\r\n")

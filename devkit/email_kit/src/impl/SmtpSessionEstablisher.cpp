@@ -21,10 +21,18 @@ SmtpSessionEstablisher::SmtpSessionEstablisher(SmtpSocket *smtpSocket)
 
 void SmtpSessionEstablisher::onNewSmtpLine(const SmtpLine &line)
 {
+    if (m_state == ProtocolFailed)
+        return;
+    if (++m_replyLineCount > MaxReplyLineCount) {
+        qWarning() << "SMTP reply longer than" << MaxReplyLineCount << "lines";
+        setState(ProtocolFailed);
+        return;
+    }
     if (m_state == WaitingForEhloReply)
         m_extensions.insert(line.m_keyword, line.m_parameters);
     if (!line.m_isLast)
         return;
+    m_replyLineCount = 0;
     switch (m_state) {
     case WaitingForGreeting:
         if (line.m_code == 220) {
