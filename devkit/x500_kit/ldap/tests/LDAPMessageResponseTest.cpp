@@ -207,6 +207,12 @@ private slots:
         QTest::addRow("protocolOp contents not elements") << hex("02 01 01 61 03 0A 05 00") << QStringList();
         QTest::addRow("indefinite length") << hex("02 01 01 61 80 0A 01 00 04 00 04 00 00 00")
                                            << QStringList{"critical Unsupported Length octets number:  0"};
+        // A long one is logged by its start and its size.
+        const QByteArray longReference = hex("73 82 EA 64 04 82 EA 60") + QByteArray(60000, 'r');
+        QTest::addRow("long search result reference")
+            << hex("02 01 02") + longReference
+            << QStringList{QStringLiteral("critical Unhandled LDAPMessage:  ") + quoted(longReference.left(64))
+                           + QStringLiteral(" ... of 60008 bytes")};
         QTest::addRow("search result reference")
             << hex("02 01 02 73 0F 04 0D 6C 64 61 70 3A 2F 2F 6F 74 68 65 72 2F")
             << unhandled("73 0F 04 0D 6C 64 61 70 3A 2F 2F 6F 74 68 65 72 2F");

@@ -96,8 +96,15 @@ std::unique_ptr<LDAPMessage> LDAPMessage::createFromByteArray(const QByteArray &
     std::unique_ptr<LDAPMessage> response;
     if (tag.tagClass() == Asn1Tag::Application)
         response = createResponse(tag.number(), messageId, contents);
-    if (!response)
-        qCritical() << "Unhandled LDAPMessage: " << protocolOp;
+    if (!response) {
+        // A message may be as long as a frame: its start tells what it is.
+        constexpr qsizetype LoggedBytes = 64;
+        if (protocolOp.size() <= LoggedBytes)
+            qCritical() << "Unhandled LDAPMessage: " << protocolOp;
+        else
+            qCritical() << "Unhandled LDAPMessage: " << protocolOp.left(LoggedBytes) << "... of" << protocolOp.size()
+                        << "bytes";
+    }
     return response;
 }
 
