@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 // A reply as text: "apns=<token>@<seconds> fcm=... error=<code>:<details>",
 // a null token as "-", the invalid time of a token as "?".
 static QString pushTokenReplyText(const PushTokenServerReply &reply)
@@ -89,6 +91,15 @@ private slots:
         QTest::newRow("expired") << PushToken("t", at1000) << qint64(1001000) << qint64(-1);
         QTest::newRow("invalid time counts as 0") << PushToken("t", QDateTime()) << qint64(0) << qint64(0);
         QTest::newRow("null token") << PushToken() << qint64(0) << qint64(0);
+        // Times at the ends of the range the service may send.
+        constexpr qint64 maxSeconds = std::numeric_limits<qint64>::max() / 1000;
+        constexpr qint64 minSeconds = std::numeric_limits<qint64>::min() / 1000;
+        QTest::newRow("farthest past, now")
+            << PushToken("t", QDateTime::fromSecsSinceEpoch(minSeconds, Qt::UTC)) << qint64(1700000000000)
+            << minSeconds;
+        QTest::newRow("farthest future, a clock before 1970")
+            << PushToken("t", QDateTime::fromSecsSinceEpoch(maxSeconds, Qt::UTC)) << qint64(-1700000000000)
+            << maxSeconds;
     }
 
     void expiration()

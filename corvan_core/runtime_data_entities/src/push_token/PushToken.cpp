@@ -4,6 +4,8 @@
 #include "StringUtil.h"
 #include "ToStringBuilder.h"
 
+#include <limits>
+
 PushToken::PushToken(const QByteArray &accessToken, const QDateTime &expirationTime)
     : m_isNull(false)
     , m_accessToken(accessToken)
@@ -15,7 +17,11 @@ qint64 PushToken::secondsToExpiration(qint64 nowUtcMillis) const
 {
     if (!m_expirationTime.isValid())
         return 0;
-    return (m_expirationTime.toMSecsSinceEpoch() - nowUtcMillis) / 1000;
+    // The service picks the time: one at either end of the range saturates.
+    qint64 millis = 0;
+    if (qSubOverflow(m_expirationTime.toMSecsSinceEpoch(), nowUtcMillis, &millis))
+        millis = nowUtcMillis < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return millis / 1000;
 }
 
 QString PushToken::toString() const
