@@ -1,5 +1,6 @@
 #include "PushRequestPoster.h"
 
+#include "PushReplyLimits.h"
 #include "SslErrorText.h"
 
 #include <QCoreApplication>
@@ -39,6 +40,7 @@ void PushRequestPoster::destroyInstance()
 void PushRequestPoster::post(const QNetworkRequest &request, const QJsonObject &body)
 {
     QNetworkReply *reply = m_networkAccessManager->post(request, QJsonDocument(body).toJson(QJsonDocument::Indented));
+    PushReplyLimits::apply(reply);
     connect(reply, &QNetworkReply::sslErrors, this, &PushRequestPoster::onSslErrors);
     connect(reply, &QNetworkReply::finished, this, &PushRequestPoster::onNetworkReplyFinished);
 }
@@ -54,7 +56,8 @@ void PushRequestPoster::onNetworkReplyFinished()
     auto *reply = qobject_cast<QNetworkReply *>(sender());
     if (!reply || reply->error() == QNetworkReply::NoError)
         return;
-    qWarning() << "Cannot send push notification:" << reply->errorString() << ";" << reply->readAll();
+    // The service's explanation, as much as a log line should hold.
+    qWarning() << "Cannot send push notification:" << reply->errorString() << ";" << reply->read(1024);
 }
 
 } // namespace push_notification_sender_impl

@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 #include "GreenTimer.h"
+#include "PushReplyLimits.h"
 #include "PushTokenJsonUtil.h"
 #include "ServerPropertyEngine.h"
 #include "ServerPropertyWatcher.h"
@@ -65,6 +66,7 @@ void PushTokenManager::requestTokens()
     query.addQueryItem(QStringLiteral("corvan-version"), QStringLiteral(CORVAN_SERVER_VERSION));
     url.setQuery(query);
     QNetworkReply *reply = m_networkAccessManager->get(QNetworkRequest(url));
+    PushReplyLimits::apply(reply);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onTokensReplyFinished(reply); });
     // The tokens open every push service: their source is verified like
     // the services themselves.

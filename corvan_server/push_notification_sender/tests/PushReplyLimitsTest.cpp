@@ -1,0 +1,142 @@
+#include "GreenTimer.h"
+#include "LogCapture.h"
+#include "PermissionsFixture.h"
+#include "PushReplyLimits.h"
+#include "PushRequestPoster.h"
+#include "PushTokenManager.h"
+
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using push_notification_sender_impl::PushReplyLimits;
+using push_notification_sender_impl::PushRequestPoster;
+using push_notification_sender_impl::PushTokenManager;
+
+namespace {
+
+// A plain HTTP server that takes one request and then either never
+// answers ("silent") or answers 200 with a body that never ends
+// ("endless"), until the client closes the connection.
+class HostilePushPeer : public QObject
+{
+public:
+    explicit HostilePushPeer(const QString &behaviour)
+        : m_isEndless(behaviour == QLatin1String("endless"))
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            m_socket = m_server.nextPendingConnection();
+            connect(m_socket, &QTcpSocket::readyRead, this, &HostilePushPeer::onReadyRead);
+            connect(m_socket, &QTcpSocket::disconnected, this, [this] { m_isClosed = true; });
+        });
+        (void)m_server.listen(QHostAddress::LocalHost);
+        m_feeder.setInterval(0);
+        connect(&m_feeder, &QTimer::timeout, this, [this] {
+            // Keeps a little ahead of the client, as a fast server would.
+            if (m_socket && m_socket->bytesToWrite() < 1 << 20)
+                m_socket->write(QByteArray(16384, ' '));
+        });
+    }
+
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    bool hasRequest() const { return m_hasRequest; }
+    bool isClosed() const { return m_isClosed; }
+
+private:
+    void onReadyRead()
+    {
+        m_request += m_socket->readAll();
+        if (m_hasRequest || !m_request.contains("\r\n\r\n"))
+            return;
+        m_hasRequest = true;
+        if (!m_isEndless)
+            return;
+        m_socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n{\"a\":\"");
+        m_feeder.start();
+    }
+
+    const bool m_isEndless;
+    QTcpServer m_server;
+    QPointer<QTcpSocket> m_socket;
+    QTimer m_feeder;
+    QByteArray m_request;
+    bool m_hasRequest = false;
+    bool m_isClosed = false;
+};
+
+} // namespace
+
+// A push service or the push-token service that does not answer, or
+// answers without end, is given up on: the connection is closed and the
+// failure logged, instead of waiting or buffering for good.
+class PushReplyLimitsTest : public QObject
+{
+    Q_OBJECT
+
+    qint64 m_now = 1'700'000'000'000;
+
+private slots:
+    void init()
+    {
+        GreenTimer::setThreadClock([this] { return m_now; });
+    }
+
+    void cleanup()
+    {
+        GreenTimer::setThreadClock({});
+    }
+
+    void cleanupTestCase()
+    {
+        // The network threads end before the leak check at exit looks.
+        PushRequestPoster::destroyInstance();
+        QTest::qWait(100);
+    }
+
+    void hostilePeers_data()
+    {
+        QTest::addColumn<QString>("client");
+        QTest::addColumn<QString>("behaviour");
+        QTest::addColumn<QString>("warning");
+
+        QTest::newRow("push, no answer") << "push" << "silent" << "No complete answer in 30000 ms from";
+        QTest::newRow("push, endless answer") << "push" << "endless" << "Answer over 65536 bytes from";
+        QTest::newRow("tokens, no answer") << "tokens" << "silent" << "No complete answer in 30000 ms from";
+        QTest::newRow("tokens, endless answer") << "tokens" << "endless" << "Answer over 65536 bytes from";
+    }
+
+    void hostilePeers()
+    {
+        QFETCH(QString, client);
+        QFETCH(QString, behaviour);
+        QFETCH(QString, warning);
+
+        HostilePushPeer peer(behaviour);
+        PermissionsFixture fixture;
+        std::unique_ptr<PushTokenManager> manager;
+        LogCapture log;
+        if (client == QLatin1String("push"))
+            PushRequestPoster::instance()->post(QNetworkRequest(QUrl(peer.url() + QStringLiteral("/3/device/x"))),
+                                                QJsonObject{{QStringLiteral("aps"), QJsonObject()}});
+        else
+            manager = std::make_unique<PushTokenManager>(fixture.engine, QUrl(peer.url()), nullptr);
+        QTRY_VERIFY(peer.hasRequest());
+        if (behaviour == QLatin1String("silent")) {
+            // A moment short of the limit changes nothing.
+            m_now += PushReplyLimits::TimeoutInMillis - 1000;
+            QTest::qWait(200);
+            QVERIFY(!peer.isClosed());
+            m_now += 1000;
+        }
+        QTRY_VERIFY(peer.isClosed());
+        QTRY_VERIFY(!log.lines().filter(warning).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(PushReplyLimitsTest)
+#include "PushReplyLimitsTest.moc"
