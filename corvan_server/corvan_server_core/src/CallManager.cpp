@@ -1,12 +1,14 @@
 #include "CallManager.h"
 
 #include "CorvanServer.h"
+#include "Engine.h"
 #include "GreenTimer.h"
 #include "PushNotificationSender.h"
 #include "TcpConnection.h"
 #include "TcpConnectionPool.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
+#include "UserToRoomRelationEngine.h"
 #include "client_server_protocol/CallAcceptedEvent.h"
 #include "client_server_protocol/CallEndedEvent.h"
 #include "client_server_protocol/IncomingCallEvent.h"
@@ -44,7 +46,8 @@ CallManager::CallManager(CorvanServer *server)
             &CallManager::onUserSessionIsAboutToBeDestroyed);
 }
 
-bool CallManager::startCall(UserSession *session, const QByteArray &callId, qint64 roomId, qint64 calleeUserId)
+CallManager::StartResult CallManager::startCall(UserSession *session, const QByteArray &callId, qint64 roomId,
+                                                qint64 calleeUserId)
 {
     qDebug().noquote().nospace() << "Start call request received" << "\n  callId: " << callManagerCallIdText(callId)
                                  << "\n  caller: " << session->userId()
@@ -54,25 +57,34 @@ bool CallManager::startCall(UserSession *session, const QByteArray &callId, qint
         qWarning().noquote().nospace() << "Call refused: the call id is in use" << "\n  callId: "
                                        << callManagerCallIdText(callId) << "\n  caller: " << session->userId()
                                        << ", session: " << callManagerSessionText(session->userSessionId()) << "\n";
-        return false;
+        return StartResult::CallIdInUse;
     }
     if (callCountOfUserSession(session->userSessionId()) >= MaxCallsPerUserSession) {
         qWarning().noquote().nospace() << "Call refused: the session takes part in " << MaxCallsPerUserSession
                                        << " calls already" << "\n  callId: " << callManagerCallIdText(callId)
                                        << "\n  caller: " << session->userId()
                                        << ", session: " << callManagerSessionText(session->userSessionId()) << "\n";
-        return false;
+        return StartResult::TooManyCalls;
+    }
+    // The event and the push carry the room: they go to its members alone.
+    if (m_server->engine()->userToRoomRelationEngine()->findUserToRoomRelationByUserIdAndRoomId(calleeUserId, roomId).isNull()) {
+        qWarning().noquote().nospace() << "Call refused: the callee is no member of the room" << "\n  callId: "
+                                       << callManagerCallIdText(callId) << "\n  caller: " << session->userId()
+                                       << ", session: " << callManagerSessionText(session->userSessionId())
+                                       << "\n  callee: " << calleeUserId << ", room: " << roomId << "\n";
+        return StartResult::CalleeNotInRoom;
     }
     const Call call(callId, roomId, CallParty(session->userId(), session->userSessionId()), calleeUserId,
-                    GreenTimer::threadClockNow());
+                    GreenTimer::threadSteadyClockNow());
     bool isReached = false;
     for (UserSession *calleeSession : m_server->userSessionPool()->userSessionsByUserId(calleeUserId)) {
         if (sendIncomingCallEvent(call, calleeSession))
             isReached = true;
     }
-    if (isReached)
-        m_calls.append(call);
-    return isReached;
+    if (!isReached)
+        return StartResult::CalleeNotReached;
+    m_calls.append(call);
+    return StartResult::Ringing;
 }
 
 bool CallManager::acceptCall(UserSession *session, const QByteArray &callId)
@@ -242,7 +254,7 @@ void CallManager::endRingingCall(Call &call, UserSession *session)
 
 void CallManager::endUnansweredCalls()
 {
-    const qint64 now = GreenTimer::threadClockNow();
+    const qint64 now = GreenTimer::threadSteadyClockNow();
     for (qsizetype i = 0; i < m_calls.size();) {
         const Call &call = m_calls.at(i);
         if (call.state() != CallState::Ringing || call.startTime() + RingTimeoutInMillis >= now) {

@@ -27,7 +27,8 @@ class CallManager : public QObject
     Q_OBJECT
 
 public:
-    // A call that still rings after this long is ended at the next tick.
+    // A call that still rings after this long on the steady clock is ended
+    // at the next tick.
     static constexpr qint64 RingTimeoutInMillis = 60000;
     static constexpr qint64 TickIntervalInMillis = 1000;
     // How many calls one session may place or take part in at a time, so
@@ -37,10 +38,20 @@ public:
     // The server is also the parent; its session pool must exist.
     explicit CallManager(CorvanServer *server);
 
-    // Rings every session of the callee. True when at least one was
-    // reached; only then is the call kept. False, with nobody rung, for a
-    // call id in use or a session already in MaxCallsPerUserSession calls.
-    bool startCall(UserSession *session, const QByteArray &callId, qint64 roomId, qint64 calleeUserId);
+    enum class StartResult {
+        Ringing,
+        CallIdInUse,
+        // The session takes part in MaxCallsPerUserSession calls already.
+        TooManyCalls,
+        CalleeNotInRoom,
+        // No session of the callee has a connection or a VoIP device token.
+        CalleeNotReached,
+    };
+
+    // Rings every session of the callee, who must be a member of the room.
+    // Only a call that reached at least one session is kept; any other
+    // result rings nobody.
+    StartResult startCall(UserSession *session, const QByteArray &callId, qint64 roomId, qint64 calleeUserId);
     // True when the call is accepted afterwards. A session of another user
     // than the callee gets false and changes nothing.
     bool acceptCall(UserSession *session, const QByteArray &callId);

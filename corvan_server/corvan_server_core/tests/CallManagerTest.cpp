@@ -43,8 +43,9 @@ QString callManagerStateName(const Call *call)
 // A server with a recording push sender while it lives, whose timers go
 // by a frozen clock. The caller, user 1, has session A: an Android device
 // that stays without a connection. The callee, user 2, has the desktop
-// sessions B1 and B2; user 3, a stranger to the calls, has C. Each
-// session has a client of its own.
+// sessions B1 and B2; user 3, a stranger to the calls and to the room, has
+// C. User 4, a member of the room, has no session. Each session has a
+// client of its own.
 struct CallManagerScene
 {
     RecordingPushNotificationSender::Installation installation;
@@ -54,9 +55,9 @@ struct CallManagerScene
 
     CallManagerScene()
     {
-        for (qint64 userId : {1, 2, 3})
+        for (qint64 userId : {1, 2, 3, 4})
             f.addUser(userId);
-        f.addRoom(CallManagerRoomId, {1, 2});
+        f.addRoom(CallManagerRoomId, {1, 2, 4});
         f.freezeClock();
         sessions["A"] = f.createSession(CallManagerCallerUserId, ClientType::Android, QStringLiteral("token-a"));
         sessions["B1"] = f.createSession(CallManagerCalleeUserId);
@@ -87,7 +88,8 @@ struct CallManagerScene
             const QString argument = step.section(QLatin1Char(' '), 1, 1);
             if (verb == QLatin1String("start"))
                 results.append(manager()->startCall(sessions.at(argument), CallManagerCallId, CallManagerRoomId,
-                                                    CallManagerCalleeUserId));
+                                                    CallManagerCalleeUserId)
+                               == CallManager::StartResult::Ringing);
             else if (verb == QLatin1String("accept"))
                 results.append(manager()->acceptCall(sessions.at(argument), CallManagerCallId));
             else if (verb == QLatin1String("end"))
@@ -274,7 +276,9 @@ private slots:
         if (isConnected)
             connected = scene.f.connect(scene.f.createSession(4));
 
-        QCOMPARE(scene.manager()->startCall(scene.sessions.at("A"), CallManagerCallId, CallManagerRoomId, 4), result);
+        QCOMPARE(scene.manager()->startCall(scene.sessions.at("A"), CallManagerCallId, CallManagerRoomId, 4)
+                     == CallManager::StartResult::Ringing,
+                 result);
         QCOMPARE(scene.manager()->findCall(CallManagerCallId) != nullptr, result);
         QCOMPARE(RecordingPushNotificationSender::last()->pushes, pushes);
         if (isConnected)
@@ -282,11 +286,78 @@ private slots:
                      incomingCalls);
     }
 
-    void calleeWithoutSessions()
+    // A refused call rings nobody and pushes to nobody, and each refusal
+    // says why: a callee outside the room is not rung even when connected
+    // or reachable by a push.
+    void refusedCalls_data()
     {
+        QTest::addColumn<qint64>("calleeUserId");
+        QTest::addColumn<qint64>("roomId");
+        QTest::addColumn<bool>("isCallIdInUse");
+        QTest::addColumn<CallManager::StartResult>("result");
+
+        QTest::newRow("a connected stranger to the room")
+            << qint64(3) << CallManagerRoomId << false << CallManager::StartResult::CalleeNotInRoom;
+        QTest::newRow("a stranger with a VoIP token")
+            << qint64(5) << CallManagerRoomId << false << CallManager::StartResult::CalleeNotInRoom;
+        QTest::newRow("a room that does not exist")
+            << CallManagerCalleeUserId << qint64(99) << false << CallManager::StartResult::CalleeNotInRoom;
+        QTest::newRow("a member without sessions")
+            << qint64(4) << CallManagerRoomId << false << CallManager::StartResult::CalleeNotReached;
+        QTest::newRow("a user who does not exist")
+            << qint64(9) << CallManagerRoomId << false << CallManager::StartResult::CalleeNotInRoom;
+        QTest::newRow("a call id in use")
+            << CallManagerCalleeUserId << CallManagerRoomId << true << CallManager::StartResult::CallIdInUse;
+    }
+    void refusedCalls()
+    {
+        QFETCH(qint64, calleeUserId);
+        QFETCH(qint64, roomId);
+        QFETCH(bool, isCallIdInUse);
+        QFETCH(CallManager::StartResult, result);
+
         CallManagerScene scene;
-        QVERIFY(!scene.manager()->startCall(scene.sessions.at("A"), CallManagerCallId, CallManagerRoomId, 9));
-        QVERIFY(scene.manager()->calls().isEmpty());
+        scene.f.addUser(5);
+        scene.f.createSession(5, ClientType::iOS)->setVoIpDeviceToken(QStringLiteral("voip"));
+        UserSession *caller = scene.sessions.at("A");
+        const QByteArray otherCallId = QByteArray::fromHex("0b");
+        if (isCallIdInUse)
+            QCOMPARE(scene.manager()->startCall(caller, otherCallId, CallManagerRoomId, CallManagerCalleeUserId),
+                     CallManager::StartResult::Ringing);
+        const QByteArray callId = isCallIdInUse ? otherCallId : CallManagerCallId;
+        QCOMPARE(scene.manager()->startCall(caller, callId, roomId, calleeUserId), result);
+        QCOMPARE(scene.manager()->calls().size(), isCallIdInUse ? 1 : 0);
+        QCOMPARE(RecordingPushNotificationSender::last()->pushes, QStringList());
+        // What anybody was rung with is the first call alone.
+        const QString firstCall = QStringLiteral("IncomingCallEvent[m_callId=0b, m_roomId=10, m_callerUserId=1]");
+        const QStringList rung = isCallIdInUse ? QStringList{"B1: " + firstCall, "B2: " + firstCall} : QStringList();
+        QCOMPARE(scene.events(rung), rung);
+    }
+
+    // The ring time-out goes by the steady clock: setting the system time
+    // neither ends a ringing call at once nor keeps it ringing for longer.
+    void ringTimeoutIgnoresWallClockSteps_data()
+    {
+        QTest::addColumn<qint64>("wallStep");
+        QTest::newRow("an hour back") << qint64(-3600000);
+        QTest::newRow("a day forward") << qint64(86400000);
+    }
+    void ringTimeoutIgnoresWallClockSteps()
+    {
+        QFETCH(qint64, wallStep);
+        CallManagerScene scene;
+        const qint64 base = GreenTimer::threadSteadyClockNow();
+        ServerFixture &f = scene.f;
+        GreenTimer::setThreadClock([&f, base, wallStep] { return base + f.clockOffset + wallStep; },
+                                   [&f, base] { return base + f.clockOffset; });
+        QCOMPARE(scene.run({"start A", "tick 1000"}), QList<bool>{true});
+        QCOMPARE(callManagerStateName(scene.manager()->findCall(CallManagerCallId)), QStringLiteral("Ringing"));
+        scene.tick(CallManager::RingTimeoutInMillis);
+        QCOMPARE(callManagerStateName(scene.manager()->findCall(CallManagerCallId)), QStringLiteral("gone"));
+        const QStringList unanswered{callManagerEnded("A", "Unanswered"), callManagerIncoming("B1"),
+                                     callManagerEnded("B1", "Unanswered"), callManagerIncoming("B2"),
+                                     callManagerEnded("B2", "Unanswered")};
+        QCOMPARE(scene.events(unanswered), unanswered);
     }
 
     // One session takes part in MaxCallsPerUserSession calls at most; an
@@ -297,20 +368,23 @@ private slots:
         CallManager *manager = scene.manager();
         UserSession *caller = scene.sessions.at("A");
         const auto callId = [](int i) { return QByteArray("call-") + QByteArray::number(i); };
+        using Result = CallManager::StartResult;
         for (int i = 0; i < CallManager::MaxCallsPerUserSession; ++i)
-            QVERIFY(manager->startCall(caller, callId(i), CallManagerRoomId, CallManagerCalleeUserId));
+            QCOMPARE(manager->startCall(caller, callId(i), CallManagerRoomId, CallManagerCalleeUserId), Result::Ringing);
         const int limit = CallManager::MaxCallsPerUserSession;
-        QVERIFY(!manager->startCall(caller, callId(limit), CallManagerRoomId, CallManagerCalleeUserId));
+        QCOMPARE(manager->startCall(caller, callId(limit), CallManagerRoomId, CallManagerCalleeUserId),
+                 Result::TooManyCalls);
         QCOMPARE(ServerFixture::received(scene.clients.at("B1"), NetworkMessageType::IncomingCallEvent, limit).size(),
                  limit);
 
         QVERIFY(manager->endCall(caller, callId(0)));
-        QVERIFY(manager->startCall(caller, callId(limit), CallManagerRoomId, CallManagerCalleeUserId));
+        QCOMPARE(manager->startCall(caller, callId(limit), CallManagerRoomId, CallManagerCalleeUserId), Result::Ringing);
         // The callee's session that accepted counts as well.
         UserSession *callee = scene.sessions.at("B1");
         for (int i = 1; i <= limit; ++i)
             QVERIFY(manager->acceptCall(callee, callId(i)));
-        QVERIFY(!manager->startCall(callee, "from the callee", CallManagerRoomId, CallManagerCallerUserId));
+        QCOMPARE(manager->startCall(callee, "from the callee", CallManagerRoomId, CallManagerCallerUserId),
+                 Result::TooManyCalls);
     }
 
     // Log lines name sessions by the hex of their id hash, never by the id.

@@ -1,5 +1,6 @@
 #include "MediaTestScene.h"
 
+#include "EngineError.h"
 #include "RecordingPushNotificationSender.h"
 
 #include "client_server_protocol/AcceptCallRequest.h"
@@ -60,6 +61,10 @@ QString callRequestsEnded(const QString &name, const char *reason)
 }
 
 const QString CallRequestsAccepted = QStringLiteral("S: CallAcceptedEvent[m_callId=0aff]");
+const QString CallRequestsOutsiderRefusal = QStringLiteral("Permission denied: ")
+                                             + EngineError::userToRoomRelationNotFound(MediaTestScene::Outsider,
+                                                                                       MediaTestScene::SharedRoom);
+const QString CallRequestsOutsiderCallerRefusal = QStringLiteral("Permission denied.");
 
 QString callRequestsIncoming(const QString &name)
 {
@@ -122,8 +127,20 @@ private slots:
             << QStringList();
         QTest::newRow("a call id in use")
             << QStringList{"S start", "S2 start"}
-            << QStringList{"S start: NoError", "S2 start: No network connection to the callee"}
+            << QStringList{"S start: NoError", "S2 start: The call id is in use"}
             << QStringList{callRequestsIncoming("R"), callRequestsIncoming("R2")};
+        // The outsider shares no room with the caller: he is neither rung
+        // nor able to take the call.
+        QTest::newRow("a callee outside the room")
+            << QStringList{"S start 13", "O accept"}
+            << QStringList{"S start 13: " + CallRequestsOutsiderRefusal,
+                           "O accept: Network connection to the caller was lost"}
+            << QStringList();
+        QTest::newRow("a caller outside the room")
+            << QStringList{"O start", "R accept"}
+            << QStringList{"O start: " + CallRequestsOutsiderCallerRefusal,
+                           "R accept: Network connection to the caller was lost"}
+            << QStringList();
         QTest::newRow("an unknown call") << QStringList{"R accept", "R end"}
                                          << QStringList{"R accept: Network connection to the caller was lost",
                                                         "R end: NoError"}
@@ -136,7 +153,7 @@ private slots:
         QFETCH(QStringList, answers);
         QFETCH(QStringList, events);
 
-        const QStringList names{"S", "S2", "R", "R2"};
+        const QStringList names{"S", "S2", "R", "R2", "O"};
         CallRequestsScene call;
         QVERIFY(call.scene.logIn(names));
         // W is logged in for "S start 12" to find no session: it joins later.
@@ -144,6 +161,26 @@ private slots:
         QVERIFY(call.scene.logIn({"W"}));
         QCOMPARE(call.run(steps.mid(1)), answers.mid(1));
         QCOMPARE(call.scene.received(names + QStringList{"W"}), events);
+    }
+
+    // The session's calls are bounded, and the answer says so; an ended
+    // call makes room again.
+    void callsPerSessionAreBounded()
+    {
+        CallRequestsScene call;
+        QVERIFY(call.scene.logIn({"S", "R"}));
+        const auto start = [&call](int i) {
+            const auto request = clientRequestOf<StartCallRequest>(call.scene.nextRequestId++, QByteArray::number(i),
+                                                                   MediaTestScene::SharedRoom, MediaTestScene::Receiver);
+            const auto answer = call.scene.answer<StartCallResponse>(QStringLiteral("S"), *request);
+            return !answer ? QStringLiteral("no answer") : answer->error().errorText();
+        };
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(start(i), QString());
+        QCOMPARE(start(8), QStringLiteral("The session takes part in 8 calls already"));
+        QVERIFY(call.scene.answer<EndCallResponse>(
+            QStringLiteral("S"), *clientRequestOf<EndCallRequest>(call.scene.nextRequestId++, QByteArray::number(0))));
+        QCOMPARE(start(8), QString());
     }
 
     // A callee whose one session is a mobile device without a connection is

@@ -296,6 +296,20 @@ private slots:
         QCOMPARE(scene.received({"S", "S2", "R", "O"}), events);
     }
 
+    // Only the room's members ask its publisher for a key frame: an
+    // outsider's request is refused and reaches nobody.
+    void keyFrameAskedByAnOutsider()
+    {
+        MediaTestScene scene;
+        QVERIFY(scene.logIn({"S", "S2", "O"}));
+        scene.client("O").send(*clientRequestOf<KeyFrameForScreenSharingRequiredRequest>(
+            7, MediaTestScene::SharedRoom, MediaTestScene::Sender));
+        const QStringList outsider = scene.received({"O"});
+        QCOMPARE(outsider.size(), 1);
+        QVERIFY2(outsider.first().startsWith(QStringLiteral("O: ServerErrorEvent")), qPrintable(outsider.first()));
+        QCOMPARE(scene.received({"S", "S2"}), QStringList());
+    }
+
     // The grants of S's session in room 1, step by step: each step names
     // the users enabled from now on; the events that every user's sessions
     // get follow.

@@ -12,6 +12,8 @@
 #include "client_server_protocol/SendNudgeRequest.h"
 #include "client_server_protocol/SendScreenVideoFrameRequest.h"
 #include "client_server_protocol/StartCallRequest.h"
+#include "client_server_protocol/KeyFrameForScreenSharingRequiredRequest.h"
+#include "client_server_protocol/SetRemoteControlEnabledRequest.h"
 #include "client_server_protocol/TypingStateBroadcast.h"
 #include "client_server_protocol/AttachmentChunkRequest.h"
 #include "client_server_protocol/AttachmentFileInfoRequest.h"
@@ -109,15 +111,19 @@ constexpr qint64 OlderMessage = 120;
 constexpr qint64 RecentMessage = 121;
 constexpr qint64 EmptyMessage = 122;
 constexpr qint64 OnlyMessage = 130;
+constexpr qint64 QuietRecentMessage = 131;
+constexpr qint64 QuietEmptyMessage = 132;
+constexpr qint64 MembersEmptyMessage = 133;
 constexpr qint64 MissingMessage = 77;
 constexpr qint64 OwnAttachment = 200;
 constexpr qint64 OthersAttachment = 201;
 constexpr qint64 MissingAttachment = 99;
 
-void addMessage(PermissionsFixture &f, qint64 textMessageId, qint64 roomId, const QString &text, qint64 ageMillis)
+void addMessage(PermissionsFixture &f, qint64 textMessageId, qint64 roomId, const QString &text, qint64 ageMillis,
+                qint64 authorUserId = Author)
 {
     const qint64 created = QDateTime::currentMSecsSinceEpoch() - ageMillis;
-    f.storage->textMessageDao()->insertTextMessage(TextMessage(textMessageId, Author, roomId, 0,
+    f.storage->textMessageDao()->insertTextMessage(TextMessage(textMessageId, authorUserId, roomId, 0,
                                                                TextMessageType::Regular, TextMarkupType::TextPlain,
                                                                text, TextMessageProperties(), created, created));
 }
@@ -157,6 +163,9 @@ void fill(PermissionsFixture &f)
     f.addMember(Author, QuietRoom);
     f.addMember(Member, QuietRoom);
     addMessage(f, OnlyMessage, QuietRoom, QStringLiteral("text"), 600000);
+    addMessage(f, QuietRecentMessage, QuietRoom, QStringLiteral("text"), 1000);
+    addMessage(f, QuietEmptyMessage, QuietRoom, QString(), 600000);
+    addMessage(f, MembersEmptyMessage, ModeratedRoom, QString(), 600000, Member);
 }
 
 // The request a client sends with these arguments after the request id.
@@ -553,6 +562,16 @@ private slots:
         denied("attachment to a missing message", createAttachment(NoFilesRoom, MissingMessage), Author,
                textMessageNotFound(MissingMessage));
         granted("attachment to one's last message", createAttachment(QuietRoom, -1), Author);
+        // Only the author adds files as to a new message; others need the
+        // right to add to an existing one, a moderator's or an
+        // administrator's.
+        granted("attachment to own recent message", createAttachment(QuietRoom, QuietRecentMessage), Author);
+        denied("attachment to another's recent message", createAttachment(QuietRoom, QuietRecentMessage), Member,
+               NotOwnMessage);
+        denied("attachment to another's message without text", createAttachment(QuietRoom, QuietEmptyMessage), Member,
+               NotOwnMessage);
+        granted("a moderator's attachment to another's message without text",
+                createAttachment(ModeratedRoom, MembersEmptyMessage), Author);
         denied("attachment to one's last message, never written", createAttachment(QuietRoom, -1), Member,
                textMessageNotFound(-1));
 
@@ -570,6 +589,22 @@ private slots:
         denied("typing in another room", broadcast<TypingStateBroadcast>(qint64(Admin), MemberRoom, true), Admin);
         granted("call in a member's room", sent<StartCallRequest>(QByteArray("c"), MemberRoom, qint64(Member)), Author);
         denied("call in another room", sent<StartCallRequest>(QByteArray("c"), MemberRoom, qint64(Member)), Admin);
+        denied("call to a user outside the room", sent<StartCallRequest>(QByteArray("c"), MemberRoom, qint64(Admin)),
+               Author, notMember(Admin, MemberRoom));
+        denied("call to a missing user", sent<StartCallRequest>(QByteArray("c"), MemberRoom, qint64(Stranger)), Author,
+               notMember(Stranger, MemberRoom));
+        granted("key frame asked in a member's room",
+                sent<KeyFrameForScreenSharingRequiredRequest>(MemberRoom, qint64(Author)), Member);
+        denied("key frame asked in another room",
+               sent<KeyFrameForScreenSharingRequiredRequest>(MemberRoom, qint64(Author)), Admin,
+               notMember(Admin, MemberRoom));
+        granted("remote control for a member", sent<SetRemoteControlEnabledRequest>(MemberRoom, QList<qint64>{Member}),
+                Author);
+        denied("remote control granted in another room",
+               sent<SetRemoteControlEnabledRequest>(MemberRoom, QList<qint64>{Member}), Admin,
+               notMember(Admin, MemberRoom));
+        granted("every remote control grant withdrawn in another room",
+                sent<SetRemoteControlEnabledRequest>(MemberRoom, QList<qint64>{}), Admin);
         granted("nudge in a member's room", sent<SendNudgeRequest>(MemberRoom, QList<qint64>{Member}), Author);
         denied("nudge in another room", sent<SendNudgeRequest>(MemberRoom, QList<qint64>{Member}), Admin);
         granted("screen frame in a member's room", sent<SendScreenVideoFrameRequest>(MemberRoom, QByteArray("f")),
@@ -615,7 +650,7 @@ private slots:
         QTest::newRow("unconditional") << QList<int>{9,   14,  17,  19,  51,  55,  61,
                                                      92,  96,  99,  120, 147, 149, 151, 159, 163, 166,
                                                      171, 208, 212, 216, 218, 223, 234, 236, 248, 251, 254,
-                                                     261, 268, 270, 272, 288, 293, 306, 311, 378, 385, 387}
+                                                     268, 270, 272, 288, 293, 306, 378, 385, 387}
                                        << false;
         QTest::newRow("administrators") << QList<int>{90,  105, 143, 157, 238, 257, 259, 295, 300,
                                                       304, 308, 319, 321, 324, 326, 329, 331, 334,

@@ -37,6 +37,7 @@
 #include "UpdateUserProfilePermissionWatcher.h"
 #include "UploadAttachmentPermissionWatcher.h"
 #include "UserEngine.h"
+#include "UserToRoomRelationEngine.h"
 
 #include "client_server_protocol/AppendAttachmentChunkRequest.h"
 #include "client_server_protocol/AttachmentChecksumCalculationProgressBroadcast.h"
@@ -98,6 +99,8 @@
 #include "client_server_protocol/StartCallRequest.h"
 #include "client_server_protocol/TypingStateBroadcast.h"
 #include "client_server_protocol/UpdateTextMessageRequest.h"
+#include "client_server_protocol/KeyFrameForScreenSharingRequiredRequest.h"
+#include "client_server_protocol/SetRemoteControlEnabledRequest.h"
 #include "client_server_protocol/UserSessionInfosRequest.h"
 
 #include <QDateTime>
@@ -182,14 +185,12 @@ constexpr NetworkMessageType::Value UnconditionalTypes[] = {
     T::SendInviteRequest,
     T::AcceptInviteRequest,
     T::DeclineInviteRequest,
-    T::SetRemoteControlEnabledRequest,
     T::SetIdleStateRequest,
     T::SetPresenceStatusRequest,
     T::SetUserIntercomSummaryRequest,
     T::DeleteUserSessionRequest,
     T::BasicPublicRoomPermissionsRequest,
     T::BasicPrivateRoomPermissionsRequest,
-    T::KeyFrameForScreenSharingRequiredRequest,
     T::TransmitVideoFrameRequest,
     T::TextMessageBundleRequest,
     T::SetUserPushNotificationOptionsRequest,
@@ -357,9 +358,6 @@ const TypeRule WatcherRules[] = {
     {T::TypingStateBroadcast, watch<TypingStateBroadcast>([](auto &m, qint64 requester, Engine *engine) {
          return CreateTextMessagePermissionWatcher(m.roomId(), false, requester, engine, nullptr);
      })},
-    {T::StartCallRequest, watch<StartCallRequest>([](auto &m, qint64 requester, Engine *engine) {
-         return CanCallPermissionWatcher(m.roomId(), requester, engine, nullptr);
-     })},
     {T::SendNudgeRequest, watch<SendNudgeRequest>([](auto &m, qint64 requester, Engine *engine) {
          return CanSendNudgePermissionWatcher(m.roomId(), requester, engine, nullptr);
      })},
@@ -455,7 +453,9 @@ Permission createTextMessage(const CreateTextMessageRequest &request, qint64 req
 // An attachment counts as part of a new message when its message has no
 // text or is less than 15 s old; otherwise it is added to an existing one.
 // Id -1 names the requester's last message in the room, which is then the
-// message checked.
+// message checked. Only the author adds to a message as if it were new:
+// anybody else needs the right to add to an existing one, which only
+// moderators and administrators have for others' messages.
 Permission createAttachment(const CreateAttachmentRequest &request, qint64 requesterUserId, Engine *engine)
 {
     static constexpr qint64 NewMessageAgeInMillis = 15000;
@@ -469,13 +469,53 @@ Permission createAttachment(const CreateAttachmentRequest &request, qint64 reque
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const bool isRecent =
         message.createdUtcMillis() <= now && message.createdUtcMillis() > now - NewMessageAgeInMillis;
-    if (message.text().isEmpty() || isRecent)
+    if (message.userId() == requesterUserId && (message.text().isEmpty() || isRecent))
         return CreateAttachmentWithNewTextMessagePermissionWatcher(message.roomId(), message.hasParentTextMessage(),
                                                                    requesterUserId, engine, nullptr)
             .permission();
     return CreateAttachmentForExistingTextMessagePermissionWatcher(message.textMessageId(), requesterUserId, engine,
                                                                    nullptr)
         .permission();
+}
+
+// Denied, with the membership "not found" text, for the first of the users
+// who is no member of the room.
+Permission roomMembers(qint64 roomId, const QList<qint64> &userIds, Engine *engine)
+{
+    UserToRoomRelationEngine *relations = engine->userToRoomRelationEngine();
+    for (qint64 userId : userIds) {
+        if (relations->findUserToRoomRelationByUserIdAndRoomId(userId, roomId).isNull())
+            return Permission::denied(EngineError::userToRoomRelationNotFound(userId, roomId));
+    }
+    return Permission::granted();
+}
+
+// The callee is rung with the room's id: both parties must be its members,
+// whatever the room lets others do.
+Permission startCall(const StartCallRequest &request, qint64 requesterUserId, Engine *engine)
+{
+    const Permission call = CanCallPermissionWatcher(request.roomId(), requesterUserId, engine, nullptr).permission();
+    if (!call.isGranted())
+        return call;
+    return roomMembers(request.roomId(), {requesterUserId, request.calleeUserId()}, engine);
+}
+
+// Asks a publisher of the room for a key frame: for the room's members.
+Permission keyFrameForScreenSharingRequired(const KeyFrameForScreenSharingRequiredRequest &request,
+                                            qint64 requesterUserId, Engine *engine)
+{
+    return roomMembers(request.roomId(), {requesterUserId}, engine);
+}
+
+// Grants tell the room's members of a screen shared there: only a member
+// grants (the access keeper keeps the members among the users named);
+// withdrawing every grant is always allowed.
+Permission setRemoteControlEnabled(const SetRemoteControlEnabledRequest &request, qint64 requesterUserId,
+                                   Engine *engine)
+{
+    if (request.enabledUserIds().list().isEmpty())
+        return Permission::granted();
+    return roomMembers(request.roomId(), {requesterUserId}, engine);
 }
 
 // An edit that keeps the message's type needs the edit right; one that
@@ -551,6 +591,11 @@ const TypeIndexedTable<Rule> &rules()
         rules.insert(T::SetTextMessagesReadTimestampsRequest,
                      &steps<SetTextMessagesReadTimestampsRequest, &setTextMessagesReadTimestamps>);
         rules.insert(T::UserSessionInfosRequest, &steps<UserSessionInfosRequest, &userSessionInfos>);
+        rules.insert(T::StartCallRequest, &steps<StartCallRequest, &startCall>);
+        rules.insert(T::KeyFrameForScreenSharingRequiredRequest,
+                     &steps<KeyFrameForScreenSharingRequiredRequest, &keyFrameForScreenSharingRequired>);
+        rules.insert(T::SetRemoteControlEnabledRequest,
+                     &steps<SetRemoteControlEnabledRequest, &setRemoteControlEnabled>);
         rules.insert(T::UdpPingRequest, &unsupportedProtocol);
         return rules;
     }();
