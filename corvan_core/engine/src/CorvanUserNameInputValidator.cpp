@@ -9,15 +9,19 @@ CorvanUserNameInputValidator::CorvanUserNameInputValidator(Engine *engine, QObje
 {
 }
 
+CorvanUserNameInputValidator::CorvanUserNameInputValidator(Engine *engine, qint64 renamedUserId, QObject *parent)
+    : UserNameInputValidator(parent)
+    , m_engine(engine)
+    , m_renamedUserId(renamedUserId)
+{
+}
+
 InputValidationResult CorvanUserNameInputValidator::validate(const QString &text) const
 {
     const InputValidationResult result = UserNameInputValidator::validate(text);
     if (!result.isValid())
         return result;
-    UserEngine *userEngine = m_engine->userEngine();
-    const bool isTaken = !userEngine->findUserByUserName(text).isNull()
-                         || (result.text() != text && !userEngine->findUserByUserName(result.text()).isNull());
-    if (!isTaken)
+    if (!m_engine->userEngine()->isUserNameTaken(text, m_renamedUserId))
         return result;
     return {false, text, QStringLiteral("The \"%1\" username is already taken").arg(text), QStringLiteral("#ff0000")};
 }

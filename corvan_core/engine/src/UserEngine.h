@@ -16,16 +16,25 @@ public:
     explicit UserEngine(QObject *parent) : QObject(parent) {}
 
     virtual qint64 nextUserId() = 0;
-    // Refused when the id is taken, or when another user holds the name.
+    // Refused when the id is taken, or when another user holds the name in
+    // any letter case.
     virtual void createUser(const User &user) = 0;
     // Refused when the user is missing, or when another user holds the new
-    // name. A status of DeletionInProgress deletes the user a second later.
+    // name in any letter case; a name kept as it is passes, also where a
+    // database of an older release holds it in two spellings. A status of
+    // DeletionInProgress deletes the user a second later.
     virtual void updateUser(const User &user) = 0;
     virtual void deleteUserByUserId(qint64 userId) = 0;
     virtual UserSet allUsers() = 0;
     virtual User findUserByUserId(qint64 userId) = 0;
     // Exact, case-sensitive.
     virtual User findUserByUserName(const QString &userName) = 0;
+    // The user of that name in any letter case: the exact spelling first,
+    // else the lowest id of those that differ in case alone.
+    virtual User findUserByUserNameIgnoringCase(const QString &userName) = 0;
+    // Whether a user other than the one given (-1 for none) holds the name
+    // in any letter case.
+    virtual bool isUserNameTaken(const QString &userName, qint64 exceptUserId) = 0;
     // The lowest-id user whose first e-mail address matches, letter case aside.
     virtual User findUserByEmailAddress(const QString &emailAddress) = 0;
     // Ids without a user are skipped.

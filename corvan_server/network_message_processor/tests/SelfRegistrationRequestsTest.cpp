@@ -95,16 +95,19 @@ private slots:
         QTest::addColumn<QString>("userName");
         QTest::addColumn<bool>("isAvailable");
 
-        QTest::newRow("free, exact lookup") << true << false << "alice" << true;
+        // Names are held in any letter case, as registration holds them.
+        QTest::newRow("free") << true << false << "bobby" << true;
         QTest::newRow("taken") << true << false << "Alice" << false;
+        QTest::newRow("taken in lower case") << true << false << "alice" << false;
+        QTest::newRow("taken in upper case") << true << false << "ALICE" << false;
         QTest::newRow("blank") << true << false << "al ice" << false;
         QTest::newRow("129 characters") << true << false << QString(129, QLatin1Char('a')) << false;
         QTest::newRow("128 characters") << true << false << QString(128, QLatin1Char('a')) << true;
         QTest::newRow("empty") << true << false << "" << false;
         // Nobody learns before login which accounts exist.
-        QTest::newRow("registration off, free") << false << false << "alice" << false;
+        QTest::newRow("registration off, free") << false << false << "bobby" << false;
         QTest::newRow("registration off, taken") << false << false << "Alice" << false;
-        QTest::newRow("registration off, logged in, free") << false << true << "alice" << true;
+        QTest::newRow("registration off, logged in, free") << false << true << "bobby" << true;
         QTest::newRow("registration off, logged in, taken") << false << true << "Alice" << false;
     }
 
@@ -144,7 +147,8 @@ private slots:
         QTest::newRow("taken") << true << false << "Alice" << "Secret-1" << "" << "" << int(E::InvalidUserName) << QStringList();
         QTest::newRow("empty password") << true << false << "newbie" << "" << "" << "" << int(E::InvalidPassword) << QStringList();
         QTest::newRow("password with a blank") << true << false << "newbie" << "Sec ret-1" << "" << "" << int(E::InvalidPassword) << QStringList();
-        QTest::newRow("free next to a capital one") << true << false << "alice" << "Secret-1" << "" << "" << int(E::NoError) << QStringList();
+        QTest::newRow("taken in lower case") << true << false << "alice" << "Secret-1" << "" << "" << int(E::InvalidUserName) << QStringList();
+        QTest::newRow("taken in upper case") << true << false << "ALICE" << "Secret-1" << "" << "" << int(E::InvalidUserName) << QStringList();
         QTest::newRow("address ignored without verification") << true << false << "newbie" << "Secret-1" << address << RegistrationPendingCode << int(E::NoError) << QStringList();
         QTest::newRow("no code for the name") << true << true << "other" << "Secret-1" << address << RegistrationPendingCode << int(E::EmailAddressVerificationFailed) << QStringList();
         QTest::newRow("code for another address") << true << true << "newbie" << "Secret-1" << "else@example.test" << RegistrationPendingCode << int(E::EmailAddressVerificationFailed) << QStringList();

@@ -77,6 +77,9 @@ private slots:
         m_server->addUserWithPassword(UserAdministrationOther);
         m_server->addUserWithPassword(UserAdministrationAdmin, UserStatus::Active, true);
         m_server->addUserWithPassword(UserAdministrationOtherAdmin, UserStatus::Active, true);
+        // A name stored with a capital letter.
+        m_server->data.storage->userDao()->insertOrReplaceUser(
+            User(40, QStringLiteral("Erin"), QString(), UserStatus::Active, false, UserProperties(), 1000, 1000));
     }
     void cleanup() { m_server.reset(); }
 
@@ -92,6 +95,7 @@ private slots:
         QTest::newRow("upper-case letters kept") << "Carol" << "Passw0rd!" << "";
         QTest::newRow("taken") << "user11" << "Passw0rd!" << "taken";
         QTest::newRow("taken in another case") << "USER11" << "Passw0rd!" << "taken";
+        QTest::newRow("a capitalised name taken in lower case") << "erin" << "Passw0rd!" << "taken";
         QTest::newRow("blank inside") << "car ol" << "Passw0rd!" << "bad name";
         QTest::newRow("empty name") << "" << "Passw0rd!" << "bad name";
         QTest::newRow("empty password") << "carol" << "" << "bad password";
@@ -146,10 +150,15 @@ private slots:
         QTest::addColumn<QString>("error");
 
         QTest::newRow("free name") << UserAdministrationMember << "dora" << "";
-        QTest::newRow("own name") << UserAdministrationMember << "user10"
-                                  << "The \"user10\" username is already taken";
+        // A user's own name is his in any letter case; another's in none.
+        QTest::newRow("own name") << UserAdministrationMember << "user10" << "";
+        QTest::newRow("own name capitalised") << UserAdministrationMember << "User10" << "";
         QTest::newRow("another's name") << UserAdministrationMember << "user11"
                                         << "The \"user11\" username is already taken";
+        QTest::newRow("another's name in another case") << UserAdministrationMember << "USER11"
+                                                        << "The \"USER11\" username is already taken";
+        QTest::newRow("another's capitalised name in lower case") << UserAdministrationMember << "erin"
+                                                                  << "The \"erin\" username is already taken";
         QTest::newRow("unknown user") << UserAdministrationUnknown << "dora" << EngineError::userNotFoundByUserId(99);
     }
 

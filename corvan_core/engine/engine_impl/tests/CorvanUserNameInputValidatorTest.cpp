@@ -22,6 +22,8 @@ private slots:
         QTest::newRow("taken") << "anna" << false << "anna" << taken.arg("anna");
         QTest::newRow("taken as written") << "Bert" << false << "Bert" << taken.arg("Bert");
         QTest::newRow("normalised form taken") << "ANNA" << false << "ANNA" << taken.arg("ANNA");
+        QTest::newRow("taken in another case") << "bert" << false << "bert" << taken.arg("bert");
+        QTest::newRow("taken in a mixed case") << "bERT" << false << "bERT" << taken.arg("bERT");
         // The base rule answers first; the name is not looked up.
         QTest::newRow("too long, even when held") << QString(129, QLatin1Char('x')) << false << ""
                                                   << UserNameInputValidator().validate(QString(129, 'x')).message();
@@ -47,6 +49,33 @@ private slots:
         QCOMPARE(result.message(), message);
         if (!isValid)
             QCOMPARE(result.color(), QStringLiteral("#ff0000"));
+    }
+
+    // A rename names its user: his own name in another case is free to him,
+    // another's is not.
+    void rename_data()
+    {
+        QTest::addColumn<qint64>("renamedUserId");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("isValid");
+
+        QTest::newRow("own name, capitalised") << qint64(1) << "Anna" << true;
+        QTest::newRow("own name unchanged") << qint64(2) << "Bert" << true;
+        QTest::newRow("another's name in another case") << qint64(1) << "BERT" << false;
+        QTest::newRow("another's name, as written") << qint64(2) << "anna" << false;
+        QTest::newRow("a free name") << qint64(2) << "carl" << true;
+    }
+
+    void rename()
+    {
+        QFETCH(qint64, renamedUserId);
+        QFETCH(QString, name);
+        QFETCH(bool, isValid);
+
+        EngineFixture fixture;
+        fixture.addUser(1, QStringLiteral("anna"));
+        fixture.addUser(2, QStringLiteral("Bert"));
+        QCOMPARE(CorvanUserNameInputValidator(fixture.engine.get(), renamedUserId).validate(name).isValid(), isValid);
     }
 };
 

@@ -130,9 +130,17 @@ private slots:
         QTest::newRow("create with a taken name")
             << UserWrite([](auto *e) { e->createUser(user(5, "anna")); }) << none
             << QStringList{"critical User name is already taken by userId= 1"} << QStringList{"1:anna", "2:bert"};
-        QTest::newRow("names differ in letter case")
-            << UserWrite([](auto *e) { e->createUser(user(5, "Anna")); }) << QStringList{"created 5"} << none
-            << QStringList{"1:anna", "2:bert", "5:Anna"};
+        // Names that differ in letter case alone would name two accounts.
+        const QStringList otherCase{"critical User name is already taken in another letter case: Anna"};
+        QTest::newRow("create with a taken name in another case")
+            << UserWrite([](auto *e) { e->createUser(user(5, "Anna")); }) << none << otherCase
+            << QStringList{"1:anna", "2:bert"};
+        QTest::newRow("rename to a taken name in another case")
+            << UserWrite([](auto *e) { e->updateUser(user(2, "Anna")); }) << none << otherCase
+            << QStringList{"1:anna", "2:bert"};
+        QTest::newRow("rename to one's own name in another case")
+            << UserWrite([](auto *e) { e->updateUser(user(2, "Bert")); }) << QStringList{"updated 2 bert->Bert"}
+            << none << QStringList{"1:anna", "2:Bert"};
         QTest::newRow("rename") << UserWrite([](auto *e) { e->updateUser(user(2, "carl")); })
                                 << QStringList{"updated 2 bert->carl"} << none << QStringList{"1:anna", "2:carl"};
         QTest::newRow("rename to a taken name")
@@ -185,6 +193,17 @@ private slots:
                                  << "bert";
         QTest::newRow("by name, letter case counts")
             << UserRead([](auto *e) { return e->findUserByUserName("Bert").toString(); }) << "User[Null]";
+        QTest::newRow("by name in any case")
+            << UserRead([](auto *e) { return e->findUserByUserNameIgnoringCase("BeRT").userName(); }) << "bert";
+        QTest::newRow("by name in any case, none")
+            << UserRead([](auto *e) { return e->findUserByUserNameIgnoringCase("bertram").toString(); })
+            << "User[Null]";
+        QTest::newRow("taken in another case")
+            << UserRead([](auto *e) { return QString::number(e->isUserNameTaken("DORA", -1)); }) << "1";
+        QTest::newRow("taken by the user excepted alone")
+            << UserRead([](auto *e) { return QString::number(e->isUserNameTaken("DORA", 4)); }) << "0";
+        QTest::newRow("free") << UserRead([](auto *e) { return QString::number(e->isUserNameTaken("dor", -1)); })
+                              << "0";
         QTest::newRow("by e-mail, letter case aside, lowest id wins")
             << UserRead([](auto *e) { return e->findUserByEmailAddress("ANNA@example.ORG").userName(); }) << "anna";
         QTest::newRow("by a second e-mail address")
@@ -227,6 +246,57 @@ private slots:
         EventLog eventLog(fixture.engine.get());
         QCOMPARE(read(fixture.engine->userEngine()), expected);
         QCOMPARE(eventLog.events(), QStringList());
+    }
+
+    // A database of an older release may hold a name in two spellings: it
+    // loads and its users stay usable, lookups prefer the exact spelling,
+    // and neither spelling's user takes a third one.
+    void olderDatabaseWithTwoSpellings_data()
+    {
+        QTest::addColumn<UserWrite>("write");
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<QStringList>("usersAfter");
+        QTest::addColumn<bool>("isBertSuspended");
+
+        // Stored: 1:anna, 2:bert, 3:Bert.
+        const auto noWrite = [](auto *) {};
+        QTest::newRow("exact spelling") << UserWrite(noWrite) << "Bert=3 bert=2 BERT=2"
+                                        << QStringList{"1:anna", "2:bert", "3:Bert"} << false;
+        QTest::newRow("update keeping the name") << UserWrite([](auto *e) {
+            e->updateUser(User(3, QStringLiteral("Bert"), QStringLiteral("hash"), UserStatus::Suspended, false,
+                               UserProperties(), 1000, 2000));
+        }) << "Bert=3 bert=2 BERT=2" << QStringList{"1:anna", "2:bert", "3:Bert"} << true;
+        QTest::newRow("no third spelling") << UserWrite([](auto *e) { e->updateUser(user(3, "BERT")); })
+                                           << "Bert=3 bert=2 BERT=2" << QStringList{"1:anna", "2:bert", "3:Bert"}
+                                           << false;
+        QTest::newRow("a free name") << UserWrite([](auto *e) { e->updateUser(user(2, "bertha")); })
+                                     << "Bert=3 bert=3 BERT=3" << QStringList{"1:anna", "2:bertha", "3:Bert"}
+                                     << false;
+    }
+
+    void olderDatabaseWithTwoSpellings()
+    {
+        QFETCH(UserWrite, write);
+        QFETCH(QString, found);
+        QFETCH(QStringList, usersAfter);
+        QFETCH(bool, isBertSuspended);
+
+        EngineFixture fixture;
+        fixture.addUser(1, QStringLiteral("anna"));
+        fixture.addUser(2, QStringLiteral("bert"));
+        fixture.addUser(3, QStringLiteral("Bert"));
+        UserEngine *users = fixture.engine->userEngine();
+        {
+            LogCapture capture;
+            write(users);
+        }
+        QStringList lookups;
+        for (const char *name : {"Bert", "bert", "BERT"})
+            lookups.append(QStringLiteral("%1=%2").arg(QLatin1String(name)).arg(
+                users->findUserByUserNameIgnoringCase(QLatin1String(name)).userId()));
+        QCOMPARE(lookups.join(' '), found);
+        QCOMPARE(usersText(users->allUsers()), usersAfter);
+        QCOMPARE(users->findUserByUserId(3).status() == UserStatus::Suspended, isBertSuspended);
     }
 
     // The cascade, depth first: transfer tasks, the user's attachments and

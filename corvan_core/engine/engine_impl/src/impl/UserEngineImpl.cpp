@@ -40,7 +40,7 @@ void UserEngineImpl::createUser(const User &user)
         qCritical() << "User already exists with userId=" << user.userId();
         return;
     }
-    if (isUserNameHeldByAnotherUser(user.userName(), user.userId()))
+    if (isUserNameHeldByAnotherUser(user.userName(), user.userId(), true))
         return;
     m_storage->userDao()->insertOrReplaceUser(user);
     emit engineEvent(UserCreatedEngineEvent(user.userId()));
@@ -53,7 +53,7 @@ void UserEngineImpl::updateUser(const User &user)
         qCritical().noquote() << EngineError::userNotFoundByUserId(user.userId());
         return;
     }
-    if (isUserNameHeldByAnotherUser(user.userName(), user.userId()))
+    if (isUserNameHeldByAnotherUser(user.userName(), user.userId(), user.userName() != oldUser.userName()))
         return;
     m_storage->userDao()->insertOrReplaceUser(user);
     emit engineEvent(UserUpdatedEngineEvent(user, oldUser));
@@ -113,6 +113,30 @@ User UserEngineImpl::findUserByUserName(const QString &userName)
     return m_storage->userDao()->selectUserByUserName(userName);
 }
 
+User UserEngineImpl::findUserByUserNameIgnoringCase(const QString &userName)
+{
+    const User exact = m_storage->userDao()->selectUserByUserName(userName);
+    if (!exact.isNull())
+        return exact;
+    // In id order: the first match has the lowest id.
+    const UserSet users = m_storage->userDao()->selectAllUsers();
+    for (const User &user : users.users()) {
+        if (user.userName().compare(userName, Qt::CaseInsensitive) == 0)
+            return user;
+    }
+    return User();
+}
+
+bool UserEngineImpl::isUserNameTaken(const QString &userName, qint64 exceptUserId)
+{
+    const UserSet users = m_storage->userDao()->selectAllUsers();
+    for (const User &user : users.users()) {
+        if (user.userId() != exceptUserId && user.userName().compare(userName, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 User UserEngineImpl::findUserByEmailAddress(const QString &emailAddress)
 {
     const QString wanted = emailAddress.toLower();
@@ -158,14 +182,19 @@ void UserEngineImpl::deleteUserSessionSnapshotsByUserId(qint64 userId)
     }
 }
 
-bool UserEngineImpl::isUserNameHeldByAnotherUser(const QString &userName, qint64 userId)
+bool UserEngineImpl::isUserNameHeldByAnotherUser(const QString &userName, qint64 userId, bool isCaseIgnored)
 {
     // The table keeps names unique; writing a held name would fail there, or
-    // with a replacing write take the other user's row.
+    // with a replacing write take the other user's row. Names that differ
+    // in case alone would name two accounts to people and to logins.
     const User holder = m_engine->userEngine()->findUserByUserName(userName);
-    if (holder.isNull() || holder.userId() == userId)
+    if (!holder.isNull() && holder.userId() != userId) {
+        qCritical() << "User name is already taken by userId=" << holder.userId();
+        return true;
+    }
+    if (!isCaseIgnored || !isUserNameTaken(userName, userId))
         return false;
-    qCritical() << "User name is already taken by userId=" << holder.userId();
+    qCritical().noquote() << "User name is already taken in another letter case:" << userName;
     return true;
 }
 

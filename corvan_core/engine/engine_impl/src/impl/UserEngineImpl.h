@@ -24,6 +24,8 @@ public:
     UserSet allUsers() override;
     User findUserByUserId(qint64 userId) override;
     User findUserByUserName(const QString &userName) override;
+    User findUserByUserNameIgnoringCase(const QString &userName) override;
+    bool isUserNameTaken(const QString &userName, qint64 exceptUserId) override;
     User findUserByEmailAddress(const QString &emailAddress) override;
     UserSet usersByUserIds(const QList<qint64> &userIds) override;
     UserSet usersByRoomId(qint64 roomId) override;
@@ -36,7 +38,7 @@ signals:
 private:
     void deleteUserSessionSnapshotsByUserId(qint64 userId);
     // Whether a user other than userId holds the name; logs the refusal.
-    bool isUserNameHeldByAnotherUser(const QString &userName, qint64 userId);
+    bool isUserNameHeldByAnotherUser(const QString &userName, qint64 userId, bool isCaseIgnored);
 
     Storage *m_storage;
     Engine *m_engine;

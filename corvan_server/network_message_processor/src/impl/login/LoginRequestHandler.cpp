@@ -26,7 +26,8 @@ void LoginRequestHandler::selectLoginRoutine()
     if (TcpConnection *connection = tcpConnection(); connection && !connection->userSessionId().isEmpty())
         return answer(LoginResponseStatus::UnknownError);
     Engine *engine = server()->engine();
-    const User user = engine->userEngine()->findUserByUserName(m_request.userName());
+    // A directory user is one account whatever the case of the name typed.
+    const User user = engine->userEngine()->findUserByUserNameIgnoringCase(m_request.userName());
     if (engine->serverPropertyEngine()->directoryServerOptions().isDirectoryServerEnabled()
         && (user.isNull() || user.properties().isUserFromDirectoryServer())) {
         auto *routine = new LoginViaDirectoryServerRoutine(m_request, server());

@@ -1,11 +1,10 @@
 #include "IsUserNameAvailableRequestHandler.h"
 
 #include "CorvanServer.h"
+#include "CorvanUserNameInputValidator.h"
 #include "Engine.h"
 #include "ServerPropertyEngine.h"
 #include "TcpConnection.h"
-#include "UserEngine.h"
-#include "UserNameInputValidator.h"
 #include "UserSessionPool.h"
 #include "client_server_protocol/IsUserNameAvailableResponse.h"
 
@@ -18,8 +17,8 @@ Response *IsUserNameAvailableRequestHandler::handle()
     Engine *engine = server()->engine();
     const UserSelfRegistrationOptions options = engine->serverPropertyEngine()->userSelfRegistrationOptions();
     const bool mayAnswer = isRequesterLoggedIn() || options.isUserSelfRegistrationEnabled();
-    const bool isAvailable = mayAnswer && UserNameInputValidator().validate(m_request.userName()).isValid()
-                             && engine->userEngine()->findUserByUserName(m_request.userName()).isNull();
+    // The rule that registration applies, so the two agree.
+    const bool isAvailable = mayAnswer && CorvanUserNameInputValidator(engine).validate(m_request.userName()).isValid();
     return new IsUserNameAvailableResponse(m_request.requestId(), isAvailable);
 }
 

@@ -23,7 +23,8 @@ Response *SetUserNameRequestHandler::handle()
     const User user = engine->userEngine()->findUserByUserId(userId);
     if (user.isNull())
         return answer(ResponseError(EngineError::userNotFoundByUserId(userId)));
-    const InputValidationResult name = CorvanUserNameInputValidator(engine).validate(m_request.userName());
+    // The user's own name in another letter case is free to him.
+    const InputValidationResult name = CorvanUserNameInputValidator(engine, userId).validate(m_request.userName());
     if (!name.isValid())
         return answer(ResponseError(name.message()));
     engine->userEngine()->updateUser(UserChange{.userName = m_request.userName()}.appliedTo(user));

@@ -82,10 +82,8 @@ ImportUsersRequestHandler::Skipped ImportUsersRequestHandler::doImport(const QLi
             skipped.userNames.append(record.userName());
             continue;
         }
-        // User names are unique: the record's own spelling may name another
-        // user than its normalised one.
-        if (!userEngine->findUserByUserName(normalizedName).isNull()
-            || !userEngine->findUserByUserName(record.userName()).isNull()) {
+        // User names are unique in any letter case.
+        if (userEngine->isUserNameTaken(normalizedName, -1) || userEngine->isUserNameTaken(record.userName(), -1)) {
             qCritical() << "The user" << normalizedName << "already exists. Ignored.";
             skipped.userNames.append(record.userName());
             continue;
