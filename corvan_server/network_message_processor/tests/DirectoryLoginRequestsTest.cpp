@@ -12,6 +12,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <vector>
+
 using namespace client_server_protocol;
 using network_message_processor_impl::LoginViaDirectoryServerRoutine;
 
@@ -113,7 +115,8 @@ private slots:
                                   + TestDirectoryServer::userLdif(QStringLiteral("user10"), QStringLiteral("dir-pass"))
                                   + TestDirectoryServer::userLdif(QString::fromUtf8("zo\u00eb"), QStringLiteral("zoe-pass"))
                                   + directoryTwinLdif(QStringLiteral("twin one"))
-                                  + directoryTwinLdif(QStringLiteral("twin two"))),
+                                  + directoryTwinLdif(QStringLiteral("twin two"))
+                                  + directoryTwinLdif(QStringLiteral("twin three"))),
                  qPrintable(m_directory->errorString()));
     }
 
@@ -231,6 +234,41 @@ private slots:
         QVERIFY2(capture.lines().contains(line), qPrintable(capture.lines().join(QLatin1Char('\n'))));
     }
 
+    // The directory matches the name in any letter case, and one account
+    // stands for its entry: the first login, whatever its spelling, makes
+    // it under the name in lower case, later ones in other spellings use it.
+    void oneAccountWhateverTheCase()
+    {
+        const qsizetype userCount = users()->allUsers().size();
+        QList<qint64> userIds;
+        for (const QString &spelling : {QStringLiteral("Dora"), QStringLiteral("dora"), QStringLiteral("DORA")}) {
+            const auto answer = login(spelling, QStringLiteral("dora-pass"));
+            QCOMPARE(statusOf(answer), int(LoginResponseStatus::Success));
+            userIds.append(answer->userId());
+        }
+        QCOMPARE(users()->allUsers().size(), userCount + 1);
+        const User account = users()->findUserByUserName(QStringLiteral("dora"));
+        QVERIFY(account.properties().isUserFromDirectoryServer());
+        QCOMPARE(userIds, QList<qint64>(3, account.userId()));
+        QCOMPARE(statusOf(login(QStringLiteral("DORA"), QStringLiteral("wrong"))),
+                 int(LoginResponseStatus::DirectoryServerInvalidCredentialsError));
+    }
+
+    // Two entries tell one match from many: the search asks for no more,
+    // however many entries match.
+    void searchAsksForTwoEntriesAtMost()
+    {
+        QCOMPARE(statusOf(login(QStringLiteral("twin"), QStringLiteral("twin-pass"))),
+                 int(LoginResponseStatus::DirectoryServerDuplicateUsersError));
+        QStringList results;
+        for (const QString &line : m_directory->logLines()) {
+            if (line.contains(QStringLiteral(" SEARCH RESULT ")))
+                results.append(line.section(QStringLiteral(" nentries="), 1, 1).section(QLatin1Char(' '), 0, 0));
+        }
+        QVERIFY(!results.isEmpty());
+        QCOMPARE(results.last(), QStringLiteral("2"));
+    }
+
     // A new directory password replaces the stored hash at the next login.
     void passwordChangeReachesTheLocalUser()
     {
@@ -243,6 +281,38 @@ private slots:
         QCOMPARE(statusOf(login(QStringLiteral("gina"), QStringLiteral("gina-2"))), int(LoginResponseStatus::Success));
         QCOMPARE(users()->findUserByUserName(QStringLiteral("gina")).passwordHash(),
                  User::calculatePasswordHash(QStringLiteral("gina-2")));
+    }
+
+    // A directory that takes connections and never answers holds logins
+    // under way: past the bound a login is answered at once, as if the
+    // directory were unavailable, and asks nothing of it; the others go on.
+    void loginsUnderWayAreBounded()
+    {
+        m_directory->pause();
+        std::vector<ProcessorTestClient> waiting;
+        for (int i = 0; i < LoginViaDirectoryServerRoutine::MaxInFlight; ++i) {
+            waiting.push_back(m_server->connectClient());
+            QVERIFY(waiting.back());
+            waiting.back().send(LoginRequest(21, QStringLiteral("nobody-%1").arg(i), QStringLiteral("x"),
+                                             ClientType::Windows, QString(), true));
+        }
+        const auto underWay = [this] {
+            return m_server->server.findChildren<LoginViaDirectoryServerRoutine *>().size();
+        };
+        QTRY_COMPARE(underWay(), LoginViaDirectoryServerRoutine::MaxInFlight);
+        {
+            LogCapture capture;
+            QCOMPARE(statusOf(login(QStringLiteral("dora"), QStringLiteral("dora-pass"))),
+                     int(LoginResponseStatus::DirectoryServerUnavailableError));
+            QVERIFY(capture.lines().contains(
+                QStringLiteral("warning Too many directory logins under way, refused another one")));
+        }
+        m_directory->resume();
+        for (ProcessorTestClient &client : waiting) {
+            const auto answer = std::dynamic_pointer_cast<LoginResponse>(client.receive().value(0));
+            QCOMPARE(statusOf(answer), int(LoginResponseStatus::NoSuchUserError));
+        }
+        QCOMPARE(statusOf(login(QStringLiteral("dora"), QStringLiteral("dora-pass"))), int(LoginResponseStatus::Success));
     }
 
     void unansweredLogin_data()

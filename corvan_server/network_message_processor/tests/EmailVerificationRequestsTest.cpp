@@ -1,6 +1,7 @@
 #include "ProcessorTestRequests.h"
 
 #include "registration/EmailAddressVerificationDataPool.h"
+#include "registration/EmailVerificationMailLimiter.h"
 #include "registration/SendEmailAddressVerificationCodeRequestHandler.h"
 
 #include "ArgList.h"
@@ -20,11 +21,15 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+
+#include <vector>
 
 using namespace client_server_protocol;
 using network_message_processor_impl::EmailAddressVerificationData;
 using network_message_processor_impl::EmailAddressVerificationDataPool;
+using network_message_processor_impl::EmailVerificationMailLimiter;
 using network_message_processor_impl::SendEmailAddressVerificationCodeRequestHandler;
 
 namespace {
@@ -288,6 +293,78 @@ private slots:
         const auto answer = std::dynamic_pointer_cast<SendEmailAddressVerificationCodeResponse>(client.receive().value(0));
         QCOMPARE(outcome(answer), QStringLiteral("7 "));
         QVERIFY(!pool()->check(QStringLiteral("newbie")).m_isNull);
+    }
+
+    // One address gets three mails an hour, in whatever letter case it is
+    // written; the others are refused before any connection to the SMTP
+    // server, and other addresses are not held up.
+    void mailsPerAddressAreBounded()
+    {
+        SmtpTestServer smtp;
+        QVERIFY(smtp.start());
+        VerificationSmtp settings;
+        settings.port = smtp.port();
+        engine()->serverPropertyEngine()->setSmtpServerOptions(settings.toOptions());
+        const QString flooded = QStringLiteral("6 Too many verification mails to this address");
+
+        for (int i = 0; i < EmailVerificationMailLimiter::MaxMailsPerAddress; ++i)
+            QCOMPARE(outcome(requestCode(QStringLiteral("newbie"), VerificationAddress)), QStringLiteral("0 "));
+        QCOMPARE(outcome(requestCode(QStringLiteral("newbie"), VerificationAddress)), flooded);
+        QCOMPARE(outcome(requestCode(QStringLiteral("other"), QStringLiteral("NEWBIE@example.test"))), flooded);
+        QCOMPARE(smtp.commands().count(QStringLiteral("MAIL")), EmailVerificationMailLimiter::MaxMailsPerAddress);
+        QCOMPARE(outcome(requestCode(QStringLiteral("other"), QStringLiteral("other@example.test"))),
+                 QStringLiteral("0 "));
+
+        m_clockOffset += EmailVerificationMailLimiter::AddressWindowMillis;
+        QCOMPARE(outcome(requestCode(QStringLiteral("newbie"), VerificationAddress)), QStringLiteral("0 "));
+        QVERIFY(smtp.waitForMails(EmailVerificationMailLimiter::MaxMailsPerAddress + 2));
+    }
+
+    // A server that never greets keeps mails under way: one per connection
+    // and four on the whole server, the others refused at once; the places
+    // come free when the mails time out.
+    void mailsUnderWayAreBounded()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        VerificationSmtp settings;
+        settings.port = silent.serverPort();
+        engine()->serverPropertyEngine()->setSmtpServerOptions(settings.toOptions());
+        int smtpConnections = 0;
+        connect(&silent, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *socket = silent.nextPendingConnection()) {
+                socket->setParent(&silent);
+                ++smtpConnections;
+            }
+        });
+        const auto send = [](ProcessorTestClient &client, int requestId, int n) {
+            client.send(SendEmailAddressVerificationCodeRequest(requestId, QStringLiteral("user-%1").arg(n),
+                                                                QStringLiteral("%1@example.test").arg(n)));
+        };
+        const auto answerOf = [](ProcessorTestClient &client) {
+            return outcome(std::dynamic_pointer_cast<SendEmailAddressVerificationCodeResponse>(client.receive().value(0)));
+        };
+
+        std::vector<ProcessorTestClient> clients;
+        for (int n = 0; n <= EmailVerificationMailLimiter::MaxMailsInFlight; ++n) {
+            clients.push_back(m_server->connectClient());
+            QVERIFY(clients.back());
+        }
+        send(clients[0], 40, 0);
+        send(clients[0], 41, 100);
+        QCOMPARE(answerOf(clients[0]), QStringLiteral("6 A verification mail of this connection is under way"));
+        for (int n = 1; n < EmailVerificationMailLimiter::MaxMailsInFlight; ++n)
+            send(clients[n], 40, n);
+        QTRY_COMPARE(smtpConnections, int(EmailVerificationMailLimiter::MaxMailsInFlight));
+        ProcessorTestClient &last = clients.back();
+        send(last, 42, 200);
+        QCOMPARE(answerOf(last), QStringLiteral("6 Too many verification mails under way"));
+
+        m_clockOffset += SendEmailAddressVerificationCodeRequestHandler::TimeoutMillis;
+        for (int n = 0; n < EmailVerificationMailLimiter::MaxMailsInFlight; ++n)
+            QCOMPARE(answerOf(clients[n]), QStringLiteral("7 "));
+        send(last, 43, 201);
+        QTRY_COMPARE(smtpConnections, int(EmailVerificationMailLimiter::MaxMailsInFlight) + 1);
     }
 
     // A code is valid up to 300,000 ms after it was made; a new one for the

@@ -14,16 +14,20 @@
 #include "ServerPropertyChangedEngineEvent.h"
 #include "ServerPropertyEngine.h"
 #include "User.h"
+#include "UserEngine.h"
 #include "UserSession.h"
 
 #include <QDebug>
+
+#include <algorithm>
 
 namespace network_message_processor_impl {
 
 using namespace client_server_protocol;
 
 LoginViaDirectoryServerRoutine::LoginViaDirectoryServerRoutine(const LoginRequest &loginRequest, CorvanServer *server)
-    : m_loginRequest(loginRequest)
+    : QObject(server)
+    , m_loginRequest(loginRequest)
     , m_server(server)
 {
     connect(m_server->engine(), &Engine::engineEvent, this, &LoginViaDirectoryServerRoutine::onEngineEvent);
@@ -35,6 +39,13 @@ void LoginViaDirectoryServerRoutine::startAndDeleteLater()
     // which many directories grant: refused before anything is asked.
     if (m_loginRequest.password().isEmpty())
         return fail(LoginResponseStatus::DirectoryServerInvalidCredentialsError);
+    const QList<LoginViaDirectoryServerRoutine *> routines =
+        m_server->findChildren<LoginViaDirectoryServerRoutine *>(Qt::FindDirectChildrenOnly);
+    if (std::count_if(routines.cbegin(), routines.cend(), [](const auto *routine) { return !routine->isOver(); })
+        > MaxInFlight) {
+        qWarning() << "Too many directory logins under way, refused another one";
+        return fail(LoginResponseStatus::DirectoryServerUnavailableError);
+    }
     m_guard = new GreenTimer(this);
     m_guard->setSingleShot(true);
     connect(m_guard, &GreenTimer::timeout, this, [this] {
@@ -66,8 +77,8 @@ void LoginViaDirectoryServerRoutine::onDirectoryServerAdminSessionStateChanged()
     Engine *engine = m_server->engine();
     const DirectoryServerOptions options = engine->serverPropertyEngine()->directoryServerOptions();
     LdapSearchResults *results = client->search(LdapSearchParameters(
-        options.baseDnForUserAuth(), LdapSearchParameters::WholeSubtree, LdapSearchParameters::DerefAlways, 0,
-        SearchTimeLimitInSec, false,
+        options.baseDnForUserAuth(), LdapSearchParameters::WholeSubtree, LdapSearchParameters::DerefAlways,
+        SearchSizeLimit, SearchTimeLimitInSec, false,
         QSharedPointer<LdapSearchFilter>(
             new LdapSearchEqualityMatchFilter(options.attrNameForUserAuth(), m_loginRequest.userName().toUtf8())),
         DirectoryServerUserSynchronizerUtil::ldapAttributeNames(engine)));
@@ -118,13 +129,21 @@ void LoginViaDirectoryServerRoutine::onDirectoryServerUserSessionStateChanged()
     default:
         return fail(LoginResponseStatus::DirectoryServerUnavailableError);
     }
-    DirectoryServerUserSynchronizerUtil synchronizer(m_server->engine(), m_loginRequest.userName(),
+    // The directory matches the name in any letter case, and so does the
+    // account: the one holding the name in any case, else a new one under
+    // the name in lower case, as the directory synchronisation writes it.
+    const User account = m_server->engine()->userEngine()->findUserByUserNameIgnoringCase(m_loginRequest.userName());
+    const QString userName = account.isNull() ? m_loginRequest.userName().toLower() : account.userName();
+    DirectoryServerUserSynchronizerUtil synchronizer(m_server->engine(), userName,
                                                      User::calculatePasswordHash(m_loginRequest.password()),
                                                      m_userSession->userAttributes());
     if (!synchronizer.sync())
         return fail(LoginResponseStatus::DirectoryServerUnsupportedUserNameError);
     m_isOver = true;
-    auto *routine = new LoginViaLocalDatabaseRoutine(m_loginRequest, m_server);
+    const LoginRequest accountLogin(m_loginRequest.requestId(), userName, m_loginRequest.password(),
+                                    m_loginRequest.clientType(), m_loginRequest.clientDeviceToken(),
+                                    m_loginRequest.isClientSignedByProductionCertificate());
+    auto *routine = new LoginViaLocalDatabaseRoutine(accountLogin, m_server);
     connect(routine, &LoginViaLocalDatabaseRoutine::done, this, &LoginViaDirectoryServerRoutine::done);
     routine->startAndDeleteLater();
     deleteLater();

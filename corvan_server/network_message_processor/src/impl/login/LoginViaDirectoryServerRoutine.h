@@ -28,7 +28,16 @@ public:
     // for two binds and a search of the directory's 8 seconds.
     static constexpr qint64 GuardMillis = 20000;
     static constexpr int SearchTimeLimitInSec = 8;
+    // Two entries tell none, one and too many apart; the directory sends no
+    // more, however many match.
+    static constexpr int SearchSizeLimit = 2;
 
+    // Logins that ask the directory at once, each with two directory
+    // connections; another one is answered as if the directory were
+    // unavailable.
+    static constexpr qsizetype MaxInFlight = 16;
+
+    // A child of the server, which so counts the logins under way.
     LoginViaDirectoryServerRoutine(const client_server_protocol::LoginRequest &loginRequest, CorvanServer *server);
 
     void startAndDeleteLater();

@@ -1,6 +1,7 @@
 #include "SendEmailAddressVerificationCodeRequestHandler.h"
 
 #include "EmailAddressVerificationDataPool.h"
+#include "EmailVerificationMailLimiter.h"
 #include "mail/SmtpServerOptionsConfig.h"
 
 #include "CorvanServer.h"
@@ -28,7 +29,7 @@ void SendEmailAddressVerificationCodeRequestHandler::startAndDeleteLater()
         return answer(SendEmailAddressVerificationCodeError::UserSelfRegistrationDisabled);
     if (!registration.isEmailVerificationRequired())
         return answer(SendEmailAddressVerificationCodeError::EmailAddressVerificationDisabled);
-    if (!engine->userEngine()->findUserByUserName(m_request.userName()).isNull())
+    if (engine->userEngine()->isUserNameTaken(m_request.userName(), -1))
         return answer(SendEmailAddressVerificationCodeError::UsernameIsAlreadyInUse);
     if (!engine->userEngine()->findUserByEmailAddress(m_request.emailAddress()).isNull())
         return answer(SendEmailAddressVerificationCodeError::EmailAddressIsAlreadyInUse);
@@ -36,6 +37,10 @@ void SendEmailAddressVerificationCodeRequestHandler::startAndDeleteLater()
     if (smtp.isNull())
         return answer(SendEmailAddressVerificationCodeError::InvalidSmtpServerOptions);
 
+    const QString refusal = EmailVerificationMailLimiter::instance(server())->take(this, tcpConnection(),
+                                                                                  m_request.emailAddress());
+    if (!refusal.isEmpty())
+        return answer(SendEmailAddressVerificationCodeError::EmailSendingError, refusal);
     const EmailAddressVerificationData code =
         EmailAddressVerificationDataPool::instance(server())->add(m_request.userName(), m_request.emailAddress());
     if (code.m_isNull)
