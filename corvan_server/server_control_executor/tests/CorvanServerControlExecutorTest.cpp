@@ -224,9 +224,13 @@ private slots:
                                                   << false << false << QStringLiteral("hash") << qint64(1000);
         QTest::newRow("existing user, older time") << QList<AdminCommand>{{user1, ExecutorTestHash, 999}} << user1
                                                    << false << false << QStringLiteral("hash") << qint64(1000);
-        QTest::newRow("user names are case-sensitive")
-            << QList<AdminCommand>{{QStringLiteral("User1"), ExecutorTestHash, 1}} << QStringLiteral("User1") << true
-            << true << ExecutorTestHash << qint64(-1);
+        // A name names one account in any letter case.
+        QTest::newRow("existing user in another case, newer time")
+            << QList<AdminCommand>{{QStringLiteral("User1"), ExecutorTestHash, 1001}} << user1 << false << false
+            << ExecutorTestHash << qint64(1001);
+        QTest::newRow("existing user in another case, older time")
+            << QList<AdminCommand>{{QStringLiteral("USER1"), ExecutorTestHash, 1}} << user1 << false << false
+            << QStringLiteral("hash") << qint64(1000);
     }
 
     void adminAccountCommands()

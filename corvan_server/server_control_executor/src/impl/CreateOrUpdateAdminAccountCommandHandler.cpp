@@ -16,7 +16,8 @@ void CreateOrUpdateAdminAccountCommandHandler::handle(
     CorvanServerControlExecutorImpl *executor)
 {
     UserEngine *userEngine = executor->engine()->userEngine();
-    const User stored = userEngine->findUserByUserName(command.userName());
+    // The account that holds the name in any letter case: names are unique so.
+    const User stored = userEngine->findUserByUserNameIgnoringCase(command.userName());
     if (stored.isNull()) {
         const UserProperties properties({}, {}, {}, {}, QStringLiteral("Administrator"), QDate(), {}, {}, {}, {}, {},
                                         {}, {}, {}, false, false);
