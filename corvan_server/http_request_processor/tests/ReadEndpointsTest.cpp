@@ -118,26 +118,38 @@ private slots:
         QCOMPARE(room6.value(QLatin1String("unreadMessageCount")).toInt(), 0);
     }
 
-    // The users of the caller's chart, in ascending id, in their JSON form.
+    // The users the caller may know, in ascending id, in their JSON form:
+    // the members and authors of his rooms and himself; everyone for an
+    // administrator.
+    void users_data()
+    {
+        QTest::addColumn<qint64>("callerId");
+        QTest::addColumn<QStringList>("userIds");
+        QTest::newRow("members and an author who left") << qint64(10) << QStringList{"10", "12", "13"};
+        QTest::newRow("alone in his room") << qint64(11) << QStringList{"11"};
+        QTest::newRow("author in no room of his own") << qint64(13) << QStringList{"13"};
+        QTest::newRow("administrator") << qint64(1) << QStringList{"1", "10", "11", "12", "13"};
+    }
+
     void users()
     {
+        QFETCH(qint64, callerId);
+        QFETCH(QStringList, userIds);
         PermissionsFixture &data = m_server->data;
         data.addRoom(6, RoomType::Private);
         data.addMember(10, 6);
         data.addMember(12, 6);
-        const QJsonArray users = get(QStringLiteral("/api/v1/users"), QStringLiteral("Bearer ") + m_server->addSession(10))
-                                     .value(QLatin1String("users"))
-                                     .toArray();
-        const QStringList ids = idsOf(users, "userId");
-        QVERIFY(ids.contains(QLatin1String("10")));
-        QVERIFY(ids.contains(QLatin1String("12")));
-        QStringList sorted = ids;
-        std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) { return a.toLongLong() < b.toLongLong(); });
-        QCOMPARE(ids, sorted);
-        const QJsonObject user12 = users.at(ids.indexOf(QLatin1String("12"))).toObject();
-        QCOMPARE(user12.value(QLatin1String("userName")).toString(), QStringLiteral("user12"));
-        QVERIFY(!user12.contains(QLatin1String("passwordHash")));
-        QCOMPARE(user12.keys(), QStringList({"createdUtc", "displayName", "isAdmin", "lastModifiedUtc", "status",
+        data.addTextMessage(100, 13, 6);
+        data.addRoom(7);
+        data.addMember(11, 7);
+        const QJsonArray users =
+            get(QStringLiteral("/api/v1/users"), QStringLiteral("Bearer ") + m_server->addSession(callerId))
+                .value(QLatin1String("users"))
+                .toArray();
+        QCOMPARE(idsOf(users, "userId"), userIds);
+        const QJsonObject caller = users.at(userIds.indexOf(QString::number(callerId))).toObject();
+        QCOMPARE(caller.value(QLatin1String("userName")).toString(), QStringLiteral("user%1").arg(callerId));
+        QCOMPARE(caller.keys(), QStringList({"createdUtc", "displayName", "isAdmin", "lastModifiedUtc", "status",
                                              "userId", "userName"}));
     }
 

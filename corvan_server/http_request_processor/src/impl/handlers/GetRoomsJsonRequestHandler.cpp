@@ -5,20 +5,18 @@
 #include "EntityJson.h"
 #include "RoomEngine.h"
 #include "RoomSet.h"
+#include "RoomsDisplayNamesWatcher.h"
 #include "TextMessageEngine.h"
 #include "UserToRoomRelationEngine.h"
-#include "RoomsDisplayNamesWatcher.h"
 
 #include <QJsonArray>
 
-using namespace client_server_protocol;
-
 namespace http_request_processor_impl {
 
-QJsonObject GetRoomsJsonRequestHandler::toJsonOf(const UsersToRoomsChartResponse &response)
+void GetRoomsJsonRequestHandler::start()
 {
     Engine *engine = server()->engine();
-    const RoomSet rooms = engine->roomEngine()->roomsByRoomIds(response.chart().roomIdToLastModifiedPairs().keys());
+    const RoomSet rooms = engine->roomEngine()->roomsByUserId(userId());
     const UnreadTextMessagesSummary unread = engine->textMessageEngine()->unreadTextMessagesSummaryByUserId(userId());
     RoomsDisplayNamesWatcher *displayNames = RoomsDisplayNamesWatcher::instance(engine);
     QJsonArray json;
@@ -29,7 +27,7 @@ QJsonObject GetRoomsJsonRequestHandler::toJsonOf(const UsersToRoomsChartResponse
             displayNames->roomDisplayName(room.roomId(), userId()), unread.unreadCountInRoom(room.roomId()),
             engine->textMessageEngine()->findLastTopLevelTextMessageByRoomId(room.roomId())));
     }
-    return QJsonObject{{QStringLiteral("rooms"), json}};
+    finish(JsonResponse(QJsonObject{{QStringLiteral("rooms"), json}}));
 }
 
 } // namespace http_request_processor_impl

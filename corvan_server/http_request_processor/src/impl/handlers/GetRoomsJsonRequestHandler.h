@@ -1,17 +1,18 @@
 #pragma once
 
-#include "UsersToRoomsChartJsonRequestHandler.h"
+#include "JsonRequestHandler.h"
 
 namespace http_request_processor_impl {
 
-// GET rooms: the rooms of the caller's chart as the caller sees them.
-class GetRoomsJsonRequestHandler : public UsersToRoomsChartJsonRequestHandler
+// GET rooms: the caller's rooms as the caller sees them, read from the
+// engine on the spot; the chart a client synchronises from would be built
+// and checksummed for each call only to be dropped.
+class GetRoomsJsonRequestHandler : public JsonRequestHandler
 {
 public:
     CORVAN_JSON_ROUTE(Get, "^rooms$")
 
-protected:
-    QJsonObject toJsonOf(const client_server_protocol::UsersToRoomsChartResponse &response) override;
+    void start() override;
 };
 
 } // namespace http_request_processor_impl

@@ -1,25 +1,21 @@
 #include "GetUsersJsonRequestHandler.h"
 
 #include "CorvanServer.h"
-#include "Engine.h"
 #include "EntityJson.h"
-#include "UserEngine.h"
 #include "UserSet.h"
+#include "UsersToRoomsChartBuilder.h"
 
 #include <QJsonArray>
 
-using namespace client_server_protocol;
-
 namespace http_request_processor_impl {
 
-QJsonObject GetUsersJsonRequestHandler::toJsonOf(const UsersToRoomsChartResponse &response)
+void GetUsersJsonRequestHandler::start()
 {
-    const UserSet users =
-        server()->engine()->userEngine()->usersByUserIds(response.chart().userIdToLastModifiedPairs().keys());
+    const UserSet users = UsersToRoomsChartBuilder(userId(), server()->engine()).users(true);
     QJsonArray json;
     for (const User &user : users.users())
         json.append(userToJson(user));
-    return QJsonObject{{QStringLiteral("users"), json}};
+    finish(JsonResponse(QJsonObject{{QStringLiteral("users"), json}}));
 }
 
 } // namespace http_request_processor_impl

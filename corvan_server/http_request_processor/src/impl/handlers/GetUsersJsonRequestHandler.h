@@ -1,17 +1,17 @@
 #pragma once
 
-#include "UsersToRoomsChartJsonRequestHandler.h"
+#include "JsonRequestHandler.h"
 
 namespace http_request_processor_impl {
 
-// GET users: the users of the caller's chart.
-class GetUsersJsonRequestHandler : public UsersToRoomsChartJsonRequestHandler
+// GET users: the users the caller may know, as his chart names them, read
+// from the engine on the spot without building the rest of the chart.
+class GetUsersJsonRequestHandler : public JsonRequestHandler
 {
 public:
     CORVAN_JSON_ROUTE(Get, "^users$")
 
-protected:
-    QJsonObject toJsonOf(const client_server_protocol::UsersToRoomsChartResponse &response) override;
+    void start() override;
 };
 
 } // namespace http_request_processor_impl
