@@ -10,7 +10,10 @@
 // ways: over a plain loopback connection straight into a file (the floor
 // of any upload), and as a multipart POST of the web API's share-files by
 // curl over TLS, answered once the server verified the file; both roads
-// of the server are reported against that raw copy:
+// of the server are reported against that raw copy. Last, a second client
+// of the uploader pings the server, one ping at a time, first idle and
+// then during one more multipart upload: how long an upload holds up the
+// other clients (round trips p50, p99 and max):
 //   build/release/bench/bench_AttachmentTlsUploadBench
 // with CORVAN_SERVER_PROGRAM naming the server program to run. Without it
 // the program is looked for beside this one's folder, as the release build
@@ -26,6 +29,7 @@
 #include "client_server_protocol/AppendAttachmentChunkResponse.h"
 #include "client_server_protocol/AttachmentUpdatedEvent.h"
 #include "client_server_protocol/LoginResponse.h"
+#include "client_server_protocol/TcpPingRequest.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +45,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -59,6 +64,10 @@ constexpr qint64 TlsUploadAttachments = 8;
 constexpr qint64 TlsUploadUserId = 1;
 constexpr qint64 TlsUploadRoomId = 1;
 constexpr qint64 TlsUploadTextMessageId = 1;
+// A ping this long after the last one's answer: about a hundred a second,
+// few enough not to load the main thread themselves.
+constexpr int TlsPingIntervalMs = 10;
+constexpr int TlsPingIdleMs = 3000;
 
 QTemporaryDir &tlsUploadFolder()
 {
@@ -327,6 +336,48 @@ void BM_RawLoopbackCopy(benchmark::State &state)
 }
 BENCHMARK(BM_RawLoopbackCopy)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+// The files of a multipart share-files POST: the upload and its JSON part.
+QString shareUploadFile()
+{
+    return tlsUploadFolder().filePath(QStringLiteral("share.bin"));
+}
+
+QString shareUploadJson()
+{
+    return tlsUploadFolder().filePath(QStringLiteral("share.json"));
+}
+
+bool writeShareUploadFiles()
+{
+    QFile text(shareUploadJson());
+    return writeFlushed(shareUploadFile()) && text.open(QIODevice::WriteOnly)
+           && text.write(R"({"content": "shared"})") > 0;
+}
+
+// curl posts the file with a JSON part into the uploader's room; its
+// standard output is the HTTP status.
+void startShareUpload(QProcess *curl, quint16 port)
+{
+    const QString url =
+        QStringLiteral("https://127.0.0.1:%1/api/v1/share-files?roomId=%2").arg(port).arg(TlsUploadRoomId);
+    curl->start(QStringLiteral("curl"),
+                {QStringLiteral("-sS"), QStringLiteral("-k"), QStringLiteral("--max-time"), QStringLiteral("600"),
+                 QStringLiteral("-o"), QStringLiteral("/dev/stderr"), QStringLiteral("-w"), QStringLiteral("%{http_code}"),
+                 QStringLiteral("-u"), userNameOf(TlsUploadUserId) + QLatin1Char(':') + QLatin1String(Password),
+                 QStringLiteral("-F"), QStringLiteral("json=<%1;type=application/json").arg(shareUploadJson()),
+                 QStringLiteral("-F"), QStringLiteral("file=@%1;filename=upload.bin").arg(shareUploadFile()), url});
+}
+
+// Empty when curl's upload was answered 200.
+QString shareUploadFailure(QProcess *curl, bool finished)
+{
+    const QByteArray status = curl->readAllStandardOutput();
+    if (finished && status == "200")
+        return QString();
+    return QStringLiteral("upload refused: HTTP %1 %2")
+        .arg(QString::fromLatin1(status), QString::fromLocal8Bit(curl->readAllStandardError()));
+}
+
 // The file as one multipart POST of share-files by curl over TLS, with a
 // JSON part, into the uploader's room: the server answers once the copy
 // of the upload is stored and verified.
@@ -337,40 +388,166 @@ void BM_MultipartShareUpload(benchmark::State &state)
         state.SkipWithError(qPrintable(QStringLiteral("no server: ") + server.failure()));
         return;
     }
-    const QString file = tlsUploadFolder().filePath(QStringLiteral("share.bin"));
-    const QString json = tlsUploadFolder().filePath(QStringLiteral("share.json"));
-    QFile text(json);
-    if (!writeFlushed(file) || !text.open(QIODevice::WriteOnly) || text.write(R"({"content": "shared"})") <= 0) {
+    if (!writeShareUploadFiles()) {
         state.SkipWithError("The upload's files were not written");
         return;
     }
-    text.close();
-    const QString url = QStringLiteral("https://127.0.0.1:%1/api/v1/share-files?roomId=%2")
-                            .arg(server.port())
-                            .arg(TlsUploadRoomId);
     for (auto _ : state) {
         QProcess curl;
         QElapsedTimer clock;
         clock.start();
-        curl.start(QStringLiteral("curl"),
-                   {QStringLiteral("-sS"), QStringLiteral("-k"), QStringLiteral("--max-time"), QStringLiteral("600"),
-                    QStringLiteral("-o"), QStringLiteral("/dev/stderr"), QStringLiteral("-w"), QStringLiteral("%{http_code}"),
-                    QStringLiteral("-u"), userNameOf(TlsUploadUserId) + QLatin1Char(':') + QLatin1String(Password),
-                    QStringLiteral("-F"), QStringLiteral("json=<%1;type=application/json").arg(json),
-                    QStringLiteral("-F"), QStringLiteral("file=@%1;filename=upload.bin").arg(file), url});
-        const bool finished = curl.waitForFinished(660000);
-        const QByteArray status = curl.readAllStandardOutput();
-        if (!finished || status != "200") {
-            state.SkipWithError(qPrintable(QStringLiteral("upload refused: HTTP %1 %2")
-                                               .arg(QString::fromLatin1(status), QString::fromLocal8Bit(curl.readAllStandardError()))));
+        startShareUpload(&curl, server.port());
+        const QString failure = shareUploadFailure(&curl, curl.waitForFinished(660000));
+        if (!failure.isEmpty()) {
+            state.SkipWithError(qPrintable(failure));
             return;
         }
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
-    QFile::remove(file);
+    QFile::remove(shareUploadFile());
     state.SetItemsProcessed(state.iterations() * FileSize);
 }
 BENCHMARK(BM_MultipartShareUpload)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// Another logged-in connection of the uploader that pings the server, one
+// ping at a time, and keeps each round trip.
+class TlsPingClient
+{
+public:
+    explicit TlsPingClient(quint16 port)
+        : m_socket(connectClientSocket(nullptr, port))
+    {
+        m_next.setSingleShot(true);
+        m_next.setInterval(TlsPingIntervalMs);
+        QObject::connect(&m_next, &QTimer::timeout, m_socket, [this] { ping(); });
+        QObject::connect(m_socket, &QSslSocket::readyRead, m_socket, [this] { onReadyRead(); });
+        QDeadlineTimer deadline(30000);
+        while (!m_isLoggedIn && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    ~TlsPingClient() { delete m_socket; }
+
+    bool isReady() const { return m_isLoggedIn; }
+
+    void start()
+    {
+        m_isPinging = true;
+        ping();
+    }
+    // The round trips since the last call, in nanoseconds; the ping in
+    // flight, if any, counts for the next ones.
+    QList<qint64> takeRoundTrips() { return std::exchange(m_roundTrips, {}); }
+    void stop()
+    {
+        m_isPinging = false;
+        m_next.stop();
+    }
+
+private:
+    void ping()
+    {
+        if (!m_isPinging || m_isInFlight)
+            return;
+        m_isInFlight = true;
+        m_clock.start();
+        m_socket->write(frameOf(TcpPingRequest(++m_requestId, QDateTime::currentMSecsSinceEpoch(), 0)));
+    }
+
+    void onReadyRead()
+    {
+        m_buffer.append(m_socket->readAll());
+        DataFrameReader reader(&m_buffer, DataFrame::DefaultMaxDataLength);
+        for (DataFrame frame = reader.next(); !frame.isNull(); frame = reader.next()) {
+            switch (messageTypeOf(frame.payload())) {
+            case NetworkMessageType::HandshakeResponse:
+                m_socket->write(loginFrame(TlsUploadUserId));
+                break;
+            case NetworkMessageType::LoginResponse:
+                m_isLoggedIn = true;
+                break;
+            case NetworkMessageType::TcpPingResponse:
+                m_roundTrips.append(m_clock.nsecsElapsed());
+                m_isInFlight = false;
+                if (m_isPinging)
+                    m_next.start();
+                break;
+            default:
+                break; // the uploads' events
+            }
+        }
+    }
+
+    QSslSocket *m_socket;
+    QTimer m_next;
+    QByteArray m_buffer;
+    QElapsedTimer m_clock;
+    QList<qint64> m_roundTrips;
+    qint32 m_requestId = 0;
+    bool m_isLoggedIn = false;
+    bool m_isPinging = false;
+    bool m_isInFlight = false;
+};
+
+struct PingFigures
+{
+    double p50 = 0;
+    double p99 = 0;
+    double max = 0;
+    qsizetype count = 0;
+};
+
+PingFigures pingFiguresOf(const QList<qint64> &nanos)
+{
+    return {percentileMillis(nanos, 0.5), percentileMillis(nanos, 0.99), percentileMillis(nanos, 1.0),
+            nanos.size()};
+}
+
+// The round trips of the last run, idle and during the upload, for the summary.
+std::pair<PingFigures, PingFigures> &pingsIdleAndDuringUpload()
+{
+    static std::pair<PingFigures, PingFigures> figures;
+    return figures;
+}
+
+void BM_PingDuringMultipartUpload(benchmark::State &state)
+{
+    TlsUploadServer &server = tlsUploadServer();
+    if (!server.isReady()) {
+        state.SkipWithError(qPrintable(QStringLiteral("no server: ") + server.failure()));
+        return;
+    }
+    TlsPingClient pinger(server.port());
+    if (!pinger.isReady() || !writeShareUploadFiles()) {
+        state.SkipWithError("no pinging client or no upload files");
+        return;
+    }
+    for (auto _ : state) {
+        pinger.start();
+        QDeadlineTimer idle(TlsPingIdleMs);
+        while (!idle.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(idle.remainingTime()));
+        const QList<qint64> idleRoundTrips = pinger.takeRoundTrips();
+        QProcess curl;
+        startShareUpload(&curl, server.port());
+        QDeadlineTimer deadline(660000);
+        while (curl.state() != QProcess::NotRunning && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        const QList<qint64> uploadRoundTrips = pinger.takeRoundTrips();
+        pinger.stop();
+        const QString failure = shareUploadFailure(&curl, curl.state() == QProcess::NotRunning);
+        if (!failure.isEmpty()) {
+            state.SkipWithError(qPrintable(failure));
+            return;
+        }
+        pingsIdleAndDuringUpload() = {pingFiguresOf(idleRoundTrips), pingFiguresOf(uploadRoundTrips)};
+    }
+    QFile::remove(shareUploadFile());
+    const auto &[idle, upload] = pingsIdleAndDuringUpload();
+    state.counters["idle_p99_ms"] = idle.p99;
+    state.counters["upload_p99_ms"] = upload.p99;
+    state.counters["upload_max_ms"] = upload.max;
+}
+BENCHMARK(BM_PingDuringMultipartUpload)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The server's writes: 1 MiB each, unbuffered and flushed, into a new file.
 void BM_TlsUploadDiskWrite(benchmark::State &state)
@@ -428,6 +605,11 @@ int main(int argc, char **argv)
         std::printf("256 MiB until verified: raw loopback copy %.0f MB/s; chunk requests over TLS %.0f MB/s (%.3f of "
                     "raw); multipart share-files over TLS %.0f MB/s (%.3f of raw)\n",
                     raw / 1e6, chunksVerified / 1e6, chunksVerified / raw, multipart / 1e6, multipart / raw);
+    if (const auto &[idle, during] = pingsIdleAndDuringUpload(); idle.count > 0 && during.count > 0)
+        std::printf("ping of another client, one at a time %d ms apart: idle p50 %.2f p99 %.2f max %.2f ms (%lld); "
+                    "during a 256 MiB multipart upload p50 %.2f p99 %.2f max %.2f ms (%lld); p99 ratio %.1f\n",
+                    TlsPingIntervalMs, idle.p50, idle.p99, idle.max, static_cast<long long>(idle.count), during.p50,
+                    during.p99, during.max, static_cast<long long>(during.count), during.p99 / idle.p99);
     if (upload > 0 && disk > 0 && sha1 > 0) {
         const double bound = std::min(disk, sha1);
         std::printf("256 MiB upload over TLS: %.0f MB/s to the last answer; disk write %.0f MB/s, SHA-1 %.0f MB/s; "
