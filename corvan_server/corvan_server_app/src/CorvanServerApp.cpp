@@ -47,6 +47,7 @@ CorvanServerApp::CorvanServerApp(int &argc, char **argv)
     : QCoreApplication(argc, argv)
 {
     corvan_server_app_impl::ProcessLimits::ignoreFileSizeSignal();
+    corvan_server_app_impl::ProcessLimits::keepLargeBuffersOnHeap();
     QThread::currentThread()->setObjectName(QStringLiteral("MainThread"));
     new corvan_server_app_impl::TerminationSignalListener(this);
     new EventLoopFreezeLogger(this);

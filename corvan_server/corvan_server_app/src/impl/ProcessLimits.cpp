@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <limits>
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace corvan_server_app_impl {
@@ -23,6 +24,14 @@ qint64 ProcessLimits::raiseOpenFilesLimit()
             qWarning().noquote() << "Cannot raise the open files limit:" << QString::fromLocal8Bit(std::strerror(errno));
     }
     return limit.rlim_cur == RLIM_INFINITY ? std::numeric_limits<qint64>::max() : qint64(limit.rlim_cur);
+}
+
+void ProcessLimits::keepLargeBuffersOnHeap()
+{
+    // Setting either threshold also stops glibc from moving both. Only a
+    // sanitizer's allocator, which keeps thresholds of its own, refuses.
+    mallopt(M_MMAP_THRESHOLD, MaxHeapBufferSize);
+    mallopt(M_TRIM_THRESHOLD, MaxFreeHeapTop);
 }
 
 void ProcessLimits::ignoreFileSizeSignal()

@@ -15,6 +15,15 @@ public:
     // A write past the file size limit then fails like a full disk instead
     // of ending the process.
     static void ignoreFileSizeSignal();
+    // Buffers up to MaxHeapBufferSize come from the heap and stay there
+    // while up to MaxFreeHeapTop lies unused at its top. glibc's own
+    // thresholds move with what the process has freed so far, so that the
+    // 1 MiB chunks of an upload were reused in one run and mapped and
+    // faulted in afresh in the next, which doubled its processor time.
+    static void keepLargeBuffersOnHeap();
+
+    static constexpr int MaxHeapBufferSize = 32 * 1024 * 1024;
+    static constexpr int MaxFreeHeapTop = 64 * 1024 * 1024;
 };
 
 } // namespace corvan_server_app_impl
