@@ -314,13 +314,18 @@ void BM_RawLoopbackCopy(benchmark::State &state)
             QByteArray pending;
             while (written < FileSize && (in->bytesAvailable() > 0 || in->waitForReadyRead(10000))) {
                 pending += in->readAll();
-                while (pending.size() >= ChunkSize || (!pending.isEmpty() && written + pending.size() == FileSize)) {
-                    const qint64 size = std::min<qint64>(ChunkSize, pending.size());
-                    if (out.write(pending.constData(), size) != size || !out.flush())
+                // Written chunks leave the front once per read: removing
+                // each one moved all the rest, which grows with the lag.
+                qsizetype taken = 0;
+                for (qsizetype left = pending.size(); left >= ChunkSize || (left > 0 && written + left == FileSize);
+                     left = pending.size() - taken) {
+                    const qint64 size = std::min<qint64>(ChunkSize, left);
+                    if (out.write(pending.constData() + taken, size) != size || !out.flush())
                         break;
                     written += size;
-                    pending.remove(0, size);
+                    taken += size;
                 }
+                pending.remove(0, taken);
             }
         }
         out.close();
