@@ -2,6 +2,7 @@
 
 #include "InlineRelays.h"
 #include "PermissionChecker.h"
+#include "RequestFieldBounds.h"
 #include "RequestHandlerFactories.h"
 
 #include "CorvanServer.h"
@@ -56,6 +57,21 @@ void startOnConnection(RequestHandler *handler, const NetworkMessage &message, T
     }
 }
 
+// The request's own error reply, or an error event for a message that has
+// none.
+void refuseOnConnection(const NetworkMessage &message, const QString &text, TcpConnection *connection)
+{
+    if (message.isRequest()) {
+        const QSharedPointer<Response> errorResponse =
+            NetworkMessage::createErrorResponse(static_cast<const Request &>(message), ResponseError(text));
+        if (errorResponse) {
+            connection->sendToClient(*errorResponse);
+            return;
+        }
+    }
+    connection->sendToClient(ServerErrorEvent(text));
+}
+
 } // namespace
 
 NetworkMessageProcessorImpl::NetworkMessageProcessorImpl(CorvanServer *server, QObject *parent)
@@ -76,6 +92,13 @@ void NetworkMessageProcessorImpl::onNetworkMessage(const NetworkMessage &message
 
 void NetworkMessageProcessorImpl::dispatch(const NetworkMessage &message, TcpConnection *connection)
 {
+    // Before any handler, check or log line sees a value: a field of
+    // megabytes costs nothing more than its refusal.
+    if (const QString refusal = RequestFieldBounds::refusal(message); !refusal.isEmpty()) {
+        qWarning().noquote() << refusal;
+        refuseOnConnection(message, refusal, connection);
+        return;
+    }
     // Served whether or not the connection belongs to a session, and with
     // no permission check.
     if (message.isRequest()) {
@@ -95,16 +118,7 @@ void NetworkMessageProcessorImpl::dispatch(const NetworkMessage &message, TcpCon
     session->userSessionExpirer()->restart();
     const Permission permission = checkPermission(message, session->userId());
     if (!permission.isGranted()) {
-        const QString text = permission.toString();
-        if (message.isRequest()) {
-            const QSharedPointer<Response> errorResponse =
-                NetworkMessage::createErrorResponse(static_cast<const Request &>(message), ResponseError(text));
-            if (errorResponse) {
-                connection->sendToClient(*errorResponse);
-                return;
-            }
-        }
-        connection->sendToClient(ServerErrorEvent(text));
+        refuseOnConnection(message, permission.toString(), connection);
         return;
     }
     if (message.isRequest()) {

@@ -1,0 +1,264 @@
+#include "RequestFieldBounds.h"
+
+#include "ArgList.h"
+
+#include <QtEndian>
+
+namespace network_message_processor_impl {
+
+namespace {
+
+using namespace client_server_protocol;
+using Type = NetworkMessageType;
+
+// Names, addresses and short identifiers.
+constexpr qint64 NameBytes = 256;
+constexpr qint64 EmailAddressBytes = 320;
+constexpr qint64 IdBytes = 256;
+constexpr qint64 RecordBytes = 65536;
+// What one frame can carry with its headers: the largest chunk an
+// attachment read answers, and so the largest media frame or picture.
+constexpr qint64 FrameContentBytes = 8323072;
+constexpr qint64 PictureBytes = 4194304;
+constexpr qint64 ThumbnailBytes = 1048576;
+// A certificate chain with its key.
+constexpr qint64 CertificateBytes = 1048576;
+constexpr qint64 IdListItems = 10000;
+// Text message texts have their own rules, checked with the message; here
+// they only share the inflate cap of every payload.
+constexpr qint64 TextMessageTextBytes = 64 * 1024 * 1024;
+
+const RequestFieldBounds::Row RequestFieldBoundsRows[] = {
+    {Type::HandshakeRequest, 2, "host", NameBytes},
+    {Type::HandshakeRequest, 4, "message types", 1000},
+    {Type::LoginRequest, 1, "user name", NameBytes},
+    {Type::LoginRequest, 2, "password", 1024},
+    {Type::LoginRequest, 4, "device token", 1024},
+    {Type::SetUserSessionDiagnosticSettingsRequest, 1, "settings", RecordBytes},
+    {Type::PresenceStatusesRequest, 1, "user ids", IdListItems},
+    {Type::AppendAttachmentChunkRequest, 3, "chunk", FrameContentBytes},
+    {Type::CameraSnapshotBroadcast, 1, "snapshot", ThumbnailBytes},
+    {Type::InitConnectionRequest, 1, "session id", IdBytes},
+    {Type::CreateUserRequest, 1, "user name", NameBytes},
+    {Type::CreateUserRequest, 2, "password", 1024},
+    {Type::CreateUserRequest, 3, "profile fields", RecordBytes},
+    {Type::SetUserNameRequest, 2, "user name", NameBytes},
+    {Type::SetUserPasswordRequest, 2, "current password", 1024},
+    {Type::SetUserPasswordRequest, 3, "new password", 1024},
+    {Type::CreatePublicRoomRequest, 1, "room name", NameBytes},
+    {Type::RenamePublicRoomRequest, 2, "room name", NameBytes},
+    {Type::ClonePublicRoomRequest, 2, "room name", NameBytes},
+    {Type::CreateTextMessageRequest, 5, "text", TextMessageTextBytes},
+    {Type::CreateTextMessageRequest, 6, "properties", RecordBytes},
+    {Type::UpdateTextMessageRequest, 4, "text", TextMessageTextBytes},
+    {Type::UpdateTextMessageRequest, 5, "properties", RecordBytes},
+    {Type::SetTextMessageUserReactionRequest, 2, "reaction", 64},
+    {Type::SetTextMessagesReadTimestampsRequest, 1, "text message ids", IdListItems},
+    {Type::SetTextMessagesReadTimestampsRequest, 2, "read times", IdListItems},
+    {Type::TextMessagesRequest, 1, "text message ids", IdListItems * 8},
+    {Type::TextMessageBundleRequest, 1, "text message ids", IdListItems},
+    {Type::SetIssueAssigneesRequest, 2, "assignees", 1000},
+    {Type::SetMeetingDateTimeDurationRequest, 2, "meeting time", RecordBytes},
+    {Type::CreateAttachmentRequest, 3, "file name", 1024},
+    {Type::RenameAttachmentRequest, 2, "file name", 1024},
+    {Type::SetAttachmentFileChecksumRequest, 2, "checksum", IdBytes},
+    {Type::SetAttachmentThumbnailRequest, 2, "thumbnail", ThumbnailBytes},
+    {Type::AttachmentsRequest, 1, "attachment ids", IdListItems * 8},
+    {Type::SetUserPictureRequest, 2, "picture", PictureBytes},
+    {Type::SetUserPictureRequest, 3, "picture properties", 1024},
+    {Type::SetUserProfileFieldsRequest, 2, "profile fields", RecordBytes},
+    {Type::UserThumbnailsRequest, 1, "user ids", IdListItems},
+    {Type::UsersByUserIdsRequest, 1, "user ids", IdListItems},
+    {Type::RoomsByRoomIdsRequest, 1, "room ids", IdListItems},
+    {Type::AddUserToPublicRoomsRequest, 2, "room ids", IdListItems},
+    {Type::SearchUserRequest, 1, "search text", NameBytes},
+    {Type::IsUserNameAvailableRequest, 1, "user name", NameBytes},
+    {Type::SendEmailAddressVerificationCodeRequest, 1, "user name", NameBytes},
+    {Type::SendEmailAddressVerificationCodeRequest, 2, "e-mail address", EmailAddressBytes},
+    {Type::CheckEmailAddressVerificationCodeRequest, 1, "user name", NameBytes},
+    {Type::CheckEmailAddressVerificationCodeRequest, 2, "e-mail address", EmailAddressBytes},
+    {Type::CheckEmailAddressVerificationCodeRequest, 3, "verification code", 64},
+    {Type::UserSelfRegistrationRequest, 1, "user name", NameBytes},
+    {Type::UserSelfRegistrationRequest, 2, "password", 1024},
+    {Type::UserSelfRegistrationRequest, 3, "e-mail address", EmailAddressBytes},
+    {Type::UserSelfRegistrationRequest, 4, "verification code", 64},
+    {Type::SendTestEmailRequest, 1, "e-mail address", EmailAddressBytes},
+    {Type::ImportUsersRequest, 1, "users", FrameContentBytes},
+    {Type::DeleteUserSessionRequest, 1, "session", IdBytes},
+    {Type::StartCallRequest, 1, "call id", IdBytes},
+    {Type::AcceptCallRequest, 1, "call id", IdBytes},
+    {Type::EndCallRequest, 1, "call id", IdBytes},
+    {Type::SendNudgeRequest, 2, "user ids", 1000},
+    {Type::SetUserIntercomSummaryRequest, 1, "listen-in rooms", IdListItems},
+    {Type::SetUserIntercomSummaryRequest, 2, "talk-to rooms", IdListItems},
+    {Type::SetUserIntercomSummaryRequest, 3, "watch-video rooms", IdListItems},
+    {Type::SetUserIntercomSummaryRequest, 4, "stream-video rooms", IdListItems},
+    {Type::SetRemoteControlEnabledRequest, 2, "user ids", 1000},
+    {Type::RemoteUserInputEvent, 3, "input", RecordBytes},
+    {Type::SendScreenVideoFrameRequest, 2, "frame", FrameContentBytes},
+    {Type::TransmitVideoFrameRequest, 1, "frame", FrameContentBytes},
+    {Type::TransmitSvcVideoFrameRequest, 1, "frame", FrameContentBytes},
+    {Type::SetVoIPDeviceTokenRequest, 1, "device token", 1024},
+    {Type::SetPushNotificationEncryptionKeyRequest, 1, "key", 1024},
+    {Type::SetUserPushNotificationOptionsRequest, 1, "options", RecordBytes},
+    {Type::UsersToRoomsChartRequest, 1, "chart checksum", IdBytes},
+    {Type::SetPersonalGlobalPermissionsRequest, 2, "permissions", RecordBytes},
+    {Type::SetPersonalRoomPermissionsRequest, 3, "permissions", RecordBytes},
+    {Type::SetSpecificRoomPermissionsRequest, 2, "permissions", RecordBytes},
+    {Type::SetBasicGlobalPermissionsRequest, 1, "permissions", RecordBytes},
+    {Type::SetBasicPublicRoomPermissionsRequest, 1, "permissions", RecordBytes},
+    {Type::SetBasicPrivateRoomPermissionsRequest, 1, "permissions", RecordBytes},
+    {Type::SetDirectoryServerOptionsRequest, 1, "options", RecordBytes},
+    {Type::SetServerSslOptionsRequest, 1, "options", CertificateBytes},
+    {Type::SetServerPushNotificationOptionsRequest, 1, "options", RecordBytes},
+    {Type::SetSmtpServerOptionsRequest, 1, "options", RecordBytes},
+    {Type::SetUserSelfRegistrationOptionsRequest, 1, "options", RecordBytes},
+};
+
+// One item of an argument list as the wire has it: its kind, and its count
+// (elements of a list, bytes of a text, blob or nested list), -1 for a
+// fixed-size kind.
+struct RequestFieldBoundsItem
+{
+    ArgType kind;
+    qint64 count;
+};
+
+qint64 requestFieldBoundsFixedBytes(ArgType::Value kind)
+{
+    switch (kind) {
+    case ArgType::Bool:
+    case ArgType::Int8:
+    case ArgType::UInt8:
+        return 1;
+    case ArgType::Int16:
+    case ArgType::UInt16:
+        return 2;
+    case ArgType::Int32:
+    case ArgType::UInt32:
+    case ArgType::Float:
+        return 4;
+    case ArgType::Int64:
+    case ArgType::UInt64:
+    case ArgType::Double:
+    case ArgType::Point:
+    case ArgType::Size:
+        return 8;
+    case ArgType::Rect:
+        return 16;
+    default:
+        return -1;
+    }
+}
+
+qint64 requestFieldBoundsElementBytes(ArgType::Value kind)
+{
+    switch (kind) {
+    case ArgType::Int16List:
+    case ArgType::UInt16List:
+        return 2;
+    case ArgType::Int32List:
+    case ArgType::UInt32List:
+    case ArgType::FloatList:
+        return 4;
+    case ArgType::Int64List:
+    case ArgType::UInt64List:
+    case ArgType::DoubleList:
+        return 8;
+    default:
+        return 1;
+    }
+}
+
+// The items' counts, read from the bytes without copying a value: a large
+// field costs no more than a small one. The bytes come from toArgs, so
+// they are well formed; a walk that would leave them stops.
+QList<RequestFieldBoundsItem> requestFieldBoundsItems(const QByteArray &bytes)
+{
+    QList<RequestFieldBoundsItem> items;
+    const char *data = bytes.constData();
+    const qint64 size = bytes.size();
+    qint64 p = 0;
+    while (p < size) {
+        const ArgType kind = ArgType::fromInt(qint8(data[p++]));
+        if (const qint64 fixed = requestFieldBoundsFixedBytes(kind.value()); fixed > 0) {
+            items.append({kind, -1});
+            p += fixed;
+            continue;
+        }
+        if (size - p < 4)
+            break;
+        const qint64 count = qFromLittleEndian<qint32>(data + p);
+        p += 4;
+        if (kind == ArgType::StringList) {
+            qint64 bytesOfStrings = 0;
+            for (qint64 i = 0; i < count && size - p >= 4; ++i) {
+                const qint64 length = qFromLittleEndian<qint32>(data + p);
+                bytesOfStrings += length;
+                p += 4 + length;
+            }
+            items.append({kind, bytesOfStrings});
+            continue;
+        }
+        items.append({kind, count});
+        p += count * requestFieldBoundsElementBytes(kind.value());
+    }
+    return items;
+}
+
+} // namespace
+
+QString RequestFieldBounds::refusal(const NetworkMessage &message)
+{
+    const QList<RequestFieldBoundsItem> items = requestFieldBoundsItems(message.toArgs().bytes());
+    for (qint64 argument = 0; argument < items.size(); ++argument) {
+        const RequestFieldBoundsItem &item = items.at(argument);
+        const qint64 bound = limit(message.type(), argument, item.kind);
+        if (bound < 0 || item.count <= bound)
+            continue;
+        const Row *named = row(message.type(), argument);
+        const QString field = named ? QString::fromLatin1(named->field)
+                                    : QStringLiteral("argument %1").arg(argument);
+        const bool isList = item.kind.value() >= ArgType::Int8List && item.kind.value() <= ArgType::DoubleList;
+        return QStringLiteral("The %1 of %2 is too long: %3 %4, at most %5")
+            .arg(field, message.type().name())
+            .arg(item.count)
+            .arg(isList ? QStringLiteral("items") : QStringLiteral("bytes"))
+            .arg(bound);
+    }
+    return QString();
+}
+
+qint64 RequestFieldBounds::limit(NetworkMessageType type, qint64 argument, ArgType kind)
+{
+    if (requestFieldBoundsFixedBytes(kind.value()) > 0)
+        return -1;
+    if (const Row *named = row(type, argument))
+        return named->limit;
+    switch (kind.value()) {
+    case ArgType::String:
+    case ArgType::StringList:
+        return DefaultTextBytes;
+    case ArgType::ByteArray:
+    case ArgType::ArgList:
+        return DefaultBlobBytes;
+    default:
+        return DefaultListItems;
+    }
+}
+
+const RequestFieldBounds::Row *RequestFieldBounds::row(NetworkMessageType type, qint64 argument)
+{
+    for (const Row &candidate : RequestFieldBoundsRows) {
+        if (candidate.type == type.value() && candidate.argument == argument)
+            return &candidate;
+    }
+    return nullptr;
+}
+
+QList<RequestFieldBounds::Row> RequestFieldBounds::rows()
+{
+    return QList<Row>(std::begin(RequestFieldBoundsRows), std::end(RequestFieldBoundsRows));
+}
+
+} // namespace network_message_processor_impl
