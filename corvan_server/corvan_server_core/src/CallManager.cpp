@@ -28,9 +28,14 @@ QString callManagerSessionText(const QByteArray &userSessionId)
     return QString::fromLatin1(client_server_protocol::NetworkMessage::userSessionIdHash(userSessionId).toHex());
 }
 
+// A client chooses the call id: a long one is cut, so that a log line
+// never grows with it.
 QString callManagerCallIdText(const QByteArray &callId)
 {
-    return QString::fromLatin1(callId.toHex());
+    constexpr qsizetype shownBytes = 32;
+    if (callId.size() <= shownBytes)
+        return QString::fromLatin1(callId.toHex());
+    return QString::fromLatin1(callId.left(shownBytes).toHex()) + QStringLiteral("...(%1 bytes)").arg(callId.size());
 }
 
 } // namespace

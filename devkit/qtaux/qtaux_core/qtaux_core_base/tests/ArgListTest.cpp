@@ -79,6 +79,15 @@ private slots:
             "ArgList[String[\xc3\xbc]]");
         row("StringList", [](ArgList &l) { l.appendStringList({QStringLiteral("a"), QStringLiteral("bc")}); },
             "1B 02000000 01000000 61 02000000 6263", "ArgList[StringList[a, bc]]");
+        // A peer's long text shows its start and length in a log line.
+        QTest::newRow("String longer than a log line shows")
+            << Writer([](ArgList &l) { l.appendString(QString(257, QLatin1Char('x'))); })
+            << hex("1A 01010000") + QByteArray(257, 'x')
+            << QStringLiteral("ArgList[String[%1...(257 bytes)]]").arg(QString(256, QLatin1Char('x')));
+        QTest::newRow("StringList of many strings")
+            << Writer([](ArgList &l) { l.appendStringList(QStringList(8, QStringLiteral("a")) << QString(300, QLatin1Char('y'))); })
+            << hex("1B 09000000") + hex("01000000 61").repeated(8) + hex("2C010000") + QByteArray(300, 'y')
+            << QStringLiteral("ArgList[StringList[a, a, a .. a, a, %1...(300 bytes)]]").arg(QString(256, QLatin1Char('y')));
         row("Size", [](ArgList &l) { l.appendSize(QSize(640, 480)); }, "1E 80020000 E0010000",
             "ArgList[Size[640, 480]]");
         row("two items", [](ArgList &l) { l.appendInt32(5); l.appendBool(true); }, "06 05000000 01 01",

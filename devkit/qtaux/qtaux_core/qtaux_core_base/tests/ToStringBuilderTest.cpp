@@ -57,6 +57,27 @@ private slots:
         QCOMPARE(builder.toString(),
                  QString::fromUtf8("T[b=true, h=00ab, s=QSize[640x480], i=QSize[-1x-1], t=grüß, l={5,9}, e={}]"));
     }
+
+    // Debug texts end up in log lines; a peer's long value must not make
+    // them grow with it.
+    void longHexShowsItsStartAndLength_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("32 bytes whole") << 32 << "T[h=" + QString(64, QLatin1Char('a')) + "]";
+        QTest::newRow("33 bytes cut") << 33 << "T[h=" + QString(64, QLatin1Char('a')) + "...(33 bytes)]";
+        QTest::newRow("16 MiB cut") << 16 * 1024 * 1024
+                                    << "T[h=" + QString(64, QLatin1Char('a')) + "...(16777216 bytes)]";
+    }
+
+    void longHexShowsItsStartAndLength()
+    {
+        QFETCH(int, size);
+        QFETCH(QString, expected);
+        ToStringBuilder builder(QStringLiteral("T"));
+        builder.addHex(QStringLiteral("h"), QByteArray(size, '\xaa'));
+        QCOMPARE(builder.toString(), expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(ToStringBuilderTest)

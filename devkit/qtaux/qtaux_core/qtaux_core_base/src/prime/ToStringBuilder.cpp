@@ -27,7 +27,12 @@ void ToStringBuilder::addBool(const QString &name, bool value)
 
 void ToStringBuilder::addHex(const QString &name, const QByteArray &value)
 {
-    add(name, QString::fromLatin1(value.toHex()));
+    // Debug texts go into log lines: a long value shows its start and length.
+    constexpr qsizetype shownBytes = 32;
+    if (value.size() <= shownBytes)
+        add(name, QString::fromLatin1(value.toHex()));
+    else
+        add(name, QString::fromLatin1(value.left(shownBytes).toHex()) + QStringLiteral("...(%1 bytes)").arg(value.size()));
 }
 
 void ToStringBuilder::addSize(const QString &name, const QSize &value)

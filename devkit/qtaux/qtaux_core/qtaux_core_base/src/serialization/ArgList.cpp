@@ -161,6 +161,16 @@ QString abridgedElements(qint64 count, ElementText elementText)
     return parts.join(QStringLiteral(", ")) + QStringLiteral(" .. ") + tail.join(QStringLiteral(", "));
 }
 
+// A string's text for a log line: a long one shows its start and length,
+// so a line never grows with what a peer sent.
+QString abridgedString(const char *utf8, qint32 size)
+{
+    constexpr qint32 shownBytes = 256;
+    if (size <= shownBytes)
+        return QString::fromUtf8(utf8, size);
+    return QString::fromUtf8(utf8, shownBytes) + QStringLiteral("...(%1 bytes)").arg(size);
+}
+
 QString scalarText(ArgType::Value type, const char *data)
 {
     switch (type) {
@@ -566,12 +576,15 @@ QString ArgList::toString() const
             ArgList nested;
             items.append(getArgList(index, &nested) ? nested.toString() : QStringLiteral("ArgList[?]"));
         } else if (value == ArgType::String) {
-            items.append(QStringLiteral("String[") + QString::fromUtf8(data + 4, get<qint32>(data))
-                         + QLatin1Char(']'));
+            items.append(QStringLiteral("String[") + abridgedString(data + 4, get<qint32>(data)) + QLatin1Char(']'));
         } else if (value == ArgType::StringList) {
             QStringList strings;
             getStringList(index, &strings);
-            items.append(QStringLiteral("StringList[") + strings.join(QStringLiteral(", ")) + QLatin1Char(']'));
+            const qint64 count = strings.size();
+            items.append(QStringLiteral("StringList[") + abridgedElements(count, [&](qint64 i) {
+                             const QByteArray utf8 = strings.at(i).toUtf8();
+                             return abridgedString(utf8.constData(), qint32(utf8.size()));
+                         }) + QLatin1Char(']'));
         } else if (value == ArgType::Point || value == ArgType::Size) {
             items.append(type.name() + QLatin1Char('[') + QString::number(get<qint32>(data)) + QStringLiteral(", ")
                          + QString::number(get<qint32>(data + 4)) + QLatin1Char(']'));
