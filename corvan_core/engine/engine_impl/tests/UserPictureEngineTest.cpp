@@ -170,6 +170,13 @@ private slots:
         QTest::newRow("no bytes") << ImageBytes([] { return QByteArray(); }) << "empty";
         QTest::newRow("png cut after its header")
             << ImageBytes([] { return test_images::encode(40, 40, "PNG").left(40); }) << "empty";
+        // The largest picture decoded on the main thread, and one pixel row more.
+        QTest::newRow("png of 2048 x 2048")
+            << ImageBytes([] { return test_images::encode(2048, 2048, "PNG"); }) << "JPEG 64x64";
+        QTest::newRow("png of 2048 x 2049")
+            << ImageBytes([] { return test_images::encode(2048, 2049, "PNG"); }) << "empty";
+        QTest::newRow("jpeg of 2049 x 2048")
+            << ImageBytes([] { return test_images::encode(2049, 2048, "JPEG"); }) << "empty";
         QTest::newRow("png declaring 30000 x 30000")
             << ImageBytes([] { return test_images::pngDeclaring(30000, 30000); }) << "empty";
         QTest::newRow("jpeg declaring 30000 x 30000")

@@ -20,22 +20,26 @@ namespace engine_impl {
 namespace {
 
 constexpr int UserPictureEngineThumbnailSide = 64;
-// Largest decoded picture in MiB: 32 megapixels at 4 bytes each. The bytes
-// come from clients, and a small file can declare a huge image.
-constexpr int UserPictureEngineDecodeLimitMiB = 128;
+// The largest picture a thumbnail is made of: decoding runs on the main
+// thread, and a small file can declare a huge image, so the header's size
+// decides before any pixel is decoded.
+constexpr qint64 UserPictureEngineMaxPixels = 2048 * 2048;
+// Whatever the header said, no decoder allocates more than this (MiB).
+constexpr int UserPictureEngineDecodeLimitMiB = 64;
 
-QImage userPictureEngineDecode(const QByteArray &imageData)
+// Read straight at thumbnail size where the format can (JPEG scales while
+// decoding, PNG row by row), so no full-size image is held or scaled.
+QImage userPictureEngineThumbnailImage(const QByteArray &imageData)
 {
     QBuffer buffer;
     buffer.setData(imageData);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     QImageReader::setAllocationLimit(UserPictureEngineDecodeLimitMiB);
-    // Refused before any pixel is decoded when the header already tells.
     const QSize size = reader.size();
-    if (size.isValid()
-        && qint64(size.width()) * size.height() * 4 > qint64(UserPictureEngineDecodeLimitMiB) * 1024 * 1024)
+    if (!size.isValid() || qint64(size.width()) * size.height() > UserPictureEngineMaxPixels)
         return QImage();
+    reader.setScaledSize(QSize(UserPictureEngineThumbnailSide, UserPictureEngineThumbnailSide));
     return reader.read();
 }
 
@@ -95,10 +99,13 @@ QByteArray UserPictureEngineImpl::userPictureThumbnail(qint64 userId)
     QByteArray thumbnail;
     const UserPicture picture = findUserPictureByUserId(userId);
     if (!picture.isNull()) {
-        const QImage image = userPictureEngineDecode(picture.imageData());
+        const QImage image = userPictureEngineThumbnailImage(picture.imageData());
         if (!image.isNull()) {
-            const QImage scaled = image.scaled(UserPictureEngineThumbnailSide, UserPictureEngineThumbnailSide,
-                                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            // A reader that cannot scale gives the image as it is.
+            const QImage scaled = image.size() == QSize(UserPictureEngineThumbnailSide, UserPictureEngineThumbnailSide)
+                                      ? image
+                                      : image.scaled(UserPictureEngineThumbnailSide, UserPictureEngineThumbnailSide,
+                                                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             QBuffer buffer(&thumbnail);
             buffer.open(QIODevice::WriteOnly);
             if (!scaled.save(&buffer, "JPEG", -1))

@@ -11,9 +11,9 @@ class Storage;
 namespace engine_impl {
 
 // Keeps every thumbnail it made (empty ones too) until that user's picture
-// is written or deleted. Pictures are decoded under a memory limit: bytes
-// that are no image, or that declare an image too large, give an empty
-// thumbnail.
+// is written or deleted. Pictures are decoded at thumbnail size under a
+// pixel bound: bytes that are no image, or that declare an image over the
+// bound, give an empty thumbnail.
 class UserPictureEngineImpl : public UserPictureEngine
 {
     Q_OBJECT
