@@ -5,6 +5,7 @@
 #include "Engine.h"
 
 #include "client_server_protocol/AttachmentIdToLastModifiedResponse.h"
+#include "client_server_protocol/ResponseFrameBudget.h"
 
 namespace network_message_processor_impl {
 
@@ -12,10 +13,22 @@ using namespace client_server_protocol;
 
 Response *AttachmentIdToLastModifiedRequestHandler::handle()
 {
-    return new AttachmentIdToLastModifiedResponse(
-        m_request.requestId(), m_request.roomId(), m_request.attachmentIdRange(),
+    const EntityIdToLastModifiedMap all =
         server()->engine()->attachmentEngine()->attachmentIdToLastModifiedMapByRoomIdAndRange(
-            m_request.roomId(), m_request.attachmentIdRange()));
+            m_request.roomId(), m_request.attachmentIdRange());
+    // A range of more entries than a frame holds is answered for its lower
+    // part, and the answer's range says where that part ends.
+    ResponseFrameBudget budget;
+    EntityIdToLastModifiedMap taken;
+    EntityIdRange range = m_request.attachmentIdRange();
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        if (!budget.takeIdTime()) {
+            range = EntityIdRange(range.firstEntityId(), it.key() - 1);
+            break;
+        }
+        taken.insert(it.key(), it.value());
+    }
+    return new AttachmentIdToLastModifiedResponse(m_request.requestId(), m_request.roomId(), range, taken);
 }
 
 } // namespace network_message_processor_impl

@@ -5,6 +5,7 @@
 #include "Engine.h"
 
 #include "client_server_protocol/AttachmentsResponse.h"
+#include "client_server_protocol/ResponseFrameBudget.h"
 
 namespace network_message_processor_impl {
 
@@ -12,9 +13,10 @@ using namespace client_server_protocol;
 
 Response *AttachmentsRequestHandler::handle()
 {
-    return new AttachmentsResponse(
-        m_request.requestId(),
-        server()->engine()->attachmentEngine()->attachmentsByAttachmentIds(m_request.attachmentIds().list()));
+    const AttachmentSet attachments =
+        server()->engine()->attachmentEngine()->attachmentsByAttachmentIds(m_request.attachmentIds().list());
+    return new AttachmentsResponse(m_request.requestId(),
+                                   AttachmentSet(ResponseFrameBudget().takeWhileFits(attachments.attachments())));
 }
 
 } // namespace network_message_processor_impl

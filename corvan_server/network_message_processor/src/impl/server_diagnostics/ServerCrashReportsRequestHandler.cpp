@@ -1,6 +1,7 @@
 #include "ServerCrashReportsRequestHandler.h"
 
 #include "ApplicationLogger.h"
+#include "client_server_protocol/ResponseFrameBudget.h"
 #include "client_server_protocol/ServerCrashReportsResponse.h"
 
 #include <QFile>
@@ -13,12 +14,21 @@ Response *ServerCrashReportsRequestHandler::handle()
 {
     const QList<QFileInfo> files = ApplicationLogger::instance()->crashReportFileNames();
     QStringList reports;
+    // The newest reports that fit into one frame; a report too large for a
+    // frame alone is cut to what fits.
+    ResponseFrameBudget budget;
     for (auto file = files.crbegin(); file != files.crend() && reports.size() < m_request.limit(); ++file) {
         QFile report(file->absoluteFilePath());
         if (!report.open(QIODevice::ReadOnly))
             continue;
-        reports.append(QStringLiteral("File: ") + file->absoluteFilePath() + QStringLiteral("\r\n\r\n")
-                       + QString::fromUtf8(report.readAll()));
+        const QString head = QStringLiteral("File: ") + file->absoluteFilePath() + QStringLiteral("\r\n\r\n");
+        const qint64 room = ResponseFrameBudget::MaxBytes - budget.takenBytes() - head.toUtf8().size() - 64;
+        if (room <= 0)
+            break;
+        const QString text = head + QString::fromUtf8(report.read(room));
+        if (!budget.takeText(text))
+            break;
+        reports.append(text);
     }
     return new ServerCrashReportsResponse(m_request.requestId(), reports);
 }

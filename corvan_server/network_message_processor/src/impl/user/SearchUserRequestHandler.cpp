@@ -8,6 +8,7 @@
 #include "UserSet.h"
 
 #include "client_server_protocol/SearchUserResponse.h"
+#include "client_server_protocol/ResponseFrameBudget.h"
 
 namespace network_message_processor_impl {
 
@@ -23,7 +24,7 @@ Response *SearchUserRequestHandler::handle()
     QList<User> found =
         UserSet::search(engine->userEngine()->allUsers().users(), m_request.searchPhrase(), SearchUserResultLimit);
     UserRecordsForRequester::prepare(found, userId(), engine);
-    return new SearchUserResponse(m_request.requestId(), found);
+    return new SearchUserResponse(m_request.requestId(), ResponseFrameBudget().takeWhileFits(found));
 }
 
 } // namespace network_message_processor_impl

@@ -5,6 +5,7 @@
 #include "UserPictureEngine.h"
 
 #include "client_server_protocol/UserThumbnailsResponse.h"
+#include "client_server_protocol/ResponseFrameBudget.h"
 
 namespace network_message_processor_impl {
 
@@ -14,8 +15,13 @@ Response *UserThumbnailsRequestHandler::handle()
 {
     UserPictureEngine *pictures = server()->engine()->userPictureEngine();
     QMap<qint64, QByteArray> thumbnails;
-    for (qint64 id : m_request.userIds().list())
-        thumbnails.insert(id, pictures->userPictureThumbnail(id));
+    ResponseFrameBudget budget;
+    for (qint64 id : m_request.userIds().list()) {
+        const QByteArray thumbnail = pictures->userPictureThumbnail(id);
+        if (!budget.takeThumbnail(thumbnail))
+            break;
+        thumbnails.insert(id, thumbnail);
+    }
     return new UserThumbnailsResponse(m_request.requestId(), thumbnails);
 }
 

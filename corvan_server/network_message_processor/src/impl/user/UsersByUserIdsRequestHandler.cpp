@@ -8,6 +8,7 @@
 #include "UserSet.h"
 
 #include "client_server_protocol/UsersByUserIdsResponse.h"
+#include "client_server_protocol/ResponseFrameBudget.h"
 
 namespace network_message_processor_impl {
 
@@ -18,7 +19,7 @@ Response *UsersByUserIdsRequestHandler::handle()
     Engine *engine = server()->engine();
     QList<User> users = engine->userEngine()->usersByUserIds(m_request.userIds().list()).users();
     UserRecordsForRequester::prepare(users, userId(), engine);
-    return new UsersByUserIdsResponse(m_request.requestId(), UserSet(users));
+    return new UsersByUserIdsResponse(m_request.requestId(), UserSet(ResponseFrameBudget().takeWhileFits(users)));
 }
 
 } // namespace network_message_processor_impl

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "client_server_protocol/TextMessageFrameBudget.h"
+
+#include "Attachment.h"
+#include "User.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace client_server_protocol {
+
+// The room one answer of records (users, attachments, thumbnails, id and
+// time pairs, texts) has in a frame: as much as a response of text
+// messages, counted as the answer encodes its items. A handler takes the
+// items in the order in which it would drop them last, and stops at the
+// first one that no longer fits.
+class ResponseFrameBudget
+{
+public:
+    static constexpr qint64 MaxBytes = TextMessageFrameBudget::MaxBytes;
+    // An id and a time, packed.
+    static constexpr qint64 IdTimeBytes = 16;
+
+    // Each counts the item and answers true when it fits into what is left;
+    // counts nothing and answers false otherwise.
+    bool take(const User &user);
+    bool take(const Attachment &attachment);
+    // A user id and its thumbnail.
+    bool takeThumbnail(const QByteArray &thumbnail);
+    bool takeText(const QString &text);
+    bool takeIdTime();
+
+    // The items from the first up to the first that no longer fits.
+    template<typename Item>
+    QList<Item> takeWhileFits(const QList<Item> &items)
+    {
+        QList<Item> taken;
+        for (const Item &item : items) {
+            if (!take(item))
+                break;
+            taken.append(item);
+        }
+        return taken;
+    }
+
+    qint64 takenBytes() const { return m_takenBytes; }
+
+private:
+    bool takeBytes(qint64 bytes);
+
+    qint64 m_takenBytes = 0;
+};
+
+} // namespace client_server_protocol

@@ -1,0 +1,157 @@
+#include "ProcessorTestRequests.h"
+#include "ProcessorTestServer.h"
+
+#include "AttachmentDao.h"
+#include "UserDao.h"
+#include "UserPictureDao.h"
+
+#include "client_server_protocol/AttachmentsRequest.h"
+#include "client_server_protocol/AttachmentsResponse.h"
+#include "client_server_protocol/SearchUserRequest.h"
+#include "client_server_protocol/SearchUserResponse.h"
+#include "client_server_protocol/UserThumbnailsRequest.h"
+#include "client_server_protocol/UserThumbnailsResponse.h"
+#include "client_server_protocol/UsersByUserIdsRequest.h"
+#include "client_server_protocol/UsersByUserIdsResponse.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QtEndian>
+
+#include <functional>
+
+using namespace client_server_protocol;
+using processor_test_requests::clientRequestOf;
+using processor_test_requests::handlerAnswer;
+
+namespace {
+
+constexpr qint64 AnswersWithinFrameAdmin = 1;
+constexpr qint64 AnswersWithinFrameLimit = 8388608;
+
+// Fills the server and gives the request, and how many items the answer holds.
+using AnswersWithinFrameCase = std::function<std::shared_ptr<Request>(PermissionsFixture &)>;
+using AnswersWithinFrameCount = std::function<qsizetype(const Response &)>;
+
+// Users 100.. with a job description of the size given each.
+QList<qint64> answersWithinFrameUsers(PermissionsFixture &data, int count, int descriptionSize)
+{
+    QList<qint64> ids;
+    for (int i = 0; i < count; ++i) {
+        const qint64 userId = 100 + i;
+        const UserProperties properties(QString(), QString(), QString(), QString(), QString(), QDate(), QString(),
+                                        QString(), QString(descriptionSize, QLatin1Char('d')), {}, {}, {}, {}, {},
+                                        false, false);
+        data.storage->userDao()->insertOrReplaceUser(User(userId, QStringLiteral("user%1").arg(userId),
+                                                          QStringLiteral("hash"), UserStatus::Active, false,
+                                                          properties, 1000, 1000));
+        ids.append(userId);
+    }
+    return ids;
+}
+
+// A picture of noise, whose thumbnail stays large after JPEG encoding.
+QByteArray answersWithinFrameNoisePicture()
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    QRandomGenerator random(5);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, random.generate());
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+// An answer whose items would overflow a frame (the peer drops such a
+// frame, and the request stays unanswered) holds the items that fit.
+class AnswersWithinFrameTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void answerFitsIntoOneFrame_data()
+    {
+        QTest::addColumn<AnswersWithinFrameCase>("fill");
+        QTest::addColumn<AnswersWithinFrameCount>("count");
+        QTest::addColumn<qsizetype>("asked");
+
+        QTest::newRow("users by ids, 2 MB of profile each")
+            << AnswersWithinFrameCase([](PermissionsFixture &data) -> std::shared_ptr<Request> {
+                   return clientRequestOf<UsersByUserIdsRequest>(7, answersWithinFrameUsers(data, 5, 2000000));
+               })
+            << AnswersWithinFrameCount([](const Response &answer) {
+                   return static_cast<const UsersByUserIdsResponse &>(answer).users().users().size();
+               })
+            << qsizetype(5);
+        QTest::newRow("found users, 2 MB of profile each")
+            << AnswersWithinFrameCase([](PermissionsFixture &data) -> std::shared_ptr<Request> {
+                   answersWithinFrameUsers(data, 5, 2000000);
+                   return clientRequestOf<SearchUserRequest>(7, QStringLiteral("user1"));
+               })
+            << AnswersWithinFrameCount([](const Response &answer) {
+                   return static_cast<const SearchUserResponse &>(answer).foundUsers().size();
+               })
+            << qsizetype(5);
+        QTest::newRow("thumbnails of 3000 users")
+            << AnswersWithinFrameCase([](PermissionsFixture &data) -> std::shared_ptr<Request> {
+                   const QList<qint64> ids = answersWithinFrameUsers(data, 3000, 0);
+                   const QByteArray picture = answersWithinFrameNoisePicture();
+                   for (qint64 userId : ids)
+                       data.storage->userPictureDao()->insertOrReplaceUserPicture(
+                           UserPicture(userId, picture, UserPictureProperties(), 1000, 1000));
+                   return clientRequestOf<UserThumbnailsRequest>(7, ids);
+               })
+            << AnswersWithinFrameCount([](const Response &answer) {
+                   return static_cast<const UserThumbnailsResponse &>(answer).userThumbnails().size();
+               })
+            << qsizetype(3000);
+        QTest::newRow("attachments of long names")
+            << AnswersWithinFrameCase([](PermissionsFixture &data) -> std::shared_ptr<Request> {
+                   data.addRoom(1);
+                   data.addTextMessage(1, AnswersWithinFrameAdmin, 1);
+                   QByteArray packedIds;
+                   for (qint64 attachmentId = 1; attachmentId <= 10000; ++attachmentId) {
+                       data.storage->attachmentDao()->insertAttachment(
+                           Attachment(attachmentId, 1, 1, AttachmentState::Initial, QString(1000, QLatin1Char('f')),
+                                      10, QByteArray(), AttachmentProperties(), 1000, 1000));
+                       char id[8];
+                       qToLittleEndian(attachmentId, id);
+                       packedIds.append(id, 8);
+                   }
+                   return clientRequestOf<AttachmentsRequest>(7, packedIds);
+               })
+            << AnswersWithinFrameCount([](const Response &answer) {
+                   return static_cast<const AttachmentsResponse &>(answer).attachments().attachments().size();
+               })
+            << qsizetype(10000);
+    }
+
+    void answerFitsIntoOneFrame()
+    {
+        QFETCH(AnswersWithinFrameCase, fill);
+        QFETCH(AnswersWithinFrameCount, count);
+        QFETCH(qsizetype, asked);
+
+        ProcessorTestServer server;
+        server.data.addAdmin(AnswersWithinFrameAdmin);
+        const std::shared_ptr<Request> request = fill(server.data);
+        const std::unique_ptr<Response> answer = handlerAnswer(server, *request, AnswersWithinFrameAdmin, QByteArray());
+        QVERIFY(answer);
+        QCOMPARE(answer->error().errorCode(), ResponseErrorCode::NoError);
+        QVERIFY(answer->toByteArray(false).size() < AnswersWithinFrameLimit);
+        // Cut, not emptied: the first items fill the frame.
+        const qsizetype held = count(*answer);
+        QVERIFY2(held > 0 && held < asked, qPrintable(QString::number(held)));
+    }
+};
+
+QTEST_GUILESS_MAIN(AnswersWithinFrameTest)
+#include "AnswersWithinFrameTest.moc"
