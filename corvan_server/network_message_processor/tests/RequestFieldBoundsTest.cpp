@@ -18,7 +18,6 @@
 #include <memory>
 
 using namespace client_server_protocol;
-using network_message_processor_impl::RequestFieldBounds;
 
 namespace {
 

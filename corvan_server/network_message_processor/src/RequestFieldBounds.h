@@ -6,8 +6,6 @@
 
 #include <QString>
 
-namespace network_message_processor_impl {
-
 // The largest value a client may send in each variable-length field of a
 // message: texts and blobs in bytes as the wire carries them (texts in
 // UTF-8), lists of numbers in items. One row per field of every message a
@@ -42,4 +40,3 @@ public:
     static QList<Row> rows();
 };
 
-} // namespace network_message_processor_impl

@@ -4,8 +4,6 @@
 
 #include <QtEndian>
 
-namespace network_message_processor_impl {
-
 namespace {
 
 using namespace client_server_protocol;
@@ -261,4 +259,3 @@ QList<RequestFieldBounds::Row> RequestFieldBounds::rows()
     return QList<Row>(std::begin(RequestFieldBoundsRows), std::end(RequestFieldBoundsRows));
 }
 
-} // namespace network_message_processor_impl

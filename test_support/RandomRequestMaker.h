@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArgList.h"
+#include "RequestFieldBounds.h"
 
 #include "client_server_protocol/NetworkMessage.h"
 #include "client_server_protocol/NetworkMessageType.h"
@@ -16,8 +17,9 @@
 // Requests of every type a client may send, as a client could write them:
 // each type's own argument layout (taken from its class's null message),
 // each argument drawn from ids that exist, ids that do not, the extremes of
-// its type, empty and huge strings, lists and blobs. Seeded, so a run can be
-// repeated.
+// its type, empty and huge strings, lists and blobs, and each text, blob
+// and list at times at the largest size the server accepts for it, or one
+// more. Seeded, so a run can be repeated.
 class RandomRequestMaker
 {
 public:
@@ -51,8 +53,10 @@ public:
         *type = value;
         ArgList args;
         args.appendInt32(requestId);
-        for (qint64 index = 1; index < layout.size(); ++index)
-            appendLike(layout, index, &args, 0);
+        for (qint64 index = 1; index < layout.size(); ++index) {
+            if (!appendAtBound(value, layout, index, &args))
+                appendLike(layout, index, &args, 0);
+        }
         QByteArray payload(2, Qt::Uninitialized);
         payload[0] = char(quint16(value) & 0xff);
         payload[1] = char(quint16(value) >> 8);
@@ -159,6 +163,48 @@ private:
         const int count = length(8, 20000);
         list.reserve(count);
         for (int i = 0; i < count; ++i)
+            list.append(make());
+        return list;
+    }
+
+    // At times a text, blob or list of the request at its largest accepted
+    // size, or one more: false, appending nothing, otherwise.
+    bool appendAtBound(qint16 type, const ArgList &layout, qint64 index, ArgList *args)
+    {
+        const ArgType kind = layout.typeAt(index);
+        const qint64 bound = RequestFieldBounds::limit(client_server_protocol::NetworkMessageType::fromInt(type), index, kind);
+        // Bounds past the inflate cap are another check's.
+        if (bound < 0 || bound >= 64 * 1024 * 1024 || !chance(6))
+            return false;
+        const qint64 count = chance(80) ? bound : bound + 1;
+        switch (kind.value()) {
+        case ArgType::String:
+            args->appendString(QString(count, QLatin1Char('m')));
+            return true;
+        case ArgType::ByteArray: {
+            QByteArray bytes(count, 'r');
+            for (qint64 i = 0; i < count; i += 4096)
+                bytes[i] = char(m_random.generate());
+            args->appendByteArray(bytes);
+            return true;
+        }
+        case ArgType::Int64List:
+            args->appendInt64List(anyListOf<qint64>(count, [this] { return anyInt64(); }));
+            return true;
+        case ArgType::Int16List:
+            args->appendInt16List(anyListOf<qint16>(count, [this] { return anyInt<qint16>(); }));
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    template<typename Int, typename Make>
+    QList<Int> anyListOf(qint64 count, Make make)
+    {
+        QList<Int> list;
+        list.reserve(count);
+        for (qint64 i = 0; i < count; ++i)
             list.append(make());
         return list;
     }
