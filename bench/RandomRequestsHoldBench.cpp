@@ -101,18 +101,6 @@ private:
     qint32 m_pingId = 0;
 };
 
-// Sessions and processes end, or other hosts are reached: not drawn.
-QList<qint16> holdBenchLeftOutTypes()
-{
-    return {NetworkMessageType::LogoutRequest,
-            NetworkMessageType::SimulateServerCrashRequest,
-            NetworkMessageType::TestPushNotificationRequest,
-            NetworkMessageType::SendTestEmailRequest,
-            NetworkMessageType::SendEmailAddressVerificationCodeRequest,
-            NetworkMessageType::UserSelfRegistrationRequest,
-            NetworkMessageType::SetDirectoryServerOptionsRequest};
-}
-
 void BM_RandomRequestsHoldMainThread(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -163,7 +151,7 @@ void BM_RandomRequestsHoldMainThread(benchmark::State &state)
             }
         });
 
-        RandomRequestMaker maker(g_seed, holdBenchLeftOutTypes());
+        RandomRequestMaker maker(g_seed, RandomRequestMaker::sessionEndingAndOutwardTypes());
         QList<qint64> ids;
         for (qint64 id = 1; id <= HoldBenchUsers; ++id)
             ids.append(id);

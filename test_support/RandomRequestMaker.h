@@ -39,6 +39,20 @@ public:
         }
     }
 
+    // Requests that end the session or the process, or reach other hosts:
+    // what a run leaves out.
+    static QList<qint16> sessionEndingAndOutwardTypes()
+    {
+        using client_server_protocol::NetworkMessageType;
+        return {NetworkMessageType::LogoutRequest,
+                NetworkMessageType::SimulateServerCrashRequest,
+                NetworkMessageType::TestPushNotificationRequest,
+                NetworkMessageType::SendTestEmailRequest,
+                NetworkMessageType::SendEmailAddressVerificationCodeRequest,
+                NetworkMessageType::UserSelfRegistrationRequest,
+                NetworkMessageType::SetDirectoryServerOptionsRequest};
+    }
+
     qsizetype typeCount() const { return m_templates.size(); }
     QRandomGenerator &random() { return m_random; }
 

@@ -1,5 +1,6 @@
 #include "RequestFieldBounds.h"
 
+#include "ArgItemSizes.h"
 #include "ArgList.h"
 
 #include <QtEndian>
@@ -122,52 +123,6 @@ struct RequestFieldBoundsItem
     qint64 count;
 };
 
-qint64 requestFieldBoundsFixedBytes(ArgType::Value kind)
-{
-    switch (kind) {
-    case ArgType::Bool:
-    case ArgType::Int8:
-    case ArgType::UInt8:
-        return 1;
-    case ArgType::Int16:
-    case ArgType::UInt16:
-        return 2;
-    case ArgType::Int32:
-    case ArgType::UInt32:
-    case ArgType::Float:
-        return 4;
-    case ArgType::Int64:
-    case ArgType::UInt64:
-    case ArgType::Double:
-    case ArgType::Point:
-    case ArgType::Size:
-        return 8;
-    case ArgType::Rect:
-        return 16;
-    default:
-        return -1;
-    }
-}
-
-qint64 requestFieldBoundsElementBytes(ArgType::Value kind)
-{
-    switch (kind) {
-    case ArgType::Int16List:
-    case ArgType::UInt16List:
-        return 2;
-    case ArgType::Int32List:
-    case ArgType::UInt32List:
-    case ArgType::FloatList:
-        return 4;
-    case ArgType::Int64List:
-    case ArgType::UInt64List:
-    case ArgType::DoubleList:
-        return 8;
-    default:
-        return 1;
-    }
-}
-
 // The items' counts, read from the bytes without copying a value: a large
 // field costs no more than a small one. The bytes come from toArgs, so
 // they are well formed; a walk that would leave them stops.
@@ -179,7 +134,7 @@ QList<RequestFieldBoundsItem> requestFieldBoundsItems(const QByteArray &bytes)
     qint64 p = 0;
     while (p < size) {
         const ArgType kind = ArgType::fromInt(qint8(data[p++]));
-        if (const qint64 fixed = requestFieldBoundsFixedBytes(kind.value()); fixed > 0) {
+        if (const qint64 fixed = ArgItemSizes::fixedPayloadSize(kind.value()); fixed > 0) {
             items.append({kind, -1});
             p += fixed;
             continue;
@@ -199,7 +154,8 @@ QList<RequestFieldBoundsItem> requestFieldBoundsItems(const QByteArray &bytes)
             continue;
         }
         items.append({kind, count});
-        p += count * requestFieldBoundsElementBytes(kind.value());
+        // A nested list is counted in bytes.
+        p += count * qMax<qint64>(1, ArgItemSizes::elementSize(kind.value()));
     }
     return items;
 }
@@ -229,7 +185,7 @@ QString RequestFieldBounds::refusal(const NetworkMessage &message)
 
 qint64 RequestFieldBounds::limit(NetworkMessageType type, qint64 argument, ArgType kind)
 {
-    if (requestFieldBoundsFixedBytes(kind.value()) > 0)
+    if (ArgItemSizes::fixedPayloadSize(kind.value()) > 0)
         return -1;
     if (const Row *named = row(type, argument))
         return named->limit;

@@ -98,18 +98,6 @@ class RandomRequestsTest : public QObject
     static constexpr int ShortRunRequests = 1200;
     static constexpr int RefreshIdsEvery = 25;
 
-    // Sessions and processes end, or other hosts are reached: not drawn.
-    static QList<qint16> leftOutTypes()
-    {
-        return {NetworkMessageType::LogoutRequest,
-                NetworkMessageType::SimulateServerCrashRequest,
-                NetworkMessageType::TestPushNotificationRequest,
-                NetworkMessageType::SendTestEmailRequest,
-                NetworkMessageType::SendEmailAddressVerificationCodeRequest,
-                NetworkMessageType::UserSelfRegistrationRequest,
-                NetworkMessageType::SetDirectoryServerOptionsRequest};
-    }
-
     // Rows take their ids from the storage's counters, as the server's own
     // do; the two drivers' ids lie far beyond what a run creates.
     static void fill(ProcessorTestServer &server)
@@ -191,7 +179,7 @@ private slots:
         QVERIFY(server.login(admin, QStringLiteral("user%1").arg(AdminUser)));
         QVERIFY(server.login(plain, QStringLiteral("user%1").arg(PlainUser)));
 
-        RandomRequestMaker maker(seed, leftOutTypes());
+        RandomRequestMaker maker(seed, RandomRequestMaker::sessionEndingAndOutwardTypes());
         QVERIFY(maker.typeCount() > 100);
         // The program's logger takes the messages over when a request first
         // needs it; it is made here, and the run's handler put back each time.

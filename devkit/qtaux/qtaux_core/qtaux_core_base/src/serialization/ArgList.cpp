@@ -1,5 +1,6 @@
 #include "ArgList.h"
 
+#include "ArgItemSizes.h"
 #include "ArgType.h"
 
 #include <QtEndian>
@@ -39,58 +40,6 @@ double readFloat(const char *data)
     return std::bit_cast<float>(get<quint32>(data));
 }
 
-qint64 fixedPayloadSize(ArgType::Value type)
-{
-    switch (type) {
-    case ArgType::Bool:
-    case ArgType::Int8:
-    case ArgType::UInt8:
-        return 1;
-    case ArgType::Int16:
-    case ArgType::UInt16:
-        return 2;
-    case ArgType::Int32:
-    case ArgType::UInt32:
-    case ArgType::Float:
-        return 4;
-    case ArgType::Int64:
-    case ArgType::UInt64:
-    case ArgType::Double:
-    case ArgType::Point:
-    case ArgType::Size:
-        return 8;
-    case ArgType::Rect:
-        return 16;
-    default:
-        return -1;
-    }
-}
-
-// Element size of a counted list type, -1 for other types.
-qint64 listElementSize(ArgType::Value type)
-{
-    switch (type) {
-    case ArgType::Int8List:
-    case ArgType::UInt8List:
-    case ArgType::ByteArray:
-    case ArgType::String:
-        return 1;
-    case ArgType::Int16List:
-    case ArgType::UInt16List:
-        return 2;
-    case ArgType::Int32List:
-    case ArgType::UInt32List:
-    case ArgType::FloatList:
-        return 4;
-    case ArgType::Int64List:
-    case ArgType::UInt64List:
-    case ArgType::DoubleList:
-        return 8;
-    default:
-        return -1;
-    }
-}
-
 // Walks [data, data + length) once. Lengths and counts are checked against
 // the bytes left before they are used, so no input reads past the end or
 // loops; negative lengths are refused (a negative StringList count is empty).
@@ -111,11 +60,11 @@ bool validate(const char *data, qint64 length, int depth, QList<qint64> *offsets
             offsets->append(p);
         const ArgType::Value type = ArgType::fromInt(static_cast<qint8>(data[p])).value();
         ++p;
-        if (const qint64 size = fixedPayloadSize(type); size > 0) {
+        if (const qint64 size = ArgItemSizes::fixedPayloadSize(type); size > 0) {
             if (size > length - p)
                 return false;
             p += size;
-        } else if (const qint64 elementSize = listElementSize(type); elementSize > 0) {
+        } else if (const qint64 elementSize = ArgItemSizes::elementSize(type); elementSize > 0) {
             qint32 count = 0;
             if (!readLength(&count) || count < 0 || count * elementSize > length - p)
                 return false;
@@ -556,13 +505,13 @@ QString ArgList::toString() const
         const ArgType type = ArgType::fromInt(static_cast<qint8>(*item));
         const char *data = item + 1;
         const ArgType::Value value = type.value();
-        if (fixedPayloadSize(value) > 0 && value != ArgType::Point && value != ArgType::Size
+        if (ArgItemSizes::fixedPayloadSize(value) > 0 && value != ArgType::Point && value != ArgType::Size
             && value != ArgType::Rect) {
             items.append(type.name() + QLatin1Char(':') + scalarText(value, data));
         } else if (value >= ArgType::Int8List && value <= ArgType::DoubleList) {
             const qint32 count = get<qint32>(data);
             const ArgType::Value element = elementType(value);
-            const qint64 size = fixedPayloadSize(element);
+            const qint64 size = ArgItemSizes::fixedPayloadSize(element);
             items.append(ArgType(element).name() + QStringLiteral("List(") + QString::number(count)
                          + QStringLiteral(")[")
                          + abridgedElements(count, [&](qint64 i) { return scalarText(element, data + 4 + i * size); })
