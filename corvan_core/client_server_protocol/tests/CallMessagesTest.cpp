@@ -101,7 +101,9 @@ private slots:
         QTest::newRow("long call id")
             << makeMessage<IncomingCallEvent>(longCallId, qint64(5), qint64(9))
             << hex("dc00") + byteArray(longCallId) + int64(5) + int64(9)
-            << "IncomingCallEvent[m_callId=" + QString::fromLatin1(longCallId.toHex()) + ", m_roomId=5, m_callerUserId=9]";
+            // The debug text, which goes into log lines, shows its start and length.
+            << "IncomingCallEvent[m_callId=" + QString::fromLatin1(longCallId.left(32).toHex())
+                   + "...(300 bytes), m_roomId=5, m_callerUserId=9]";
     }
     void write() { MessageTableTest::write(); }
     void copyAndCompress_data() { write_data(); }
