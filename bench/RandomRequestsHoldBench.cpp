@@ -144,7 +144,7 @@ void BM_RandomRequestsHoldMainThread(benchmark::State &state)
                 if (nanos > worstNanos) {
                     worstNanos = nanos;
                     worstRequest = request < 0 ? QStringLiteral("none")
-                                               : QString::fromLatin1(NetworkMessageType::fromInt(quint16(request)).name());
+                                               : NetworkMessageType::fromInt(quint16(request)).name();
                 }
                 locker.unlock();
                 std::this_thread::sleep_for(std::chrono::milliseconds(HoldBenchPingEveryMillis));
