@@ -46,11 +46,22 @@ public:
     virtual UserSessionSnapshotEngine *userSessionSnapshotEngine() const = 0;
     // Drops what the storage cache holds in memory; announces nothing.
     virtual void clearStorageCache() = 0;
+    // The storage's position in its numbered write transactions (Storage).
+    virtual qint64 lastOpenedWriteTransaction() const = 0;
+    virtual qint64 lastReportedWriteTransaction() const = 0;
+    // While muted, the engine's changes are announced to nobody (they are
+    // dropped, not kept for later); its other signals go on, so what waits
+    // for a write still hears when it is stored. The previous state.
+    bool muteEngineEvents(bool isMuted);
+    bool areEngineEventsMuted() const { return m_areEngineEventsMuted; }
 
 signals:
     void engineEvent(const EngineEvent &event);
     // The storage's turn transactions (Storage): what reports a write of a
     // turn leaves only once the turn is stored.
-    void writeTransactionOpened();
-    void writeTransactionStored(bool isStored);
+    void writeTransactionOpened(qint64 transaction);
+    void writeTransactionStored(qint64 transaction, bool isStored);
+
+private:
+    bool m_areEngineEventsMuted = false;
 };

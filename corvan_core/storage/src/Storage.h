@@ -39,15 +39,22 @@ public:
     // Hooks of a caching storage; the SQL storage has nothing to clear or save.
     virtual void clearCache() {}
     virtual void saveCache() {}
+    // Write transactions are numbered from 1 in the order they open: the
+    // last one opened (0 before the first) and the last one reported by
+    // writeTransactionStored, every earlier one reported too. What starts
+    // listening late learns from them what it missed.
+    virtual qint64 lastOpenedWriteTransaction() const = 0;
+    virtual qint64 lastReportedWriteTransaction() const = 0;
 
 signals:
-    // The turn's first write opened its transaction; what reports a write
-    // waits for writeTransactionStored.
-    void writeTransactionOpened();
+    // The turn's first write opened this transaction; what reports a write
+    // waits for its writeTransactionStored.
+    void writeTransactionOpened(qint64 transaction);
     // The turn's COMMIT ran: isCommitted is false when it failed, and what
     // was read from the turn's writes may be gone.
     void writeTransactionEnded(bool isCommitted);
-    // The turn's writes are on disk, or (isStored false) will never be: one
-    // per opened transaction, in order, maybe turns after its COMMIT.
-    void writeTransactionStored(bool isStored);
+    // The transaction's writes are on disk, or (isStored false) will never
+    // be: one per transaction, in the order of their numbers, maybe turns
+    // after its COMMIT.
+    void writeTransactionStored(qint64 transaction, bool isStored);
 };

@@ -163,7 +163,8 @@ inline client_server_protocol::CreatePublicRoomRequest createPublicRoomRequest(q
 
 // A new client of the program that has shaken hands and logged in as the
 // administrator; null when either failed.
-inline std::unique_ptr<TlsTestClient> adminClientOf(quint16 port, const QString &password)
+inline std::unique_ptr<TlsTestClient> adminClientOf(quint16 port, const QString &password,
+                                                    const QString &userName = QStringLiteral("admin"))
 {
     using namespace client_server_protocol;
     auto client = std::make_unique<TlsTestClient>();
@@ -171,7 +172,7 @@ inline std::unique_ptr<TlsTestClient> adminClientOf(quint16 port, const QString 
         || !exchangeWithProgram<HandshakeResponse>(*client, HandshakeRequest(1, 21, HostPort(), {})))
         return nullptr;
     const auto login = exchangeWithProgram<LoginResponse>(
-        *client, LoginRequest(2, QStringLiteral("admin"), password, ClientType::LinuxDesktop, QString(), false));
+        *client, LoginRequest(2, userName, password, ClientType::LinuxDesktop, QString(), false));
     if (!login || login->status() != LoginResponseStatus::Success)
         return nullptr;
     return client;

@@ -38,11 +38,15 @@ CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine,
     , m_engine(engine)
 {
     m_tcpConnectionPool = new TcpConnectionPool(this);
-    // Answers and events of a turn that writes leave once the turn is on disk.
+    // Answers and events of a turn that writes leave once the turn is on
+    // disk; the writes made before the server (the command line's, the
+    // storage cache's start) are waited for as well.
     connect(m_engine, &Engine::writeTransactionOpened, m_tcpConnectionPool->outbox(),
             &TcpConnectionOutbox::onWriteTransactionOpened);
     connect(m_engine, &Engine::writeTransactionStored, m_tcpConnectionPool->outbox(),
             &TcpConnectionOutbox::onWriteTransactionStored);
+    m_tcpConnectionPool->outbox()->followWriteTransactions(m_engine->lastOpenedWriteTransaction(),
+                                                          m_engine->lastReportedWriteTransaction());
     // Dropped on a user change before anything that reads it hears of it.
     m_adminUserIdsCache = new AdminUserIdsCache(m_engine, this);
     m_userSessionPool = new UserSessionPool(this, this);

@@ -146,10 +146,17 @@ void EngineEventHandler::handle(const UserCreatedEngineEvent &event)
     Engine *engine = m_server->engine();
     m_dataSyncRequiredEventSender->schedule(engine->userEngine()->relatedUserIdsByUserId(userId));
     // Each membership re-enters this handler with its own event.
+    joinRoomsThatAddNewUsers(engine, userId);
+}
+
+void EngineEventHandler::joinRoomsThatAddNewUsers(Engine *engine, qint64 userId)
+{
+    UserToRoomRelationEngine *relations = engine->userToRoomRelationEngine();
     const RoomSet rooms = engine->roomEngine()->allRooms();
     for (const Room &room : rooms.rooms()) {
-        if (room.properties().autoAddNewUsersToThisRoom())
-            engine->userToRoomRelationEngine()->createUserToRoomRelation(
+        if (room.properties().autoAddNewUsersToThisRoom()
+            && relations->findUserToRoomRelationByUserIdAndRoomId(userId, room.roomId()).isNull())
+            relations->createUserToRoomRelation(
                 UserToRoomRelation(userId, room.roomId(), UserToRoomRelationProperties()));
     }
 }

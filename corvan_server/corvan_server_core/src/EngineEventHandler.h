@@ -6,6 +6,7 @@ class AttachmentDeletedEngineEvent;
 class AttachmentUpdatedEngineEvent;
 class CorvanServer;
 class DataSyncRequiredEventSender;
+class Engine;
 class EngineEvent;
 class ServerPropertyChangedEngineEventHandler;
 class TextMessage;
@@ -37,6 +38,9 @@ public:
     void handle(const AttachmentUpdatedEngineEvent &event);
     void handle(const AttachmentDeletedEngineEvent &event);
     bool isEligibleForTextMessagePushNotification(UserSession *session, const TextMessage &textMessage);
+    // Makes the new user a member of every room that adds new users, but
+    // of none it belongs to already.
+    static void joinRoomsThatAddNewUsers(Engine *engine, qint64 userId);
 
 private:
     CorvanServer *const m_server;

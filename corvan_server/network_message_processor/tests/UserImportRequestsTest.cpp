@@ -1,5 +1,6 @@
 #include "ProcessorTestRequests.h"
 
+#include "AdminUserIdsCache.h"
 #include "DataLayerException.h"
 #include "EngineEventType.h"
 #include "LogCapture.h"
@@ -9,6 +10,7 @@
 #include "client_server_protocol/DataSyncRequiredEvent.h"
 #include "client_server_protocol/ImportUsersRequest.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace client_server_protocol;
@@ -205,7 +207,7 @@ private slots:
         QVERIFY(hank.passwordHash() != ida.passwordHash());
     }
 
-    // The engine says nothing while the import runs, and its signals are
+    // The engine announces nothing while the import runs, and its events are
     // back afterwards; the connected users' connections each get one call
     // to synchronise, the requester's too, whatever the number of records.
     void oneSynchronisationPerConnection()
@@ -226,7 +228,7 @@ private slots:
         admin.send(ImportUsersRequest(71, records));
         QVERIFY(processor_test_requests::answerTo<ImportUsersResponse>(admin, ImportUsersRequest(72, {})));
         QCOMPARE(events.kinds(), QList<int>());
-        QVERIFY(!engine()->signalsBlocked());
+        QVERIFY(!engine()->areEngineEventsMuted());
         QCOMPARE(engine()->userEngine()->allUsers().size(), 24);
 
         QCOMPARE(importReceived<DataSyncRequiredEvent>(member, 300), 2);
@@ -239,8 +241,8 @@ private slots:
     }
 
     // A storage failure in the middle ends the import by its exception: the
-    // records before it stay, and the engine's signals are restored.
-    void storageFailureRestoresTheSignals()
+    // records before it stay, and the engine's events are back.
+    void storageFailureRestoresTheEvents()
     {
         // The fixture's writes are committed at the end of their turn.
         QTest::qWait(100);
@@ -254,14 +256,58 @@ private slots:
             thrown = true;
         }
         QVERIFY(thrown);
-        QVERIFY(!engine()->signalsBlocked());
+        QVERIFY(!engine()->areEngineEventsMuted());
         QVERIFY(!engine()->userEngine()->findUserByUserName(QStringLiteral("jay")).isNull());
 
-        // Blocked signals stay blocked: the previous state comes back.
-        engine()->blockSignals(true);
+        // Muted events stay muted: the previous state comes back.
+        engine()->muteEngineEvents(true);
         ImportUsersRequestHandler::doImport({importRecord("lee")}, engine());
-        QVERIFY(engine()->signalsBlocked());
-        engine()->blockSignals(false);
+        QVERIFY(engine()->areEngineEventsMuted());
+        engine()->muteEngineEvents(false);
+    }
+
+    // What the unannounced changes would have updated is brought up to
+    // date: the new user joins the rooms that add new users (once, keeping
+    // a moderator's role the record gave), an imported administrator is one
+    // for the server at once, and the storage still reports the import's
+    // writes to what waits for them to be stored.
+    void importKeepsTheServerUpToDate_data()
+    {
+        QTest::addColumn<QList<UserToImport>>("records");
+        QTest::addColumn<QString>("rooms");
+        QTest::addColumn<bool>("isAdmin");
+
+        QTest::newRow("member of another room") << QList<UserToImport>{importRecord("carol", "Passw0rd", {1})}
+                                                << "carol 1 2" << false;
+        QTest::newRow("moderator of the room") << QList<UserToImport>{importRecord("carol", "Passw0rd", {2}, {2})}
+                                               << "carol 2*" << false;
+        QTest::newRow("administrator") << QList<UserToImport>{UserToImport(QStringLiteral("carol"),
+                                                                           QStringLiteral("Passw0rd"),
+                                                                           UserStatus::Active, true, UserProperties(),
+                                                                           FlatSet<qint64>(), FlatSet<qint64>())}
+                                       << "carol 2" << true;
+    }
+    void importKeepsTheServerUpToDate()
+    {
+        QFETCH(QList<UserToImport>, records);
+        QFETCH(QString, rooms);
+        QFETCH(bool, isAdmin);
+        m_server->data.storage->roomDao()->insertOrReplaceRoom(
+            Room(ImportOtherPublicRoom, RoomType::Public, QStringLiteral("everybody"),
+                 RoomProperties(RoomPermissions(), true, false, false), 1000, 1000));
+        AdminUserIdsCache *admins = m_server->server.adminUserIdsCache();
+        QCOMPARE(admins->adminUserIds(), FlatSet<qint64>({ImportAdmin}));
+        QTest::qWait(50);
+        QSignalSpy opened(engine(), &Engine::writeTransactionOpened);
+
+        const std::unique_ptr<Response> answer = processor_test_requests::handlerAnswer(
+            *m_server, ImportUsersRequest(73, records), ImportAdmin, QByteArray());
+        QVERIFY(answer);
+        QCOMPARE(answer->error().errorCode(), ResponseErrorCode::NoError);
+        QVERIFY(!opened.isEmpty());
+        const User carol = engine()->userEngine()->findUserByUserName(QStringLiteral("carol"));
+        QCOMPARE(importedRooms(engine(), carol), rooms);
+        QCOMPARE(admins->adminUserIds().contains(carol.userId()), isAdmin);
     }
 };
 

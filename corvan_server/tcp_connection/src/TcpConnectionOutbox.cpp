@@ -40,7 +40,7 @@ TcpConnectionOutbox::~TcpConnectionOutbox()
 
 TcpConnectionOutbox::Group &TcpConnectionOutbox::openGroup()
 {
-    if (m_groups.isEmpty() || m_groups.last().transactionCount != OpenGroup)
+    if (m_groups.isEmpty() || m_groups.last().transaction != OpenGroup)
         m_groups.append(Group{OpenGroup, {}});
     if (!m_turnEndTimer->isActive())
         m_turnEndTimer->start();
@@ -87,35 +87,44 @@ void TcpConnectionOutbox::close(TcpConnection *connection)
     }
 }
 
-void TcpConnectionOutbox::onWriteTransactionOpened()
+void TcpConnectionOutbox::followWriteTransactions(qint64 lastOpened, qint64 lastReported)
 {
-    ++m_openedCount;
+    m_lastOpened = qMax(m_lastOpened, lastOpened);
+    m_lastReported = qMax(m_lastReported, lastReported);
 }
 
-void TcpConnectionOutbox::onWriteTransactionStored(bool isStored)
+void TcpConnectionOutbox::onWriteTransactionOpened(qint64 transaction)
 {
-    ++m_storedCount;
+    m_lastOpened = qMax(m_lastOpened, transaction);
+}
+
+void TcpConnectionOutbox::onWriteTransactionStored(qint64 transaction, bool isStored)
+{
+    if (transaction <= m_lastReported)
+        return;
+    m_lastReported = transaction;
+    // A transaction whose opening went unheard is known from here on.
+    m_lastOpened = qMax(m_lastOpened, transaction);
     if (!isStored)
-        dropLostGroups();
+        dropLostGroups(transaction);
     dispatch();
 }
 
 void TcpConnectionOutbox::onTurnEnded()
 {
-    if (!m_groups.isEmpty() && m_groups.last().transactionCount == OpenGroup) {
+    if (!m_groups.isEmpty() && m_groups.last().transaction == OpenGroup) {
         closeGroupToSends(m_groups.last());
-        m_groups.last().transactionCount = m_openedCount;
+        m_groups.last().transaction = m_lastOpened;
     }
     dispatch();
 }
 
-void TcpConnectionOutbox::dropLostGroups()
+void TcpConnectionOutbox::dropLostGroups(qint64 transaction)
 {
     // Groups before the lost transaction's have left: stores are reported in
     // order. A turn still open, if that transaction is its last, goes too.
-    const auto isLost = [this](const Group &group) {
-        const qint64 count = group.transactionCount == OpenGroup ? m_openedCount : group.transactionCount;
-        return count == m_storedCount;
+    const auto isLost = [this, transaction](const Group &group) {
+        return (group.transaction == OpenGroup ? m_lastOpened : group.transaction) == transaction;
     };
     qsizetype closed = 0;
     while (!m_groups.isEmpty() && isLost(m_groups.first())) {
@@ -165,7 +174,7 @@ void TcpConnectionOutbox::dispatch()
     QVarLengthArray<std::pair<TcpSocketWorkerThread *, TcpSocketWorkerBatch>, 16> batches;
     qsizetype dispatched = 0;
     for (Group &group : m_groups) {
-        if (group.transactionCount == OpenGroup || group.transactionCount > m_storedCount)
+        if (group.transaction == OpenGroup || group.transaction > m_lastReported)
             break;
         ++dispatched;
         // A sealed group holds no connection: the turn's end let them go.

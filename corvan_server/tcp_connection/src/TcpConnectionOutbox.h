@@ -16,10 +16,12 @@ class TcpSocketWorker;
 // Holds what the main thread sends to clients during one turn of its event
 // loop, and hands it to the socket worker threads when the turn ends: one
 // wake-up per thread, each connection's frames together. What a turn sends
-// waits until every write transaction opened so far, its own included, is
-// on disk, which may be some turns later, so a client never holds an answer
-// or event of a write that a crash can take back; each connection's frames
-// keep their order. Main thread only.
+// waits until the last write transaction opened by the turn's end, and so
+// every one before it, is on disk, which may be some turns later, so a
+// client never holds an answer or event of a write that a crash can take
+// back; each connection's frames keep their order. Transactions are known
+// by their numbers, so a report missed or made before the outbox listened
+// never lets a turn go early. Main thread only.
 class TcpConnectionOutbox : public QObject
 {
     Q_OBJECT
@@ -37,14 +39,19 @@ public:
     // connection was sent before (an answer, then the close).
     void close(TcpConnection *connection);
 
+    // Where the storage stands when the outbox starts to follow it: the last
+    // transaction opened and the last one reported; what this turn sends
+    // waits for the transactions opened before too.
+    void followWriteTransactions(qint64 lastOpened, qint64 lastReported);
+
 public slots:
     // What this turn sends waits for this transaction too.
-    void onWriteTransactionOpened();
-    // The oldest transaction not yet reported is stored, or is lost: then
-    // every connection that was to hear of it is closed, so that its client
-    // resynchronises instead of trusting what was lost; each answer of the
-    // turn leaves as a failure ahead of the close.
-    void onWriteTransactionStored(bool isStored);
+    void onWriteTransactionOpened(qint64 transaction);
+    // The transaction, and every one before it, is reported: stored, or
+    // lost: then every connection that was to hear of it is closed, so that
+    // its client resynchronises instead of trusting what was lost; each
+    // answer of the turn leaves as a failure ahead of the close.
+    void onWriteTransactionStored(qint64 transaction, bool isStored);
 
 private:
     struct Entry
@@ -56,12 +63,11 @@ private:
         // The worker ends after these frames.
         bool isLast;
     };
-    // What one turn sent. When the turn ends, transactionCount becomes the
-    // number of transactions opened by then: the group leaves once that
-    // many are stored.
+    // What one turn sent. When the turn ends, transaction becomes the last
+    // one opened by then: the group leaves once it is reported stored.
     struct Group
     {
-        qint64 transactionCount;
+        qint64 transaction;
         QList<Entry> entries;
     };
     static constexpr qint64 OpenGroup = -1;
@@ -72,14 +78,14 @@ private:
     void onTurnEnded();
     // Hands the stored groups to the workers.
     void dispatch();
-    void dropLostGroups();
+    void dropLostGroups(qint64 transaction);
     // The error answer of each answer among the messages, a ServerErrorEvent
     // for an answer whose class has no error form; events are left out.
     static QList<QSharedPointer<const OutgoingNetworkMessage>>
     failuresInPlaceOf(const QList<QSharedPointer<const OutgoingNetworkMessage>> &messages);
 
     QList<Group> m_groups;
-    qint64 m_openedCount = 0;
-    qint64 m_storedCount = 0;
+    qint64 m_lastOpened = 0;
+    qint64 m_lastReported = 0;
     QTimer *m_turnEndTimer;
 };

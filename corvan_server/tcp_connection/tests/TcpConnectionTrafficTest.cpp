@@ -498,7 +498,7 @@ private slots:
         QVERIFY(clientA && clientB && goingClient);
 
         TcpConnectionOutbox *outbox = m_pool->outbox();
-        outbox->onWriteTransactionOpened();
+        outbox->onWriteTransactionOpened(1);
         const ServerErrorEvent event(QStringLiteral("room event"));
         a->sendToClient(TcpPingRequest(1, 1, 0));
         TcpConnectionList{a, b, going}.sendToClient(event);
@@ -511,7 +511,7 @@ private slots:
         QVERIFY(goingClient->isConnected());
 
         LogCapture capture;
-        outbox->onWriteTransactionStored(isCommitted);
+        outbox->onWriteTransactionStored(1, isCommitted);
         if (isCommitted) {
             QVERIFY(clientA->waitForPayloads(3));
             QVERIFY(clientB->waitForPayloads(1));
@@ -560,18 +560,18 @@ private slots:
         const ServerErrorEvent event(QStringLiteral("room event"));
 
         TcpConnectionOutbox *outbox = m_pool->outbox();
-        outbox->onWriteTransactionOpened();
+        outbox->onWriteTransactionOpened(1);
         a->sendToClient(TcpPingRequest(1, 1, 0));
         going->sendToClient(TcpPingRequest(1, 1, 0));
         QTest::qWait(50);
-        outbox->onWriteTransactionOpened();
+        outbox->onWriteTransactionOpened(2);
         a->sendToClient(TcpPingRequest(2, 2, 0));
         b->sendToClient(event);
         delete going;
         QTest::qWait(200);
         QCOMPARE(clientA->payloadCount() + clientB->payloadCount() + goingClient->payloadCount(), 0);
 
-        outbox->onWriteTransactionStored(true);
+        outbox->onWriteTransactionStored(1, true);
         QVERIFY(clientA->waitForPayloads(1));
         QVERIFY(goingClient->waitForPayloads(1));
         QTest::qWait(200);
@@ -581,7 +581,7 @@ private slots:
         QVERIFY(goingClient->isConnected());
 
         LogCapture capture;
-        outbox->onWriteTransactionStored(isSecondStored);
+        outbox->onWriteTransactionStored(2, isSecondStored);
         QVERIFY(goingClient->waitForDisconnected());
         if (isSecondStored) {
             QVERIFY(clientA->waitForPayloads(1));
@@ -594,6 +594,53 @@ private slots:
             QVERIFY(clientA->waitForDisconnected());
             QVERIFY(clientB->waitForDisconnected());
             QCOMPARE(clientA->payloadCount() + clientB->payloadCount(), 0);
+            QCOMPARE(trafficCriticalLines(capture).size(), 1);
+        }
+    }
+
+    // The storage wrote before the outbox listened (the command line, the
+    // cache's start): what is sent waits for those transactions as well,
+    // and their reports never let a later turn go before its own
+    // transaction is reported; a report heard twice changes nothing.
+    void earlierTransactionsNeverLetATurnGoEarly_data()
+    {
+        QTest::addColumn<bool>("isLaterStored");
+        QTest::newRow("later stored") << true;
+        QTest::newRow("later lost") << false;
+    }
+    void earlierTransactionsNeverLetATurnGoEarly()
+    {
+        QFETCH(bool, isLaterStored);
+        TcpConnection *a = nullptr;
+        const auto clientA = connectClient(&a);
+        QVERIFY(clientA);
+        const QByteArray first = TcpPingRequest(1, 1, 0).toByteArray(false);
+        const QByteArray second = TcpPingRequest(2, 2, 0).toByteArray(false);
+
+        TcpConnectionOutbox *outbox = m_pool->outbox();
+        outbox->followWriteTransactions(2, 1);
+        a->sendToClient(TcpPingRequest(1, 1, 0));
+        QTest::qWait(200);
+        QCOMPARE(clientA->payloadCount(), 0);
+        outbox->onWriteTransactionStored(2, true);
+        QVERIFY(clientA->waitForPayloads(1));
+        QCOMPARE(clientA->takePayloads(), QList<QByteArray>{first});
+
+        outbox->onWriteTransactionOpened(3);
+        a->sendToClient(TcpPingRequest(2, 2, 0));
+        outbox->onWriteTransactionStored(2, true);
+        QTest::qWait(200);
+        QCOMPARE(clientA->payloadCount(), 0);
+
+        LogCapture capture;
+        outbox->onWriteTransactionStored(3, isLaterStored);
+        if (isLaterStored) {
+            QVERIFY(clientA->waitForPayloads(1));
+            QCOMPARE(clientA->takePayloads(), QList<QByteArray>{second});
+            QCOMPARE(trafficCriticalLines(capture), QStringList());
+        } else {
+            QVERIFY(clientA->waitForDisconnected());
+            QCOMPARE(clientA->payloadCount(), 0);
             QCOMPARE(trafficCriticalLines(capture).size(), 1);
         }
     }

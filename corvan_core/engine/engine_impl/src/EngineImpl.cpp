@@ -126,9 +126,20 @@ void EngineImpl::clearStorageCache()
     static_cast<ServerPropertyEngineImpl *>(m_serverPropertyEngine)->clearCachedPermissions();
 }
 
+qint64 EngineImpl::lastOpenedWriteTransaction() const
+{
+    return m_storageCache->lastOpenedWriteTransaction();
+}
+
+qint64 EngineImpl::lastReportedWriteTransaction() const
+{
+    return m_storageCache->lastReportedWriteTransaction();
+}
+
 void EngineImpl::emitEngineEvent(const EngineEvent &event)
 {
-    emit engineEvent(event);
+    if (!areEngineEventsMuted())
+        emit engineEvent(event);
 }
 
 } // namespace engine_impl

@@ -30,6 +30,8 @@ public:
     ServerPropertyEngine *serverPropertyEngine() const override;
     UserSessionSnapshotEngine *userSessionSnapshotEngine() const override;
     void clearStorageCache() override;
+    qint64 lastOpenedWriteTransaction() const override;
+    qint64 lastReportedWriteTransaction() const override;
 
     // Re-emits the very object it receives, so subscribers can cast it.
     Q_INVOKABLE void emitEngineEvent(const EngineEvent &event);

@@ -24,6 +24,9 @@ public:
 
     // A copy (shared, cheap): the cache may be dropped while the caller holds it.
     FlatSet<qint64> adminUserIds();
+    // For changes made while the engine's events were muted: the next
+    // read reads the users again.
+    void drop() { m_adminUserIds.reset(); }
 
 private:
     void onEngineEvent(const EngineEvent &event);

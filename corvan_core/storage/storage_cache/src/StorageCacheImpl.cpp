@@ -150,6 +150,16 @@ const QString &StorageCacheImpl::databaseFilePathName() const
     return m_storage->databaseFilePathName();
 }
 
+qint64 StorageCacheImpl::lastOpenedWriteTransaction() const
+{
+    return m_storage->lastOpenedWriteTransaction();
+}
+
+qint64 StorageCacheImpl::lastReportedWriteTransaction() const
+{
+    return m_storage->lastReportedWriteTransaction();
+}
+
 void StorageCacheImpl::clearCache()
 {
     m_userCache->clear();

@@ -50,6 +50,8 @@ public:
     ServerPropertyDao *serverPropertyDao() override;
     UserSessionSnapshotDao *userSessionSnapshotDao() override;
     const QString &databaseFilePathName() const override;
+    qint64 lastOpenedWriteTransaction() const override;
+    qint64 lastReportedWriteTransaction() const override;
     // Drops what every cache holds; each refills on its next read.
     void clearCache() override;
     void saveCache() override;

@@ -160,3 +160,13 @@ const QString &StorageImpl::databaseFilePathName() const
 {
     return m_databaseFilePathName;
 }
+
+qint64 StorageImpl::lastOpenedWriteTransaction() const
+{
+    return m_statementCache->transactionAutomator()->lastOpenedTransaction();
+}
+
+qint64 StorageImpl::lastReportedWriteTransaction() const
+{
+    return m_statementCache->transactionAutomator()->lastReportedTransaction();
+}

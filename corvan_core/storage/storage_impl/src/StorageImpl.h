@@ -47,6 +47,8 @@ public:
     ServerPropertyDao *serverPropertyDao() override;
     UserSessionSnapshotDao *userSessionSnapshotDao() override;
     const QString &databaseFilePathName() const override;
+    qint64 lastOpenedWriteTransaction() const override;
+    qint64 lastReportedWriteTransaction() const override;
 
 private:
     QString m_databaseFilePathName;

@@ -31,7 +31,7 @@ TransactionAutomator::~TransactionAutomator()
         }
     }
     if (m_walFlusher)
-        onFlushed(m_commitCount, m_walFlusher->stop());
+        onFlushed(m_lastOpened, m_walFlusher->stop());
 }
 
 void TransactionAutomator::ensureTransaction()
@@ -40,7 +40,7 @@ void TransactionAutomator::ensureTransaction()
         return;
     // Started first, so a failing BEGIN still leaves a COMMIT for the end of the turn.
     m_commitTimer->start();
-    emit transactionOpened();
+    emit transactionOpened(++m_lastOpened);
     // A COMMIT that failed (a busy database) leaves its transaction open; BEGIN
     // would then fail and lose this write. This turn's COMMIT ends both.
     if (m_database->isAutocommit())
@@ -49,16 +49,19 @@ void TransactionAutomator::ensureTransaction()
 
 void TransactionAutomator::commit()
 {
-    const qint64 commit = ++m_commitCount;
+    // A COMMIT outside the turn's transaction gets a number of its own, so
+    // that its report never stands for a transaction opened later.
+    const qint64 transaction = m_lastOpened > m_lastCommitted ? m_lastOpened : ++m_lastOpened;
+    m_lastCommitted = transaction;
     try {
         m_database->exec(QStringLiteral("COMMIT"));
     } catch (const DataLayerException &) {
         emit transactionEnded(false);
-        store(commit, false);
+        store(transaction, false);
         throw;
     }
     emit transactionEnded(true);
-    store(commit, true);
+    store(transaction, true);
 }
 
 bool TransactionAutomator::flushLogInBackground(const QString &walFilePath)
@@ -71,29 +74,31 @@ bool TransactionAutomator::flushLogInBackground(const QString &walFilePath)
     return true;
 }
 
-void TransactionAutomator::store(qint64 commit, bool isCommitted)
+void TransactionAutomator::store(qint64 transaction, bool isCommitted)
 {
     if (!m_walFlusher) {
-        m_reportedCount = commit;
-        emit transactionStored(isCommitted);
+        m_lastReported = transaction;
+        emit transactionStored(transaction, isCommitted);
         return;
     }
-    // Reported in order behind the flushes of the commits before it.
+    // Reported in order behind the flushes of the transactions before it.
     if (!isCommitted)
-        m_failedCommits.append(commit);
-    m_walFlusher->requestFlush(commit);
+        m_failedTransactions.append(transaction);
+    m_walFlusher->requestFlush(transaction);
 }
 
-void TransactionAutomator::onFlushed(qint64 commitCount, int error)
+void TransactionAutomator::onFlushed(qint64 lastTransaction, int error)
 {
-    if (error != 0 && commitCount > m_reportedCount)
+    // Only what was committed: an open transaction waits for its own COMMIT.
+    lastTransaction = qMin(lastTransaction, m_lastCommitted);
+    if (error != 0 && lastTransaction > m_lastReported)
         qCritical().noquote() << "Cannot flush the database's log to disk:" << sqlite3_errstr(error);
-    while (m_reportedCount < commitCount) {
-        const qint64 commit = ++m_reportedCount;
-        const bool isFailed = !m_failedCommits.isEmpty() && m_failedCommits.first() == commit;
+    while (m_lastReported < lastTransaction) {
+        const qint64 transaction = ++m_lastReported;
+        const bool isFailed = !m_failedTransactions.isEmpty() && m_failedTransactions.first() == transaction;
         if (isFailed)
-            m_failedCommits.removeFirst();
-        emit transactionStored(error == 0 && !isFailed);
+            m_failedTransactions.removeFirst();
+        emit transactionStored(transaction, error == 0 && !isFailed);
     }
 }
 

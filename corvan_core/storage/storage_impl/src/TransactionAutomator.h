@@ -16,7 +16,9 @@ class WalFlusher;
 // of a turn begins it, a zero-interval timer commits it once control is back
 // in the event loop. With the log flushed in the background, the COMMIT
 // returns before the disk has the turn, and the turn counts as stored once a
-// later flush reports it. Main thread only.
+// later flush reports it. Each transaction has a number, one above the
+// previous one's, by which it is opened, committed and reported. Main
+// thread only.
 class TransactionAutomator : public QObject
 {
     Q_OBJECT
@@ -34,26 +36,34 @@ public:
     // caller then stops SQLite from flushing within the COMMIT.
     bool flushLogInBackground(const QString &walFilePath);
 
+    // The number of the last transaction opened, 0 before the first.
+    qint64 lastOpenedTransaction() const { return m_lastOpened; }
+    // The number of the last transaction reported stored or lost; every
+    // one before it is reported too.
+    qint64 lastReportedTransaction() const { return m_lastReported; }
+
 signals:
-    void transactionOpened();
+    void transactionOpened(qint64 transaction);
     // The COMMIT ran; when it failed, SQLite may have rolled the turn back.
     void transactionEnded(bool isCommitted);
-    // The turn is on disk; one per transaction, in the order they were
-    // opened. isStored is false when its COMMIT or its flush failed.
-    void transactionStored(bool isStored);
+    // The turn is on disk; one per transaction, in the order of their
+    // numbers. isStored is false when its COMMIT or its flush failed.
+    void transactionStored(qint64 transaction, bool isStored);
 
 private:
-    void store(qint64 commit, bool isCommitted);
-    void onFlushed(qint64 commitCount, int error);
+    void store(qint64 transaction, bool isCommitted);
+    void onFlushed(qint64 lastTransaction, int error);
 
     SQLiteDatabase *m_database;
     // Active exactly while this turn's transaction is open.
     QTimer *m_commitTimer;
     std::unique_ptr<WalFlusher> m_walFlusher;
-    qint64 m_commitCount = 0;
-    qint64 m_reportedCount = 0;
-    // Commits that failed and wait for the flushes of earlier ones, in order.
-    QList<qint64> m_failedCommits;
+    qint64 m_lastOpened = 0;
+    qint64 m_lastCommitted = 0;
+    qint64 m_lastReported = 0;
+    // Transactions whose COMMIT failed and that wait for the flushes of
+    // earlier ones, in order.
+    QList<qint64> m_failedTransactions;
 };
 
 } // namespace storage_impl

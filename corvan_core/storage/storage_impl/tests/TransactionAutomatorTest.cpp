@@ -79,8 +79,15 @@ private slots:
         QCOMPARE(ended.size(), expectedCommits);
         for (const QList<QVariant> &arguments : std::as_const(ended))
             QCOMPARE(arguments.at(0).toBool(), true);
-        // SQLite flushed within each COMMIT.
-        QCOMPARE(stored, ended);
+        // SQLite flushed within each COMMIT; each transaction is reported
+        // under the number it was opened with.
+        QCOMPARE(stored.size(), ended.size());
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            QCOMPARE(opened.at(i).at(0).toLongLong(), qint64(i + 1));
+            QCOMPARE(stored.at(i), (QList<QVariant>{qint64(i + 1), true}));
+        }
+        QCOMPARE(fixture.cache->transactionAutomator()->lastOpenedTransaction(), expectedCommits);
+        QCOMPARE(fixture.cache->transactionAutomator()->lastReportedTransaction(), expectedCommits);
     }
 
     // With the write-ahead log flushed on its own thread, a COMMIT returns
@@ -115,15 +122,17 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(DataLayerException, automator->commit());
         }
         QTRY_COMPARE(stored.size(), 2);
-        QCOMPARE(stored.at(0).at(0).toBool(), true);
-        QCOMPARE(stored.at(1).at(0).toBool(), false);
+        QCOMPARE(stored.at(0), (QList<QVariant>{qint64(1), true}));
+        QCOMPARE(stored.at(1), (QList<QVariant>{qint64(2), false}));
         QCOMPARE(fixture.committedCount(), qint64(1));
 
         // Ending the storage flushes and reports what is still waiting.
         fixture.insert(2);
+        QCOMPARE(automator->lastOpenedTransaction(), qint64(3));
+        QCOMPARE(automator->lastReportedTransaction(), qint64(2));
         fixture.cache.reset();
         QCOMPARE(stored.size(), 3);
-        QCOMPARE(stored.at(2).at(0).toBool(), true);
+        QCOMPARE(stored.at(2), (QList<QVariant>{qint64(3), true}));
         QCOMPARE(fixture.committedCount(), qint64(2));
     }
 

@@ -64,11 +64,11 @@ int WalFlusher::flush()
     return result == SQLITE_OK ? 0 : result;
 }
 
-void WalFlusher::requestFlush(qint64 commitCount)
+void WalFlusher::requestFlush(qint64 lastCommit)
 {
     {
         const std::lock_guard lock(m_mutex);
-        m_requested = commitCount;
+        m_requested = lastCommit;
     }
     m_wake.notify_one();
 }

@@ -14,8 +14,8 @@ namespace storage_impl {
 
 // Flushes the database's write-ahead log to disk on a thread of its own, so
 // that the main thread goes on with its next turn while the disk works; one
-// flush covers every commit made before it began. Commits are counted; the
-// reports reach the main thread in order. The log is opened a second time
+// flush covers every commit made before it began. Commits are known by
+// increasing numbers; the reports reach the main thread in order. The log is opened a second time
 // through SQLite's file layer, so that the flush is the one SQLite's own
 // COMMIT would make, and this handle is used by the flushing thread alone.
 class WalFlusher : public QObject
@@ -29,16 +29,16 @@ public:
     ~WalFlusher() override;
 
     bool isOpen() const { return m_isOpen; }
-    // Commits up to commitCount are in the log.
-    void requestFlush(qint64 commitCount);
+    // Commits up to this number are in the log.
+    void requestFlush(qint64 lastCommit);
     // Ends the thread once it flushed what was asked, then flushes once more;
     // SQLite's result of that last flush (0 when it worked). Reports nothing more.
     int stop();
 
 signals:
-    // Commits up to commitCount are on disk; error is SQLite's result of the
-    // flush when it failed, 0 when it worked.
-    void flushed(qint64 commitCount, int error);
+    // Commits up to this number are on disk; error is SQLite's result of
+    // the flush when it failed, 0 when it worked.
+    void flushed(qint64 lastCommit, int error);
 
 private:
     void run();

@@ -1,8 +1,10 @@
 #include "ImportUsersRequestHandler.h"
 
+#include "AdminUserIdsCache.h"
 #include "ByteArrayUtil.h"
 #include "CorvanServer.h"
 #include "Engine.h"
+#include "EngineEventHandler.h"
 #include "RoomEngine.h"
 #include "TcpConnectionFinder.h"
 #include "UserEngine.h"
@@ -11,7 +13,7 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QSignalBlocker>
+#include <QScopeGuard>
 
 using namespace client_server_protocol;
 
@@ -72,7 +74,8 @@ QString ImportUsersRequestHandler::Skipped::toString() const
 
 ImportUsersRequestHandler::Skipped ImportUsersRequestHandler::doImport(const QList<UserToImport> &users, Engine *engine)
 {
-    const QSignalBlocker silence(engine);
+    const bool wereMuted = engine->muteEngineEvents(true);
+    const auto unmute = qScopeGuard([engine, wereMuted] { engine->muteEngineEvents(wereMuted); });
     UserEngine *userEngine = engine->userEngine();
     Skipped skipped;
     for (const UserToImport &record : users) {
@@ -96,6 +99,8 @@ ImportUsersRequestHandler::Skipped ImportUsersRequestHandler::doImport(const QLi
         userEngine->createUser(User(userId, record.userName(), User::calculatePasswordHash(password), record.status(),
                                     record.isAdmin(), record.properties(), now, now));
         joinImportedUserToRooms(engine, userId, record, &skipped.roomIds);
+        // The user's creation is announced to nobody, so nothing else does it.
+        EngineEventHandler::joinRoomsThatAddNewUsers(engine, userId);
     }
     return skipped;
 }
@@ -104,6 +109,8 @@ Response *ImportUsersRequestHandler::handle()
 {
     const FlatSet<qint64> existingUserIds = server()->engine()->userEngine()->allUsers().userIds();
     const Skipped skipped = doImport(m_request.usersToImport(), server()->engine());
+    // An imported administrator was announced to nobody.
+    server()->adminUserIdsCache()->drop();
     TcpConnectionFinder(server()).connectionsOfUsers(existingUserIds).sendToClient(DataSyncRequiredEvent(false));
     return new ImportUsersResponse(m_request.requestId(),
                                    skipped.isEmpty() ? ResponseError() : ResponseError(skipped.toString()));

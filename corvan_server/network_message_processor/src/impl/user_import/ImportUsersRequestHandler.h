@@ -10,9 +10,11 @@ namespace network_message_processor_impl {
 
 // An administrator's bulk import of new accounts with their rooms. It only
 // creates: a record naming an existing user is skipped and nothing existing
-// changes. The import runs without engine events; the connections of the
-// users who existed before are then told once each to synchronise again.
-// What was skipped is named in a refusal; what was imported stays.
+// changes. The import announces no engine event (a large import would
+// otherwise send one per user and membership to every connection); the
+// connections of the users who existed before are then told once each to
+// synchronise again. What was skipped is named in a refusal; what was
+// imported stays.
 class ImportUsersRequestHandler final : public RequestHandlerOf<client_server_protocol::ImportUsersRequest>
 {
 public:
@@ -29,9 +31,11 @@ public:
         QString toString() const;
     };
 
-    // Creates the records' users in list order with their memberships, the
-    // engine's signals blocked throughout and restored after, also when a
-    // storage failure throws out of it.
+    // Creates the records' users in list order with their memberships and
+    // those of the rooms that add new users, the engine's events muted
+    // throughout and the previous state restored after, also when a storage
+    // failure throws out of it. Only the events: the storage's reports still
+    // reach what waits for the import's writes.
     static Skipped doImport(const QList<client_server_protocol::UserToImport> &users, Engine *engine);
 
 protected:
