@@ -3,9 +3,28 @@
 #include "AttachmentFileStorageImpl.h"
 #include "CorvanServer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// A folder's entries need fsync; a file's bytes and size only fdatasync.
+bool flushPathToDisk(const QString &path, bool isFolder)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (isFolder ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return false;
+    const bool isFlushed = (isFolder ? ::fsync(fd) : ::fdatasync(fd)) == 0;
+    ::close(fd);
+    return isFlushed;
+}
+
+} // namespace
 
 AttachmentFileStorage *AttachmentFileStorage::instance(CorvanServer *server)
 {
@@ -46,5 +65,34 @@ bool AttachmentFileStorage::importFileAt(const QString &sourcePath, const QStrin
         }
         isCopied = copy.write(block.constData(), read) == read;
     }
-    return isCopied && copy.commit();
+    if (!isCopied) {
+        copy.cancelWriting();
+        return false;
+    }
+    return commitToDisk(copy);
+}
+
+bool AttachmentFileStorage::commitToDisk(QSaveFile &file)
+{
+    // The bytes before the name: a rename on disk ahead of them could leave
+    // an empty file at the final path. The commit's own flush ignores errors.
+    if (!file.flush() || ::fdatasync(int(file.handle())) != 0) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit() && flushToDisk(file.fileName());
+}
+
+bool AttachmentFileStorage::flushToDisk(const QString &filePath)
+{
+    if (!flushPathToDisk(filePath, false))
+        return false;
+    QDir folder = QFileInfo(filePath).absoluteDir();
+    for (int level = 0; level < 4; ++level) {
+        if (!flushPathToDisk(folder.absolutePath(), true))
+            return false;
+        if (!folder.cdUp())
+            break;
+    }
+    return true;
 }

@@ -9,6 +9,7 @@
 
 class CorvanServer;
 class QFile;
+class QSaveFile;
 
 namespace client_server_protocol {
 class AppendAttachmentChunkRequest;
@@ -40,7 +41,8 @@ public:
     virtual client_server_protocol::AttachmentChunkResponse
     readAttachmentChunk(const client_server_protocol::AttachmentChunkRequest &request) = 0;
     // The whole-file writers replace or create the file atomically: no
-    // partial file ever stands at the final path.
+    // partial file ever stands at the final path, and the file is on disk
+    // when they return true.
     virtual bool writeFile(qint64 attachmentId, const QByteArray &content) = 0;
     // Copies the source; false when the attachment's file exists already.
     virtual bool importFile(qint64 attachmentId, QSharedPointer<QFile> sourceFile) = 0;
@@ -48,7 +50,14 @@ public:
     // copied off the main thread: into a file beside the target renamed
     // when complete; false for an empty source or a relative or existing
     // target. Callable from any thread.
+    // The copy is on disk when this returns true.
     static bool importFileAt(const QString &sourcePath, const QString &targetPath);
+    // Flushes the file's bytes to disk, and the folders that name it (its
+    // two hex levels, the attachments directory and the folder that holds
+    // it, any of which may be new), so that a power cut cannot take back a
+    // file reported as stored. False when a flush fails. Any thread; it
+    // waits for the disk.
+    static bool flushToDisk(const QString &filePath);
     virtual bool writeThumbnail(qint64 attachmentId, const QByteArray &content) = 0;
     // *content is assigned only on success.
     virtual bool readThumbnail(qint64 attachmentId, QByteArray *content) = 0;
@@ -60,4 +69,8 @@ signals:
 
 protected:
     explicit AttachmentFileStorage(QObject *parent) : QObject(parent) {}
+
+    // Puts the written file in place once its bytes are on disk, then
+    // flushes its name (flushToDisk); cancels it when its flush fails.
+    static bool commitToDisk(QSaveFile &file);
 };

@@ -11,6 +11,11 @@
 #include "client_server_protocol/AttachmentUploadProgressEvent.h"
 
 #include <QDebug>
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace attachment_file_storage_impl {
 
@@ -47,22 +52,56 @@ void AttachmentChecksumCalculator::onFileHashCalculatorProgress(qint64 bytesProc
 
 void AttachmentChecksumCalculator::onFileHashCalculatorFinished(const QByteArray &result, const QString &errorString)
 {
-    finishLater();
-    AttachmentEngine *attachmentEngine = m_server->engine()->attachmentEngine();
-    const Attachment attachment = attachmentEngine->findAttachmentByAttachmentId(m_attachmentId);
+    const Attachment attachment = m_server->engine()->attachmentEngine()->findAttachmentByAttachmentId(m_attachmentId);
     if (result.isEmpty())
         qCritical().noquote() << errorString;
     if (attachment.isNull()) {
+        finishLater();
         qCritical().noquote() << EngineError::attachmentNotFoundByAttachmentId(m_attachmentId);
         return;
     }
     // A file that cannot be hashed fails the verification rather than
     // leaving the attachment in progress for ever.
-    AttachmentState state = AttachmentState::ChecksumVerificationOnServerSideFailed;
-    if (!result.isEmpty())
-        state = result == attachment.fileChecksum() ? AttachmentState::ReadyForDownloadFromServerToClient
-                                                    : AttachmentState::ChecksumVerificationOnServerSideMismatch;
-    attachmentEngine->updateAttachmentState(m_attachmentId, state);
+    if (result.isEmpty()) {
+        setState(attachment, AttachmentState::ChecksumVerificationOnServerSideFailed);
+        return;
+    }
+    if (result != attachment.fileChecksum()) {
+        setState(attachment, AttachmentState::ChecksumVerificationOnServerSideMismatch);
+        return;
+    }
+    // Off the main thread; the answer comes back only while this lives.
+    const QString filePath = AttachmentFileStorage::instance(m_server)->filePath(m_attachmentId);
+    const auto promise = std::make_shared<QPromise<bool>>();
+    promise->future().then(this, [this](bool isFlushed) { onFlushed(isFlushed); });
+    QThreadPool::globalInstance()->start([promise, filePath] {
+        promise->start();
+        promise->addResult(AttachmentFileStorage::flushToDisk(filePath));
+        promise->finish();
+    });
+}
+
+void AttachmentChecksumCalculator::onFlushed(bool isFlushed)
+{
+    if (m_isFinished)
+        return;
+    const Attachment attachment = m_server->engine()->attachmentEngine()->findAttachmentByAttachmentId(m_attachmentId);
+    if (attachment.isNull()) {
+        finishLater();
+        qCritical().noquote() << EngineError::attachmentNotFoundByAttachmentId(m_attachmentId);
+        return;
+    }
+    if (!isFlushed)
+        qCritical().noquote() << "Cannot flush the file of attachment" << m_attachmentId << "to disk:"
+                              << AttachmentFileStorage::instance(m_server)->filePath(m_attachmentId);
+    setState(attachment, isFlushed ? AttachmentState::ReadyForDownloadFromServerToClient
+                                   : AttachmentState::ChecksumVerificationOnServerSideFailed);
+}
+
+void AttachmentChecksumCalculator::setState(const Attachment &attachment, AttachmentState state)
+{
+    finishLater();
+    m_server->engine()->attachmentEngine()->updateAttachmentState(m_attachmentId, state);
     if (state == AttachmentState::ChecksumVerificationOnServerSideMismatch)
         qCritical().noquote() << state.name() << ":" << attachment.fileName() << ":"
                               << AttachmentFileStorage::instance(m_server)->filePath(m_attachmentId);
@@ -77,6 +116,7 @@ void AttachmentChecksumCalculator::onEngineEvent(const EngineEvent &event)
 
 void AttachmentChecksumCalculator::finishLater()
 {
+    m_isFinished = true;
     disconnect(m_server->engine(), nullptr, this, nullptr);
     for (FileHashCalculator *calculator : findChildren<FileHashCalculator *>(Qt::FindDirectChildrenOnly))
         disconnect(calculator, nullptr, this, nullptr);

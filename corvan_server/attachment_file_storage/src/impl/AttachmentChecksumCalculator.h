@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Attachment.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -14,7 +16,9 @@ namespace attachment_file_storage_impl {
 // attachment's state to ReadyForDownloadFromServerToClient when the SHA-1
 // equals the declared checksum, ChecksumVerificationOnServerSideMismatch
 // (keeping the file) when not, and ChecksumVerificationOnServerSideFailed
-// when the file cannot be hashed. Deletes itself when done, or when its
+// when the file cannot be hashed or flushed. Ready is set only once the
+// file is on disk, flushed off the main thread as well. Deletes itself when
+// done, or when its
 // attachment is deleted, after which nothing more is reported. A child of
 // the server's storage, so that it never outlives the server it reports to.
 class AttachmentChecksumCalculator : public QObject
@@ -33,9 +37,12 @@ private:
     // Nothing reaches the calculator any more, neither hashing nor engine
     // events, and it goes on a later turn.
     void finishLater();
+    void onFlushed(bool isFlushed);
+    void setState(const Attachment &attachment, AttachmentState state);
 
     qint64 m_attachmentId;
     CorvanServer *m_server;
+    bool m_isFinished = false;
 };
 
 } // namespace attachment_file_storage_impl

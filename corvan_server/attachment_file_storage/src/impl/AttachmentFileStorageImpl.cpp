@@ -11,6 +11,7 @@
 #include "client_server_protocol/AttachmentChunkResponse.h"
 
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -113,7 +114,18 @@ bool AttachmentFileStorageImpl::writeWholeFile(const QString &path, const QByteA
 {
     if (!ensureDirectoryExists(path.left(path.lastIndexOf(QLatin1Char('/')))))
         return false;
-    return FileUtil::writeAll(path, content);
+    // Small files (thumbnails): flushed here, on the main thread, before
+    // the change that reports them is made.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
+        qCritical() << "Cannot write file:" << path << ";" << file.errorString();
+        return false;
+    }
+    if (!commitToDisk(file)) {
+        qCritical() << "Cannot store file on disk:" << path;
+        return false;
+    }
+    return true;
 }
 
 bool AttachmentFileStorageImpl::writeFile(qint64 attachmentId, const QByteArray &content)
