@@ -1,9 +1,11 @@
 #include "HttpServer.h"
 
+#include "HttpBodyBudget.h"
+#include "HttpContentMultipartFormBodyReader.h"
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
+#include "HttpRequestStreamReader.h"
 #include "HttpSession.h"
-#include "HttpContentMultipartFormBodyReader.h"
 #include "HttpSessionPool.h"
 #include "ServerSocketHandler.h"
 
@@ -13,14 +15,32 @@ HttpServer::HttpServer(QObject *parent)
     : QObject(parent),
       m_sessionPool(new HttpSessionPool(this)),
       m_maxMultipartParts(http_server_core_impl::HttpContentMultipartFormBodyReader::MaxParts),
-      m_maxMultipartBodyBytes(http_server_core_impl::HttpContentMultipartFormBodyReader::MaxBodyBytes)
+      m_maxMultipartBodyBytes(http_server_core_impl::HttpContentMultipartFormBodyReader::MaxBodyBytes),
+      m_maxDefinedBodySize(http_server_core_impl::HttpRequestStreamReader::MaxDefinedBodySize),
+      m_memoryBudget(std::make_shared<http_server_core_impl::HttpBodyBudget>(MaxHeldMemoryBytes)),
+      m_fileBudget(std::make_shared<http_server_core_impl::HttpBodyBudget>(MaxHeldFileBytes))
 {
 }
+
+HttpServer::~HttpServer() = default;
 
 void HttpServer::setMultipartLimits(int maxParts, qint64 maxBodyBytes)
 {
     m_maxMultipartParts = maxParts;
     m_maxMultipartBodyBytes = maxBodyBytes;
+}
+
+void HttpServer::setMaxHeldBodyBytes(qint64 memoryBytes, qint64 fileBytes)
+{
+    m_memoryBudget->setMaxBytes(memoryBytes);
+    m_fileBudget->setMaxBytes(fileBytes);
+}
+
+void HttpServer::setTimeouts(int requestHead, int progress, int keepAlive)
+{
+    m_requestHeadTimeout = requestHead;
+    m_progressTimeout = progress;
+    m_keepAliveTimeout = keepAlive;
 }
 
 HttpSession *HttpServer::createHttpSession()

@@ -2,20 +2,51 @@
 
 #include <QObject>
 
+#include <functional>
+#include <memory>
+
 class HttpRequest;
 class HttpRequestContext;
 class HttpSession;
 class HttpSessionPool;
 class QTcpSocket;
 
+namespace http_server_core_impl {
+class HttpBodyBudget;
+}
+
 // Serves HTTP/1.1 on sockets that are already connected and known to carry
 // HTTP; each parsed request comes out of httpRequest() with its response.
+//
+// No client holds more than its share: a connection has at most
+// MaxRequestsInFlight requests announced and not yet answered (reading
+// pauses until an answer has left), a request's head must be complete
+// within the head time-out of its first byte, a body and a response must
+// move a byte within the progress time-out, and a connection without a
+// request waits at most the keep-alive time-out. The bodies of all
+// connections share two budgets, one in memory and one in temporary files.
 class HttpServer : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr int MaxRequestsInFlight = 4;
+    // Milliseconds.
+    static constexpr int RequestHeadTimeout = 20000;
+    static constexpr int ProgressTimeout = 20000;
+    static constexpr int KeepAliveTimeout = 30000;
+    // Bodies held in memory and in temporary files, all connections together.
+    static constexpr qint64 MaxHeldMemoryBytes = qint64(256) * 1024 * 1024;
+    static constexpr qint64 MaxHeldFileBytes = qint64(4) * 1024 * 1024 * 1024;
+
+    // Answers true when it has answered the context from the head alone;
+    // the body is then never read and the connection closes after the
+    // answer. Answers false to let the body be read; the context is then
+    // dropped and the whole request comes out of httpRequest() later.
+    using RequestHeadCheck = std::function<bool(HttpRequestContext *head)>;
+
     explicit HttpServer(QObject *parent = nullptr);
+    ~HttpServer() override;
 
     HttpSessionPool *httpSessionPool() const { return m_sessionPool; }
 
@@ -25,6 +56,25 @@ public:
     void setMultipartLimits(int maxParts, qint64 maxBodyBytes);
     int maxMultipartParts() const { return m_maxMultipartParts; }
     qint64 maxMultipartBodyBytes() const { return m_maxMultipartBodyBytes; }
+    // Cap of a body held in memory; a larger one is answered 413 and its
+    // connection closed. For connections handled from here on.
+    void setMaxDefinedBodySize(qint64 bytes) { m_maxDefinedBodySize = bytes; }
+    qint64 maxDefinedBodySize() const { return m_maxDefinedBodySize; }
+    // A request whose body does not fit what is left is answered 503 and
+    // its connection closed.
+    void setMaxHeldBodyBytes(qint64 memoryBytes, qint64 fileBytes);
+    const std::shared_ptr<http_server_core_impl::HttpBodyBudget> &memoryBudget() const { return m_memoryBudget; }
+    const std::shared_ptr<http_server_core_impl::HttpBodyBudget> &fileBudget() const { return m_fileBudget; }
+    // Milliseconds; for connections handled from here on.
+    void setTimeouts(int requestHead, int progress, int keepAlive);
+    int requestHeadTimeout() const { return m_requestHeadTimeout; }
+    int progressTimeout() const { return m_progressTimeout; }
+    int keepAliveTimeout() const { return m_keepAliveTimeout; }
+
+    // Asked for every request that carries a body, before a byte of it is read.
+    void setRequestHeadCheck(RequestHeadCheck check) { m_requestHeadCheck = std::move(check); }
+    bool checkRequestHead(HttpRequestContext *head) const { return m_requestHeadCheck && m_requestHeadCheck(head); }
+    bool hasRequestHeadCheck() const { return bool(m_requestHeadCheck); }
 
     virtual HttpSession *createHttpSession();
     virtual HttpRequestContext *createHttpRequestContext(HttpRequest *request);
@@ -41,4 +91,11 @@ private:
     HttpSessionPool *m_sessionPool;
     int m_maxMultipartParts;
     qint64 m_maxMultipartBodyBytes;
+    qint64 m_maxDefinedBodySize;
+    std::shared_ptr<http_server_core_impl::HttpBodyBudget> m_memoryBudget;
+    std::shared_ptr<http_server_core_impl::HttpBodyBudget> m_fileBudget;
+    int m_requestHeadTimeout = RequestHeadTimeout;
+    int m_progressTimeout = ProgressTimeout;
+    int m_keepAliveTimeout = KeepAliveTimeout;
+    RequestHeadCheck m_requestHeadCheck;
 };

@@ -61,6 +61,12 @@ public:
                 events.append("error");
             stopped = true;
         });
+        connect(&reader, &HttpRequestStreamReader::refused, this, [this](HttpRequest *request, int statusCode) {
+            if (!stopped)
+                events.append(QStringLiteral("refused %1").arg(statusCode));
+            stopped = true;
+            delete request;
+        });
     }
 
     void feed(const QByteArray &bytes)
@@ -142,7 +148,7 @@ private slots:
         QTest::newRow("largest length waits for its body")
             << QByteArray("DELETE / HTTP/1.1\r\nContent-Length: 209715200\r\n\r\nabc") << QStringList{};
         QTest::newRow("length above the cap")
-            << QByteArray("POST / HTTP/1.1\r\nContent-Length: 209715201\r\n\r\n") << QStringList{"error"};
+            << QByteArray("POST / HTTP/1.1\r\nContent-Length: 209715201\r\n\r\n") << QStringList{"refused 413"};
         QTest::newRow("get ignores its length")
             << QByteArray("GET /a HTTP/1.1\r\nContent-Length: 5\r\n\r\nGET /x HTTP/1.1\r\n\r\n")
             << QStringList{"Get /a | Content-Length:5", "Get /x"};

@@ -12,8 +12,10 @@ class HttpContentAbstractReader
 public:
     enum Kind { RequestLine = 0, Headers = 1, Body = 2 };
     // PayloadTooLarge: a body past the caps of the server, answered 413
-    // before the connection closes; the other failures close it silently.
-    enum Result { Ok = 0, BadInput = 1, TooLarge = 2, PayloadTooLarge = 3 };
+    // before the connection closes; Unavailable: the bodies of all
+    // connections already hold what the server allows, answered 503 the
+    // same way; the other failures close it silently.
+    enum Result { Ok = 0, BadInput = 1, TooLarge = 2, PayloadTooLarge = 3, Unavailable = 4 };
 
     // Longest accepted line, line end included.
     static constexpr qint64 MaxLineLength = 32768;

@@ -1,5 +1,6 @@
 #include "HttpContentDefinedSizeBodyReader.h"
 
+#include "HeldBodyBytes.h"
 #include "HttpRequestData.h"
 #include "HttpRequestStreamReader.h"
 
@@ -17,6 +18,8 @@ int HttpContentDefinedSizeBodyReader::read(QIODevice *socket)
         const QByteArray bytes = socket->read(m_expectedSize - m_body.size());
         if (bytes.isEmpty())
             break;
+        if (m_held && !m_held->grow(bytes.size()))
+            return Unavailable;
         m_body += bytes;
     }
     return Ok;

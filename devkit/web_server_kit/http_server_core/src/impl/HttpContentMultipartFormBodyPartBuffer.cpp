@@ -1,5 +1,6 @@
 #include "HttpContentMultipartFormBodyPartBuffer.h"
 
+#include "HeldBodyBytes.h"
 #include <QIODevice>
 
 #include <cstring>
@@ -7,9 +8,20 @@
 namespace http_server_core_impl {
 
 HttpContentMultipartFormBodyPartBuffer::HttpContentMultipartFormBodyPartBuffer(
-    const MultipartBoundaryMarkers &markers, QIODevice *socket, qint64 maxBytes)
-    : m_markers(markers), m_maxBytes(maxBytes), m_window(socket)
+    const MultipartBoundaryMarkers &markers, QIODevice *socket, qint64 maxBytes, HeldBodyBytes *held)
+    : m_markers(markers), m_maxBytes(maxBytes), m_window(socket), m_held(held)
 {
+}
+
+int HttpContentMultipartFormBodyPartBuffer::store(const char *bytes, qint64 count)
+{
+    if (!take(count))
+        return PayloadTooLarge;
+    if (m_held && !m_held->grow(count))
+        return Unavailable;
+    if (!m_writer.store(bytes, count) || !m_window.advance(count))
+        return BadInput;
+    return Ok;
 }
 
 bool HttpContentMultipartFormBodyPartBuffer::take(qint64 count)
@@ -67,10 +79,8 @@ int HttpContentMultipartFormBodyPartBuffer::read(QIODevice *socket)
         const void *cr = std::memchr(bytes, '\r', size_t(unconsumed));
         const qint64 plain = cr ? static_cast<const char *>(cr) - bytes : unconsumed;
         if (plain > 0) {
-            if (!take(plain))
-                return PayloadTooLarge;
-            if (!m_writer.store(bytes, plain) || !m_window.advance(plain))
-                return BadInput;
+            if (const int stored = store(bytes, plain); stored != Ok)
+                return stored;
             continue;
         }
         count = m_window.peek(lookahead, &bytes);
@@ -78,10 +88,8 @@ int HttpContentMultipartFormBodyPartBuffer::read(QIODevice *socket)
             return BadInput;
         switch (matchDelimiter(bytes, count)) {
         case NotDelimiter:
-            if (!take(1))
-                return PayloadTooLarge;
-            if (!m_writer.store(bytes, 1) || !m_window.advance(1))
-                return BadInput;
+            if (const int stored = store(bytes, 1); stored != Ok)
+                return stored;
             break;
         case PartEnd:
             if (!take(m_markers.partDelimiter.size()))

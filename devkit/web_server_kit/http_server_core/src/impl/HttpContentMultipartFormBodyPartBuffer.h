@@ -7,6 +7,7 @@
 
 namespace http_server_core_impl {
 
+class HeldBodyBytes;
 class UnbufferedTemporaryFile;
 
 // Scans one part's content up to the next delimiter and streams it into a
@@ -16,8 +17,9 @@ class HttpContentMultipartFormBodyPartBuffer : public HttpContentAbstractReader
 public:
     // maxBytes: what the content and its closing delimiter may take of
     // the body; past it, read answers PayloadTooLarge before storing.
+    // held, when given, counts the content as it goes to the file.
     HttpContentMultipartFormBodyPartBuffer(const MultipartBoundaryMarkers &markers, QIODevice *socket,
-                                           qint64 maxBytes);
+                                           qint64 maxBytes, HeldBodyBytes *held = nullptr);
 
     int kind() const override { return Body; }
     int read(QIODevice *socket) override;
@@ -35,6 +37,8 @@ private:
     bool consumeDelimiter(qint64 length);
     // Counts bytes about to be consumed; false past the cap.
     bool take(qint64 count);
+    // Stores content bytes and moves past them; Ok or the failure.
+    int store(const char *bytes, qint64 count);
 
     MultipartBoundaryMarkers m_markers;
     bool m_finished = false;
@@ -43,6 +47,7 @@ private:
     qint64 m_bytes = 0;
     SocketPeekWindow m_window;
     PartFileWriter m_writer;
+    HeldBodyBytes *const m_held;
 };
 
 } // namespace http_server_core_impl

@@ -24,8 +24,8 @@ QList<HttpHeader> dispositionParameters(const QString &disposition)
 } // namespace
 
 HttpContentMultipartFormBodyPartReader::HttpContentMultipartFormBodyPartReader(
-    const MultipartBoundaryMarkers &markers, qint64 maxBytes)
-    : m_markers(markers), m_maxBytes(maxBytes), m_reader(new HttpContentHeadersReader)
+    const MultipartBoundaryMarkers &markers, qint64 maxBytes, HeldBodyBytes *held)
+    : m_markers(markers), m_maxBytes(maxBytes), m_reader(new HttpContentHeadersReader), m_held(held)
 {
 }
 
@@ -56,7 +56,7 @@ int HttpContentMultipartFormBodyPartReader::read(QIODevice *socket)
             m_reader = nullptr;
             if (m_bytes > m_maxBytes)
                 return PayloadTooLarge;
-            m_reader = new HttpContentMultipartFormBodyPartBuffer(m_markers, socket, m_maxBytes - m_bytes);
+            m_reader = new HttpContentMultipartFormBodyPartBuffer(m_markers, socket, m_maxBytes - m_bytes, m_held);
             continue;
         }
         auto *buffer = static_cast<HttpContentMultipartFormBodyPartBuffer *>(m_reader);

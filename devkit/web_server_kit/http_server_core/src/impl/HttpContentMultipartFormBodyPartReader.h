@@ -8,13 +8,17 @@ class HttpMultipartFormDataPart;
 
 namespace http_server_core_impl {
 
+class HeldBodyBytes;
+
 // Reads one part: its header block, then its content.
 class HttpContentMultipartFormBodyPartReader : public HttpContentAbstractReader
 {
 public:
     // maxBytes: what the part, headers to closing delimiter, may take of
     // the body.
-    HttpContentMultipartFormBodyPartReader(const MultipartBoundaryMarkers &markers, qint64 maxBytes);
+    // held, when given, counts what the parts' files take.
+    HttpContentMultipartFormBodyPartReader(const MultipartBoundaryMarkers &markers, qint64 maxBytes,
+                                           HeldBodyBytes *held = nullptr);
     ~HttpContentMultipartFormBodyPartReader() override;
     HttpContentMultipartFormBodyPartReader(const HttpContentMultipartFormBodyPartReader &) = delete;
     HttpContentMultipartFormBodyPartReader &operator=(const HttpContentMultipartFormBodyPartReader &) = delete;
@@ -37,6 +41,7 @@ private:
     qint64 m_maxBytes;
     qint64 m_bytes = 0;
     HttpContentAbstractReader *m_reader = nullptr;
+    HeldBodyBytes *const m_held;
 };
 
 } // namespace http_server_core_impl

@@ -9,8 +9,8 @@
 namespace http_server_core_impl {
 
 HttpContentMultipartFormBodyReader::HttpContentMultipartFormBodyReader(const QByteArray &boundary, int maxParts,
-                                                                       qint64 maxBodyBytes)
-    : m_markers(boundary), m_maxParts(maxParts), m_maxBodyBytes(maxBodyBytes)
+                                                                       qint64 maxBodyBytes, HeldBodyBytes *held)
+    : m_markers(boundary), m_maxParts(maxParts), m_maxBodyBytes(maxBodyBytes), m_held(held)
 {
 }
 
@@ -41,7 +41,7 @@ int HttpContentMultipartFormBodyReader::read(QIODevice *socket)
         m_bytes = line.size();
         if (m_bytes > m_maxBodyBytes)
             return PayloadTooLarge;
-        m_partReader = new HttpContentMultipartFormBodyPartReader(m_markers, m_maxBodyBytes - m_bytes);
+        m_partReader = new HttpContentMultipartFormBodyPartReader(m_markers, m_maxBodyBytes - m_bytes, m_held);
     }
     while (socket->bytesAvailable() > 0) {
         const int result = m_partReader->read(socket);

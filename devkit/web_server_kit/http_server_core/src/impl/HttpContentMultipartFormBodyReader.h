@@ -6,6 +6,7 @@
 
 namespace http_server_core_impl {
 
+class HeldBodyBytes;
 class HttpContentMultipartFormBodyPartReader;
 
 // Reads a multipart/form-data body up to its final delimiter; the request's
@@ -19,8 +20,9 @@ public:
     // From the opening line to the final delimiter.
     static constexpr qint64 MaxBodyBytes = qint64(2) * 1024 * 1024 * 1024;
 
+    // held, when given, counts what the parts' files take.
     HttpContentMultipartFormBodyReader(const QByteArray &boundary, int maxParts = MaxParts,
-                                       qint64 maxBodyBytes = MaxBodyBytes);
+                                       qint64 maxBodyBytes = MaxBodyBytes, HeldBodyBytes *held = nullptr);
     ~HttpContentMultipartFormBodyReader() override;
     HttpContentMultipartFormBodyReader(const HttpContentMultipartFormBodyReader &) = delete;
     HttpContentMultipartFormBodyReader &operator=(const HttpContentMultipartFormBodyReader &) = delete;
@@ -37,6 +39,7 @@ private:
     const int m_maxParts;
     const qint64 m_maxBodyBytes;
     qint64 m_bytes = 0;
+    HeldBodyBytes *const m_held;
 };
 
 } // namespace http_server_core_impl

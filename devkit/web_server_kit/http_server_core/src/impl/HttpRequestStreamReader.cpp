@@ -1,5 +1,6 @@
 #include "HttpRequestStreamReader.h"
 
+#include "HeldBodyBytes.h"
 #include "HttpContentDefinedSizeBodyReader.h"
 #include "HttpContentHeadersReader.h"
 #include "HttpContentMultipartFormBodyReader.h"
@@ -31,12 +32,45 @@ HttpRequestStreamReader::~HttpRequestStreamReader()
 {
     delete m_reader;
     delete m_data;
+    delete m_held;
 }
 
 void HttpRequestStreamReader::setMultipartLimits(int maxParts, qint64 maxBodyBytes)
 {
     m_maxMultipartParts = maxParts;
     m_maxMultipartBodyBytes = maxBodyBytes;
+}
+
+void HttpRequestStreamReader::setBodyLimits(qint64 maxDefinedBodySize, std::shared_ptr<HttpBodyBudget> memoryBudget,
+                                            std::shared_ptr<HttpBodyBudget> fileBudget)
+{
+    m_maxDefinedBodySize = maxDefinedBodySize;
+    m_memoryBudget = std::move(memoryBudget);
+    m_fileBudget = std::move(fileBudget);
+}
+
+void HttpRequestStreamReader::setPaused(bool paused)
+{
+    if (m_paused == paused)
+        return;
+    m_paused = paused;
+    if (!m_paused)
+        scheduleReadIfBuffered();
+}
+
+HttpRequestStreamReader::Phase HttpRequestStreamReader::phase() const
+{
+    if (!m_reader)
+        return Phase::BetweenRequests;
+    switch (m_reader->kind()) {
+    case HttpContentAbstractReader::RequestLine:
+        // A request line is taken whole: bytes still buffered are its start.
+        return m_socket && m_socket->bytesAvailable() > 0 ? Phase::Head : Phase::BetweenRequests;
+    case HttpContentAbstractReader::Headers:
+        return Phase::Head;
+    default:
+        return Phase::Body;
+    }
 }
 
 void HttpRequestStreamReader::scheduleReadIfBuffered()
@@ -49,6 +83,8 @@ void HttpRequestStreamReader::reset()
 {
     delete m_reader;
     delete m_data;
+    delete m_held;
+    m_held = nullptr;
     m_data = new HttpRequestData;
     m_reader = new HttpContentRequestLineReader;
 }
@@ -61,36 +97,68 @@ void HttpRequestStreamReader::takeErrorPath()
     emit error();
 }
 
-void HttpRequestStreamReader::refuseTooLarge()
+void HttpRequestStreamReader::stopReading()
 {
-    qWarning().noquote() << QStringLiteral("Multipart body refused: more than %1 parts or %2 bytes")
-                                .arg(m_maxMultipartParts)
-                                .arg(m_maxMultipartBodyBytes);
-    // Without headers the answer closes the connection.
-    auto *request = new HttpRequest(qobject_cast<QTcpSocket *>(m_socket), m_data->method, m_data->uri,
-                                    HttpContent(), QByteArray(), HttpMultipartFormData());
-    // The parts read so far go now, with their files.
     delete m_reader;
     m_reader = nullptr;
     delete m_data;
     m_data = new HttpRequestData;
+    // The parts read so far go now, with their files.
+    delete m_held;
+    m_held = nullptr;
+    m_discarding = true;
     if (m_socket)
-        m_socket->readAll();
-    emit payloadTooLarge(request);
+        m_bytesConsumed += m_socket->readAll().size();
+}
+
+void HttpRequestStreamReader::refuse(int statusCode)
+{
+    if (statusCode != 413)
+        qWarning() << "Request body refused: the bodies held by all connections take the room allowed";
+    else if (!m_data->headers.multipartFormDataBoundary().isEmpty())
+        qWarning().noquote() << QStringLiteral("Multipart body refused: more than %1 parts or %2 bytes")
+                                    .arg(m_maxMultipartParts)
+                                    .arg(m_maxMultipartBodyBytes);
+    else
+        qWarning().noquote() << QStringLiteral("Request body refused: more than %1 bytes").arg(m_maxDefinedBodySize);
+    // Without headers the answer closes the connection.
+    auto *request = new HttpRequest(qobject_cast<QTcpSocket *>(m_socket), m_data->method, m_data->uri,
+                                    HttpContent(), QByteArray(), HttpMultipartFormData());
+    stopReading();
+    emit refused(request, statusCode);
 }
 
 bool HttpRequestStreamReader::readOk(int result)
 {
-    if (result == HttpContentAbstractReader::Ok)
+    switch (result) {
+    case HttpContentAbstractReader::Ok:
         return true;
-    if (result == HttpContentAbstractReader::PayloadTooLarge)
-        refuseTooLarge();
-    else
+    case HttpContentAbstractReader::PayloadTooLarge:
+        refuse(413);
+        return false;
+    case HttpContentAbstractReader::Unavailable:
+        refuse(503);
+        return false;
+    default:
         takeErrorPath();
-    return false;
+        return false;
+    }
 }
 
-HttpContentAbstractReader *HttpRequestStreamReader::bodyReader() const
+bool HttpRequestStreamReader::hasBodyToRead() const
+{
+    switch (m_data->method) {
+    case HttpMethod::Post:
+    case HttpMethod::Put:
+    case HttpMethod::Delete:
+    case HttpMethod::Patch:
+        return !m_data->headers.multipartFormDataBoundary().isEmpty() || m_data->headers.contentLength() > 0;
+    default:
+        return false;
+    }
+}
+
+HttpContentAbstractReader *HttpRequestStreamReader::bodyReader()
 {
     switch (m_data->method) {
     case HttpMethod::Post:
@@ -111,7 +179,10 @@ HttpContentAbstractReader *HttpRequestStreamReader::bodyReader() const
         // Paces the client while the parts go to disk.
         if (auto *tcpSocket = qobject_cast<QAbstractSocket *>(m_socket))
             tcpSocket->setReadBufferSize(MultipartReadBufferSize);
-        return new HttpContentMultipartFormBodyReader(boundary, m_maxMultipartParts, m_maxMultipartBodyBytes);
+        if (m_fileBudget)
+            m_held = new HeldBodyBytes(m_fileBudget);
+        return new HttpContentMultipartFormBodyReader(boundary, m_maxMultipartParts, m_maxMultipartBodyBytes,
+                                                      m_held);
     }
     const qint64 length = m_data->headers.contentLength();
     if (length == -1) {
@@ -120,15 +191,47 @@ HttpContentAbstractReader *HttpRequestStreamReader::bodyReader() const
         return new HttpContentDefinedSizeBodyReader(0);
     }
     // Any other negative length could never be satisfied.
-    if (length < 0 || length > MaxDefinedBodySize)
+    if (length < 0)
         return nullptr;
-    return new HttpContentDefinedSizeBodyReader(length);
+    if (m_memoryBudget)
+        m_held = new HeldBodyBytes(m_memoryBudget);
+    return new HttpContentDefinedSizeBodyReader(length, m_held);
+}
+
+void HttpRequestStreamReader::handOverHeldBytes(HttpRequest *request)
+{
+    if (!m_held)
+        return;
+    for (const HttpMultipartFormDataPart &part : request->multipartFormData().parts()) {
+        if (part.body())
+            m_held->handOver(part.body()->size(), part.body().data());
+    }
+    m_held->handOver(request->body().size(), request);
+    delete m_held;
+    m_held = nullptr;
 }
 
 void HttpRequestStreamReader::onTcpSocketReadyRead()
 {
-    if (!m_reader || !m_socket)
+    if (!m_socket)
         return;
+    if (m_discarding) {
+        m_bytesConsumed += m_socket->readAll().size();
+        return;
+    }
+    if (!m_reader || m_paused)
+        return;
+    const qint64 available = m_socket->bytesAvailable();
+    QPointer<HttpRequestStreamReader> guard(this);
+    readPass();
+    if (!guard || !m_socket)
+        return;
+    m_bytesConsumed += std::max<qint64>(0, available - m_socket->bytesAvailable());
+    emit readPassEnded();
+}
+
+void HttpRequestStreamReader::readPass()
+{
     if (!readOk(m_reader->read(m_socket)))
         return;
     for (;;) {
@@ -146,6 +249,25 @@ void HttpRequestStreamReader::onTcpSocketReadyRead()
         case HttpContentAbstractReader::Headers: {
             m_data->headers = static_cast<HttpContentHeadersReader *>(m_reader)->headers();
             delete m_reader;
+            m_reader = nullptr;
+            if (hasBodyToRead()) {
+                const qint64 length = m_data->headers.contentLength();
+                if (m_data->headers.multipartFormDataBoundary().isEmpty() && length > m_maxDefinedBodySize) {
+                    refuse(413);
+                    return;
+                }
+                if (m_headCheck) {
+                    // The head alone; it never keeps the connection open.
+                    HttpContent headers = m_data->headers;
+                    headers.removeHeader(QStringLiteral("Connection"));
+                    auto *head = new HttpRequest(qobject_cast<QTcpSocket *>(m_socket), m_data->method, m_data->uri,
+                                                 headers, QByteArray(), HttpMultipartFormData());
+                    if (m_headCheck(head)) {
+                        stopReading();
+                        return;
+                    }
+                }
+            }
             m_reader = bodyReader();
             if (!m_reader) {
                 takeErrorPath();
@@ -160,6 +282,7 @@ void HttpRequestStreamReader::onTcpSocketReadyRead()
             }
             auto *request = new HttpRequest(qobject_cast<QTcpSocket *>(m_socket), m_data->method, m_data->uri,
                                             m_data->headers, m_data->body, m_data->multipartFormData);
+            handOverHeldBytes(request);
             reset();
             QPointer<HttpRequestStreamReader> guard(this);
             emit httpRequestReady(request);
