@@ -15,6 +15,22 @@ qint64 textMessageFrameBudgetItemBytes(const QByteArray &record)
 
 } // namespace
 
+bool TextMessageFrameBudget::fitsAlone(const TextMessage &textMessage, const AttachmentSet &attachments)
+{
+    return TextMessageFrameBudget().take(textMessage, attachments);
+}
+
+QString TextMessageFrameBudget::refusalOf(const TextMessage &textMessage, const AttachmentSet &attachments)
+{
+    if (textMessage.text().size() > MaxTextLength)
+        return QStringLiteral("The text of %1 characters is longer than the %2 allowed")
+            .arg(textMessage.text().size())
+            .arg(MaxTextLength);
+    if (!fitsAlone(textMessage, attachments))
+        return QStringLiteral("The message is too large to be sent");
+    return QString();
+}
+
 bool TextMessageFrameBudget::take(const TextMessage &textMessage, const AttachmentSet &attachments)
 {
     qint64 bytes = textMessageFrameBudgetItemBytes(TextMessageSerializer::toByteArray(textMessage));

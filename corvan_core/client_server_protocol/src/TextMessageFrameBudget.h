@@ -14,6 +14,18 @@ class TextMessageFrameBudget
 {
 public:
     static constexpr int MaxBytes = 7549747;
+    // The longest text of a message, in UTF-16 code units, whatever road it
+    // comes by: at most three bytes each in UTF-8, it leaves more than half
+    // of a response to the rest of the message and its attachments.
+    static constexpr int MaxTextLength = 1000000;
+
+    // Whether the message with its attachments fits into a response of
+    // its own; a stored message that does not is sent with its text cut.
+    static bool fitsAlone(const TextMessage &textMessage, const AttachmentSet &attachments);
+    // Why a message about to be stored is refused: a text above
+    // MaxTextLength, or a message that would not fit a response of its
+    // own. Empty when it may be stored.
+    static QString refusalOf(const TextMessage &textMessage, const AttachmentSet &attachments = AttachmentSet());
 
     // Counts the message with its attachments and answers true when they
     // fit into what is left; counts nothing and answers false otherwise.

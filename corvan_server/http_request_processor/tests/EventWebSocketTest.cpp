@@ -1,6 +1,7 @@
 #include "HttpApiTestServer.h"
 
 #include "LogCapture.h"
+#include "client_server_protocol/TextMessageFrameBudget.h"
 #include "TestApplication.h"
 #include "events/WebSocketConnection.h"
 #include "events/WebSocketServer.h"
@@ -423,11 +424,13 @@ private slots:
     }
 
     // A session's socket that stops reading is cut off once the bound waits
-    // for it, and not before; another socket of the room gets every event.
+    // for it and nothing of it leaves for the stall time-out, and not
+    // before; another socket of the room gets every event.
     void stalledReaderIsCutOff()
     {
         QFETCH(bool, tls);
 
+        webSocketServer()->setStallTimeout(500);
         EventClient reader(m_server->port(), cookie(m_session), true);
         QVERIFY(reader.waitForConnected());
         StalledClient stalled(m_server->port(), cookie(m_server->addSession(11)), tls);
@@ -443,7 +446,7 @@ private slots:
             ++posts;
             QVERIFY(reader.waitForFrames(2 * posts));
         }
-        QCOMPARE(webSocketServer()->connectionCount(), 1);
+        QTRY_COMPARE(webSocketServer()->connectionCount(), 1);
         QVERIFY2(posts > WebSocketConnection::MaxQueuedBytes / text.size(), qPrintable(QString::number(posts)));
         QCOMPARE(capture.lines().filter(QStringLiteral("bytes unread")).size(), 1);
 
@@ -452,6 +455,34 @@ private slots:
         QCOMPARE(reader.frames.mid(2 * posts), QStringList({QStringLiteral("TextMessagesCreated:%1").arg(id),
                                                             QStringLiteral("RoomUpdated:7")}));
         QVERIFY(waitForNoSockets(1));
+    }
+
+    void readerOfLargeEventsStays_data()
+    {
+        QTest::addColumn<bool>("tls");
+
+        QTest::newRow("encrypted") << true;
+        QTest::newRow("unencrypted") << false;
+    }
+
+    // A burst of the largest events (texts of the longest length, each
+    // character escaped in the JSON) queues far more than the bound at
+    // once; a socket that reads them all is never cut off.
+    void readerOfLargeEventsStays()
+    {
+        QFETCH(bool, tls);
+
+        EventClient reader(m_server->port(), cookie(m_session), tls);
+        QVERIFY(reader.waitForConnected());
+        QVERIFY(QTest::qWaitFor([&] { return webSocketServer()->connectionCount() == 1; }, 10000));
+        LogCapture capture;
+        const QString text(client_server_protocol::TextMessageFrameBudget::MaxTextLength, QChar(1));
+        constexpr int Burst = 4;
+        for (int i = 0; i < Burst; ++i)
+            post(11, 7, 0, text);
+        QVERIFY(QTest::qWaitFor([&] { return reader.frames.size() >= 2 * Burst; }, 60000));
+        QCOMPARE(webSocketServer()->connectionCount(), 1);
+        QCOMPARE(capture.lines().filter(QStringLiteral("bytes unread")).size(), 0);
     }
 
     void oversizedMessageClosesTheSocket_data()

@@ -4,8 +4,13 @@
 
 #include "TextMessageEngine.h"
 
+#include "client_server_protocol/TextMessageFrameBudget.h"
+
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -231,6 +236,47 @@ private slots:
             QCOMPARE(messages->textMessagesAfter(7, 0, 0, 100).textMessages().size(), before7);
             QCOMPARE(messages->textMessagesAfter(7, 100, 0, 100).textMessages().size(), replies);
         }
+    }
+
+    void textBound_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QChar>("character");
+        QTest::addColumn<int>("status");
+
+        const int longest = client_server_protocol::TextMessageFrameBudget::MaxTextLength;
+        QTest::newRow("the longest text") << longest << QChar(u'x') << 200;
+        QTest::newRow("one character more") << longest + 1 << QChar(u'x') << 413;
+        // Each character is six bytes of JSON; the body is still read.
+        QTest::newRow("one more, every character escaped") << longest + 1 << QChar(1) << 413;
+        // More than a body may be: refused from the head.
+        QTest::newRow("a body past what is read into memory") << longest + longest / 10 << QChar(1) << 413;
+    }
+
+    // One bound on a message text: a longer one is refused and nothing is
+    // stored; one of the longest length is stored whole.
+    void textBound()
+    {
+        QFETCH(int, length);
+        QFETCH(QChar, character);
+        QFETCH(int, status);
+
+        QTemporaryDir dir;
+        QFile body(dir.filePath(QStringLiteral("body.json")));
+        QVERIFY(body.open(QIODevice::WriteOnly));
+        body.write(QJsonDocument(QJsonObject{{"content", QString(length, character)}}).toJson(QJsonDocument::Compact));
+        body.close();
+        TextMessageEngine *messages = m_server->data.engine->textMessageEngine();
+        const qsizetype before = messages->textMessagesAfter(7, 0, 0, 100).textMessages().size();
+
+        const CurlAnswer answer = m_server->request(QStringLiteral("POST"), QStringLiteral("/api/v1/rooms/7/messages"),
+                                                    m_bearer,
+                                                    {QStringLiteral("--data-binary"), QLatin1Char('@') + body.fileName()});
+        QCOMPARE(answer.status, status);
+        const TextMessageSet after = messages->textMessagesAfter(7, 0, 0, 100);
+        QCOMPARE(after.textMessages().size(), before + (status == 200 ? 1 : 0));
+        const auto whole = [length](const TextMessage &textMessage) { return textMessage.text().size() == length; };
+        QCOMPARE(std::any_of(after.textMessages().cbegin(), after.textMessages().cend(), whole), status == 200);
     }
 };
 

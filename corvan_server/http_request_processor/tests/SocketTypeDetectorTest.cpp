@@ -15,8 +15,13 @@ namespace {
 // yet handed to the detector.
 struct DetectorConnection
 {
+    explicit DetectorConnection(int timeout = SocketTypeDetector::ClassificationTimeout)
+        : detector(QStringLiteral("/api/v1/events"), nullptr, timeout)
+    {
+    }
+
     QTcpServer listener;
-    SocketTypeDetector detector{QStringLiteral("/api/v1/events"), nullptr};
+    SocketTypeDetector detector;
     QSignalSpy http{&detector, &SocketTypeDetector::newTcpSocketConnection};
     QSignalSpy webSocket{&detector, &SocketTypeDetector::newWebSocketConnection};
     QTcpSocket client;
@@ -131,6 +136,39 @@ private slots:
         c.client.disconnectFromHost();
         QTRY_VERIFY(c.accepted.isNull());
         QCOMPARE(c.http.size() + c.webSocket.size(), 0);
+    }
+
+    void undecidedInTime_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<bool>("closed");
+
+        QTest::newRow("nothing") << QByteArray() << true;
+        QTest::newRow("one byte short of the probe") << QByteArray("GET /api/v1/events") << true;
+        QTest::newRow("decided in time") << QByteArray("GET /api/v1/events HTTP/1.1\r\n") << false;
+    }
+
+    // A peer that stays short of the deciding bytes is closed once the
+    // time-out passes; a socket handed on is left alone.
+    void undecidedInTime()
+    {
+        QFETCH(QByteArray, sent);
+        QFETCH(bool, closed);
+
+        DetectorConnection c(300);
+        QVERIFY(c.connect());
+        c.detector.handleConnection(c.accepted);
+        c.send(sent);
+        if (closed) {
+            QTRY_VERIFY(c.accepted.isNull());
+            QVERIFY(c.client.waitForDisconnected(10000) || c.client.state() == QAbstractSocket::UnconnectedState);
+            QCOMPARE(c.http.size() + c.webSocket.size(), 0);
+        } else {
+            QTRY_COMPARE(c.webSocket.size(), 1);
+            QTest::qWait(600);
+            QVERIFY(c.accepted);
+            QCOMPARE(c.accepted->state(), QAbstractSocket::ConnectedState);
+        }
     }
 };
 

@@ -3,6 +3,7 @@
 #include "SessionTestClients.h"
 #include "TestApplication.h"
 
+#include "HttpRequestProcessorImpl.h"
 #include "JsonRequestHandler.h"
 #include "tasks/AddAttachmentTask.h"
 #include "tasks/CreateTextMessageTask.h"
@@ -16,6 +17,7 @@
 
 #include "client_server_protocol/CreateAttachmentResponse.h"
 #include "client_server_protocol/CreateTextMessageResponse.h"
+#include "client_server_protocol/TextMessageFrameBudget.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -196,7 +198,9 @@ private slots:
                      {QStringLiteral("b.bin"), binarySample()},
                      {QStringLiteral("empty.txt"), QByteArray()},
                      {QStringLiteral("hi.json"), R"({"content": "hi"})"},
-                     {QStringLiteral("bad.json"), R"({"content": )"}};
+                     {QStringLiteral("bad.json"), R"({"content": )"},
+                     {QStringLiteral("long.json"), "{\"content\": \"" + QByteArray(TextMessageFrameBudget::MaxTextLength + 1, 'l') + "\"}"},
+                     {QStringLiteral("huge.json"), "{\"content\": \"" + QByteArray(HttpRequestProcessorImpl::MaxJsonBodySize, 'h') + "\"}"}};
         for (auto it = m_samples.cbegin(); it != m_samples.cend(); ++it) {
             QFile file(sample(it.key()));
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -256,8 +260,19 @@ private slots:
         QTest::newRow("a file into two rooms, one after the other")
             << "?roomId=7&roomId=8" << QStringList{json, a} << 200 << QString()
             << QStringList{"7:hi:a.txt=" + Ready, "8:hi:a.txt=" + Ready};
-        QTest::newRow("the same room twice") << "?roomId=7&roomId=7" << QStringList{json, a} << 200 << QString()
-                                             << QStringList{"7:hi:a.txt=" + Ready, "7:hi:a.txt=" + Ready};
+        QTest::newRow("the same room twice, one message") << "?roomId=7&roomId=7" << QStringList{json, a} << 200
+                                                          << QString() << QStringList{"7:hi:a.txt=" + Ready};
+        QString repeated;
+        for (int i = 0; i < 100; ++i)
+            repeated += QStringLiteral("&roomId=7&roomId=8");
+        QTest::newRow("rooms repeated a hundred times count once")
+            << "?" + repeated.mid(1) << QStringList{json, a} << 200 << QString()
+            << QStringList{"7:hi:a.txt=" + Ready, "8:hi:a.txt=" + Ready};
+        QString tooMany;
+        for (int room = 1; room <= 21; ++room)
+            tooMany += QStringLiteral("&roomId=%1").arg(room);
+        QTest::newRow("one room more than allowed, nothing written")
+            << "?" + tooMany.mid(1) << QStringList{json, a} << 400 << "At most 20 rooms per request" << QStringList();
         QTest::newRow("rid without roomId")
             << "?rid=8" << QStringList{json, a} << 200 << QString() << QStringList{"8:hi:a.txt=" + Ready};
         QTest::newRow("roomId that does not parse, rid not read")
@@ -286,6 +301,14 @@ private slots:
         QTest::newRow("JSON that does not parse")
             << "?roomId=7" << QStringList{QStringLiteral("json=<bad.json;type=application/json"), a} << 400
             << "JSON Parse Error: " + parseError.errorString() << QStringList();
+        QTest::newRow("message text one character too long")
+            << "?roomId=7" << QStringList{QStringLiteral("json=<long.json;type=application/json"), a} << 413
+            << QStringLiteral("The message text is longer than %1 characters").arg(TextMessageFrameBudget::MaxTextLength)
+            << QStringList();
+        QTest::newRow("message part larger than a JSON body")
+            << "?roomId=7" << QStringList{QStringLiteral("json=<huge.json;type=application/json"), a} << 413
+            << QStringLiteral("The message part is larger than %1 bytes").arg(HttpRequestProcessorImpl::MaxJsonBodySize)
+            << QStringList();
         QTest::newRow("an empty file is no file")
             << "?roomId=7" << QStringList{json, QStringLiteral("file=@empty.txt")} << 200 << QString()
             << QStringList{"7:hi:"};

@@ -64,6 +64,8 @@ private slots:
                                         << QByteArray("Resource not found: /../index.html");
         QTest::newRow("encoded dots") << "/static/%2e%2e/index.html" << 404
                                       << QByteArray("Resource not found: /static/%2e%2e/index.html");
+        QTest::newRow("escaped in the answer") << "/<b>&\"x.js" << 404
+                                               << QByteArray("Resource not found: /&lt;b&gt;&amp;&quot;x.js");
         QTest::newRow("not taken: case") << "/index.HTML" << 404 << QByteArray();
         QTest::newRow("not taken: type") << "/logo.png" << 404 << QByteArray();
     }

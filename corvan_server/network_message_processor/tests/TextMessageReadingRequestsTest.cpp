@@ -8,6 +8,7 @@
 #include "client_server_protocol/LatestTextMessagesInRoomRequest.h"
 #include "client_server_protocol/LatestTextMessagesInRoomResponse.h"
 #include "client_server_protocol/TextMessageBundleRequest.h"
+#include "client_server_protocol/TextMessageFrameBudget.h"
 #include "client_server_protocol/TextMessageBundleResponse.h"
 #include "client_server_protocol/TextMessageIdToLastModifiedRequest.h"
 #include "client_server_protocol/TextMessageIdToLastModifiedResponse.h"
@@ -551,6 +552,68 @@ private slots:
         if (request != ReadById)
             QCOMPARE(readingAttachmentOwners(attachments), QList<qint64>{firstKept ? ids.last() : ids.first()});
         QVERIFY(answer->toByteArray(false).size() < 8388608);
+    }
+
+    void oversizedStoredMessageKeepsPaging_data()
+    {
+        QTest::addColumn<int>("request");
+
+        QTest::newRow("latest") << int(ReadLatest);
+        QTest::newRow("next") << int(ReadNext);
+        QTest::newRow("previous") << int(ReadPrevious);
+        QTest::newRow("bundle") << int(ReadBundle);
+    }
+
+    // A message stored before texts were bounded, too large for any
+    // frame, goes out with its text cut: the pages go on past it.
+    void oversizedStoredMessageKeepsPaging()
+    {
+        QFETCH(int, request);
+
+        constexpr qint64 OversizedRoom = 7;
+        m_server->data.addRoom(OversizedRoom);
+        m_server->data.addMember(ReadingUser, OversizedRoom);
+        QList<qint64> ids;
+        for (const QString &text : {QStringLiteral("before"), QString(8000000, QLatin1Char('o')), QStringLiteral("after")}) {
+            ids.append(messages()->createTextMessage(WritingUser, OversizedRoom, 0, TextMessageType::Regular,
+                                                     TextMarkupType::TextPlain, text, TextMessageProperties()));
+            QVERIFY(ids.last() > 0);
+        }
+        QVERIFY(logIn());
+
+        TextMessageSet textMessages;
+        switch (request) {
+        case ReadLatest: {
+            const auto latest = ask<LatestTextMessagesInRoomResponse>(
+                readingRequest<LatestTextMessagesInRoomRequest>(OversizedRoom, qint64(0), qint32(10)));
+            QVERIFY(latest);
+            textMessages = latest->textMessages();
+            break;
+        }
+        case ReadNext:
+        case ReadPrevious: {
+            const bool isNext = request == ReadNext;
+            const auto page = ask<TextMessagesInRoomResponse>(readingRequest<TextMessagesInRoomRequest>(
+                OversizedRoom, isNext ? qint64(0) : ids.last() + 1, qint32(10), isNext));
+            QVERIFY(page);
+            textMessages = page->textMessages();
+            break;
+        }
+        default: {
+            const auto bundle = ask<TextMessageBundleResponse>(
+                readingRequest<TextMessageBundleRequest>(QList<qint64>{OversizedRoom, 0}));
+            QVERIFY(bundle);
+            textMessages = bundle->textMessages();
+            break;
+        }
+        }
+        QCOMPARE(readingIds(textMessages), ids);
+        QStringList texts;
+        for (const TextMessage &textMessage : textMessages.textMessages())
+            texts.append(textMessage.text().left(6) + QString::number(textMessage.text().size()));
+        QCOMPARE(texts, (QStringList{QStringLiteral("before6"),
+                                     QStringLiteral("oooooo%1").arg(TextMessageFrameBudget::MaxTextLength),
+                                     QStringLiteral("after5")}));
     }
 };
 

@@ -16,6 +16,7 @@
 #include "client_server_protocol/SetTextMessageTypeRequest.h"
 #include "client_server_protocol/SetTextMessageUserReactionRequest.h"
 #include "client_server_protocol/SetTextMessagesReadTimestampsRequest.h"
+#include "client_server_protocol/TextMessageFrameBudget.h"
 #include "client_server_protocol/TextMessageUpdatedEvent.h"
 #include "client_server_protocol/UpdateTextMessageRequest.h"
 #include "client_server_protocol/UpdateTextMessageResponse.h"
@@ -226,6 +227,59 @@ private slots:
         authorOnly.insert(Member, created.createdUtcMillis());
         QCOMPARE(created.properties().textMessageReadTimestamps(), authorOnly);
         QCOMPARE(created.properties().priority(), TextMessageProperties::fromByteArray(properties).priority());
+    }
+
+    void textBound_data()
+    {
+        QTest::addColumn<bool>("isEdit");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("isStored");
+
+        const int longest = TextMessageFrameBudget::MaxTextLength;
+        QTest::newRow("post of the longest text") << false << longest << true;
+        QTest::newRow("post one character longer") << false << longest + 1 << false;
+        QTest::newRow("edit to the longest text") << true << longest << true;
+        QTest::newRow("edit one character longer") << true << longest + 1 << false;
+    }
+
+    // Every road in stores no text longer than the bound: the request is
+    // answered with its error and nothing changes.
+    void textBound()
+    {
+        QFETCH(bool, isEdit);
+        QFETCH(int, length);
+        QFETCH(bool, isStored);
+
+        // Three bytes each in UTF-8, the most a character of one code unit takes.
+        const QString text(length, QChar(0x20AC));
+        const qint64 countBefore = m_server->data.engine->textMessageEngine()->textMessageCount();
+        ResponseError error;
+        qint64 textMessageId = Stored;
+        if (isEdit) {
+            const auto answer = answerTo<UpdateTextMessageResponse>(
+                clientOf(Author), UpdateTextMessageRequest(7, Stored, TextMessageType::Regular,
+                                                           TextMarkupType::TextPlain, text, QByteArray()));
+            QVERIFY(answer);
+            error = answer->error();
+        } else {
+            const auto answer = answerTo<CreateTextMessageResponse>(
+                clientOf(Member), CreateTextMessageRequest(7, SharedRoom, 0, TextMessageType::Regular,
+                                                           TextMarkupType::TextPlain, text, QByteArray()));
+            QVERIFY(answer);
+            error = answer->error();
+            textMessageId = answer->createdTextMessageId();
+        }
+        QCOMPARE(m_server->data.engine->textMessageEngine()->textMessageCount(),
+                 countBefore + (isStored && !isEdit ? 1 : 0));
+        if (isStored) {
+            QCOMPARE(error.toString(), ResponseError().toString());
+            QCOMPARE(stored(textMessageId).text(), text);
+        } else {
+            QCOMPARE(error.errorText(), QStringLiteral("The text of %1 characters is longer than the %2 allowed")
+                                            .arg(length)
+                                            .arg(TextMessageFrameBudget::MaxTextLength));
+            QCOMPARE(stored(Stored).text(), QStringLiteral("stored"));
+        }
     }
 
     void update_data()

@@ -33,6 +33,8 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(CorvanServer *server,
     , m_webClientSources(new WebClientSources(this))
     , m_webSocketServer(new WebSocketServer(server, this))
 {
+    m_httpServer->setMaxDefinedBodySize(MaxJsonBodySize);
+    m_httpServer->setRequestHeadCheck([this](HttpRequestContext *head) { return refuseWithoutCredentials(head); });
     connect(m_httpServer, &HttpServer::httpRequest, this, &HttpRequestProcessorImpl::onHttpRequest);
     connect(m_socketTypeDetector, &SocketTypeDetector::newTcpSocketConnection, m_httpServer,
             &HttpServer::handleIncomingConnection);
@@ -68,13 +70,7 @@ void HttpRequestProcessorImpl::onHttpRequest(HttpRequestContext *context)
         response->sendRedirect(QStringLiteral("https://") + host + request->uri(), 301);
         return;
     }
-    HttpContent &headers = response->headers();
-    headers.setHeader(QStringLiteral("Access-Control-Allow-Headers"),
-                      QStringLiteral("Authorization, Origin, X-Requested-With, Content-Type, Accept, X-Filter"));
-    headers.setHeader(QStringLiteral("Access-Control-Allow-Methods"),
-                      QStringLiteral("HEAD, GET, OPTIONS, POST, PUT, DELETE"));
-    headers.setHeader(QStringLiteral("Cache-Control"),
-                      QStringLiteral("private, max-age=0, s-maxage=0, no-cache, no-store"));
+    addCommonHeaders(response);
     if (request->method() == HttpMethod::Options) {
         response->sendStatusCode(200);
         return;
@@ -83,6 +79,31 @@ void HttpRequestProcessorImpl::onHttpRequest(HttpRequestContext *context)
         routeJsonRequest(context);
     else if (!serveWebClient(context, m_webRootDir, m_webClientSources))
         response->sendStatusCode(404);
+}
+
+void HttpRequestProcessorImpl::addCommonHeaders(HttpResponse *response)
+{
+    HttpContent &headers = response->headers();
+    headers.setHeader(QStringLiteral("Access-Control-Allow-Headers"),
+                      QStringLiteral("Authorization, Origin, X-Requested-With, Content-Type, Accept, X-Filter"));
+    headers.setHeader(QStringLiteral("Access-Control-Allow-Methods"),
+                      QStringLiteral("HEAD, GET, OPTIONS, POST, PUT, DELETE"));
+    headers.setHeader(QStringLiteral("Cache-Control"),
+                      QStringLiteral("private, max-age=0, s-maxage=0, no-cache, no-store"));
+}
+
+bool HttpRequestProcessorImpl::refuseWithoutCredentials(HttpRequestContext *head)
+{
+    const HttpRequest *request = head->request();
+    if (!request->path().startsWith(QLatin1String("/api/v")) || jsonLoginRoute().pathMatcher().matches(*request))
+        return false;
+    const UserAuthResult auth = m_userAuthenticator->authenticate(*head);
+    if (auth.isOk())
+        return false;
+    addCommonHeaders(head->response());
+    head->response()->setContentType(QStringLiteral("application/json"));
+    auth.writeTo(head->response());
+    return true;
 }
 
 void HttpRequestProcessorImpl::routeJsonRequest(HttpRequestContext *context)
@@ -135,7 +156,8 @@ bool HttpRequestProcessorImpl::serveWebClient(HttpRequestContext *context, const
     const QByteArray data = normalizedPath.isNull() ? QByteArray() : sources->fileData(normalizedPath);
     if (data.isEmpty()) {
         response->setStatusCode(404);
-        response->sendMessageBody((QStringLiteral("Resource not found: ") + path).toUtf8());
+        // The path is the client's own text: never markup on our page.
+        response->sendMessageBody((QStringLiteral("Resource not found: ") + path.toHtmlEscaped()).toUtf8());
     } else {
         response->sendMessageBody(data);
     }

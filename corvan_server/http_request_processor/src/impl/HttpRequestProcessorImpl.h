@@ -2,7 +2,10 @@
 
 #include "HttpRequestProcessor.h"
 
+#include "client_server_protocol/TextMessageFrameBudget.h"
+
 class HttpRequestContext;
+class HttpResponse;
 class HttpServer;
 
 namespace http_request_processor_impl {
@@ -23,6 +26,9 @@ class HttpRequestProcessorImpl : public HttpRequestProcessor
 
 public:
     static constexpr char EventPath[] = "/api/v1/events";
+    // The largest body read into memory: a JSON request with a message
+    // text of the largest length, every character escaped ("\\uXXXX").
+    static constexpr qint64 MaxJsonBodySize = 6 * qint64(client_server_protocol::TextMessageFrameBudget::MaxTextLength) + 65536;
 
     HttpRequestProcessorImpl(CorvanServer *server, NetworkMessageProcessor *networkMessageProcessor,
                              const QString &webRootDir, QObject *parent);
@@ -46,6 +52,10 @@ private slots:
 
 private:
     void routeJsonRequest(HttpRequestContext *context);
+    // Answers an API request with a body from its head when it carries no
+    // valid credentials, so that no anonymous body is ever read.
+    bool refuseWithoutCredentials(HttpRequestContext *head);
+    static void addCommonHeaders(HttpResponse *response);
 
     NetworkMessageProcessor *const m_networkMessageProcessor;
     const QString m_webRootDir;

@@ -1,13 +1,16 @@
 #include "SocketTypeDetector.h"
 
+#include <QDebug>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace http_request_processor_impl {
 
-SocketTypeDetector::SocketTypeDetector(const QString &eventPath, QObject *parent)
+SocketTypeDetector::SocketTypeDetector(const QString &eventPath, QObject *parent, int timeout)
     : QObject(parent)
     , m_eventPath(eventPath)
     , m_probe(QByteArrayLiteral("GET ") + eventPath.toLatin1() + QByteArrayLiteral(" "))
+    , m_timeout(timeout)
 {
 }
 
@@ -29,6 +32,16 @@ void SocketTypeDetector::handleConnection(QTcpSocket *socket)
     }));
     connections.append(connect(socket, &QObject::destroyed, this, [this, socket] { m_pending.remove(socket); }));
     m_pending.insert(socket, connections);
+    // Bound to the socket: a socket already handed on is no longer pending.
+    QTimer::singleShot(m_timeout, socket, [this, socket] {
+        if (!m_pending.contains(socket))
+            return;
+        qInfo().noquote() << "Closing a connection of" << socket->peerAddress().toString()
+                          << "- too few bytes to tell HTTP from the event socket in time";
+        forget(socket);
+        socket->abort();
+        socket->deleteLater();
+    });
     if (socket->bytesAvailable() > 0)
         emit socket->readyRead();
 }

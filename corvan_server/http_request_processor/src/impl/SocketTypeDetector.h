@@ -13,13 +13,17 @@ namespace http_request_processor_impl {
 // bytes: exactly "GET " + the event path + " ", compared byte for byte and
 // left in the socket for the server that takes it over. Each socket is
 // classified once, on a later turn of the event loop than the bytes that
-// decide it.
+// decide it; one whose deciding bytes do not come within the time-out is
+// closed.
 class SocketTypeDetector : public QObject
 {
     Q_OBJECT
 
 public:
-    SocketTypeDetector(const QString &eventPath, QObject *parent);
+    // Milliseconds from the hand-over.
+    static constexpr int ClassificationTimeout = 10000;
+
+    SocketTypeDetector(const QString &eventPath, QObject *parent, int timeout = ClassificationTimeout);
 
     void handleConnection(QTcpSocket *socket);
 
@@ -33,6 +37,7 @@ private:
 
     const QString m_eventPath;
     const QByteArray m_probe;
+    const int m_timeout;
     // The sockets still waiting for their first bytes.
     QHash<QTcpSocket *, QList<QMetaObject::Connection>> m_pending;
 };

@@ -9,7 +9,7 @@
 namespace http_request_processor_impl {
 
 WebSocketConnection::WebSocketConnection(QWebSocket *webSocket, QTcpSocket *tcpSocket, UserSession *userSession,
-                                         QObject *parent)
+                                         QObject *parent, int stallTimeout)
     : QObject(parent)
     , m_webSocket(webSocket)
     , m_tcpSocket(tcpSocket)
@@ -17,6 +17,36 @@ WebSocketConnection::WebSocketConnection(QWebSocket *webSocket, QTcpSocket *tcpS
 {
     m_webSocket->setParent(this);
     connect(m_webSocket, &QWebSocket::disconnected, this, &WebSocketConnection::disconnected);
+    m_stallTimer.setSingleShot(true);
+    m_stallTimer.setInterval(stallTimeout);
+    connect(&m_stallTimer, &QTimer::timeout, this, [this] {
+        if (queuedBytes() > MaxQueuedBytes)
+            cutOff(queuedBytes());
+    });
+    // What leaves the machine: a TLS socket's encrypted bytes.
+    if (auto *sslSocket = qobject_cast<QSslSocket *>(m_tcpSocket.data()))
+        connect(sslSocket, &QSslSocket::encryptedBytesWritten, this, &WebSocketConnection::onProgress);
+    else if (m_tcpSocket)
+        connect(m_tcpSocket.data(), &QIODevice::bytesWritten, this, &WebSocketConnection::onProgress);
+    else
+        connect(m_webSocket, &QWebSocket::bytesWritten, this, &WebSocketConnection::onProgress);
+}
+
+void WebSocketConnection::onProgress()
+{
+    if (queuedBytes() > MaxQueuedBytes)
+        m_stallTimer.start();
+    else
+        m_stallTimer.stop();
+}
+
+void WebSocketConnection::cutOff(qint64 queued)
+{
+    qWarning().noquote() << "The event socket of user" << (m_userSession ? m_userSession->userId() : 0) << "left"
+                         << queued << "bytes unread; closing it; peer:" << m_webSocket->peerAddress().toString();
+    m_stallTimer.stop();
+    // Emits disconnected, which ends the connection.
+    m_webSocket->abort();
 }
 
 qint64 WebSocketConnection::queuedBytes() const
@@ -33,14 +63,14 @@ void WebSocketConnection::sendFrames(const QStringList &frames)
         if (m_webSocket->state() != QAbstractSocket::ConnectedState)
             return;
         const qint64 queued = queuedBytes();
-        if (queued > MaxQueuedBytes) {
-            qWarning().noquote() << "The event socket of user" << (m_userSession ? m_userSession->userId() : 0)
-                                 << "left" << queued << "bytes unread; closing it; peer:" << m_webSocket->peerAddress().toString();
-            // Emits disconnected, which ends the connection.
-            m_webSocket->abort();
+        if (queued > HardQueuedBytes) {
+            cutOff(queued);
             return;
         }
         m_webSocket->sendTextMessage(frame);
+        // From here the peer must take bytes within the stall time-out.
+        if (!m_stallTimer.isActive() && queuedBytes() > MaxQueuedBytes)
+            m_stallTimer.start();
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTcpSocket>
+#include <QTimer>
 
 class QWebSocket;
 
@@ -17,13 +18,18 @@ class WebSocketConnection : public QObject
     Q_OBJECT
 
 public:
-    // A peer that lets this much wait for it has stopped reading; it is
-    // cut off rather than kept in memory.
+    // A peer that lets this much wait for it and takes no byte of it for
+    // the stall time-out has stopped reading; it is cut off rather than
+    // kept in memory. A peer that reads is never cut for one large event
+    // or a burst of them, only past HardQueuedBytes.
     static constexpr qint64 MaxQueuedBytes = 16 * 1024 * 1024;
+    static constexpr qint64 HardQueuedBytes = 4 * MaxQueuedBytes;
+    static constexpr int StallTimeout = 20000;
 
     // tcpSocket, when known, is the socket under webSocket; a TLS socket
     // holds its encrypted bytes out of the WebSocket's count.
-    WebSocketConnection(QWebSocket *webSocket, QTcpSocket *tcpSocket, UserSession *userSession, QObject *parent);
+    WebSocketConnection(QWebSocket *webSocket, QTcpSocket *tcpSocket, UserSession *userSession, QObject *parent,
+                        int stallTimeout = StallTimeout);
 
     QWebSocket *webSocket() const { return m_webSocket; }
     // Null once the session is gone.
@@ -37,10 +43,14 @@ signals:
 
 private:
     qint64 queuedBytes() const;
+    // Bytes left: the stall time-out starts again, or ends once the queue is short.
+    void onProgress();
+    void cutOff(qint64 queued);
 
     QWebSocket *const m_webSocket;
     const QPointer<QTcpSocket> m_tcpSocket;
     QPointer<UserSession> m_userSession;
+    QTimer m_stallTimer;
 };
 
 } // namespace http_request_processor_impl

@@ -21,6 +21,7 @@ namespace http_request_processor_impl {
 WebSocketServer::WebSocketServer(CorvanServer *server, QObject *parent)
     : QWebSocketServer(QStringLiteral("Corvan WebSocket Server"), QWebSocketServer::SecureMode, parent)
     , m_server(server)
+    , m_stallTimeout(WebSocketConnection::StallTimeout)
 {
     connect(this, &QWebSocketServer::newConnection, this, &WebSocketServer::onNewConnection);
     connect(server->engine(), &Engine::engineEvent, this, &WebSocketServer::onEngineEvent, Qt::DirectConnection);
@@ -92,7 +93,7 @@ void WebSocketServer::onNewConnection()
         webSocket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Authentication failed"));
         return;
     }
-    auto *connection = new WebSocketConnection(webSocket, tcpSocket, session, this);
+    auto *connection = new WebSocketConnection(webSocket, tcpSocket, session, this, m_stallTimeout);
     connect(connection, &WebSocketConnection::disconnected, this,
             [this, connection] { removeConnection(connection); });
     connect(session, &QObject::destroyed, connection,

@@ -34,6 +34,8 @@ public:
     void takeOver(QTcpSocket *socket);
     UserSession *authenticate(QWebSocket *webSocket) const;
     qsizetype connectionCount() const { return m_connections.size(); }
+    // For connections made from here on; milliseconds.
+    void setStallTimeout(int stallTimeout) { m_stallTimeout = stallTimeout; }
 
 private slots:
     void onNewConnection();
@@ -46,6 +48,7 @@ private:
 
     CorvanServer *const m_server;
     QSet<WebSocketConnection *> m_connections;
+    int m_stallTimeout;
     // Taken over, their upgrade not yet answered; gone ones drop out.
     QList<QPointer<QTcpSocket>> m_handshakingSockets;
 };

@@ -3,6 +3,7 @@
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
 #include "TextMessageProperties.h"
+#include "upload/MultipartParts.h"
 
 #include "client_server_protocol/CreateTextMessageRequest.h"
 
@@ -12,15 +13,28 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
+Request *CreateTextMessageJsonRequestHandler::createRequestWithError(JsonResponse *jsonResponse)
+{
+    Request *request = JsonRequestHandler::createRequestWithError(jsonResponse);
+    if (m_refusal.isOk())
+        return request;
+    delete request;
+    *jsonResponse = m_refusal;
+    return nullptr;
+}
+
 Request *CreateTextMessageJsonRequestHandler::createTextMessageRequest(qint64 roomId,
                                                                       qint64 parentTextMessageId) const
 {
     const QJsonDocument body = QJsonDocument::fromJson(context()->request()->body());
     if (body.isNull())
         return nullptr;
+    const QString text = body.object().value(QLatin1String("content")).toString();
+    m_refusal = textMessageTextRefusal(text);
+    if (!m_refusal.isOk())
+        return nullptr;
     return new CreateTextMessageRequest(Request::nextRequestId(), roomId, parentTextMessageId,
-                                        TextMessageType::Regular, TextMarkupType::TextPlain,
-                                        body.object().value(QLatin1String("content")).toString(),
+                                        TextMessageType::Regular, TextMarkupType::TextPlain, text,
                                         TextMessageProperties().toByteArray());
 }
 

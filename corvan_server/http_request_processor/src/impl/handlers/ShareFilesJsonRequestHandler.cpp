@@ -20,8 +20,11 @@ QList<qint64> ShareFilesJsonRequestHandler::roomIdsFromQuery() const
     for (const QString &value : values) {
         bool ok = false;
         const qint64 roomId = value.toLongLong(&ok);
-        if (ok)
+        if (ok && !roomIds.contains(roomId))
             roomIds.append(roomId);
+        // One room more than allowed already refuses the request.
+        if (roomIds.size() > MaxRooms)
+            break;
     }
     return roomIds;
 }
@@ -36,6 +39,8 @@ void ShareFilesJsonRequestHandler::start()
     m_roomIds = roomIdsFromQuery();
     if (m_roomIds.isEmpty())
         answer = JsonResponse(QStringLiteral("Room ID required"));
+    else if (m_roomIds.size() > MaxRooms)
+        answer = JsonResponse(QStringLiteral("At most %1 rooms per request").arg(MaxRooms));
     if (answer.isOk())
         m_message = MultipartTextMessage::fromRequest(*context()->request(), &answer);
     if (answer.isOk())

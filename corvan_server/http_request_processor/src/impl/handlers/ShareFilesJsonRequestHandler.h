@@ -10,6 +10,8 @@ namespace http_request_processor_impl {
 // POST share-files?roomId=…: one message of the multipart body's JSON part,
 // with the body's files, into each room of the query, one room after the
 // other; the first failure ends the request, earlier rooms keep theirs.
+// A room named twice gets one message; more than MaxRooms rooms are
+// refused before anything is written.
 class ShareFilesJsonRequestHandler : public JsonRequestHandler
 {
     Q_OBJECT
@@ -17,11 +19,14 @@ class ShareFilesJsonRequestHandler : public JsonRequestHandler
 public:
     CORVAN_JSON_ROUTE(Post, "^share-files$")
 
+    // Each room costs a copy of every file.
+    static constexpr int MaxRooms = 20;
+
     void start() override;
 
 private:
     // Every "roomId" value that parses, or else every "rid" one, in
-    // query order.
+    // query order, each room once.
     QList<qint64> roomIdsFromQuery() const;
     JsonResponse startTask(qint64 roomId);
     void onTaskFinished(const JsonResponse &result);

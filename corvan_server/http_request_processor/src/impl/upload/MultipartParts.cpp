@@ -1,6 +1,9 @@
 #include "MultipartParts.h"
 
+#include "HttpRequestProcessorImpl.h"
 #include "JsonResponse.h"
+
+#include "client_server_protocol/TextMessageFrameBudget.h"
 
 #include "HttpMultipartFormDataPart.h"
 
@@ -43,8 +46,23 @@ std::optional<HttpMultipartFormDataPart> findTextMessagePart(const QList<HttpMul
     return std::nullopt;
 }
 
+JsonResponse textMessageTextRefusal(const QString &text)
+{
+    using client_server_protocol::TextMessageFrameBudget;
+    if (text.size() <= TextMessageFrameBudget::MaxTextLength)
+        return JsonResponse();
+    return JsonResponse(413, QStringLiteral("The message text is longer than %1 characters")
+                                 .arg(TextMessageFrameBudget::MaxTextLength));
+}
+
 QString readTextMessagePart(const HttpMultipartFormDataPart &part, JsonResponse *response)
 {
+    // The part sits in a file: only a size a JSON body may have is read in.
+    if (part.body()->size() > HttpRequestProcessorImpl::MaxJsonBodySize) {
+        *response = JsonResponse(413, QStringLiteral("The message part is larger than %1 bytes")
+                                          .arg(HttpRequestProcessorImpl::MaxJsonBodySize));
+        return QString();
+    }
     part.body()->seek(0);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(part.body()->readAll(), &error);
@@ -52,7 +70,12 @@ QString readTextMessagePart(const HttpMultipartFormDataPart &part, JsonResponse 
         *response = JsonResponse(error);
         return QString();
     }
-    return document.object().value(QLatin1String("content")).toString();
+    const QString text = document.object().value(QLatin1String("content")).toString();
+    if (const JsonResponse refusal = textMessageTextRefusal(text); !refusal.isOk()) {
+        *response = refusal;
+        return QString();
+    }
+    return text;
 }
 
 QList<UploadedFile> uploadedFilesFromParts(const QList<HttpMultipartFormDataPart> &parts, JsonResponse *response)

@@ -27,8 +27,12 @@ bool isFilePart(const HttpMultipartFormDataPart &part);
 // a body.
 std::optional<HttpMultipartFormDataPart> findTextMessagePart(const QList<HttpMultipartFormDataPart> &parts);
 // The "content" string of the JSON part; a body that does not parse is
-// the parse-error answer.
+// the parse-error answer, a part or a text larger than a message may hold
+// is answered 413 (and the part is not read).
 QString readTextMessagePart(const HttpMultipartFormDataPart &part, JsonResponse *response);
+// The 413 answer to a message text longer than a message may hold; an
+// answer that is ok otherwise.
+JsonResponse textMessageTextRefusal(const QString &text);
 // The file parts in body order. A checksum that is not 40 hex digits is
 // answered 400 before anything is created: it could never match.
 QList<UploadedFile> uploadedFilesFromParts(const QList<HttpMultipartFormDataPart> &parts, JsonResponse *response);

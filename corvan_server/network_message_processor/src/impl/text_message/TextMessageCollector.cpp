@@ -2,6 +2,8 @@
 
 #include "AttachmentEngine.h"
 
+#include <QDebug>
+
 #include <algorithm>
 
 namespace network_message_processor_impl {
@@ -20,9 +22,25 @@ int TextMessageCollector::clampedLimit(qint32 limit)
 bool TextMessageCollector::add(const TextMessage &textMessage)
 {
     const AttachmentSet attachments = m_attachmentEngine->attachmentsByTextMessageId(textMessage.textMessageId());
-    if (!m_budget.take(textMessage, attachments))
+    if (m_budget.take(textMessage, attachments)) {
+        m_textMessages.append(textMessage);
+        m_attachments.append(attachments.attachments());
+        return true;
+    }
+    if (client_server_protocol::TextMessageFrameBudget::fitsAlone(textMessage, attachments))
         return false;
-    m_textMessages.append(textMessage);
+    // Stored before texts were bounded: it would stop every page here for
+    // good, so it goes out with its text cut, on a page of its own if need be.
+    TextMessage shortened = textMessage;
+    shortened.setText(textMessage.text().left(client_server_protocol::TextMessageFrameBudget::MaxTextLength));
+    if (!client_server_protocol::TextMessageFrameBudget::fitsAlone(shortened, attachments))
+        shortened.setText(QString());
+    qWarning().noquote() << "Text message" << textMessage.textMessageId() << "is too large to be sent whole;"
+                         << "its text of" << textMessage.text().size() << "characters goes out cut to"
+                         << shortened.text().size();
+    if (!m_budget.take(shortened, attachments))
+        return false;
+    m_textMessages.append(shortened);
     m_attachments.append(attachments.attachments());
     return true;
 }

@@ -27,7 +27,8 @@ public:
     static int clampedLimit(qint32 limit);
 
     // False, taking nothing, when the message with its attachments no
-    // longer fits.
+    // longer fits. A message too large for any response is taken with its
+    // text cut, so that it never ends the paging of its room.
     bool add(const TextMessage &textMessage);
     // Takes the set's messages in the order given up to the first that no
     // longer fits.

@@ -1,10 +1,12 @@
 #include "UpdateTextMessageRequestHandler.h"
 
+#include "AttachmentEngine.h"
 #include "CorvanServer.h"
 #include "Engine.h"
 #include "EngineError.h"
 #include "TextMessageEngine.h"
 
+#include "client_server_protocol/TextMessageFrameBudget.h"
 #include "client_server_protocol/UpdateTextMessageResponse.h"
 
 #include <QDateTime>
@@ -32,6 +34,11 @@ Response *UpdateTextMessageRequestHandler::handle()
     properties.setLastEditedUtcMillis(QDateTime::currentMSecsSinceEpoch());
     textMessage.setProperties(properties);
     textMessage.touch(userId());
+    // Every stored message can be read back: none is larger than a frame.
+    const QString refusal = TextMessageFrameBudget::refusalOf(
+        textMessage, server()->engine()->attachmentEngine()->attachmentsByTextMessageId(textMessageId));
+    if (!refusal.isEmpty())
+        return new UpdateTextMessageResponse(m_request.requestId(), ResponseError(refusal));
     engine->updateTextMessage(textMessage);
     return new UpdateTextMessageResponse(m_request.requestId(), textMessageId);
 }
