@@ -1,0 +1,441 @@
+#include "CorvanServerProgram.h"
+#include "ProcessProbe.h"
+
+#include "client_server_protocol/CreatePublicRoomResponse.h"
+#include "client_server_protocol/CreateTextMessageRequest.h"
+#include "client_server_protocol/TcpPingRequest.h"
+#include "client_server_protocol/TcpPingResponse.h"
+#include "client_server_protocol/TextMessageFrameBudget.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSslSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebSocket>
+
+#include <functional>
+#include <memory>
+
+using namespace client_server_protocol;
+
+namespace {
+
+// One answer read off a raw connection.
+struct HostileWebAnswer
+{
+    int status = 0;
+    QByteArray head;
+    QByteArray body;
+};
+
+// HTTPS spoken by hand on the program's port: whatever bytes the test
+// sends, and every byte that comes back, until it stops reading.
+class HostileWebClient : public QObject
+{
+public:
+    HostileWebClient()
+    {
+        m_socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+        connect(&m_socket, &QSslSocket::readyRead, this, [this] {
+            if (m_reading)
+                m_received += m_socket.readAll();
+        });
+    }
+
+    bool connectTo(quint16 port)
+    {
+        m_socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+        return QTest::qWaitFor([this] { return m_socket.isEncrypted() || !isConnected(); }, 20000)
+               && m_socket.isEncrypted();
+    }
+    void send(const QByteArray &bytes)
+    {
+        m_socket.write(bytes);
+        m_socket.flush();
+    }
+    bool isConnected() const { return m_socket.state() != QAbstractSocket::UnconnectedState; }
+    void stopReading()
+    {
+        m_reading = false;
+        m_socket.setReadBufferSize(4096);
+    }
+    void resumeReading()
+    {
+        m_reading = true;
+        m_socket.setReadBufferSize(0);
+        m_received += m_socket.readAll();
+    }
+
+    // The answers complete so far; their lengths come from Content-Length.
+    QList<HostileWebAnswer> answers() const
+    {
+        QList<HostileWebAnswer> answers;
+        qsizetype at = 0;
+        for (;;) {
+            const qsizetype headEnd = m_received.indexOf("\r\n\r\n", at);
+            if (headEnd < 0)
+                return answers;
+            HostileWebAnswer answer;
+            answer.head = m_received.mid(at, headEnd + 4 - at);
+            answer.status = answer.head.split(' ').value(1).toInt();
+            qint64 length = 0;
+            for (const QByteArray &line : answer.head.split('\n')) {
+                if (line.toLower().startsWith("content-length:"))
+                    length = line.mid(15).trimmed().toLongLong();
+            }
+            if (m_received.size() < headEnd + 4 + length)
+                return answers;
+            answer.body = m_received.mid(headEnd + 4, length);
+            answers.append(answer);
+            at = headEnd + 4 + length;
+        }
+    }
+    bool waitForAnswers(qsizetype count, int timeout = 60000)
+    {
+        return QTest::qWaitFor([&] { return answers().size() >= count; }, timeout);
+    }
+
+private:
+    QSslSocket m_socket;
+    QByteArray m_received;
+    bool m_reading = true;
+};
+
+QByteArray hostileWebRequest(const QByteArray &method, const QByteArray &target, const QByteArray &headers = {},
+                             const QByteArray &body = {})
+{
+    QByteArray request = method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers;
+    if (!body.isNull())
+        request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    return request + "\r\n" + body;
+}
+
+// A multipart body of one JSON part with the message and one small file.
+QByteArray hostileWebUpload(const QByteArray &json)
+{
+    return "--B\r\nContent-Disposition: form-data; name=\"json\"\r\nContent-Type: application/json\r\n\r\n" + json
+           + "\r\n--B\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.txt\"\r\n\r\nfile\r\n--B--\r\n";
+}
+
+} // namespace
+
+// Careless and hostile web clients of the real program, over raw TLS
+// connections: each is closed, paced or refused as it deserves, nothing
+// of what it sent is stored against the bounds, and a well-behaved binary
+// client is served all the while.
+class CorvanServerHostileWebClientsTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    // The program's own folder for temporary files.
+    QTemporaryDir m_temporaryFiles;
+    std::unique_ptr<CorvanServerProgram> m_server;
+    QString m_password;
+    std::unique_ptr<TlsTestClient> m_observer;
+    QByteArray m_session;
+    qint64 m_roomId = 0;
+    qint32 m_nextRequestId = 100;
+
+    // Sends the observer's request and counts the messages created until
+    // its answer comes; -1 without an answer. The answer's error, if any,
+    // goes to *error.
+    int observerExchange(const NetworkMessage &request, qint32 requestId, ResponseError *error = nullptr)
+    {
+        m_observer->sendPayload(request.toByteArray(false));
+        int created = 0;
+        for (;;) {
+            if (m_observer->payloadCount() == 0 && !m_observer->waitForPayloads(1, CorvanServerProgram::Wait))
+                return -1;
+            for (const QByteArray &payload : m_observer->takePayloads()) {
+                const std::unique_ptr<NetworkMessage> message(NetworkMessage::createFromByteArray(payload));
+                if (message && message->type() == NetworkMessageType::TextMessageCreatedEvent)
+                    ++created;
+                const auto *response = dynamic_cast<const Response *>(message.get());
+                if (response && response->requestId() == requestId) {
+                    if (error)
+                        *error = response->error();
+                    return created;
+                }
+            }
+        }
+    }
+
+    int observerPing()
+    {
+        ++m_nextRequestId;
+        return observerExchange(TcpPingRequest(m_nextRequestId, 1, 0), m_nextRequestId);
+    }
+
+    bool servedUntil(const std::function<bool()> &condition, int timeout = CorvanServerProgram::Wait)
+    {
+        QDeadlineTimer deadline(timeout);
+        while (!condition()) {
+            if (deadline.hasExpired() || observerPing() < 0)
+                return false;
+            QTest::qWait(500);
+        }
+        return true;
+    }
+
+    HostileWebAnswer exchange(const QByteArray &request)
+    {
+        HostileWebClient client;
+        if (!client.connectTo(m_server->port()))
+            return {};
+        client.send(request);
+        if (!client.waitForAnswers(1))
+            return {};
+        return client.answers().first();
+    }
+
+    QByteArray bearer() const { return "Authorization: Bearer " + m_session + "\r\n"; }
+
+    QStringList temporaryFiles() const
+    {
+        return QDir(m_temporaryFiles.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), m_temporaryFiles.path());
+        // The sanitizer's quarantine would hold freed memory back.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":quarantine_size_mb=4"));
+        m_server = std::make_unique<CorvanServerProgram>(m_dir.filePath(QStringLiteral("storage")), QStringList(),
+                                                         environment);
+        m_password = m_server->waitForAdminPassword();
+        QVERIFY2(!m_password.isEmpty(), qPrintable(m_server->output()));
+        QVERIFY(m_server->waitUntilListening());
+        m_observer = adminClientOf(m_server->port(), m_password);
+        QVERIFY(m_observer);
+        const auto room = exchangeWithProgram<CreatePublicRoomResponse>(
+            *m_observer, createPublicRoomRequest(++m_nextRequestId, QStringLiteral("hostile")));
+        QVERIFY(room && room->error().errorCode() == ResponseErrorCode::NoError);
+        m_roomId = room->createdRoomId();
+        const HostileWebAnswer login = exchange(hostileWebRequest(
+            "POST", "/api/v1/login", {},
+            QStringLiteral("{\"userName\": \"admin\", \"password\": \"%1\"}").arg(m_password).toUtf8()));
+        QCOMPARE(login.status, 200);
+        m_session = QJsonDocument::fromJson(login.body).object().value(QLatin1String("userSessionId")).toString().toLatin1();
+        QCOMPARE(m_session.size(), 64);
+        QVERIFY(observerPing() >= 0);
+    }
+
+    void cleanupTestCase()
+    {
+        m_observer.reset();
+        if (m_server)
+            QCOMPARE(m_server->stop(SIGTERM), 0);
+    }
+
+    void timeouts_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("trickle");
+
+        // Enough for the port to see HTTP, too little to tell the event socket apart.
+        QTest::newRow("undecided") << QByteArray("GET /api/v1") << QByteArray();
+        QTest::newRow("head trickled") << QByteArray("GET /api/v1/status HTTP/1.1\r\n") << QByteArray("X");
+        QTest::newRow("body stalled") << QByteArray("POST /api/v1/login HTTP/1.1\r\nHost: h\r\nContent-Length: 100\r\n"
+                                                    "\r\n{\"userName\"")
+                                      << QByteArray();
+        QTest::newRow("idle after an answer")
+            << hostileWebRequest("GET", "/api/v1/status", "Connection: Keep-Alive\r\n") << QByteArray();
+    }
+
+    // Each kind is closed by its time-out, however long it would wait;
+    // the binary client is served meanwhile.
+    void timeouts()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, trickle);
+
+        HostileWebClient client;
+        QVERIFY(client.connectTo(m_server->port()));
+        client.send(first);
+        QVERIFY(servedUntil([&] {
+            if (!trickle.isEmpty())
+                client.send(trickle);
+            return !client.isConnected();
+        }));
+    }
+
+    // One connection pipelines thousands of requests and reads nothing for
+    // a while: the program takes a few at a time, serves everybody else,
+    // and answers every one in order once the client reads again.
+    void pipelinedRequestsArePaced()
+    {
+        constexpr int Requests = 5000;
+        HostileWebClient client;
+        QVERIFY(client.connectTo(m_server->port()));
+        client.stopReading();
+        const QByteArray request = hostileWebRequest("GET", "/api/v1/status", bearer() + "Connection: Keep-Alive\r\n");
+        QByteArray requests;
+        for (int i = 0; i < Requests; ++i)
+            requests += request;
+        const qint64 kibBefore = process_probe::memoryKib(m_server->process().processId());
+        client.send(requests);
+        for (int second = 0; second < 3; ++second) {
+            QVERIFY(observerPing() >= 0);
+            QTest::qWait(1000);
+        }
+        const qint64 grownKib = process_probe::memoryKib(m_server->process().processId()) - kibBefore;
+        client.resumeReading();
+        QVERIFY(servedUntil([&] { return client.answers().size() >= Requests || !client.isConnected(); }));
+        const QList<HostileWebAnswer> answers = client.answers();
+        QCOMPARE(answers.size(), Requests);
+        QVERIFY(std::all_of(answers.cbegin(), answers.cend(), [](const HostileWebAnswer &a) { return a.status == 200; }));
+        QVERIFY(client.isConnected());
+        // The requests wait in the client's own socket, not in the program.
+        QVERIFY2(grownKib < 32 * 1024, qPrintable(QString::number(grownKib)));
+    }
+
+    void credentialsBeforeBody_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<int>("status");
+
+        const QByteArray multipart = "Content-Type: multipart/form-data; boundary=B\r\n";
+        QTest::newRow("upload without credentials")
+            << QByteArray("POST /api/v1/share-files?roomId=1 HTTP/1.1\r\nHost: h\r\n" + multipart + "\r\n") << 400;
+        QTest::newRow("upload with a session that does not exist")
+            << QByteArray("POST /api/v1/share-files?roomId=1 HTTP/1.1\r\nHost: h\r\n" + multipart
+                          + "Authorization: Bearer " + QByteArray(64, 'a') + "\r\n\r\n")
+            << 401;
+        QTest::newRow("large JSON body without credentials")
+            << QByteArray("POST /api/v1/rooms/1/messages HTTP/1.1\r\nHost: h\r\nContent-Length: 6000000\r\n\r\n")
+            << 400;
+    }
+
+    // Credentials are checked on the request head: the answer comes
+    // before a byte of the body is sent, nothing reaches a temporary file,
+    // and the connection closes.
+    void credentialsBeforeBody()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(int, status);
+
+        HostileWebClient client;
+        QVERIFY(client.connectTo(m_server->port()));
+        client.send(head);
+        QVERIFY(client.waitForAnswers(1));
+        QCOMPARE(client.answers().first().status, status);
+        client.send(hostileWebUpload("{\"content\": \"never read\"}") + QByteArray(1024 * 1024, 'b'));
+        QVERIFY(servedUntil([&] { return !client.isConnected(); }));
+        QCOMPARE(temporaryFiles(), QStringList());
+        QCOMPARE(observerPing(), 0);
+    }
+
+    void messageTextBound_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("isStored");
+
+        const int longest = TextMessageFrameBudget::MaxTextLength;
+        QTest::newRow("web JSON, the longest") << "json" << longest << true;
+        QTest::newRow("web JSON, one more") << "json" << longest + 1 << false;
+        QTest::newRow("web upload, one more") << "upload" << longest + 1 << false;
+        QTest::newRow("binary, the longest") << "binary" << longest << true;
+        QTest::newRow("binary, one more") << "binary" << longest + 1 << false;
+    }
+
+    // Every road in takes a text up to the one bound and refuses a longer
+    // one with nothing stored; a stored one reaches the room's binary
+    // client in a frame it accepts.
+    void messageTextBound()
+    {
+        QFETCH(QString, road);
+        QFETCH(int, length);
+        QFETCH(bool, isStored);
+
+        const QByteArray room = QByteArray::number(m_roomId);
+        const QByteArray json = "{\"content\": \"" + QByteArray(length, 't') + "\"}";
+        int created = 0;
+        if (road == QLatin1String("binary")) {
+            ++m_nextRequestId;
+            ResponseError error;
+            created = observerExchange(CreateTextMessageRequest(m_nextRequestId, m_roomId, 0, TextMessageType::Regular,
+                                                                TextMarkupType::TextPlain,
+                                                                QString(length, QLatin1Char('t')), QByteArray()),
+                                       m_nextRequestId, &error);
+            QVERIFY(created >= 0);
+            QCOMPARE(error.errorCode() == ResponseErrorCode::NoError, isStored);
+        } else {
+            const HostileWebAnswer answer =
+                road == QLatin1String("json")
+                    ? exchange(hostileWebRequest("POST", "/api/v1/rooms/" + room + "/messages", bearer(), json))
+                    : exchange(hostileWebRequest("POST", "/api/v1/share-files?roomId=" + room,
+                                                 bearer() + "Content-Type: multipart/form-data; boundary=B\r\n",
+                                                 hostileWebUpload(json)));
+            QCOMPARE(answer.status, isStored ? 200 : 413);
+        }
+        // The event of a stored message comes before the answer to a later ping.
+        QCOMPARE(created + observerPing(), isStored ? 1 : 0);
+    }
+
+    // A room named a hundred times gets one message with one copy of the
+    // file; more rooms than allowed write nothing.
+    void shareFilesRoomsOnce()
+    {
+        QByteArray repeated;
+        for (int i = 0; i < 100; ++i)
+            repeated += "roomId=" + QByteArray::number(m_roomId) + '&';
+        const QByteArray headers = bearer() + "Content-Type: multipart/form-data; boundary=B\r\n";
+        const QByteArray upload = hostileWebUpload("{\"content\": \"shared\"}");
+        QCOMPARE(exchange(hostileWebRequest("POST", "/api/v1/share-files?" + repeated.chopped(1), headers, upload)).status,
+                 200);
+        QCOMPARE(observerPing(), 1);
+        QByteArray many;
+        for (int room = 1; room <= 21; ++room)
+            many += "roomId=" + QByteArray::number(room) + '&';
+        QCOMPARE(exchange(hostileWebRequest("POST", "/api/v1/share-files?" + many.chopped(1), headers, upload)).status,
+                 400);
+        QCOMPARE(observerPing(), 0);
+    }
+
+    // A web client that reads a burst of the largest events keeps its
+    // event socket.
+    void eventSocketKeepsItsReader()
+    {
+        QWebSocket events;
+        QSslConfiguration configuration = events.sslConfiguration();
+        configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+        events.setSslConfiguration(configuration);
+        QNetworkRequest upgrade(QUrl(QStringLiteral("wss://127.0.0.1:%1/api/v1/events").arg(m_server->port())));
+        upgrade.setRawHeader("Cookie", "CorvanUserSessionId=" + m_session);
+        int frames = 0;
+        connect(&events, &QWebSocket::textMessageReceived, this, [&frames] { ++frames; });
+        events.open(upgrade);
+        QVERIFY(QTest::qWaitFor([&] { return events.state() == QAbstractSocket::ConnectedState; }, 20000));
+
+        // Each character is six bytes of JSON.
+        const QString text(TextMessageFrameBudget::MaxTextLength, QChar(1));
+        constexpr int Burst = 4;
+        for (int i = 0; i < Burst; ++i)
+            m_observer->sendPayload(CreateTextMessageRequest(++m_nextRequestId, m_roomId, 0, TextMessageType::Regular,
+                                                             TextMarkupType::TextPlain, text, QByteArray())
+                                        .toByteArray(false));
+        QVERIFY(servedUntil([&] { return frames >= 2 * Burst; }));
+        QCOMPARE(events.state(), QAbstractSocket::ConnectedState);
+        m_observer->takePayloads();
+    }
+
+    // The path of a missing file is shown as text, never as markup.
+    void notFoundPageEscapesThePath()
+    {
+        const HostileWebAnswer answer = exchange(hostileWebRequest("GET", "/<script>x.js"));
+        QCOMPARE(answer.status, 404);
+        QVERIFY2(answer.body.contains("&lt;script&gt;x.js"), answer.body.constData());
+        QVERIFY(!answer.body.contains("<script>"));
+    }
+};
+
+QTEST_GUILESS_MAIN(CorvanServerHostileWebClientsTest)
+#include "CorvanServerHostileWebClientsTest.moc"
