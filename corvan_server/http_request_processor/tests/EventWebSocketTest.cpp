@@ -18,6 +18,7 @@
 #include <QSslSocket>
 #include <QTest>
 #include <QWebSocket>
+#include <QtEndian>
 
 namespace {
 
@@ -139,6 +140,81 @@ struct StalledClient
         }
     }
 };
+
+// An event socket spoken by hand over TLS: the upgrade, then frames as
+// the test writes them, and the server's frames as they come.
+struct RawEventClient
+{
+    QSslSocket socket;
+    QByteArray received;
+
+    RawEventClient(quint16 port, const QString &cookie)
+    {
+        QObject::connect(&socket, &QSslSocket::sslErrors, &socket,
+                         [this](const QList<QSslError> &) { socket.ignoreSslErrors(); });
+        QObject::connect(&socket, &QSslSocket::readyRead, &socket, [this] { received += socket.readAll(); });
+        QObject::connect(&socket, &QSslSocket::encrypted, &socket, [this, port, cookie] {
+            socket.write("GET /api/v1/events HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
+                         + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                           "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nCookie: "
+                         + cookie.toUtf8() + "\r\n\r\n");
+        });
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    }
+
+    bool waitForUpgrade()
+    {
+        return QTest::qWaitFor([this] { return received.contains("\r\n\r\n"); }, 10000)
+               && received.startsWith("HTTP/1.1 101");
+    }
+
+    // The server's frames after the upgrade, as opcode and payload.
+    QList<QPair<int, QByteArray>> frames() const
+    {
+        QList<QPair<int, QByteArray>> frames;
+        qsizetype at = received.indexOf("\r\n\r\n") + 4;
+        while (at + 2 <= received.size()) {
+            qint64 length = quint8(received.at(at + 1)) & 0x7F;
+            qsizetype start = at + 2;
+            if (length == 126) {
+                length = qFromBigEndian<quint16>(received.constData() + at + 2);
+                start += 2;
+            } else if (length == 127) {
+                length = qint64(qFromBigEndian<quint64>(received.constData() + at + 2));
+                start += 8;
+            }
+            if (start + length > received.size())
+                break;
+            frames.append({quint8(received.at(at)) & 0x0F, received.mid(start, length)});
+            at = start + length;
+        }
+        return frames;
+    }
+
+    // The code of the server's close frame, 0 until one came.
+    int closeCode() const
+    {
+        for (const auto &frame : frames()) {
+            if (frame.first == 0x8 && frame.second.size() >= 2)
+                return qFromBigEndian<quint16>(frame.second.constData());
+        }
+        return 0;
+    }
+};
+
+// A client frame: masked with a fixed key unless told otherwise.
+QByteArray rawEventFrame(quint8 first, const QByteArray &payload, bool masked = true)
+{
+    QByteArray frame(1, char(first));
+    frame += char((masked ? 0x80 : 0) | payload.size());
+    if (!masked)
+        return frame + payload;
+    const QByteArray key("\x11\x22\x33\x44", 4);
+    frame += key;
+    for (qsizetype i = 0; i < payload.size(); ++i)
+        frame += char(payload.at(i) ^ key.at(i % 4));
+    return frame;
+}
 
 } // namespace
 
@@ -423,9 +499,9 @@ private slots:
         QTest::newRow("unencrypted") << false;
     }
 
-    // A session's socket that stops reading is cut off once the bound waits
-    // for it and nothing of it leaves for the stall time-out, and not
-    // before; another socket of the room gets every event.
+    // A session's socket that stops reading is cut off once more than the
+    // bound waits for it for the whole stall time-out, and not before;
+    // another socket of the room gets every event.
     void stalledReaderIsCutOff()
     {
         QFETCH(bool, tls);
@@ -437,7 +513,9 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return webSocketServer()->connectionCount() == 2; }, 10000));
 
         LogCapture capture;
-        const QString text(1024 * 1024, QLatin1Char('x'));
+        // Few posts, each of which takes a while, reach the bound well before
+        // the sessions expire.
+        const QString text(2 * 1024 * 1024, QLatin1Char('x'));
         // Both ends' kernel buffers take some MiB before the server holds any.
         const int maxPosts = 4 * WebSocketConnection::MaxQueuedBytes / text.size();
         int posts = 0;
@@ -447,8 +525,10 @@ private slots:
             QVERIFY(reader.waitForFrames(2 * posts));
         }
         QTRY_COMPARE(webSocketServer()->connectionCount(), 1);
-        QVERIFY2(posts > WebSocketConnection::MaxQueuedBytes / text.size(), qPrintable(QString::number(posts)));
-        QCOMPARE(capture.lines().filter(QStringLiteral("bytes unread")).size(), 1);
+        QVERIFY2(posts > WebSocketConnection::MaxQueuedBytes / text.size(),
+                 qPrintable(QString::number(posts) + capture.lines().join('\n')));
+        QVERIFY2(capture.lines().filter(QStringLiteral("bytes unread")).size() == 1,
+                 qPrintable(capture.lines().join('\n')));
 
         const qint64 id = post(11, 7);
         QVERIFY(reader.waitForFrames(2 * posts + 2));
@@ -483,6 +563,53 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return reader.frames.size() >= 2 * Burst; }, 60000));
         QCOMPARE(webSocketServer()->connectionCount(), 1);
         QCOMPARE(capture.lines().filter(QStringLiteral("bytes unread")).size(), 0);
+    }
+
+    void clientFrames_data()
+    {
+        QTest::addColumn<QByteArray>("frames");
+        QTest::addColumn<int>("closeCode");
+
+        QTest::newRow("unmasked text") << rawEventFrame(0x81, "hi", false) << 1002;
+        QTest::newRow("unmasked close") << rawEventFrame(0x88, QByteArray("\x03\xe8", 2), false) << 1002;
+        // Refused from its first two bytes, before the rest of its header.
+        QTest::newRow("unmasked long frame, header cut short") << QByteArray("\x82\x7e", 2) << 1002;
+        QTest::newRow("masked, then unmasked") << rawEventFrame(0x81, "ok") + rawEventFrame(0x81, "no", false) << 1002;
+        QTest::newRow("reserved bit") << rawEventFrame(0xC1, "hi") << 1002;
+        QTest::newRow("reserved opcode") << rawEventFrame(0x83, "hi") << 1002;
+        QTest::newRow("fragmented ping") << rawEventFrame(0x09, "p") << 1002;
+        QTest::newRow("continuation without a message") << rawEventFrame(0x80, "c") << 1002;
+        QTest::newRow("close returned") << rawEventFrame(0x88, QByteArray("\x0f\xa0" "bye", 5)) << 4000;
+        QTest::newRow("close without a code") << rawEventFrame(0x88, QByteArray()) << 1000;
+        QTest::newRow("fragments and a ping in between")
+            << rawEventFrame(0x01, "a") + rawEventFrame(0x89, "ping!") + rawEventFrame(0x80, "b") << 0;
+    }
+
+    // Every client frame is masked and follows the protocol, or the socket
+    // closes with 1002; a close is returned with its code, a ping answered
+    // with its payload in between the server's frames.
+    void clientFrames()
+    {
+        QFETCH(QByteArray, frames);
+        QFETCH(int, closeCode);
+
+        RawEventClient client(m_server->port(), cookie(m_session));
+        QVERIFY(client.waitForUpgrade());
+        QVERIFY(QTest::qWaitFor([&] { return webSocketServer()->connectionCount() == 1; }, 10000));
+        client.socket.write(frames);
+        if (closeCode) {
+            QVERIFY(QTest::qWaitFor([&] { return client.closeCode() != 0; }, 10000));
+            QCOMPARE(client.closeCode(), closeCode);
+            QVERIFY(waitForNoSockets());
+            return;
+        }
+        QVERIFY(QTest::qWaitFor([&] { return !client.frames().isEmpty(); }, 10000));
+        QCOMPARE(client.frames().first(), (QPair<int, QByteArray>(0xA, "ping!")));
+        // Still served.
+        const qint64 id = post(11, 7);
+        QVERIFY(QTest::qWaitFor([&] { return client.frames().size() >= 3; }, 10000));
+        QVERIFY(client.frames().at(1).second.contains(QByteArray::number(id)));
+        QCOMPARE(webSocketServer()->connectionCount(), 1);
     }
 
     void oversizedMessageClosesTheSocket_data()

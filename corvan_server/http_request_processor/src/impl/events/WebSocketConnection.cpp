@@ -34,9 +34,8 @@ WebSocketConnection::WebSocketConnection(QWebSocket *webSocket, QTcpSocket *tcpS
 
 void WebSocketConnection::onProgress()
 {
-    if (queuedBytes() > MaxQueuedBytes)
-        m_stallTimer.start();
-    else
+    // A trickle does not count: the backlog must get below the bound.
+    if (queuedBytes() <= MaxQueuedBytes)
         m_stallTimer.stop();
 }
 

@@ -18,10 +18,10 @@ class WebSocketConnection : public QObject
     Q_OBJECT
 
 public:
-    // A peer that lets this much wait for it and takes no byte of it for
-    // the stall time-out has stopped reading; it is cut off rather than
-    // kept in memory. A peer that reads is never cut for one large event
-    // or a burst of them, only past HardQueuedBytes.
+    // A peer that lets more than this wait for it for the whole stall
+    // time-out has stopped reading; it is cut off rather than kept in
+    // memory. A peer that reads is never cut for one large event or a
+    // burst of them, only past HardQueuedBytes.
     static constexpr qint64 MaxQueuedBytes = 16 * 1024 * 1024;
     static constexpr qint64 HardQueuedBytes = 4 * MaxQueuedBytes;
     static constexpr int StallTimeout = 20000;
@@ -43,7 +43,7 @@ signals:
 
 private:
     qint64 queuedBytes() const;
-    // Bytes left: the stall time-out starts again, or ends once the queue is short.
+    // Bytes left: the stall time-out ends once the queue is short again.
     void onProgress();
     void cutOff(qint64 queued);
 

@@ -1,6 +1,7 @@
 #include "WebSocketServer.h"
 
 #include "EngineEventJsonSource.h"
+#include "EventSocketFrameReader.h"
 #include "WebSocketConnection.h"
 
 #include "CorvanServer.h"
@@ -94,6 +95,9 @@ void WebSocketServer::onNewConnection()
         return;
     }
     auto *connection = new WebSocketConnection(webSocket, tcpSocket, session, this, m_stallTimeout);
+    // Without its socket the WebSocket goes on reading for itself.
+    if (tcpSocket)
+        new EventSocketFrameReader(webSocket, tcpSocket, MaxIncomingBytes, connection);
     connect(connection, &WebSocketConnection::disconnected, this,
             [this, connection] { removeConnection(connection); });
     connect(session, &QObject::destroyed, connection,
