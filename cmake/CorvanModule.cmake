@@ -34,7 +34,9 @@ function(corvan_default_pch target)
     endif()
     if(NOT TARGET corvan_pch)
         set(source ${CMAKE_BINARY_DIR}/corvan_pch.cpp)
-        file(WRITE ${source} "")
+        # Written only when missing: a new time stamp on every configure would
+        # rebuild the header and every object that uses it.
+        file(CONFIGURE OUTPUT ${source} CONTENT "")
         add_library(corvan_pch STATIC ${source})
         set_target_properties(corvan_pch PROPERTIES AUTOMOC OFF)
         target_link_libraries(corvan_pch PRIVATE Qt6::Core)
@@ -44,6 +46,8 @@ function(corvan_default_pch target)
     target_precompile_headers(${target} REUSE_FROM corvan_pch)
     set_property(TARGET ${target} PROPERTY CORVAN_PCH_TARGET corvan_pch)
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/CorvanFileCheck.cmake)
 
 function(corvan_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
@@ -59,7 +63,7 @@ function(corvan_module name)
     if(NOT sources)
         # A module without compiled sources yet (or only templates) still
         # needs one object for its precompiled header.
-        file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp "")
+        file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp CONTENT "")
         set(sources ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
     endif()
     file(GLOB_RECURSE headers CONFIGURE_DEPENDS src/*.h)
@@ -137,6 +141,9 @@ function(corvan_module name)
                 corvan_module_add_test(${name}.${test_name} ${target})
             endforeach()
         endif()
+    endif()
+    if(CORVAN_FILE_CHECK)
+        corvan_module_file_check(${name})
     endif()
 endfunction()
 
