@@ -1,4 +1,5 @@
 #include "CorvanServer.h"
+#include "CorvanServerHealthProbe.h"
 
 #include "LogCapture.h"
 #include "ServerPropertyEngine.h"

@@ -162,7 +162,10 @@ private slots:
 
         found.sendToClient(ServerErrorEvent(QString::fromLatin1(QTest::currentDataTag())));
         const QByteArray expected = ServerErrorEvent(QString::fromLatin1(QTest::currentDataTag())).toByteArray(false);
-        for (auto &[name, client] : w.clients) {
+        for (auto &[name, boundClient] : w.clients) {
+            // clang 14, which the file check uses, cannot capture a
+            // structured binding in a lambda.
+            auto &client = boundClient;
             if (recipients.contains(name)) {
                 QList<QByteArray> received;
                 QVERIFY2(QTest::qWaitFor([&] {
