@@ -327,7 +327,10 @@ private slots:
     void relayFollowsChanges()
     {
         UdpProcessorFixture fixture;
-        const auto [talker, listener] = fixture.addTalkerAndListener();
+        const auto [boundTalker, listener] = fixture.addTalkerAndListener();
+        // clang 14, which the file check uses, cannot capture a structured
+        // binding in a lambda.
+        const auto &talker = boundTalker;
         QVERIFY(fixture.ping(*listener, 1));
         const auto heardFrames = [&](qint64 sequenceNumber, UdpTestClient &client) {
             talker->send(TransmitAudioFrameCommand(udpTestAudioFrame(sequenceNumber)), fixture.port);

@@ -27,7 +27,7 @@ QList<Character> userPopulatorCharacters(const QStringList &dirs)
         characters.append(Character(parts.first().toLower(), parts.join(QLatin1Char(' ')), info.absoluteFilePath()));
     }
     // A new order each run, so that small runs do not always start with the same people.
-    std::mt19937 generator(quint32(QDateTime::currentMSecsSinceEpoch()));
+    std::mt19937 generator{quint32(QDateTime::currentMSecsSinceEpoch())};
     for (qsizetype i = 1; i < characters.size(); ++i)
         characters.swapItemsAt(i, std::uniform_int_distribution<qsizetype>(0, i)(generator));
     return characters;
