@@ -273,7 +273,7 @@ void BM_AudioRoomAndPings(benchmark::State &state)
             client.udp->socket().moveToThread(thread);
         group->moveToThread(thread);
         thread->start();
-        runIn(group, [group] { group->attach(); });
+        runIn(group, [attached = group] { attached->attach(); });
     }
     echo->moveToThread(&echoThread);
     echoThread.start();
@@ -297,9 +297,9 @@ void BM_AudioRoomAndPings(benchmark::State &state)
                                           std::tuple{pingerGroup, &pingers, &pingerThread}}) {
         QObject anchor;
         anchor.moveToThread(thread);
-        runIn(&anchor, [group, clients] {
-            clients->clear();
-            delete group;
+        runIn(&anchor, [ownGroup = group, ownClients = clients] {
+            ownClients->clear();
+            delete ownGroup;
         });
         thread->quit();
         thread->wait();

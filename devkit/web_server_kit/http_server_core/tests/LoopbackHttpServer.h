@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HttpRequestContext.h"
+#include "HttpResponse.h"
 #include "HttpServer.h"
 
 #include <QByteArray>
