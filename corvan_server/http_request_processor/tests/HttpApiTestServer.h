@@ -112,8 +112,10 @@ struct HttpApiTestServer
     // loop serves; the cookie jar, when used, lives as long as the server.
     CurlAnswer curl(const QStringList &arguments, bool withCookieJar = false)
     {
+        // Generous: a body of megabytes under the sanitizers on a loaded
+        // machine takes tens of seconds, and only a hang should end it.
         QStringList all{QStringLiteral("-sS"), QStringLiteral("-k"), QStringLiteral("-i"), QStringLiteral("--max-time"),
-                        QStringLiteral("30")};
+                        QStringLiteral("120")};
         if (withCookieJar) {
             const QString jar = curlDir.filePath(QStringLiteral("cookies"));
             all += QStringList{QStringLiteral("-b"), jar, QStringLiteral("-c"), jar};
@@ -122,7 +124,7 @@ struct HttpApiTestServer
         QSignalSpy finished(&process, &QProcess::finished);
         process.start(QStringLiteral("curl"), all + arguments);
         CurlAnswer answer;
-        if (!finished.wait(40000)) {
+        if (!finished.wait(130000)) {
             process.kill();
             process.waitForFinished();
             return answer;
