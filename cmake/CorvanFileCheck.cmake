@@ -8,18 +8,20 @@ if(CORVAN_FILE_CHECK AND NOT TARGET corvan_file_check)
     add_custom_target(corvan_file_check)
 endif()
 
-# The default precompiled header, built once for every check target: the
-# targets add definitions of their own, which neither compiler minds.
-function(corvan_file_check_pch)
-    if(TARGET corvan_file_check_pch)
+# The precompiled headers, each built once for every check target that uses
+# it: the targets add definitions of their own, which neither compiler
+# minds. Test files get Qt Test in theirs, which every one of them includes
+# and which costs more to read than most of them do.
+function(corvan_file_check_pch target)
+    if(TARGET ${target})
         return()
     endif()
-    set(source ${CMAKE_BINARY_DIR}/corvan_file_check_pch.cpp)
+    set(source ${CMAKE_BINARY_DIR}/${target}.cpp)
     file(CONFIGURE OUTPUT ${source} CONTENT "")
-    add_library(corvan_file_check_pch STATIC EXCLUDE_FROM_ALL ${source})
-    set_target_properties(corvan_file_check_pch PROPERTIES AUTOMOC OFF)
-    target_link_libraries(corvan_file_check_pch PRIVATE Qt6::Core)
-    target_precompile_headers(corvan_file_check_pch PRIVATE ${CORVAN_DEFAULT_PCH})
+    add_library(${target} STATIC EXCLUDE_FROM_ALL ${source})
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+    target_link_libraries(${target} PRIVATE Qt6::Core)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
 endfunction()
 
 # One stub per header, "#include <its path below the source root>", in
@@ -44,12 +46,12 @@ function(corvan_file_check_stubs out folder)
 endfunction()
 
 # corvan_file_check_target(<target> [SOURCES <files...>] [HEADERS <headers...>]
-#     USAGE_FROM <targets...> [INCLUDES <folders...>] [AUTOMOC])
+#     USAGE_FROM <targets...> [INCLUDES <folders...>] [AUTOMOC] [TESTS])
 # The files see the include folders and definitions of the USAGE_FROM
 # targets, theirs and those of what they link, without linking them: the
 # check builds no library.
 function(corvan_file_check_target target)
-    cmake_parse_arguments(ARG "AUTOMOC" "" "SOURCES;HEADERS;USAGE_FROM;INCLUDES" ${ARGN})
+    cmake_parse_arguments(ARG "AUTOMOC;TESTS" "" "SOURCES;HEADERS;USAGE_FROM;INCLUDES" ${ARGN})
     corvan_file_check_stubs(stubs ${CMAKE_CURRENT_BINARY_DIR}/${target} ${ARG_HEADERS})
     if(NOT ARG_SOURCES AND NOT stubs)
         return()
@@ -73,8 +75,13 @@ function(corvan_file_check_target target)
     set_target_properties(${target} PROPERTIES AUTOMOC ${ARG_AUTOMOC} EXCLUDE_FROM_ALL ON
         POSITION_INDEPENDENT_CODE ON
         CXX_COMPILER_LAUNCHER "${CMAKE_SOURCE_DIR}/cmake/file-check-compile;${CMAKE_CXX_COMPILER_LAUNCHER}")
-    corvan_file_check_pch()
-    target_precompile_headers(${target} REUSE_FROM corvan_file_check_pch)
+    if(ARG_TESTS)
+        corvan_file_check_pch(corvan_file_check_test_pch ${CORVAN_DEFAULT_PCH} <QtTest/QTest> <QtTest/QSignalSpy>)
+        target_precompile_headers(${target} REUSE_FROM corvan_file_check_test_pch)
+    else()
+        corvan_file_check_pch(corvan_file_check_pch ${CORVAN_DEFAULT_PCH})
+        target_precompile_headers(${target} REUSE_FROM corvan_file_check_pch)
+    endif()
     add_dependencies(corvan_file_check ${target})
 endfunction()
 
@@ -98,5 +105,5 @@ function(corvan_module_file_check name)
     endif()
     # Test files include their own moc output.
     corvan_file_check_target(${name}_tests_file_check SOURCES ${tests} HEADERS ${test_headers}
-        USAGE_FROM ${program} AUTOMOC)
+        USAGE_FROM ${program} AUTOMOC TESTS)
 endfunction()
