@@ -194,13 +194,15 @@ private slots:
             QVERIFY(created);
             QCOMPARE(created->error().errorCode(), ResponseErrorCode::NoError);
         }
-        // Each event and each ping's answer.
-        QVERIFY2(member->waitForPayloads(2 * PileTexts, CorvanServerProgram::Wait),
-                 qPrintable(QStringLiteral("%1 payloads").arg(member->payloadCount())));
+        // Each event, counted as it comes: the pings' answers and news of the
+        // stalled session's end come between them.
         int events = 0;
-        for (const QByteArray &payload : member->takePayloads()) {
-            const std::unique_ptr<NetworkMessage> message(NetworkMessage::createFromByteArray(payload));
-            events += message && message->type() == NetworkMessageType::TextMessageCreatedEvent ? 1 : 0;
+        const QDeadlineTimer deadline(CorvanServerProgram::Wait);
+        while (events < PileTexts && member->waitForPayloads(1, int(deadline.remainingTime()))) {
+            for (const QByteArray &payload : member->takePayloads()) {
+                const std::unique_ptr<NetworkMessage> message(NetworkMessage::createFromByteArray(payload));
+                events += message && message->type() == NetworkMessageType::TextMessageCreatedEvent ? 1 : 0;
+            }
         }
         QCOMPARE(events, PileTexts);
         QVERIFY(m_server->waitFor(QRegularExpression(QStringLiteral("Unable to send networkMessage to client because "
