@@ -8,7 +8,7 @@
 // peak while a kind's connections are open, and read again once they are
 // closed and the program has settled and answers pings again. The kinds,
 // each from a child process of this program:
-//   pipelined-status  each connection sends 1,000 GET /api/v1/status with
+//   pipelined-status  each connection sends 10,000 GET /api/v1/status with
 //                     a session and reads nothing;
 //   silent-or-short   a quarter each: plain TCP that sends nothing, TLS
 //                     that sends nothing, TLS that sends 11 bytes (fewer
@@ -33,8 +33,11 @@
 // memory after passed 1.10 times the start:
 //   build/release/bench/bench_HostileWebClientsBench [--hold=SECONDS]
 //       [--settle=SECONDS] [--server-cpus=LIST] [--client-cpus=LIST]
-//       [--pinger-cpus=LIST]
-// Each kind is held 20 s and given 10 s to settle; the program, the
+//       [--pinger-cpus=LIST] [--program-per-kind]
+// Each kind is held 20 s and given 10 s to settle. With
+// --program-per-kind each kind gets a program of its own, started on a
+// fresh storage, so that what one kind leaves behind is not charged to the
+// next. The program, the
 // hostile clients and this process with its pinger run on the processors
 // listed, each set as taskset takes it ("4,5", "6-7"). CORVAN_SERVER_PROGRAM
 // names the program to run (an older one included); --benchmark_filter
@@ -98,7 +101,7 @@ constexpr int RecoverMillis = 60000;
 constexpr double PingLimitMillis = 50;
 constexpr double MemoryLimitRatio = 1.10;
 
-constexpr int PipelinedRequests = 1000;
+constexpr int PipelinedRequests = 10000;
 constexpr qint64 AnonymousDeclaredBytes = 200 * 1024 * 1024;
 constexpr int AnonymousTrickleBytes = 16 * 1024;
 constexpr int LongTextLength = 12000013;
@@ -114,6 +117,8 @@ struct HostileOptions
     QString serverCpus;
     QString clientCpus;
     QString pingerCpus;
+    // A fresh program for each kind instead of one for the whole run.
+    bool isProgramPerKind = false;
 };
 
 HostileOptions &hostileOptions()
@@ -933,6 +938,22 @@ private:
     double m_startMib = 0;
 };
 
+// One line of the summary at the end of the run.
+struct HostileSummaryRow
+{
+    const char *kind = "";
+    PingFigures pings;
+    double startMib = 0;
+    double peakMib = 0;
+    double afterMib = 0;
+};
+
+QList<HostileSummaryRow> &hostileSummary()
+{
+    static QList<HostileSummaryRow> rows;
+    return rows;
+}
+
 std::unique_ptr<HostileRun> &hostileRunSlot()
 {
     static std::unique_ptr<HostileRun> run;
@@ -1023,12 +1044,15 @@ void BM_HostileWebClients(benchmark::State &state, HostileKind kind)
         state.counters["max_ms"] = pings.max;
         state.counters["rss_peak_MiB"] = peakMib;
         state.counters["rss_after_start"] = ratio;
+        hostileSummary().append({name, pings, run.startMib(), peakMib, afterMib});
         if (pings.p99 >= PingLimitMillis || ratio > MemoryLimitRatio) {
             g_failed = true;
             state.SkipWithError(pings.p99 >= PingLimitMillis ? "ping p99 reached 50 ms"
                                                              : "memory after passed 1.10 x the start");
         }
     }
+    if (options.isProgramPerKind)
+        hostileRunSlot().reset();
 }
 BENCHMARK_CAPTURE(BM_HostileWebClients, pipelined_status, HostileKind::PipelinedStatus)
     ->Iterations(1)
@@ -1087,6 +1111,7 @@ int main(int argc, char **argv)
     options.serverCpus = optionOf(arguments, QStringLiteral("server-cpus"));
     options.clientCpus = optionOf(arguments, QStringLiteral("client-cpus"));
     options.pingerCpus = optionOf(arguments, QStringLiteral("pinger-cpus"));
+    options.isProgramPerKind = arguments.contains(QStringLiteral("--program-per-kind"));
     pinTo(options.pingerCpus);
     QFile loadAverage(QStringLiteral("/proc/loadavg"));
     if (loadAverage.open(QIODevice::ReadOnly))
@@ -1096,5 +1121,10 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     hostileRunSlot().reset();
+    std::printf("%-17s %8s %8s %8s %10s %10s %10s %7s\n", "kind", "p50 ms", "p99 ms", "max ms", "start MiB",
+                "peak MiB", "after MiB", "after/start");
+    for (const HostileSummaryRow &row : std::as_const(hostileSummary()))
+        std::printf("%-17s %8.2f %8.2f %8.2f %10.1f %10.1f %10.1f %7.3f\n", row.kind, row.pings.p50, row.pings.p99,
+                    row.pings.max, row.startMib, row.peakMib, row.afterMib, row.afterMib / row.startMib);
     return g_failed ? 1 : 0;
 }
