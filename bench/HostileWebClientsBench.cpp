@@ -800,18 +800,26 @@ private:
     std::thread m_thread;
 };
 
-// User and system seconds of the program's main thread, whose turns the
-// pings wait for.
-double mainThreadCpuSeconds(qint64 pid)
+// Seconds the program's main thread, whose turns the pings wait for, ran
+// and waited to run: the wait tells a busy machine from a busy thread.
+struct ThreadSeconds
 {
-    QFile stat(QStringLiteral("/proc/%1/task/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() <= 12)
-        return 0;
-    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) / double(::sysconf(_SC_CLK_TCK));
+    double running = 0;
+    double waiting = 0;
+
+    ThreadSeconds operator-(const ThreadSeconds &other) const
+    {
+        return {running - other.running, waiting - other.waiting};
+    }
+};
+
+ThreadSeconds mainThreadSeconds(qint64 pid)
+{
+    QFile schedstat(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid));
+    if (!schedstat.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> fields = schedstat.readAll().trimmed().split(' ');
+    return {double(fields.value(0).toLongLong()) / 1e9, double(fields.value(1).toLongLong()) / 1e9};
 }
 
 // One request over a TLS connection of its own: the answer's status and
@@ -991,7 +999,7 @@ void BM_HostileWebClients(benchmark::State &state, HostileKind kind)
         const double beforeMib = run.sampler().nowMib();
         run.sampler().resetPeak();
         const double cpuBefore = process_probe::cpuSeconds(run.pid());
-        const double mainCpuBefore = mainThreadCpuSeconds(run.pid());
+        const ThreadSeconds mainBefore = mainThreadSeconds(run.pid());
         const qint64 from = steadyNanos();
         qint64 openedAt = 0;
         QByteArray opened;
@@ -1012,7 +1020,7 @@ void BM_HostileWebClients(benchmark::State &state, HostileKind kind)
         const qint64 to = steadyNanos();
         const double peakMib = run.sampler().peakMib();
         const double cpu = process_probe::cpuSeconds(run.pid()) - cpuBefore;
-        const double mainCpu = mainThreadCpuSeconds(run.pid()) - mainCpuBefore;
+        const ThreadSeconds main = mainThreadSeconds(run.pid()) - mainBefore;
         QThread::sleep(qMax(options.settleSeconds, PingTimeoutMillis / 1000));
         const bool isAnswering = run.pinger().waitForPongAfter(steadyNanos(), RecoverMillis);
         const double afterMib = run.sampler().nowMib();
@@ -1026,10 +1034,10 @@ void BM_HostileWebClients(benchmark::State &state, HostileKind kind)
                     double(to - openedAt) / 1e9, counts.constData(),
                     kind == HostileKind::EventSockets ? qPrintable(QStringLiteral("; %1 messages posted").arg(posted))
                                                       : "");
-        std::printf("%s: program processor time %.1f s, its main thread %.1f s; pings while opening p99 %.2f max "
-                    "%.2f ms, while held p99 %.2f max %.2f ms; %lld of 50 ms or more, sent from %.1f s to %.1f s; "
-                    "%lld descriptors open after\n",
-                    name, cpu, mainCpu, opening.p99, opening.max, holding.p99, holding.max,
+        std::printf("%s: program processor time %.1f s, its main thread ran %.1f s and waited %.1f s for a "
+                    "processor; pings while opening p99 %.2f max %.2f ms, while held p99 %.2f max %.2f ms; %lld of "
+                    "50 ms or more, sent from %.1f s to %.1f s; %lld descriptors open after\n",
+                    name, cpu, main.running, main.waiting, opening.p99, opening.max, holding.p99, holding.max,
                     static_cast<long long>(pings.slow), pings.firstSlow, pings.lastSlow,
                     static_cast<long long>(process_probe::openDescriptors(run.pid())));
         std::printf("%s: pings p50 %.2f p99 %.2f max %.2f ms (%lld, %lld timed out; p99 %.1f x idle); resident "
@@ -1054,31 +1062,6 @@ void BM_HostileWebClients(benchmark::State &state, HostileKind kind)
     if (options.isProgramPerKind)
         hostileRunSlot().reset();
 }
-BENCHMARK_CAPTURE(BM_HostileWebClients, pipelined_status, HostileKind::PipelinedStatus)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_HostileWebClients, silent_or_short, HostileKind::SilentOrShort)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_HostileWebClients, anonymous_bodies, HostileKind::AnonymousBodies)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_HostileWebClients, long_text, HostileKind::LongText)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_HostileWebClients, repeated_rooms, HostileKind::RepeatedRooms)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_HostileWebClients, event_sockets, HostileKind::EventSockets)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
-
 // "--name=value" of the arguments, or empty.
 QString optionOf(const QStringList &arguments, const QString &name)
 {
@@ -1117,6 +1100,13 @@ int main(int argc, char **argv)
     if (loadAverage.open(QIODevice::ReadOnly))
         std::printf("load average before the run: %s", loadAverage.readAll().constData());
     std::printf("program: %s\n", qPrintable(serverProgramPath()));
+    for (HostileKind kind : {HostileKind::PipelinedStatus, HostileKind::SilentOrShort, HostileKind::AnonymousBodies,
+                             HostileKind::LongText, HostileKind::RepeatedRooms, HostileKind::EventSockets})
+        benchmark::RegisterBenchmark((QByteArray("BM_HostileWebClients/") + hostileKindName(kind)).constData(),
+                                     BM_HostileWebClients, kind)
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond)
+            ->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
