@@ -4,9 +4,10 @@
 // one public room; each poster sends M texts of 60 bytes, one at a time,
 // waiting for the CreateTextMessageResponse before the next; every member
 // counts the TextMessageCreatedEvents it receives. The program runs pinned
-// to cores 0,1 (taskset) on a fresh storage folder per case; the clients
-// run on the other cores in child processes of this one, one event loop
-// each, the posters of a case with few of them in a process of their own.
+// to cores 0,1 (taskset; CORVAN_SERVER_CORES=2,3 names others) on a fresh
+// storage folder per case; the clients run on the other cores in child
+// processes of this one, one event loop each, the posters of a case with
+// few of them in a process of their own.
 //   build/release/bench/bench_ChatCasesBench                # 10 x 200, 100 x 50, 1 x 500 to 201
 //   build/release/bench/bench_ChatCasesBench CLIENTS MESSAGES [SENDERS]
 // One line per case: messages posted per second up to the last answer,
@@ -365,15 +366,41 @@ QList<std::pair<qint64, int>> clientGroups(const ChatCase &chatCase, int process
     return groups;
 }
 
-// The cores this process may use, but the program's two (0 and 1): run it
-// under taskset to keep the clients off cores that other work uses.
+// The program's cores: CORVAN_SERVER_CORES as taskset reads it ("0,1" or
+// "2-3"), 0 and 1 when unset, so that a sitting can leave cores other work
+// uses to it.
+QString serverCoreList()
+{
+    const QString cores = qEnvironmentVariable("CORVAN_SERVER_CORES").trimmed();
+    return cores.isEmpty() ? QStringLiteral("0,1") : cores;
+}
+
+cpu_set_t serverCoreSet()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    for (const QString &part : serverCoreList().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList ends = part.split(QLatin1Char('-'));
+        const int first = ends.first().toInt();
+        const int last = ends.last().toInt();
+        for (int core = first; core <= last && core < CPU_SETSIZE; ++core)
+            CPU_SET(core, &cores);
+    }
+    return cores;
+}
+
+// The cores this process may use, but the program's: run it under taskset
+// to keep the clients off cores that other work uses.
 cpu_set_t loadCores()
 {
     cpu_set_t cores;
     CPU_ZERO(&cores);
     ::sched_getaffinity(0, sizeof cores, &cores);
-    CPU_CLR(0, &cores);
-    CPU_CLR(1, &cores);
+    const cpu_set_t server = serverCoreSet();
+    for (int core = 0; core < CPU_SETSIZE; ++core) {
+        if (CPU_ISSET(core, &server))
+            CPU_CLR(core, &cores);
+    }
     return cores;
 }
 
@@ -396,7 +423,7 @@ void pinToLoadCores()
 
 QString serverCores()
 {
-    return loadCoreCount() < 2 ? QString() : QStringLiteral("0,1");
+    return loadCoreCount() < 2 ? QString() : serverCoreList();
 }
 
 // Runs the case, prints its line; false when it did not complete.
