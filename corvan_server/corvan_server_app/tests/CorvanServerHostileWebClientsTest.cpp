@@ -427,6 +427,64 @@ private slots:
         m_observer->takePayloads();
     }
 
+    // A large upload held half-sent on one connection holds up neither
+    // the binary client nor another web client; once whole it is stored.
+    void uploadWhileOthersAreServed()
+    {
+        const QByteArray file(8 * 1024 * 1024, 'u');
+        const QByteArray body = "--B\r\nContent-Disposition: form-data; name=\"json\"\r\nContent-Type: application/json"
+                                "\r\n\r\n{\"content\": \"big\"}\r\n--B\r\nContent-Disposition: form-data; name=\"file\"; "
+                                "filename=\"big.bin\"\r\n\r\n"
+                                + file + "\r\n--B--\r\n";
+        const QByteArray head = "POST /api/v1/share-files?roomId=" + QByteArray::number(m_roomId)
+                                + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + bearer()
+                                + "Content-Type: multipart/form-data; boundary=B\r\nContent-Length: "
+                                + QByteArray::number(body.size()) + "\r\n\r\n";
+        HostileWebClient uploader;
+        QVERIFY(uploader.connectTo(m_server->port()));
+        uploader.send(head + body.left(body.size() / 2));
+
+        QCOMPARE(observerPing(), 0);
+        const HostileWebAnswer status = exchange(hostileWebRequest("GET", "/api/v1/status", bearer()));
+        QCOMPARE(status.status, 200);
+        QCOMPARE(observerPing(), 0);
+
+        uploader.send(body.mid(body.size() / 2));
+        QVERIFY(uploader.waitForAnswers(1));
+        QVERIFY2(uploader.answers().first().status == 200, uploader.answers().first().body.constData());
+        QCOMPARE(observerPing(), 1);
+    }
+
+    void answerAfterTheClientLeft_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        const QByteArray upload = hostileWebUpload("{\"content\": \"left\"}");
+        QTest::newRow("upload") << hostileWebRequest(
+            "POST", "/api/v1/share-files?roomId=" + QByteArray::number(m_roomId),
+            bearer() + "Content-Type: multipart/form-data; boundary=B\r\n", upload);
+        QTest::newRow("rooms") << hostileWebRequest("GET", "/api/v1/rooms", bearer());
+        QTest::newRow("status, pipelined")
+            << hostileWebRequest("GET", "/api/v1/status", bearer() + "Connection: Keep-Alive\r\n").repeated(4);
+    }
+
+    // Requests whose clients leave before their answers are answered into
+    // the void: the program serves on and keeps no file of them.
+    void answerAfterTheClientLeft()
+    {
+        QFETCH(QByteArray, request);
+        for (int round = 0; round < 10; ++round) {
+            HostileWebClient client;
+            QVERIFY(client.connectTo(m_server->port()));
+            client.send(request);
+            if (round % 2)
+                QTest::qWait(round);
+        }
+        QVERIFY(observerPing() >= 0);
+        QCOMPARE(exchange(hostileWebRequest("GET", "/api/v1/status", bearer())).status, 200);
+        QVERIFY(servedUntil([this] { return temporaryFiles().isEmpty(); }));
+        m_observer->takePayloads();
+    }
+
     // The path of a missing file is shown as text, never as markup.
     void notFoundPageEscapesThePath()
     {

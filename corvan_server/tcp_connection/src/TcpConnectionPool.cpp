@@ -2,6 +2,7 @@
 
 #include "TcpConnection.h"
 #include "TcpConnectionOutbox.h"
+#include "TcpSocketWorkerThread.h"
 
 TcpConnectionPool::TcpConnectionPool(QObject *parent)
     : QObject(parent)
@@ -14,6 +15,11 @@ TcpConnectionPool::~TcpConnectionPool()
     // Each destructor calls back into the pool, which must still be whole.
     const QList<TcpConnection *> connections = m_connectionsById.values();
     qDeleteAll(connections);
+}
+
+QThread *TcpConnectionPool::socketWorkerThread()
+{
+    return tcp_connection_impl::randomSocketWorkerThread();
 }
 
 TcpConnection *TcpConnectionPool::connectionById(const QByteArray &id) const

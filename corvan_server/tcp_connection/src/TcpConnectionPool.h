@@ -10,6 +10,7 @@
 class TcpConnection;
 class TcpConnectionOutbox;
 class QTcpSocket;
+class QThread;
 
 // Makes a TcpConnection of every socket the listener hands over, finds
 // connections by id and by user session, and gathers their signals for the
@@ -30,6 +31,10 @@ public:
     int connectionCount() const { return int(m_connectionsById.size()); }
     // What every connection of the pool sends goes through it.
     TcpConnectionOutbox *outbox() const { return m_outbox; }
+    // One of the threads that read and write the connections' sockets,
+    // drawn at random, for the other sockets of the listener (HTTP) to live
+    // in as well.
+    static QThread *socketWorkerThread();
 
 public slots:
     void onNewDataFrameConnection(QTcpSocket *socket);

@@ -9,6 +9,7 @@
 #include "JsonRequestHandler.h"
 #include "JsonRoutes.h"
 #include "NetworkMessageProcessor.h"
+#include "TcpConnectionPool.h"
 #include "SocketTypeDetector.h"
 #include "events/WebSocketServer.h"
 #include "UserAuthenticator.h"
@@ -17,7 +18,6 @@
 
 #include <QDebug>
 #include <QFileInfo>
-#include <QSslSocket>
 
 namespace http_request_processor_impl {
 
@@ -34,6 +34,9 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(CorvanServer *server,
     , m_webSocketServer(new WebSocketServer(server, this))
 {
     m_httpServer->setMaxDefinedBodySize(MaxJsonBodySize);
+    // Sockets, TLS, heads, bodies and answers are handled where the binary
+    // protocol's are; the handlers run here.
+    m_httpServer->setConnectionThreads(&TcpConnectionPool::socketWorkerThread);
     m_httpServer->setRequestHeadCheck([this](HttpRequestContext *head) { return refuseWithoutCredentials(head); });
     connect(m_httpServer, &HttpServer::httpRequest, this, &HttpRequestProcessorImpl::onHttpRequest);
     connect(m_socketTypeDetector, &SocketTypeDetector::newTcpSocketConnection, m_httpServer,
@@ -66,7 +69,7 @@ void HttpRequestProcessorImpl::onHttpRequest(HttpRequestContext *context)
         return;
     }
     // A socket without TLS support counts as encrypted.
-    if (const auto *sslSocket = qobject_cast<QSslSocket *>(request->socket()); sslSocket && !sslSocket->isEncrypted()) {
+    if (!request->isEncrypted()) {
         response->sendRedirect(QStringLiteral("https://") + host + request->uri(), 301);
         return;
     }

@@ -129,12 +129,15 @@ TcpSocketWorkerThread *findSocketWorkerThread(const QThread *thread)
     return nullptr;
 }
 
-void moveToRandomSocketWorkerThread(TcpSocketWorker *worker)
+TcpSocketWorkerThread *randomSocketWorkerThread()
 {
     const QList<TcpSocketWorkerThread *> &all = socketWorkerThreads();
-    // The pick only spreads load, it guards nothing.
-    TcpSocketWorkerThread *thread = all.at(QRandomGenerator::global()->bounded(int(all.size())));
-    worker->moveToThread(thread);
+    return all.at(QRandomGenerator::global()->bounded(int(all.size())));
+}
+
+void moveToRandomSocketWorkerThread(TcpSocketWorker *worker)
+{
+    worker->moveToThread(randomSocketWorkerThread());
     QMetaObject::invokeMethod(worker, &TcpSocketWorker::start, Qt::AutoConnection);
 }
 

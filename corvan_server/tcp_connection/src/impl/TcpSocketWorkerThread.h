@@ -75,6 +75,9 @@ void stopSocketWorkerThreads();
 // The worker thread that thread is, or null when it is none (or has ended).
 TcpSocketWorkerThread *findSocketWorkerThread(const QThread *thread);
 
+// One of them drawn at random; the pick only spreads load.
+TcpSocketWorkerThread *randomSocketWorkerThread();
+
 // Moves the worker to a thread drawn at random and starts it there.
 void moveToRandomSocketWorkerThread(TcpSocketWorker *worker);
 

@@ -2,9 +2,11 @@
 
 namespace {
 
+// Asked for every header of every request and answer: compared in place,
+// without lower-cased copies.
 bool sameName(const QString &a, const QString &b)
 {
-    return a.toLower() == b.toLower();
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "HttpRequest.h"
 
+#include <QSslSocket>
+
 namespace {
 
 QString decodeQueryText(const QString &text)
@@ -40,6 +42,8 @@ HttpRequest::HttpRequest(QTcpSocket *socket, HttpMethod method, const QString &u
     : QObject(parent), m_socket(socket), m_method(method), m_uri(uri), m_headers(headers), m_body(body),
       m_multipartFormData(multipartFormData)
 {
+    const auto *sslSocket = qobject_cast<const QSslSocket *>(socket);
+    m_isEncrypted = !sslSocket || sslSocket->isEncrypted();
     const QStringList targetPieces = uri.split(QLatin1Char('?'));
     m_path = targetPieces.constFirst();
     m_queryItems = parseQueryItems(targetPieces);

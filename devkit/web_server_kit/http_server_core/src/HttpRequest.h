@@ -23,7 +23,11 @@ public:
     HttpRequest(QTcpSocket *socket, HttpMethod method, const QString &uri, const HttpContent &headers,
                 const QByteArray &body, const HttpMultipartFormData &multipartFormData, QObject *parent = nullptr);
 
+    // Names the connection; the socket lives in the connection's thread and
+    // is not for other threads to touch.
     QTcpSocket *socket() const { return m_socket; }
+    // Taken when the request was read; a socket without TLS counts as encrypted.
+    bool isEncrypted() const { return m_isEncrypted; }
     HttpMethod method() const { return m_method; }
     QString path() const { return m_path; }
     QString uri() const { return m_uri; }
@@ -40,6 +44,7 @@ public:
 
 private:
     QTcpSocket *m_socket;
+    bool m_isEncrypted;
     HttpMethod m_method;
     QString m_path;
     QString m_uri;

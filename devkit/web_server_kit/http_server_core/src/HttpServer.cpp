@@ -1,6 +1,7 @@
 #include "HttpServer.h"
 
 #include "HttpBodyBudget.h"
+#include "HttpConnectionRequests.h"
 #include "HttpContentMultipartFormBodyReader.h"
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
@@ -10,6 +11,7 @@
 #include "ServerSocketHandler.h"
 
 #include <QTcpSocket>
+#include <QThread>
 
 HttpServer::HttpServer(QObject *parent)
     : QObject(parent),
@@ -55,6 +57,13 @@ HttpRequestContext *HttpServer::createHttpRequestContext(HttpRequest *request)
 
 void HttpServer::handleIncomingConnection(QTcpSocket *socket)
 {
-    auto *handler = new http_server_core_impl::ServerSocketHandler(socket, this);
-    connect(handler, &http_server_core_impl::ServerSocketHandler::httpRequest, this, &HttpServer::httpRequest);
+    auto *requests = new http_server_core_impl::HttpConnectionRequests(this);
+    connect(requests, &http_server_core_impl::HttpConnectionRequests::httpRequest, this, &HttpServer::httpRequest);
+    auto *handler = new http_server_core_impl::ServerSocketHandler(socket, this, requests);
+    requests->setHandler(handler);
+    if (m_connectionThreadPicker) {
+        if (QThread *thread = m_connectionThreadPicker())
+            handler->moveToThread(thread);
+    }
+    QMetaObject::invokeMethod(handler, &http_server_core_impl::ServerSocketHandler::start, Qt::QueuedConnection);
 }

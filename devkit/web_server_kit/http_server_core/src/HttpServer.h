@@ -10,6 +10,7 @@ class HttpRequestContext;
 class HttpSession;
 class HttpSessionPool;
 class QTcpSocket;
+class QThread;
 
 namespace http_server_core_impl {
 class HttpBodyBudget;
@@ -25,6 +26,12 @@ class HttpBodyBudget;
 // move a byte within the progress time-out, and a connection without a
 // request waits at most the keep-alive time-out. The bodies of all
 // connections share two budgets, one in memory and one in temporary files.
+//
+// A connection may live in a thread of its own (setConnectionThreads):
+// there its socket is read and written, TLS included, heads are parsed and
+// bodies go to memory or to part files; the server's thread, which must be
+// the application's main thread, sees whole requests and hands back whole
+// answers.
 class HttpServer : public QObject
 {
     Q_OBJECT
@@ -44,6 +51,9 @@ public:
     // answer. Answers false to let the body be read; the context is then
     // dropped and the whole request comes out of httpRequest() later.
     using RequestHeadCheck = std::function<bool(HttpRequestContext *head)>;
+    // The thread a new connection is to live in; null keeps it in the
+    // server's thread.
+    using ConnectionThreadPicker = std::function<QThread *()>;
 
     explicit HttpServer(QObject *parent = nullptr);
     ~HttpServer() override;
@@ -76,6 +86,9 @@ public:
     bool checkRequestHead(HttpRequestContext *head) const { return m_requestHeadCheck && m_requestHeadCheck(head); }
     bool hasRequestHeadCheck() const { return bool(m_requestHeadCheck); }
 
+    // For connections handled from here on.
+    void setConnectionThreads(ConnectionThreadPicker picker) { m_connectionThreadPicker = std::move(picker); }
+
     virtual HttpSession *createHttpSession();
     virtual HttpRequestContext *createHttpRequestContext(HttpRequest *request);
 
@@ -84,7 +97,8 @@ public slots:
 
 signals:
     // The receiver makes ctx's response ready exactly once and never deletes
-    // ctx; the context dies with its connection.
+    // ctx; the context dies with its connection, or leaves for the
+    // connection's thread once its response is ready.
     void httpRequest(HttpRequestContext *ctx);
 
 private:
@@ -98,4 +112,5 @@ private:
     int m_progressTimeout = ProgressTimeout;
     int m_keepAliveTimeout = KeepAliveTimeout;
     RequestHeadCheck m_requestHeadCheck;
+    ConnectionThreadPicker m_connectionThreadPicker;
 };

@@ -4,55 +4,11 @@
 #include "LogCapture.h"
 #include "LoopbackHttpServer.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
-
-namespace {
-
-// A raw client connection that keeps what it received.
-class HttpServerLimitsClient : public QObject
-{
-public:
-    explicit HttpServerLimitsClient(quint16 port)
-    {
-        connect(&socket, &QIODevice::readyRead, this, [this] {
-            if (reading)
-                received += socket.readAll();
-        });
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        socket.waitForConnected(10000);
-    }
-
-    void send(const QByteArray &bytes)
-    {
-        socket.write(bytes);
-        socket.flush();
-    }
-    bool isOpen() const { return socket.state() == QAbstractSocket::ConnectedState; }
-    bool waitForClosed(int timeout = 20000)
-    {
-        QDeadlineTimer deadline(timeout);
-        while (isOpen() && !deadline.hasExpired())
-            QTest::qWait(5);
-        return !isOpen();
-    }
-    QList<RawResponse> responses() const { return parseResponses(received); }
-
-    QTcpSocket socket;
-    QByteArray received;
-    bool reading = true;
-};
-
-QByteArray httpServerLimitsGet(const QByteArray &path)
-{
-    return "GET " + path + " HTTP/1.1\r\nConnection: Keep-Alive\r\n\r\n";
-}
-
-} // namespace
 
 // What one client can take of the server: requests waiting for answers,
 // time to send a head or a body, time to read an answer, idle time, and
@@ -70,11 +26,11 @@ private slots:
         LoopbackHttpServer loop;
         QList<QPointer<HttpRequestContext>> held;
         loop.setResponder([&held](HttpRequestContext *ctx) { held.append(ctx); });
-        HttpServerLimitsClient client(loop.port());
+        LoopbackHttpClient client(loop.port());
         constexpr int Requests = 50;
         QByteArray requests;
         for (int i = 0; i < Requests; ++i)
-            requests += httpServerLimitsGet("/" + QByteArray::number(i));
+            requests += loopbackKeepAliveGet("/" + QByteArray::number(i));
         client.send(requests);
 
         QTRY_COMPARE(held.size(), HttpServer::MaxRequestsInFlight);
@@ -105,7 +61,7 @@ private slots:
         QTest::newRow("nothing after the connection is handed over")
             << QByteArray() << QByteArray() << true << "no request while idle";
         QTest::newRow("idle after an answer")
-            << httpServerLimitsGet("/a") << QByteArray() << true << "no request while idle";
+            << loopbackKeepAliveGet("/a") << QByteArray() << true << "no request while idle";
         // Each byte arrives well within any time-out, yet the head never ends.
         QTest::newRow("head trickled byte by byte")
             << QByteArray("GET / HTTP/1.1\r\n") << QByteArray("X") << true << "request head not complete in time";
@@ -113,7 +69,7 @@ private slots:
             << QByteArray("POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc") << QByteArray() << true
             << "request body stalled";
         QTest::newRow("large answer not read")
-            << httpServerLimitsGet("/large") << QByteArray() << false << "response not read";
+            << loopbackKeepAliveGet("/large") << QByteArray() << false << "response not read";
     }
 
     // Each stall closes the connection once its time-out passes; what the
@@ -134,7 +90,7 @@ private slots:
                 ctx->response()->sendStatusCode(204);
         });
         LogCapture log;
-        HttpServerLimitsClient client(loop.port());
+        LoopbackHttpClient client(loop.port());
         if (!readsAnswers) {
             client.reading = false;
             client.socket.setReadBufferSize(4096);
@@ -159,7 +115,7 @@ private slots:
         LoopbackHttpServer loop;
         loop.server().setTimeouts(20000, 3000, 20000);
         loop.setResponder([](HttpRequestContext *ctx) { ctx->response()->sendMessageBody(ctx->request()->body()); });
-        HttpServerLimitsClient client(loop.port());
+        LoopbackHttpClient client(loop.port());
         client.send("POST / HTTP/1.1\r\nConnection: Keep-Alive\r\nContent-Length: 8\r\n\r\n");
         for (const char byte : QByteArray("trickled")) {
             QTest::qWait(100);
@@ -210,7 +166,7 @@ private slots:
                 ctx->response()->sendStatusCode(401);
                 return true;
             });
-            HttpServerLimitsClient client(loop.port());
+            LoopbackHttpClient client(loop.port());
             client.send(head);
             QTRY_COMPARE(client.responses().size(), 1);
             QCOMPARE(client.responses().first().status, status);
@@ -256,12 +212,12 @@ private slots:
         QList<QPointer<HttpRequestContext>> held;
         loop.setResponder([&held](HttpRequestContext *ctx) { held.append(ctx); });
 
-        auto first = std::make_unique<HttpServerLimitsClient>(loop.port());
+        auto first = std::make_unique<LoopbackHttpClient>(loop.port());
         first->send(head + body);
         QTRY_COMPARE(held.size(), 1);
         QCOMPARE(budget->heldBytes(), 600);
 
-        HttpServerLimitsClient second(loop.port());
+        LoopbackHttpClient second(loop.port());
         second.send(head + body);
         QTRY_COMPARE(second.responses().size(), 1);
         QCOMPARE(second.responses().first().status, 503);
@@ -273,7 +229,7 @@ private slots:
         first.reset();
         QTRY_COMPARE(budget->heldBytes(), 0);
 
-        HttpServerLimitsClient third(loop.port());
+        LoopbackHttpClient third(loop.port());
         loop.setResponder([](HttpRequestContext *ctx) { ctx->response()->sendStatusCode(204); });
         third.send(head + body);
         QTRY_COMPARE(third.responses().size(), 1);
@@ -287,7 +243,7 @@ private slots:
         LoopbackHttpServer loop;
         loop.server().setMaxDefinedBodySize(1000);
         LogCapture log;
-        HttpServerLimitsClient client(loop.port());
+        LoopbackHttpClient client(loop.port());
         client.send("POST / HTTP/1.1\r\nContent-Length: 1001\r\n\r\n");
         QTRY_COMPARE(client.responses().size(), 1);
         QCOMPARE(client.responses().first().status, 413);

@@ -5,6 +5,7 @@
 #include "HttpServer.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -12,18 +13,45 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 
 #include <functional>
 
+// Threads that live longer than the server whose connections they run.
+struct LoopbackHttpServerThreads
+{
+    LoopbackHttpServerThreads()
+    {
+        for (QThread &thread : threads)
+            thread.start();
+    }
+    ~LoopbackHttpServerThreads()
+    {
+        for (QThread &thread : threads) {
+            thread.quit();
+            thread.wait();
+        }
+    }
+    QThread threads[2];
+    int next = 0;
+};
+
 // An HttpServer fed by a listener on 127.0.0.1 (any free port), with a
-// replaceable answer for each request.
+// replaceable answer for each request. Its connections take turns on two
+// threads of their own, as the program's do, unless asked to stay in the
+// server's thread.
 class LoopbackHttpServer : public QObject
 {
 public:
     using Responder = std::function<void(HttpRequestContext *)>;
 
-    LoopbackHttpServer()
+    explicit LoopbackHttpServer(bool connectionThreads = true)
     {
+        if (connectionThreads) {
+            m_server.setConnectionThreads([this] {
+                return &m_threads.threads[m_threads.next++ % std::size(m_threads.threads)];
+            });
+        }
         QVERIFY(m_listener.listen(QHostAddress::LocalHost, 0));
         connect(&m_listener, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = m_listener.nextPendingConnection()) {
@@ -45,6 +73,7 @@ public:
     void setResponder(Responder responder) { m_responder = std::move(responder); }
 
 private:
+    LoopbackHttpServerThreads m_threads;
     QTcpServer m_listener;
     HttpServer m_server;
     int m_connections = 0;
@@ -104,4 +133,45 @@ inline QByteArray exchangeUntilClosed(quint16 port, const QByteArray &request)
         return received + "<still open>";
     received += client.readAll();
     return received;
+}
+
+// A raw client connection that keeps what it received while reading,
+// optionally through a small buffer.
+class LoopbackHttpClient : public QObject
+{
+public:
+    explicit LoopbackHttpClient(quint16 port, qint64 readBufferSize = 0)
+    {
+        socket.setReadBufferSize(readBufferSize);
+        connect(&socket, &QIODevice::readyRead, this, [this] {
+            if (reading)
+                received += socket.readAll();
+        });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        socket.waitForConnected(10000);
+    }
+
+    void send(const QByteArray &bytes)
+    {
+        socket.write(bytes);
+        socket.flush();
+    }
+    bool isOpen() const { return socket.state() == QAbstractSocket::ConnectedState; }
+    bool waitForClosed(int timeout = 20000)
+    {
+        QDeadlineTimer deadline(timeout);
+        while (isOpen() && !deadline.hasExpired())
+            QTest::qWait(5);
+        return !isOpen();
+    }
+    QList<RawResponse> responses() const { return parseResponses(received); }
+
+    QTcpSocket socket;
+    QByteArray received;
+    bool reading = true;
+};
+
+inline QByteArray loopbackKeepAliveGet(const QByteArray &path)
+{
+    return "GET " + path + " HTTP/1.1\r\nConnection: Keep-Alive\r\n\r\n";
 }

@@ -49,6 +49,23 @@ void HttpRequestStreamReader::setBodyLimits(qint64 maxDefinedBodySize, std::shar
     m_fileBudget = std::move(fileBudget);
 }
 
+void HttpRequestStreamReader::continueAfterHead(bool answered)
+{
+    if (!m_awaitingHeadVerdict)
+        return;
+    m_awaitingHeadVerdict = false;
+    if (answered) {
+        stopReading();
+        return;
+    }
+    m_reader = bodyReader();
+    if (!m_reader) {
+        takeErrorPath();
+        return;
+    }
+    scheduleReadIfBuffered();
+}
+
 void HttpRequestStreamReader::setPaused(bool paused)
 {
     if (m_paused == paused)
@@ -256,16 +273,16 @@ void HttpRequestStreamReader::readPass()
                     refuse(413);
                     return;
                 }
-                if (m_headCheck) {
+                if (m_headsChecked) {
                     // The head alone; it never keeps the connection open.
                     HttpContent headers = m_data->headers;
                     headers.removeHeader(QStringLiteral("Connection"));
                     auto *head = new HttpRequest(qobject_cast<QTcpSocket *>(m_socket), m_data->method, m_data->uri,
                                                  headers, QByteArray(), HttpMultipartFormData());
-                    if (m_headCheck(head)) {
-                        stopReading();
-                        return;
-                    }
+                    // Without a reader nothing is read until the verdict.
+                    m_awaitingHeadVerdict = true;
+                    emit headReady(head);
+                    return;
                 }
             }
             m_reader = bodyReader();

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 
 class HttpRequest;
@@ -31,11 +30,6 @@ public:
     // Where the reader is in the current request.
     enum class Phase { BetweenRequests, Head, Body };
 
-    // Answers true when it has answered the request itself from its head
-    // (and taken the head over): its body is then never read. False lets
-    // the body be read; the head is deleted.
-    using HeadCheck = std::function<bool(HttpRequest *head)>;
-
     // Takes a socket; any other sequential device works the same way, without
     // the read buffer cap.
     HttpRequestStreamReader(QIODevice *socket, QObject *parent);
@@ -50,8 +44,13 @@ public:
     // count nothing.
     void setBodyLimits(qint64 maxDefinedBodySize, std::shared_ptr<HttpBodyBudget> memoryBudget,
                        std::shared_ptr<HttpBodyBudget> fileBudget);
-    // Asked for each request with a body to read, before any of it is read.
-    void setHeadCheck(HeadCheck check) { m_headCheck = std::move(check); }
+    // Each request with a body to read is first announced by headReady(),
+    // and nothing more is read until continueAfterHead().
+    void setHeadsChecked(bool checked) { m_headsChecked = checked; }
+    // Answered: the request was answered from its head, its body is never
+    // read and nothing after it. Otherwise its body is read next.
+    void continueAfterHead(bool answered);
+    bool isAwaitingHeadVerdict() const { return m_awaitingHeadVerdict; }
 
     // A paused reader reads nothing; the socket's buffer and then the
     // peer's window fill up.
@@ -66,6 +65,9 @@ public slots:
 
 signals:
     void httpRequestReady(HttpRequest *request);
+    // The head of a request whose body waits for continueAfterHead(); the
+    // receiver takes the head over.
+    void headReady(HttpRequest *head);
     void error();
     // A request refused by the server itself (413, 503): its line without
     // headers or body. Nothing more is read.
@@ -100,7 +102,8 @@ private:
     std::shared_ptr<HttpBodyBudget> m_fileBudget;
     // The body bytes of the request being read.
     HeldBodyBytes *m_held = nullptr;
-    HeadCheck m_headCheck;
+    bool m_headsChecked = false;
+    bool m_awaitingHeadVerdict = false;
     bool m_paused = false;
     bool m_discarding = false;
     qint64 m_bytesConsumed = 0;

@@ -1,5 +1,7 @@
 #include "ServerSocketHandler.h"
 
+#include "HttpConnectionRequests.h"
+#include "HttpMultipartFormData.h"
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
 #include "HttpRequestStreamReader.h"
@@ -7,33 +9,60 @@
 #include "HttpResponseStreamWriter.h"
 #include "HttpServer.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <algorithm>
 
 namespace http_server_core_impl {
 
-ServerSocketHandler::ServerSocketHandler(QTcpSocket *socket, HttpServer *server)
-    : m_server(server),
-      m_socket(socket),
-      m_requestReader(new HttpRequestStreamReader(socket, this)),
-      m_responseWriter(new HttpResponseStreamWriter(socket, this))
+ServerSocketHandler::ServerSocketHandler(QTcpSocket *socket, HttpServer *server, HttpConnectionRequests *requests)
+    : m_socket(socket),
+      m_serverThread(server->thread()),
+      m_requests(requests),
+      m_maxMultipartParts(server->maxMultipartParts()),
+      m_maxMultipartBodyBytes(server->maxMultipartBodyBytes()),
+      m_maxDefinedBodySize(server->maxDefinedBodySize()),
+      m_memoryBudget(server->memoryBudget()),
+      m_fileBudget(server->fileBudget()),
+      m_requestHeadTimeout(server->requestHeadTimeout()),
+      m_progressTimeout(server->progressTimeout()),
+      m_keepAliveTimeout(server->keepAliveTimeout()),
+      m_headsChecked(server->hasRequestHeadCheck())
 {
     m_socket->setParent(this);
+}
+
+ServerSocketHandler::~ServerSocketHandler()
+{
+    // Closing the socket here must not call back into what is going.
+    m_socket->disconnect();
+    delete m_socket;
+    for (const Pending &pending : m_pending)
+        delete pending.context;
+}
+
+void ServerSocketHandler::start()
+{
+    m_requestReader = new HttpRequestStreamReader(m_socket, this);
+    m_responseWriter = new HttpResponseStreamWriter(m_socket, this);
+    m_readTimer = new QTimer(this);
+    m_writeTimer = new QTimer(this);
     // A peer that sends faster than its requests are answered fills this,
     // then its own window; nothing grows here.
     if (m_socket->readBufferSize() == 0 || m_socket->readBufferSize() > ReadBufferSize)
         m_socket->setReadBufferSize(ReadBufferSize);
-    m_requestReader->setMultipartLimits(server->maxMultipartParts(), server->maxMultipartBodyBytes());
-    m_requestReader->setBodyLimits(server->maxDefinedBodySize(), server->memoryBudget(), server->fileBudget());
-    if (server->hasRequestHeadCheck())
-        m_requestReader->setHeadCheck([this](HttpRequest *head) { return answerRequestHead(head); });
-    connect(m_socket, &QAbstractSocket::disconnected, m_socket, &QObject::deleteLater);
-    connect(m_socket, &QObject::destroyed, this, &QObject::deleteLater);
+    m_requestReader->setMultipartLimits(m_maxMultipartParts, m_maxMultipartBodyBytes);
+    m_requestReader->setBodyLimits(m_maxDefinedBodySize, m_memoryBudget, m_fileBudget);
+    m_requestReader->setHeadsChecked(m_headsChecked);
+    connect(m_socket, &QAbstractSocket::disconnected, this, &ServerSocketHandler::end);
     connect(m_requestReader, &HttpRequestStreamReader::httpRequestReady, this,
             &ServerSocketHandler::onHttpRequestStreamReaderHttpRequestReady);
+    connect(m_requestReader, &HttpRequestStreamReader::headReady, this,
+            &ServerSocketHandler::onHttpRequestStreamReaderHeadReady);
     connect(m_responseWriter, &HttpResponseStreamWriter::finished, this,
             &ServerSocketHandler::onHttpResponseStreamWriterFinished);
     connect(m_requestReader, &HttpRequestStreamReader::error, this,
@@ -44,9 +73,9 @@ ServerSocketHandler::ServerSocketHandler(QTcpSocket *socket, HttpServer *server)
     connect(m_responseWriter, &HttpResponseStreamWriter::error, this,
             &ServerSocketHandler::onHttpResponseStreamWriterError);
 
-    m_readTimer.setSingleShot(true);
-    m_writeTimer.setSingleShot(true);
-    connect(&m_readTimer, &QTimer::timeout, this, [this] {
+    m_readTimer->setSingleShot(true);
+    m_writeTimer->setSingleShot(true);
+    connect(m_readTimer, &QTimer::timeout, this, [this] {
         switch (m_readWait) {
         case ReadWait::NextRequest:
             closeOnTimeout("no request while idle");
@@ -59,17 +88,38 @@ ServerSocketHandler::ServerSocketHandler(QTcpSocket *socket, HttpServer *server)
             break;
         }
     });
-    connect(&m_writeTimer, &QTimer::timeout, this, [this] { closeOnTimeout("response not read"); });
+    connect(m_writeTimer, &QTimer::timeout, this, [this] { closeOnTimeout("response not read"); });
     // Any byte that leaves shows a peer that reads.
     const auto restartWriteTimer = [this] {
         if (m_writing)
-            m_writeTimer.start(m_server->progressTimeout());
+            m_writeTimer->start(m_progressTimeout);
     };
     if (auto *sslSocket = qobject_cast<QSslSocket *>(m_socket))
         connect(sslSocket, &QSslSocket::encryptedBytesWritten, this, restartWriteTimer);
     else
         connect(m_socket, &QIODevice::bytesWritten, this, restartWriteTimer);
+    // A peer gone before the move raises no disconnected() here.
+    if (m_socket->state() != QAbstractSocket::ConnectedState) {
+        end();
+        return;
+    }
     updateReadTimer();
+}
+
+void ServerSocketHandler::end()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_readTimer->stop();
+    m_writeTimer->stop();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [requests = m_requests] {
+            if (requests)
+                requests->onEnded();
+        },
+        Qt::QueuedConnection);
 }
 
 void ServerSocketHandler::closeOnTimeout(const char *reason)
@@ -80,6 +130,8 @@ void ServerSocketHandler::closeOnTimeout(const char *reason)
 
 void ServerSocketHandler::updateReadTimer()
 {
+    if (m_ended)
+        return;
     ReadWait wait = ReadWait::Nothing;
     if (!m_requestReader->isPaused()) {
         switch (m_requestReader->phase()) {
@@ -105,65 +157,85 @@ void ServerSocketHandler::updateReadTimer()
     m_readWait = wait;
     switch (wait) {
     case ReadWait::Nothing:
-        m_readTimer.stop();
+        m_readTimer->stop();
         break;
     case ReadWait::NextRequest:
         if (restart)
-            m_readTimer.start(m_server->keepAliveTimeout());
+            m_readTimer->start(m_keepAliveTimeout);
         break;
     case ReadWait::RequestHead:
         if (restart)
-            m_readTimer.start(m_server->requestHeadTimeout());
+            m_readTimer->start(m_requestHeadTimeout);
         break;
     case ReadWait::BodyProgress:
         if (restart)
-            m_readTimer.start(m_server->progressTimeout());
+            m_readTimer->start(m_progressTimeout);
         break;
     }
 }
 
-void ServerSocketHandler::enqueue(HttpRequestContext *context)
+void ServerSocketHandler::announce(HttpRequest *request, Announcement kind, int statusCode)
 {
-    context->setParent(this);
-    m_pending.push_back({context, false});
+    ++m_requestsRead;
+    const quint64 id = m_nextId++;
+    m_pending.push_back({id});
     ++m_inFlight;
     if (m_inFlight >= HttpServer::MaxRequestsInFlight)
         m_requestReader->setPaused(true);
-    connect(context, &HttpRequestContext::responseReady, this, &ServerSocketHandler::onHttpRequestContextResponseReady);
+    // The request and the files of its parts go to the server's thread,
+    // which reads them and deletes them.
+    request->moveToThread(m_serverThread);
+    for (const HttpMultipartFormDataPart &part : request->multipartFormData().parts()) {
+        if (part.body())
+            part.body()->moveToThread(m_serverThread);
+    }
+    const HttpConnectionRequests::Kind requestKind = kind == Announcement::Head      ? HttpConnectionRequests::Kind::Head
+                                                     : kind == Announcement::Refusal ? HttpConnectionRequests::Kind::Refusal
+                                                                                     : HttpConnectionRequests::Kind::Request;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [requests = m_requests, id, request, requestKind, statusCode] {
+            if (requests)
+                requests->onRequest(id, request, requestKind, statusCode);
+            else
+                delete request;
+        },
+        Qt::QueuedConnection);
 }
 
 void ServerSocketHandler::onHttpRequestStreamReaderHttpRequestReady(HttpRequest *request)
 {
-    ++m_requestsRead;
-    HttpRequestContext *context = m_server->createHttpRequestContext(request);
-    enqueue(context);
-    emit httpRequest(context);
+    announce(request, Announcement::Request);
 }
 
-bool ServerSocketHandler::answerRequestHead(HttpRequest *head)
+void ServerSocketHandler::onHttpRequestStreamReaderHeadReady(HttpRequest *head)
 {
-    ++m_requestsRead;
-    HttpRequestContext *context = m_server->createHttpRequestContext(head);
-    // Queued first: the check may make the answer ready at once.
-    enqueue(context);
-    context->response()->headers().setHeader(QStringLiteral("Connection"), QStringLiteral("close"));
-    if (m_server->checkRequestHead(context))
-        return true;
-    m_pending.pop_back();
-    --m_inFlight;
-    m_requestReader->setPaused(m_inFlight >= HttpServer::MaxRequestsInFlight);
-    delete context;
-    return false;
+    // Queued first: the check may answer it.
+    announce(head, Announcement::Head);
 }
 
-void ServerSocketHandler::onHttpRequestContextResponseReady()
+void ServerSocketHandler::onHeadVerdict(bool answered)
 {
-    auto *context = qobject_cast<HttpRequestContext *>(sender());
+    if (!answered && !m_pending.empty()) {
+        // The head's slot is the last one: nothing was read after it.
+        m_pending.pop_back();
+        --m_inFlight;
+        m_requestReader->setPaused(m_inFlight >= HttpServer::MaxRequestsInFlight);
+    }
+    m_requestReader->continueAfterHead(answered);
+    updateReadTimer();
+}
+
+void ServerSocketHandler::onAnswerReady(quint64 id, HttpRequestContext *context)
+{
     // The queue holds a handful at most.
-    const auto entry = std::find_if(m_pending.begin(), m_pending.end(),
-                                    [context](const Pending &pending) { return pending.context == context; });
-    if (!context || entry == m_pending.end() || entry->ready)
+    const auto entry =
+        std::find_if(m_pending.begin(), m_pending.end(), [id](const Pending &pending) { return pending.id == id; });
+    if (m_ended || entry == m_pending.end() || entry->ready) {
+        delete context;
         return;
+    }
+    entry->context = context;
     entry->ready = true;
     writeNextReadyResponse();
 }
@@ -174,18 +246,16 @@ void ServerSocketHandler::writeNextReadyResponse()
 {
     while (!m_writing && !m_pending.empty()) {
         const Pending next = m_pending.front();
-        if (!next.context) {
-            m_pending.pop_front();
-            --m_inFlight;
-            continue;
-        }
         if (!next.ready)
             return;
         m_pending.pop_front();
-        disconnect(next.context, &HttpRequestContext::responseReady, this,
-                   &ServerSocketHandler::onHttpRequestContextResponseReady);
+        if (!next.context) {
+            --m_inFlight;
+            m_requestReader->setPaused(m_inFlight >= HttpServer::MaxRequestsInFlight);
+            continue;
+        }
         m_writing = true;
-        m_writeTimer.start(m_server->progressTimeout());
+        m_writeTimer->start(m_progressTimeout);
         if (!m_responseWriter->startWriting(next.context)) {
             qCritical() << "HttpResponseStreamWriter error occured.";
             m_socket->close();
@@ -204,12 +274,7 @@ void ServerSocketHandler::onHttpRequestStreamReaderError()
 // request carries no Keep-Alive, so the connection closes once it is out.
 void ServerSocketHandler::onHttpRequestStreamReaderRefused(HttpRequest *request, int statusCode)
 {
-    ++m_requestsRead;
-    HttpRequestContext *context = m_server->createHttpRequestContext(request);
-    enqueue(context);
-    HttpResponse *response = context->response();
-    response->headers().setHeader(QStringLiteral("Connection"), QStringLiteral("close"));
-    response->sendStatusCode(statusCode);
+    announce(request, Announcement::Refusal, statusCode);
 }
 
 void ServerSocketHandler::onHttpResponseStreamWriterError()
@@ -221,7 +286,7 @@ void ServerSocketHandler::onHttpResponseStreamWriterError()
 void ServerSocketHandler::onHttpResponseStreamWriterFinished(bool keepAlive)
 {
     m_writing = false;
-    m_writeTimer.stop();
+    m_writeTimer->stop();
     --m_inFlight;
     if (!keepAlive) {
         // Closed on the next turn, so the last bytes leave first.

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <memory>
 
 class HttpRequest;
 class HttpRequestContext;
@@ -13,15 +14,20 @@ class QTcpSocket;
 
 namespace http_server_core_impl {
 
+class HttpBodyBudget;
+class HttpConnectionRequests;
 class HttpRequestStreamReader;
 class HttpResponseStreamWriter;
 
-// One connection: reads its requests, announces each one with a fresh
-// response, and writes the responses back in request order. At most
-// HttpServer::MaxRequestsInFlight requests wait for their answers; then
-// reading pauses until one has left. The server's time-outs close a
-// connection that sends its head too slowly, lets its body or its
-// answer stall, or idles between requests.
+// One connection, in the thread its socket lives in: reads its requests
+// (TLS, heads, bodies to memory or part files), hands each whole request to
+// its HttpConnectionRequests in the server's thread, and writes the answers
+// that come back, in request order. At most HttpServer::MaxRequestsInFlight
+// requests wait for their answers; then reading pauses until one has left.
+// The server's time-outs close a connection that sends its head too slowly,
+// lets its body or its answer stall, or idles between requests. Deleted
+// only by its HttpConnectionRequests, so that neither outlives what the
+// other may still send it.
 class ServerSocketHandler : public QObject
 {
     Q_OBJECT
@@ -30,15 +36,23 @@ public:
     // Input a connection buffers unread, beyond the longest head line.
     static constexpr qint64 ReadBufferSize = 65536;
 
-    ServerSocketHandler(QTcpSocket *socket, HttpServer *server);
+    // In the server's thread, before the handler moves to its own; takes
+    // the socket over and copies the server's limits.
+    ServerSocketHandler(QTcpSocket *socket, HttpServer *server, HttpConnectionRequests *requests);
+    ~ServerSocketHandler() override;
 
-signals:
-    void httpRequest(HttpRequestContext *ctx);
+    // Runs once, in the handler's thread.
+    Q_INVOKABLE void start();
+    // From the server's thread: the verdict on the head handed over last.
+    void onHeadVerdict(bool answered);
+    // From the server's thread: the answer to request id, adopted (null when
+    // its context went unanswered).
+    void onAnswerReady(quint64 id, HttpRequestContext *context);
 
 public slots:
     void onHttpRequestStreamReaderHttpRequestReady(HttpRequest *request);
+    void onHttpRequestStreamReaderHeadReady(HttpRequest *head);
     void onHttpResponseStreamWriterFinished(bool keepAlive);
-    void onHttpRequestContextResponseReady();
     void onHttpRequestStreamReaderError();
     void onHttpRequestStreamReaderRefused(HttpRequest *request, int statusCode);
     void onHttpResponseStreamWriterError();
@@ -46,31 +60,48 @@ public slots:
 private:
     // What the connection waits for from its peer.
     enum class ReadWait { Nothing, NextRequest, RequestHead, BodyProgress };
+    enum class Announcement { Request, Head, Refusal };
 
-    // Takes the context into the queue of answers; it counts as in flight.
-    void enqueue(HttpRequestContext *context);
-    bool answerRequestHead(HttpRequest *head);
+    // Queues a new request as in flight and hands it to the server's thread.
+    void announce(HttpRequest *request, Announcement kind, int statusCode = 0);
     void writeNextReadyResponse();
     void updateReadTimer();
     void closeOnTimeout(const char *reason);
+    // Once: the connection is over; its requests drop their contexts.
+    void end();
 
-    HttpServer *m_server;
     QTcpSocket *m_socket;
-    HttpRequestStreamReader *m_requestReader;
-    HttpResponseStreamWriter *m_responseWriter;
+    QThread *const m_serverThread;
+    // Read in the server's thread only.
+    const QPointer<HttpConnectionRequests> m_requests;
+    const int m_maxMultipartParts;
+    const qint64 m_maxMultipartBodyBytes;
+    const qint64 m_maxDefinedBodySize;
+    const std::shared_ptr<HttpBodyBudget> m_memoryBudget;
+    const std::shared_ptr<HttpBodyBudget> m_fileBudget;
+    const int m_requestHeadTimeout;
+    const int m_progressTimeout;
+    const int m_keepAliveTimeout;
+    const bool m_headsChecked;
+    HttpRequestStreamReader *m_requestReader = nullptr;
+    HttpResponseStreamWriter *m_responseWriter = nullptr;
     struct Pending
     {
-        QPointer<HttpRequestContext> context;
+        quint64 id;
+        HttpRequestContext *context = nullptr;
         bool ready = false;
     };
-    // Announced contexts whose responses have not started, in request
-    // order; never more than the requests in flight.
+    // Announced requests whose responses have not started, in request
+    // order; never more than the requests in flight. Ready contexts are
+    // owned here.
     std::deque<Pending> m_pending;
+    quint64 m_nextId = 0;
     // Announced and not yet written out, the one being written included.
     int m_inFlight = 0;
     bool m_writing = false;
-    QTimer m_readTimer;
-    QTimer m_writeTimer;
+    bool m_ended = false;
+    QTimer *m_readTimer = nullptr;
+    QTimer *m_writeTimer = nullptr;
     ReadWait m_readWait = ReadWait::Nothing;
     qint64 m_bytesConsumed = 0;
     qint64 m_requestsRead = 0;
