@@ -247,7 +247,7 @@ struct FanOutServer
         QDeadlineTimer deadline(30000);
         QList<QWebSocket *> sockets;
         while (!deadline.hasExpired()) {
-            sockets = httpProcessor->findChildren<QWebSocket *>();
+            sockets = httpProcessor->eventSockets();
             if (sockets.size() >= SocketCount)
                 break;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -326,8 +326,10 @@ void BM_MessageToThousandEventSockets(benchmark::State &state)
             const QString frame(messageFrameBytes, QLatin1Char('x'));
             clients.ask("mark");
             start = steadyNanos();
+            // Each socket is written in its own thread, as the events are.
             for (QWebSocket *socket : sockets)
-                socket->sendTextMessage(frame);
+                QMetaObject::invokeMethod(socket, [socket, frame] { socket->sendTextMessage(frame); },
+                                          Qt::QueuedConnection);
             const qint64 raw = clients.nanosUntilLastFrame(start, SocketCount, nullptr);
             if (message < 0 || raw < 0)
                 return state.SkipWithError("frames lost");

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
 class CorvanServer;
 class NetworkMessageProcessor;
 class QTcpSocket;
+class QWebSocket;
 
 // The HTTP front end of the server: the JSON web API under "/api/v1/", its
 // event WebSocket and the web client's files, served on the sockets the
-// listener found to speak HTTP. Main thread only.
+// listener found to speak HTTP. Main thread only; the connections' sockets
+// are read and written in the socket worker threads.
 class HttpRequestProcessor : public QObject
 {
     Q_OBJECT
@@ -18,6 +21,10 @@ public:
     // An empty webRootDir serves the web client compiled into the program.
     static HttpRequestProcessor *create(CorvanServer *server, NetworkMessageProcessor *networkMessageProcessor,
                                         const QString &webRootDir, QObject *parent);
+
+    // The authenticated event sockets; each lives in its own thread and is
+    // used there only. For measurements.
+    virtual QList<QWebSocket *> eventSockets() const = 0;
 
 public slots:
     // Takes the socket over.

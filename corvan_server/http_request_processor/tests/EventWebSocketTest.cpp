@@ -235,12 +235,13 @@ class EventWebSocketTest : public QObject
     }
 
     WebSocketServer *webSocketServer() const { return m_server->httpProcessor->findChild<WebSocketServer *>(); }
-    // Nothing of a closed or refused socket stays behind.
+    // Nothing of a closed or refused socket stays behind; the connections
+    // live in the socket threads, not under the server.
     bool waitForNoSockets(qsizetype connections = 0) const
     {
         return QTest::qWaitFor([&] {
             return webSocketServer()->connectionCount() == connections
-                   && webSocketServer()->findChildren<QWebSocket *>().size() == connections;
+                   && webSocketServer()->findChildren<QWebSocket *>().isEmpty();
         }, 10000);
     }
     QString cookie(const QString &session) const { return QStringLiteral("CorvanUserSessionId=") + session; }

@@ -53,6 +53,11 @@ void HttpRequestProcessorImpl::handleHttpConnection(QTcpSocket *tcpSocket)
     m_socketTypeDetector->handleConnection(tcpSocket);
 }
 
+QList<QWebSocket *> HttpRequestProcessorImpl::eventSockets() const
+{
+    return m_webSocketServer->webSockets();
+}
+
 void HttpRequestProcessorImpl::onWebSocketConnection(QTcpSocket *tcpSocket)
 {
     m_webSocketServer->takeOver(tcpSocket);

@@ -34,6 +34,7 @@ public:
                              const QString &webRootDir, QObject *parent);
 
     void handleHttpConnection(QTcpSocket *tcpSocket) override;
+    QList<QWebSocket *> eventSockets() const override;
 
     HttpServer *httpServer() const { return m_httpServer; }
     WebSocketServer *webSocketServer() const { return m_webSocketServer; }

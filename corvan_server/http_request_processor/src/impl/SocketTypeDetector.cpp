@@ -30,18 +30,18 @@ void SocketTypeDetector::handleConnection(QTcpSocket *socket)
         forget(socket);
         socket->deleteLater();
     }));
-    connections.append(connect(socket, &QObject::destroyed, this, [this, socket] { m_pending.remove(socket); }));
-    m_pending.insert(socket, connections);
-    // Bound to the socket: a socket already handed on is no longer pending.
-    QTimer::singleShot(m_timeout, socket, [this, socket] {
-        if (!m_pending.contains(socket))
-            return;
+    connections.append(connect(socket, &QObject::destroyed, this, [this, socket] { forget(socket); }));
+    auto *timeout = new QTimer(this);
+    timeout->setSingleShot(true);
+    connect(timeout, &QTimer::timeout, this, [this, socket] {
         qInfo().noquote() << "Closing a connection of" << socket->peerAddress().toString()
                           << "- too few bytes to tell HTTP from the event socket in time";
         forget(socket);
         socket->abort();
         socket->deleteLater();
     });
+    timeout->start(m_timeout);
+    m_pending.insert(socket, {connections, timeout});
     if (socket->bytesAvailable() > 0)
         emit socket->readyRead();
 }
@@ -60,8 +60,14 @@ void SocketTypeDetector::detect(QTcpSocket *socket)
 
 void SocketTypeDetector::forget(QTcpSocket *socket)
 {
-    for (const QMetaObject::Connection &connection : m_pending.take(socket))
+    const Pending pending = m_pending.take(socket);
+    for (const QMetaObject::Connection &connection : pending.connections)
         disconnect(connection);
+    // Not deleted at once: forget() may run from the timer's own signal.
+    if (pending.timeout) {
+        pending.timeout->stop();
+        pending.timeout->deleteLater();
+    }
 }
 
 } // namespace http_request_processor_impl

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QTcpSocket;
+class QTimer;
 
 namespace http_request_processor_impl {
 
@@ -38,8 +39,14 @@ private:
     const QString m_eventPath;
     const QByteArray m_probe;
     const int m_timeout;
+    struct Pending
+    {
+        QList<QMetaObject::Connection> connections;
+        // The detector's own: a socket handed on moves to another thread.
+        QTimer *timeout = nullptr;
+    };
     // The sockets still waiting for their first bytes.
-    QHash<QTcpSocket *, QList<QMetaObject::Connection>> m_pending;
+    QHash<QTcpSocket *, Pending> m_pending;
 };
 
 } // namespace http_request_processor_impl

@@ -14,6 +14,9 @@ WebSocketConnection::WebSocketConnection(QWebSocket *webSocket, QTcpSocket *tcpS
     , m_webSocket(webSocket)
     , m_tcpSocket(tcpSocket)
     , m_userSession(userSession)
+    , m_userId(userSession ? userSession->userId() : 0)
+    // A child, so that it moves with the connection.
+    , m_stallTimer(this)
 {
     m_webSocket->setParent(this);
     connect(m_webSocket, &QWebSocket::disconnected, this, &WebSocketConnection::disconnected);
@@ -41,7 +44,7 @@ void WebSocketConnection::onProgress()
 
 void WebSocketConnection::cutOff(qint64 queued)
 {
-    qWarning().noquote() << "The event socket of user" << (m_userSession ? m_userSession->userId() : 0) << "left"
+    qWarning().noquote() << "The event socket of user" << m_userId << "left"
                          << queued << "bytes unread; closing it; peer:" << m_webSocket->peerAddress().toString();
     m_stallTimer.stop();
     // Emits disconnected, which ends the connection.

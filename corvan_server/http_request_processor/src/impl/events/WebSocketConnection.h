@@ -12,7 +12,8 @@ class QWebSocket;
 
 namespace http_request_processor_impl {
 
-// One authenticated event socket of a user session. Owns its socket.
+// One authenticated event socket of a user session. Owns its socket and
+// lives in its socket's thread; the server's thread hands it the frames.
 class WebSocketConnection : public QObject
 {
     Q_OBJECT
@@ -32,7 +33,7 @@ public:
                         int stallTimeout = StallTimeout);
 
     QWebSocket *webSocket() const { return m_webSocket; }
-    // Null once the session is gone.
+    // Null once the session is gone; read in the server's thread.
     UserSession *userSession() const { return m_userSession; }
     // Queues the frames in the socket, in order; aborts the socket when the
     // peer leaves more than MaxQueuedBytes unread.
@@ -50,6 +51,8 @@ private:
     QWebSocket *const m_webSocket;
     const QPointer<QTcpSocket> m_tcpSocket;
     QPointer<UserSession> m_userSession;
+    // Taken at the start: the session may go in another thread.
+    const qint64 m_userId;
     QTimer m_stallTimer;
 };
 

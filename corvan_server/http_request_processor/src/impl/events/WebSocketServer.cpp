@@ -10,11 +10,13 @@
 #include "HttpContent.h"
 #include "HttpRequest.h"
 #include "SecretHex.h"
+#include "TcpConnectionPool.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
 
 #include <QDebug>
 #include <QTcpSocket>
+#include <QThread>
 #include <QWebSocket>
 
 namespace http_request_processor_impl {
@@ -26,6 +28,21 @@ WebSocketServer::WebSocketServer(CorvanServer *server, QObject *parent)
 {
     connect(this, &QWebSocketServer::newConnection, this, &WebSocketServer::onNewConnection);
     connect(server->engine(), &Engine::engineEvent, this, &WebSocketServer::onEngineEvent, Qt::DirectConnection);
+}
+
+WebSocketServer::~WebSocketServer()
+{
+    // They live in other threads, where they go.
+    for (WebSocketConnection *connection : std::as_const(m_connections))
+        connection->deleteLater();
+}
+
+QList<QWebSocket *> WebSocketServer::webSockets() const
+{
+    QList<QWebSocket *> sockets;
+    for (const WebSocketConnection *connection : m_connections)
+        sockets.append(connection->webSocket());
+    return sockets;
 }
 
 void WebSocketServer::takeOver(QTcpSocket *socket)
@@ -94,7 +111,7 @@ void WebSocketServer::onNewConnection()
         webSocket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Authentication failed"));
         return;
     }
-    auto *connection = new WebSocketConnection(webSocket, tcpSocket, session, this, m_stallTimeout);
+    auto *connection = new WebSocketConnection(webSocket, tcpSocket, session, nullptr, m_stallTimeout);
     // Without its socket the WebSocket goes on reading for itself.
     if (tcpSocket)
         new EventSocketFrameReader(webSocket, tcpSocket, MaxIncomingBytes, connection);
@@ -103,6 +120,20 @@ void WebSocketServer::onNewConnection()
     connect(session, &QObject::destroyed, connection,
             [connection] { connection->webSocket()->close(QWebSocketProtocol::CloseCodeNormal, QString()); });
     m_connections.insert(connection);
+    moveToSocketThread(connection, tcpSocket);
+}
+
+void WebSocketServer::moveToSocketThread(WebSocketConnection *connection, QTcpSocket *tcpSocket)
+{
+    // Only with a known socket of no other owner; otherwise it stays here.
+    if (!tcpSocket || tcpSocket->parent())
+        return;
+    // The upgrade is done: the socket is the connection's from here on, no
+    // longer watched by this server in this thread. A child after the
+    // WebSocket, so it goes after it.
+    tcpSocket->disconnect(this);
+    tcpSocket->setParent(connection);
+    connection->moveToThread(TcpConnectionPool::socketWorkerThread());
 }
 
 void WebSocketServer::removeConnection(WebSocketConnection *connection)
@@ -119,8 +150,12 @@ void WebSocketServer::onEngineEvent(const EngineEvent &event)
     const QSet<WebSocketConnection *> connections = m_connections;
     for (WebSocketConnection *connection : connections) {
         UserSession *session = connection->userSession();
-        if (session)
-            connection->sendFrames(source.framesFor(event, session->userId()));
+        if (!session)
+            continue;
+        // Deleted only after what was queued for it here.
+        QMetaObject::invokeMethod(
+            connection, [connection, frames = source.framesFor(event, session->userId())] { connection->sendFrames(frames); },
+            Qt::QueuedConnection);
     }
 }
 

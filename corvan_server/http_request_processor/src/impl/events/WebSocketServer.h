@@ -18,7 +18,9 @@ class WebSocketConnection;
 // already accepted and, on the TLS port, already encrypted, authenticates
 // them by the session cookie and pushes each engine event to the
 // connections whose users may see it. The parts of a frame that all
-// viewers share are built once per engine event.
+// viewers share are built once per engine event. An upgraded connection
+// moves to a socket worker thread, where its frames are read and written;
+// the events reach it there.
 class WebSocketServer : public QWebSocketServer
 {
     Q_OBJECT
@@ -29,11 +31,14 @@ public:
     static constexpr quint64 MaxIncomingBytes = 64 * 1024;
 
     WebSocketServer(CorvanServer *server, QObject *parent);
+    ~WebSocketServer() override;
 
     // The socket's first bytes are the handshake, still unread.
     void takeOver(QTcpSocket *socket);
     UserSession *authenticate(QWebSocket *webSocket) const;
     qsizetype connectionCount() const { return m_connections.size(); }
+    // Of the connections; each is used in its own thread only.
+    QList<QWebSocket *> webSockets() const;
     // For connections made from here on; milliseconds.
     void setStallTimeout(int stallTimeout) { m_stallTimeout = stallTimeout; }
 
@@ -43,6 +48,9 @@ private slots:
 
 private:
     void removeConnection(WebSocketConnection *connection);
+    // Into a socket worker thread, with the socket under it when that
+    // socket has no other owner.
+    void moveToSocketThread(WebSocketConnection *connection, QTcpSocket *tcpSocket);
     // The taken-over socket under webSocket, if still known.
     QTcpSocket *takeHandshakingSocket(const QWebSocket *webSocket);
 

@@ -216,6 +216,8 @@ void ServerSocketHandler::onHttpRequestStreamReaderHeadReady(HttpRequest *head)
 
 void ServerSocketHandler::onHeadVerdict(bool answered)
 {
+    if (m_ended)
+        return;
     if (!answered && !m_pending.empty()) {
         // The head's slot is the last one: nothing was read after it.
         m_pending.pop_back();
