@@ -26,6 +26,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QHash>
 #include <QNetworkRequest>
 #include <QTemporaryDir>
 #include <QThread>
@@ -326,10 +327,20 @@ void BM_MessageToThousandEventSockets(benchmark::State &state)
             const QString frame(messageFrameBytes, QLatin1Char('x'));
             clients.ask("mark");
             start = steadyNanos();
-            // Each socket is written in its own thread, as the events are.
+            // Each socket is written in its own thread, one hand-over per
+            // thread, as the events are.
+            QHash<QThread *, QList<QWebSocket *>> byThread;
             for (QWebSocket *socket : sockets)
-                QMetaObject::invokeMethod(socket, [socket, frame] { socket->sendTextMessage(frame); },
-                                          Qt::QueuedConnection);
+                byThread[socket->thread()].append(socket);
+            for (const QList<QWebSocket *> &threadSockets : std::as_const(byThread)) {
+                QMetaObject::invokeMethod(
+                    threadSockets.first(),
+                    [threadSockets, frame] {
+                        for (QWebSocket *socket : threadSockets)
+                            socket->sendTextMessage(frame);
+                    },
+                    Qt::QueuedConnection);
+            }
             const qint64 raw = clients.nanosUntilLastFrame(start, SocketCount, nullptr);
             if (message < 0 || raw < 0)
                 return state.SkipWithError("frames lost");

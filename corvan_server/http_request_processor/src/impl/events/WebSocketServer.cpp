@@ -35,6 +35,8 @@ WebSocketServer::~WebSocketServer()
     // They live in other threads, where they go.
     for (WebSocketConnection *connection : std::as_const(m_connections))
         connection->deleteLater();
+    for (QObject *mailbox : std::as_const(m_mailboxes))
+        mailbox->deleteLater();
 }
 
 QList<QWebSocket *> WebSocketServer::webSockets() const
@@ -147,16 +149,33 @@ void WebSocketServer::onEngineEvent(const EngineEvent &event)
     if (m_connections.isEmpty())
         return;
     EngineEventJsonSource source(m_server->engine());
-    const QSet<WebSocketConnection *> connections = m_connections;
-    for (WebSocketConnection *connection : connections) {
-        UserSession *session = connection->userSession();
-        if (!session)
-            continue;
-        // Deleted only after what was queued for it here.
+    // One hand-over per thread, not one per connection: a thread is woken
+    // once per event however many of its sockets take it.
+    QHash<QThread *, QList<std::pair<WebSocketConnection *, QStringList>>> batches;
+    for (WebSocketConnection *connection : std::as_const(m_connections)) {
+        if (UserSession *session = connection->userSession())
+            batches[connection->thread()].append({connection, source.framesFor(event, session->userId())});
+    }
+    for (auto batch = batches.begin(); batch != batches.end(); ++batch) {
+        // A connection is deleted only after what was queued for it here.
         QMetaObject::invokeMethod(
-            connection, [connection, frames = source.framesFor(event, session->userId())] { connection->sendFrames(frames); },
+            mailbox(batch.key()),
+            [frames = std::move(batch.value())] {
+                for (const auto &[connection, connectionFrames] : frames)
+                    connection->sendFrames(connectionFrames);
+            },
             Qt::QueuedConnection);
     }
+}
+
+QObject *WebSocketServer::mailbox(QThread *thread)
+{
+    QObject *&mailbox = m_mailboxes[thread];
+    if (!mailbox) {
+        mailbox = new QObject;
+        mailbox->moveToThread(thread);
+    }
+    return mailbox;
 }
 
 } // namespace http_request_processor_impl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -8,6 +9,7 @@
 class CorvanServer;
 class EngineEvent;
 class QTcpSocket;
+class QThread;
 class UserSession;
 
 namespace http_request_processor_impl {
@@ -48,6 +50,8 @@ private slots:
 
 private:
     void removeConnection(WebSocketConnection *connection);
+    // Receives the frames for the connections of a thread, in that thread.
+    QObject *mailbox(QThread *thread);
     // Into a socket worker thread, with the socket under it when that
     // socket has no other owner.
     void moveToSocketThread(WebSocketConnection *connection, QTcpSocket *tcpSocket);
@@ -57,6 +61,7 @@ private:
     CorvanServer *const m_server;
     QSet<WebSocketConnection *> m_connections;
     int m_stallTimeout;
+    QHash<QThread *, QObject *> m_mailboxes;
     // Taken over, their upgrade not yet answered; gone ones drop out.
     QList<QPointer<QTcpSocket>> m_handshakingSockets;
 };

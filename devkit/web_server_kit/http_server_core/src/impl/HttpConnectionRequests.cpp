@@ -59,30 +59,26 @@ void HttpConnectionRequests::onRequest(quint64 id, HttpRequest *request, Kind ki
 
 void HttpConnectionRequests::handBack(HttpRequestContext *context)
 {
-    const auto entry = m_ids.constFind(context);
-    if (entry == m_ids.cend())
+    if (!m_ids.contains(context))
         return;
-    const quint64 id = entry.value();
-    m_ids.erase(entry);
     context->disconnect(this);
     context->setParent(nullptr);
     context->moveToThread(m_handler->thread());
-    // Deleted with the call when the handler is gone first.
-    auto owned = std::make_shared<std::unique_ptr<HttpRequestContext>>(context);
-    ServerSocketHandler *handler = m_handler;
-    QMetaObject::invokeMethod(handler, [handler, id, owned] { handler->onAnswerReady(id, owned->release()); },
-                              Qt::QueuedConnection);
+    passToHandler(m_ids.take(context), context);
 }
 
 void HttpConnectionRequests::onContextDestroyed(QObject *context)
 {
-    const auto entry = m_ids.constFind(context);
-    if (entry == m_ids.cend())
-        return;
-    const quint64 id = entry.value();
-    m_ids.erase(entry);
+    if (m_ids.contains(context))
+        passToHandler(m_ids.take(context), nullptr);
+}
+
+void HttpConnectionRequests::passToHandler(quint64 id, HttpRequestContext *context)
+{
+    // Deleted with the call when the handler is gone first.
+    auto owned = std::make_shared<std::unique_ptr<HttpRequestContext>>(context);
     ServerSocketHandler *handler = m_handler;
-    QMetaObject::invokeMethod(handler, [handler, id] { handler->onAnswerReady(id, nullptr); },
+    QMetaObject::invokeMethod(handler, [handler, id, owned] { handler->onAnswerReady(id, owned->release()); },
                               Qt::QueuedConnection);
 }
 

@@ -41,6 +41,8 @@ private:
     void handBack(HttpRequestContext *context);
     // The handler's slot for id is given up: its context went unanswered.
     void onContextDestroyed(QObject *context);
+    // The answer to request id, or null for none, to the handler's thread.
+    void passToHandler(quint64 id, HttpRequestContext *context);
 
     HttpServer *const m_server;
     ServerSocketHandler *m_handler = nullptr;
