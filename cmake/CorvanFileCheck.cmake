@@ -70,11 +70,12 @@ function(corvan_file_check_target target)
     # Only errors count here: warnings are the other configurations' concern.
     target_compile_options(${target} PRIVATE -fsyntax-only -w "SHELL:-iquote ${CMAKE_SOURCE_DIR}")
     # As Qt asks of what links it, which the precompiled header was built for.
-    # ccache keeps the outcome of a check, so a file is checked again only
-    # when it or something it includes changed.
+    # Without ccache: a syntax check costs no more than ccache's lookup of
+    # its outcome, and a miss costs five times as much; the empty objects
+    # and their depfiles keep a second run to what changed.
     set_target_properties(${target} PROPERTIES AUTOMOC ${ARG_AUTOMOC} EXCLUDE_FROM_ALL ON
         POSITION_INDEPENDENT_CODE ON
-        CXX_COMPILER_LAUNCHER "${CMAKE_SOURCE_DIR}/cmake/file-check-compile;${CMAKE_CXX_COMPILER_LAUNCHER}")
+        CXX_COMPILER_LAUNCHER "${CMAKE_SOURCE_DIR}/cmake/file-check-compile")
     if(ARG_TESTS)
         corvan_file_check_pch(corvan_file_check_test_pch ${CORVAN_DEFAULT_PCH} <QtTest/QTest> <QtTest/QSignalSpy>)
         target_precompile_headers(${target} REUSE_FROM corvan_file_check_test_pch)
