@@ -6,8 +6,12 @@
 // closes what it set off; a second user's connection pings the server every
 // 10 ms, as an idle client does, and the worst round trip of those pings is
 // the longest time the main thread was not free. The program runs pinned to
-// cores 0 and 1; the run fails (exit status 1) when a round trip passed
-// 50 ms, and names the request in flight:
+// the first two cores this process may use (0 and 1 on a whole machine),
+// the clients on the others; the run fails (exit status 1) when a round
+// trip passed 50 ms. It names the worst round trips with the requests that
+// were under way during each, and splits each into the time the kernel let
+// the main thread run and the time it waited for a core, so that a hold of
+// the machine is told from a hold of a request:
 //   build/release/bench/bench_RandomRequestsHoldBench [SECONDS [SEED]]
 // SECONDS defaults to 60. CORVAN_SERVER_PROGRAM names the program to run.
 #include "DataFrameReader.h"
@@ -25,10 +29,17 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QMutex>
+#include <QFile>
+#include <QHash>
 #include <QSslSocket>
 #include <QTemporaryDir>
 
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -45,10 +56,164 @@ constexpr qint64 HoldBenchUsers = 10;
 constexpr qint64 HoldBenchRooms = 3;
 constexpr qint64 HoldBenchLimitMillis = 50;
 constexpr int HoldBenchPingEveryMillis = 10;
+constexpr int HoldBenchWorstKept = 5;
 
 qint64 g_seconds = 60;
 quint32 g_seed = 1;
 bool g_failed = false;
+QString g_programCores;
+
+// Gives the program the first two cores this process may use and keeps
+// this process on the rest, so that the clients take no core from it.
+void holdBenchSplitCores()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    ::sched_getaffinity(0, sizeof cores, &cores);
+    if (CPU_COUNT(&cores) < 4) {
+        std::fprintf(stderr, "note: fewer than 4 cores; the program and its clients share them\n");
+        return;
+    }
+    QStringList program;
+    for (int cpu = 0; cpu < CPU_SETSIZE && program.size() < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &cores)) {
+            program.append(QString::number(cpu));
+            CPU_CLR(cpu, &cores);
+        }
+    }
+    ::sched_setaffinity(0, sizeof cores, &cores);
+    g_programCores = program.join(QLatin1Char(','));
+}
+
+// The clock perf record -k CLOCK_MONOTONIC stamps samples with.
+qint64 holdBenchNowNanos()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// A thread's time on a core and waiting for one, as the kernel counts them
+// (schedstat, nanoseconds).
+struct HoldBenchThreadTimes
+{
+    qint64 runNanos = 0;
+    qint64 waitNanos = 0;
+
+    HoldBenchThreadTimes operator-(const HoldBenchThreadTimes &before) const
+    {
+        return {runNanos - before.runNanos, waitNanos - before.waitNanos};
+    }
+};
+
+HoldBenchThreadTimes holdBenchThreadTimes(const QString &schedstatPath)
+{
+    QFile file(schedstatPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> fields = file.readAll().simplified().split(' ');
+    if (fields.size() < 2)
+        return {};
+    return {fields.at(0).toLongLong(), fields.at(1).toLongLong()};
+}
+
+// Every thread of the program by id: its name and times.
+QHash<QString, std::pair<QByteArray, HoldBenchThreadTimes>> holdBenchProgramThreads(qint64 pid)
+{
+    QHash<QString, std::pair<QByteArray, HoldBenchThreadTimes>> threads;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &id : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + QLatin1Char('/') + id + QStringLiteral("/comm"));
+        comm.open(QIODevice::ReadOnly);
+        threads.insert(id, {comm.readAll().trimmed(),
+                            holdBenchThreadTimes(tasks + QLatin1Char('/') + id + QStringLiteral("/schedstat"))});
+    }
+    return threads;
+}
+
+// One ping's round trip, the requests under way during it, and how the
+// kernel spent that time on the program's main thread, on its busiest
+// other thread and on the pinger.
+struct HoldBenchHold
+{
+    qint64 startNanos = 0; // holdBenchNowNanos
+    qint64 nanos = 0;
+    QString requests;
+    HoldBenchThreadTimes mainThread;
+    QByteArray busiestName;
+    HoldBenchThreadTimes busiest;
+    qint64 pingerWaitNanos = 0;
+
+    // The round trip less the time the pinger itself waited for a core:
+    // the program's part of it.
+    qint64 programNanos() const { return nanos - pingerWaitNanos; }
+};
+
+// One request's own round trip: sent, then answered with the ping after it.
+struct HoldBenchRequest
+{
+    qint64 startNanos = 0; // holdBenchNowNanos
+    qint64 nanos = 0;
+    qint16 type = 0;
+};
+
+// The requests the driver sent, by number, with their own round trips, for
+// the pinger to name the one that held it up: the slowest of those not
+// answered when its ping left, up to the last one sent when it came back.
+class HoldBenchRequestLog
+{
+public:
+    void sending(qint16 type, qint64 nowNanos)
+    {
+        const qint64 number = m_sent + 1;
+        Entry &entry = m_entries[std::size_t(number) % m_entries.size()];
+        entry.type = type;
+        entry.startNanos = nowNanos;
+        entry.endNanos = -1;
+        m_sent = number;
+    }
+    void answered(qint64 nowNanos)
+    {
+        m_entries[std::size_t(m_sent.load()) % m_entries.size()].endNanos = nowNanos;
+        m_answered = m_sent.load();
+    }
+
+    qint64 firstUnanswered() const { return m_answered + 1; }
+
+    QString slowestFrom(qint64 first, qint64 nowNanos) const
+    {
+        const qint64 last = m_sent;
+        first = qMax(first, last - qint64(m_entries.size()) + 1);
+        if (first > last)
+            return QStringLiteral("none");
+        qint64 slowestNanos = -1;
+        qint16 slowestType = 0;
+        for (qint64 number = first; number <= last; ++number) {
+            const Entry &entry = m_entries[std::size_t(number) % m_entries.size()];
+            const qint64 end = entry.endNanos;
+            const qint64 nanos = (end < 0 ? nowNanos : end) - entry.startNanos;
+            if (nanos > slowestNanos) {
+                slowestNanos = nanos;
+                slowestType = entry.type;
+            }
+        }
+        return QStringLiteral("%1 request(s), the slowest %2 (%3 ms)")
+            .arg(last - first + 1)
+            .arg(NetworkMessageType::fromInt(quint16(slowestType)).name())
+            .arg(slowestNanos / 1e6, 0, 'f', 1);
+    }
+
+private:
+    struct Entry
+    {
+        std::atomic<qint16> type{0};
+        std::atomic<qint64> startNanos{0};
+        std::atomic<qint64> endNanos{0};
+    };
+    std::array<Entry, 4096> m_entries{};
+    std::atomic<qint64> m_sent{0};
+    std::atomic<qint64> m_answered{0};
+};
 
 // A blocking client of its own thread: frames in, payloads out.
 class HoldBenchClient
@@ -115,38 +280,53 @@ void BM_RandomRequestsHoldMainThread(benchmark::State &state)
             storage.userDao()->insertOrReplaceUser(User(user.userId(), user.userName(), user.passwordHash(),
                                                         UserStatus::Active, true, user.properties(), 1000, 1000));
         }
-        ServerProgram server(storageDir, QStringLiteral("0,1"));
+        ServerProgram server(storageDir, g_programCores);
         if (!server.waitUntilListening())
             return state.SkipWithError("the server program did not listen; see server.log");
 
         std::atomic<bool> isRunning{true};
-        std::atomic<qint64> inFlight{-1};
-        QMutex worstMutex;
-        qint64 worstNanos = 0;
-        QString worstRequest;
+        HoldBenchRequestLog requestLog;
+        QList<HoldBenchHold> worst; // the pinger's until it is joined
         qint64 pings = 0;
         bool pingerLoggedIn = true;
+        const QString mainThreadId = QString::number(server.pid());
         std::thread pinger([&] {
             HoldBenchClient client;
             if (!client.logIn(server.port(), HoldBenchPinger)) {
                 pingerLoggedIn = false;
                 return;
             }
-            QElapsedTimer clock;
+            const QString pingerStat = QStringLiteral("/proc/self/task/%1/schedstat").arg(::syscall(SYS_gettid));
             while (isRunning) {
-                const qint64 request = inFlight;
-                clock.start();
+                const qint64 first = requestLog.firstUnanswered();
+                const auto threadsBefore = holdBenchProgramThreads(server.pid());
+                const HoldBenchThreadTimes pingerBefore = holdBenchThreadTimes(pingerStat);
+                HoldBenchHold hold;
+                hold.startNanos = holdBenchNowNanos();
                 if (!client.ping(60000))
                     break;
-                const qint64 nanos = clock.nsecsElapsed();
+                hold.nanos = holdBenchNowNanos() - hold.startNanos;
+                hold.pingerWaitNanos = (holdBenchThreadTimes(pingerStat) - pingerBefore).waitNanos;
                 ++pings;
-                QMutexLocker locker(&worstMutex);
-                if (nanos > worstNanos) {
-                    worstNanos = nanos;
-                    worstRequest = request < 0 ? QStringLiteral("none")
-                                               : NetworkMessageType::fromInt(quint16(request)).name();
+                if (worst.size() < HoldBenchWorstKept || hold.programNanos() > worst.constLast().programNanos()) {
+                    hold.requests = requestLog.slowestFrom(first, holdBenchNowNanos());
+                    const auto threadsAfter = holdBenchProgramThreads(server.pid());
+                    for (auto thread = threadsAfter.cbegin(); thread != threadsAfter.cend(); ++thread) {
+                        const HoldBenchThreadTimes times =
+                            thread->second - threadsBefore.value(thread.key()).second;
+                        if (thread.key() == mainThreadId)
+                            hold.mainThread = times;
+                        else if (times.runNanos >= hold.busiest.runNanos) {
+                            hold.busiestName = thread->first;
+                            hold.busiest = times;
+                        }
+                    }
+                    worst.append(hold);
+                    std::sort(worst.begin(), worst.end(), [](const HoldBenchHold &a, const HoldBenchHold &b) {
+                        return a.programNanos() > b.programNanos();
+                    });
+                    worst.resize(qMin<qsizetype>(worst.size(), HoldBenchWorstKept));
                 }
-                locker.unlock();
                 std::this_thread::sleep_for(std::chrono::milliseconds(HoldBenchPingEveryMillis));
             }
         });
@@ -159,6 +339,7 @@ void BM_RandomRequestsHoldMainThread(benchmark::State &state)
         auto driver = std::make_unique<HoldBenchClient>();
         qint64 requests = 0;
         qint64 reconnects = 0;
+        QList<HoldBenchRequest> slowest;
         QElapsedTimer clock;
         clock.start();
         qint32 requestId = 1000;
@@ -166,10 +347,18 @@ void BM_RandomRequestsHoldMainThread(benchmark::State &state)
         while (driverLoggedIn && clock.elapsed() < g_seconds * 1000) {
             qint16 type = 0;
             const QByteArray payload = maker.next(++requestId, &type);
-            inFlight = type;
+            const qint64 startNanos = holdBenchNowNanos();
+            requestLog.sending(type, startNanos);
             driver->send(payload);
             const bool isAnswered = driver->ping(10000);
-            inFlight = -1;
+            const qint64 endNanos = holdBenchNowNanos();
+            requestLog.answered(endNanos);
+            if (slowest.size() < HoldBenchWorstKept || endNanos - startNanos > slowest.constLast().nanos) {
+                slowest.append({startNanos, endNanos - startNanos, type});
+                std::sort(slowest.begin(), slowest.end(),
+                          [](const HoldBenchRequest &a, const HoldBenchRequest &b) { return a.nanos > b.nanos; });
+                slowest.resize(qMin<qsizetype>(slowest.size(), HoldBenchWorstKept));
+            }
             ++requests;
             // A request that ends the session or the connection: a new one.
             if (!isAnswered || !driver->isConnected()) {
@@ -185,10 +374,24 @@ void BM_RandomRequestsHoldMainThread(benchmark::State &state)
             return state.SkipWithError("a client did not log in; see server.log");
         if (!server.stop())
             return state.SkipWithError("the server program did not quit cleanly");
-        const double worstMillis = worstNanos / 1e6;
-        std::printf("seed %u, %lld requests in %.1f s (%lld reconnections), %lld pings: worst round trip %.1f ms "
-                    "with %s in flight\n",
-                    g_seed, requests, seconds, reconnects, pings, worstMillis, qPrintable(worstRequest));
+        const double worstMillis = worst.isEmpty() ? 0.0 : worst.constFirst().programNanos() / 1e6;
+        std::printf("seed %u, %lld requests in %.1f s (%lld reconnections), %lld pings, program on cores %s: "
+                    "worst hold %.1f ms\n",
+                    g_seed, requests, seconds, reconnects, pings,
+                    g_programCores.isEmpty() ? "any" : qPrintable(g_programCores), worstMillis);
+        for (const HoldBenchHold &hold : std::as_const(worst)) {
+            std::printf("  at %.3f s: %.1f ms (round trip %.1f ms less the pinger's %.1f ms waiting for a core): main thread "
+                        "ran %.1f ms, waited %.1f ms; busiest other thread %s ran %.1f ms, waited %.1f ms; "
+                        "under way: %s\n",
+                        hold.startNanos / 1e9, hold.programNanos() / 1e6, hold.nanos / 1e6, hold.pingerWaitNanos / 1e6,
+                        hold.mainThread.runNanos / 1e6, hold.mainThread.waitNanos / 1e6, hold.busiestName.constData(),
+                        hold.busiest.runNanos / 1e6, hold.busiest.waitNanos / 1e6, qPrintable(hold.requests));
+        }
+        std::printf("slowest requests (each with the ping after it):\n");
+        for (const HoldBenchRequest &request : std::as_const(slowest)) {
+            std::printf("  at %.3f s: %.1f ms %s\n", request.startNanos / 1e9, request.nanos / 1e6,
+                        qPrintable(NetworkMessageType::fromInt(quint16(request.type)).name()));
+        }
         state.counters["requests"] = double(requests);
         state.counters["worst_hold_ms"] = worstMillis;
         if (worstMillis > HoldBenchLimitMillis) {
@@ -203,6 +406,7 @@ BENCHMARK(BM_RandomRequestsHoldMainThread)->Iterations(1)->Unit(benchmark::kSeco
 
 int main(int argc, char **argv)
 {
+    holdBenchSplitCores();
     QCoreApplication app(argc, argv);
     ::benchmark::Initialize(&argc, argv);
     const QStringList arguments = app.arguments();
