@@ -8,20 +8,6 @@ namespace client_server_protocol_impl {
 
 namespace {
 
-// The items [begin, end) as ArgList::toString renders them, without the
-// enclosing "ArgList[" and "]".
-QString messageCodecItemsText(const ArgList &args, qint64 begin, qint64 end)
-{
-    ArgList part = args;
-    while (part.size() > end)
-        part.removeLast();
-    for (qint64 i = 0; i < begin; ++i)
-        part.removeAt(0);
-    const QString text = part.toString();
-    static const qsizetype prefixSize = QStringLiteral("ArgList[").size();
-    return text.mid(prefixSize, text.size() - prefixSize - 1);
-}
-
 QString messageCodecMaskedItem(const ArgList &args, qint64 index)
 {
     QString string;
@@ -49,12 +35,12 @@ QString maskedArgsText(const ArgList &args, const QList<qint64> &secretIndexes)
     qint64 next = 0;
     for (qint64 secret : secrets) {
         if (secret > next)
-            items.append(messageCodecItemsText(args, next, secret));
+            items.append(args.itemsText(next, secret));
         items.append(messageCodecMaskedItem(args, secret));
         next = secret + 1;
     }
     if (next < args.size())
-        items.append(messageCodecItemsText(args, next, args.size()));
+        items.append(args.itemsText(next, args.size()));
     return QStringLiteral("ArgList[") + items.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 

@@ -416,6 +416,32 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(parsed(bytes).toString(), text);
     }
+
+    void itemsText_data()
+    {
+        QTest::addColumn<qint64>("begin");
+        QTest::addColumn<qint64>("end");
+        QTest::addColumn<QString>("text");
+        // Items: Int32 1, String "ab", Bool true.
+        QTest::newRow("all") << qint64(0) << qint64(3) << QStringLiteral("Int32:1, String[ab], Bool:true");
+        QTest::newRow("middle") << qint64(1) << qint64(2) << QStringLiteral("String[ab]");
+        QTest::newRow("tail") << qint64(1) << qint64(3) << QStringLiteral("String[ab], Bool:true");
+        QTest::newRow("empty range") << qint64(2) << qint64(2) << QString();
+        QTest::newRow("clamped") << qint64(-4) << qint64(9) << QStringLiteral("Int32:1, String[ab], Bool:true");
+        QTest::newRow("reversed") << qint64(2) << qint64(1) << QString();
+    }
+
+    void itemsText()
+    {
+        QFETCH(qint64, begin);
+        QFETCH(qint64, end);
+        QFETCH(QString, text);
+        ArgList list;
+        list.appendInt32(1);
+        list.appendString(QStringLiteral("ab"));
+        list.appendBool(true);
+        QCOMPARE(list.itemsText(begin, end), text);
+    }
 };
 
 QTEST_GUILESS_MAIN(ArgListTest)

@@ -498,9 +498,16 @@ bool ArgList::removeLast()
 
 QString ArgList::toString() const
 {
+    return QStringLiteral("ArgList[") + itemsText(0, size()) + QLatin1Char(']');
+}
+
+QString ArgList::itemsText(qint64 begin, qint64 end) const
+{
+    begin = qBound<qint64>(0, begin, size());
+    end = qBound(begin, end, size());
     QStringList items;
-    items.reserve(m_offsets.size());
-    for (qint64 index = 0; index < m_offsets.size(); ++index) {
+    items.reserve(end - begin);
+    for (qint64 index = begin; index < end; ++index) {
         const char *item = m_bytes.constData() + m_offsets.at(index);
         const ArgType type = ArgType::fromInt(static_cast<qint8>(*item));
         const char *data = item + 1;
@@ -545,5 +552,5 @@ QString ArgList::toString() const
                              .arg(get<qint32>(data + 12)));
         }
     }
-    return QStringLiteral("ArgList[") + items.join(QStringLiteral(", ")) + QLatin1Char(']');
+    return items.join(QStringLiteral(", "));
 }

@@ -70,6 +70,9 @@ public:
     bool removeLast();
 
     QString toString() const;
+    // The items [begin, end) as toString renders them, without the
+    // enclosing "ArgList[" and "]", and without copying the list.
+    QString itemsText(qint64 begin, qint64 end) const;
 
 private:
     const char *payload(qint64 index, char tag) const;
