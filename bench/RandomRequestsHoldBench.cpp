@@ -289,10 +289,11 @@ void BM_RandomRequestsHoldMainThread(benchmark::State &state)
         QList<HoldBenchHold> worst; // the pinger's until it is joined
         qint64 pings = 0;
         bool pingerLoggedIn = true;
+        qint64 pingerReconnects = 0;
         const QString mainThreadId = QString::number(server.pid());
         std::thread pinger([&] {
-            HoldBenchClient client;
-            if (!client.logIn(server.port(), HoldBenchPinger)) {
+            auto client = std::make_unique<HoldBenchClient>();
+            if (!client->logIn(server.port(), HoldBenchPinger)) {
                 pingerLoggedIn = false;
                 return;
             }
@@ -303,8 +304,17 @@ void BM_RandomRequestsHoldMainThread(benchmark::State &state)
                 const HoldBenchThreadTimes pingerBefore = holdBenchThreadTimes(pingerStat);
                 HoldBenchHold hold;
                 hold.startNanos = holdBenchNowNanos();
-                if (!client.ping(60000))
-                    break;
+                // A connection the server closed (a request of the driver
+                // ended the session) is no hold: a new one.
+                if (!client->ping(60000) && !client->isConnected()) {
+                    client = std::make_unique<HoldBenchClient>();
+                    ++pingerReconnects;
+                    if (!client->logIn(server.port(), HoldBenchPinger)) {
+                        pingerLoggedIn = false;
+                        return;
+                    }
+                    continue;
+                }
                 hold.nanos = holdBenchNowNanos() - hold.startNanos;
                 hold.pingerWaitNanos = (holdBenchThreadTimes(pingerStat) - pingerBefore).waitNanos;
                 ++pings;
@@ -332,9 +342,12 @@ void BM_RandomRequestsHoldMainThread(benchmark::State &state)
         });
 
         RandomRequestMaker maker(g_seed, RandomRequestMaker::sessionEndingAndOutwardTypes());
+        // Not the pinger: a suspended or deleted pinger measures nothing.
         QList<qint64> ids;
-        for (qint64 id = 1; id <= HoldBenchUsers; ++id)
-            ids.append(id);
+        for (qint64 id = 1; id <= HoldBenchUsers; ++id) {
+            if (id != HoldBenchPinger)
+                ids.append(id);
+        }
         maker.setExistingIds(ids);
         auto driver = std::make_unique<HoldBenchClient>();
         qint64 requests = 0;
@@ -375,9 +388,9 @@ void BM_RandomRequestsHoldMainThread(benchmark::State &state)
         if (!server.stop())
             return state.SkipWithError("the server program did not quit cleanly");
         const double worstMillis = worst.isEmpty() ? 0.0 : worst.constFirst().programNanos() / 1e6;
-        std::printf("seed %u, %lld requests in %.1f s (%lld reconnections), %lld pings, program on cores %s: "
-                    "worst hold %.1f ms\n",
-                    g_seed, requests, seconds, reconnects, pings,
+        std::printf("seed %u, %lld requests in %.1f s (%lld reconnections), %lld pings (%lld reconnections), "
+                    "program on cores %s: worst hold %.1f ms\n",
+                    g_seed, requests, seconds, reconnects, pings, pingerReconnects,
                     g_programCores.isEmpty() ? "any" : qPrintable(g_programCores), worstMillis);
         for (const HoldBenchHold &hold : std::as_const(worst)) {
             std::printf("  at %.3f s: %.1f ms (round trip %.1f ms less the pinger's %.1f ms waiting for a core): main thread "

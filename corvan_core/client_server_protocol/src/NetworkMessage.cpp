@@ -99,7 +99,10 @@ NetworkMessage *NetworkMessage::createFromByteArray(const QByteArray &serialized
         qCritical() << "Cannot create args";
         return nullptr;
     }
-    return MessageClassTable::decode(type, args);
+    NetworkMessage *message = MessageClassTable::decode(type, args);
+    if (message)
+        message->m_receivedArgumentSizes = args.itemSizes();
+    return message;
 }
 
 NetworkMessage *NetworkMessage::clone() const

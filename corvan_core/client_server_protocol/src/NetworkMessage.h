@@ -40,6 +40,10 @@ public:
     // A new message of the payload's class, owned by the caller, never a
     // null object; nullptr (logged) when the payload is refused.
     static NetworkMessage *createFromByteArray(const QByteArray &serializedNetworkMessage);
+    // The sizes of the arguments as the payload carried them, taken where
+    // it was read, so that they are checked without writing the message
+    // again; empty for a message made here.
+    const QList<ArgList::ItemSize> &receivedArgumentSizes() const { return m_receivedArgumentSizes; }
 
     // A new copy of the message's own class, owned by the caller; nullptr
     // (logged) for a type without a class. Payloads stay shared.
@@ -76,6 +80,7 @@ protected:
 private:
     NetworkMessageType m_type;
     bool m_isNull;
+    QList<ArgList::ItemSize> m_receivedArgumentSizes;
 };
 
 } // namespace client_server_protocol

@@ -3,7 +3,11 @@
 #include "client_server_protocol/TextMessageFrameBudget.h"
 
 #include "Attachment.h"
+#include "EntityIdRange.h"
+#include "EntityIdToLastModifiedMap.h"
+#include "Room.h"
 #include "User.h"
+#include "UserToRoomRelation.h"
 
 #include <QByteArray>
 #include <QList>
@@ -27,6 +31,8 @@ public:
     // counts nothing and answers false otherwise.
     bool take(const User &user);
     bool take(const Attachment &attachment);
+    // A room with the relations of its members, which go with it.
+    bool take(const Room &room, const QList<UserToRoomRelation> &members);
     // A user id and its thumbnail.
     bool takeThumbnail(const QByteArray &thumbnail);
     bool takeText(const QString &text);
@@ -44,6 +50,11 @@ public:
         }
         return taken;
     }
+
+    // The id and time pairs of a range from its lowest id up to the first
+    // that no longer fits; a range that is cut ends before that id, so the
+    // client asks again from there.
+    EntityIdToLastModifiedMap takeIdTimes(const EntityIdToLastModifiedMap &all, EntityIdRange *range);
 
     qint64 takenBytes() const { return m_takenBytes; }
 

@@ -1,5 +1,6 @@
 #include "client_server_protocol/LogoutRequest.h"
 #include "client_server_protocol/NetworkMessage.h"
+#include "client_server_protocol/UserThumbnailsRequest.h"
 
 #include "HexBytes.h"
 #include "LogCapture.h"
@@ -155,6 +156,41 @@ private slots:
         QVERIFY(request);
         QVERIFY(!request->isNull());
         QCOMPARE(request->requestId(), requestId);
+    }
+
+    // A message read from a payload keeps the sizes its arguments had there,
+    // also where it keeps less (ids once each), and so does its copy; a
+    // message made here has none.
+    void receivedArgumentSizes_data()
+    {
+        QTest::addColumn<bool>("isCompressed");
+        QTest::newRow("plain") << false;
+        QTest::newRow("compressed") << true;
+    }
+
+    void receivedArgumentSizes()
+    {
+        QFETCH(bool, isCompressed);
+        ArgList args;
+        args.appendInt32(7);
+        args.appendInt64List({3, 3, 3, 3, 3});
+        const int type = NetworkMessageType::UserThumbnailsRequest;
+        const QByteArray payload = isCompressed ? Mark + typeBytes(type) + qCompress(args.bytes())
+                                                : typeBytes(type) + args.bytes();
+        const std::unique_ptr<NetworkMessage> message(NetworkMessage::createFromByteArray(payload));
+        QVERIFY(message);
+        QCOMPARE(static_cast<const UserThumbnailsRequest &>(*message).userIds().list(), QList<qint64>{3});
+        const auto sizesOf = [](const NetworkMessage &m) {
+            QList<std::pair<int, qint64>> sizes;
+            for (const ArgList::ItemSize &size : m.receivedArgumentSizes())
+                sizes.append({int(size.kind.value()), size.count});
+            return sizes;
+        };
+        const QList<std::pair<int, qint64>> expected{{ArgType::Int32, -1}, {ArgType::Int64List, 5}};
+        QCOMPARE(sizesOf(*message), expected);
+        QCOMPARE(sizesOf(*std::unique_ptr<NetworkMessage>(message->clone())), expected);
+        const LogoutRequest made(7);
+        QVERIFY(made.receivedArgumentSizes().isEmpty());
     }
 };
 

@@ -145,21 +145,36 @@ void DirectoryServerSynchronizer::onDirectoryServerUsersSearchResultsStateChange
         attributesByUserName.emplace(userName, entry.attributes());
     }
 
+    // A directory name matches an account in any letter case, as directory
+    // login finds it: the account of exactly the lower-cased name, else the
+    // one of the lowest id. One pass, not a scan of all users per entry.
     UserEngine *users = m_engine->userEngine();
-    for (const auto &[userName, attributes] : attributesByUserName) {
-        const User user = users->findUserByUserName(userName);
+    std::map<QString, User> accountsByName;
+    const UserSet accounts = users->allUsers();
+    for (const User &user : accounts.users()) {
+        const QString name = user.userName().toLower();
+        const auto [found, isNew] = accountsByName.try_emplace(name, user);
+        const bool isExact = user.userName() == name;
+        const bool heldIsExact = found->second.userName() == name;
+        if (!isNew && (isExact != heldIsExact ? isExact : user.userId() < found->second.userId()))
+            found->second = user;
+    }
+    for (const auto &[name, attributes] : attributesByUserName) {
+        const auto found = accountsByName.find(name);
+        const User user = found == accountsByName.end() ? User() : found->second;
         // A new user gets a password nobody knows: he logs in through the directory.
         const QString passwordHash =
             user.isNull() ? User::calculatePasswordHash(QString::fromLatin1(
                                 ByteArrayUtil::generateRandomBytes(16).toHex()))
                           : user.passwordHash();
-        DirectoryServerUserSynchronizerUtil(m_engine, userName, passwordHash, attributes).sync();
+        DirectoryServerUserSynchronizerUtil(m_engine, user.isNull() ? name : user.userName(), passwordHash, attributes)
+            .sync();
     }
 
     // Our own copy: each update re-enters the engine's subscribers.
     const QList<User> all = users->allUsers().users();
     for (const User &user : all) {
-        if (!user.properties().isUserFromDirectoryServer() || attributesByUserName.count(user.userName()))
+        if (!user.properties().isUserFromDirectoryServer() || attributesByUserName.count(user.userName().toLower()))
             continue;
         qInfo().noquote() << "Suspending User due to not being in Directory Server, userName: " + user.userName();
         users->updateUser(User(user.userId(), user.userName(), user.passwordHash(), UserStatus::Suspended,

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 // Not a decodable image: neither the directory nor the engine reads it.
@@ -256,6 +258,59 @@ private slots:
                      "warning Found duplicate userName records when synchronizing Directory Users, probably you have "
                      "two or more Directory Users with different letters case, Corvan lower-cases all User names, "
                      "duplicate userName : alice")});
+    }
+
+    // An entry finds its account in any letter case, as directory login
+    // does: a directory account is updated under its own spelling and not
+    // suspended, no second account is made, and a local account of the name
+    // in another case is left alone.
+    void matchesAccountsInAnyLetterCase_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("isFromDirectory");
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<QString>("firstName");
+        QTest::addColumn<QStringList>("warnings");
+        const QStringList none;
+        QTest::newRow("directory account in mixed case") << "Dora" << true << "dora" << "Dora" << none;
+        QTest::newRow("directory account in upper case") << "DORA" << true << "Dora" << "Dora" << none;
+        QTest::newRow("local account in another case")
+            << "Dora" << false << "dora" << QString()
+            << QStringList{"warning Can't synchronize User from Directory Server because a local User of that name "
+                           "exists, userName: Dora"};
+    }
+    void matchesAccountsInAnyLetterCase()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, isFromDirectory);
+        QFETCH(QString, uid);
+        QFETCH(QString, firstName);
+        QFETCH(QStringList, warnings);
+        DirectorySyncFixture f;
+        QVERIFY(f.start());
+        UserProperties properties;
+        properties.setUserFromDirectoryServer(isFromDirectory);
+        const User account(3, stored, User::calculatePasswordHash(stored), UserStatus::Active, false, properties, 1000,
+                           1000);
+        f.engine()->userEngine()->createUser(account);
+        QVERIFY(f.addEntries({personEntry(uid, {QStringLiteral("givenName: Dora")})}));
+        LogCapture log;
+        QVERIFY(f.configure(f.settings()));
+
+        const User synchronised = f.user(stored);
+        QCOMPARE(synchronised.userId(), account.userId());
+        QCOMPARE(synchronised.status(), UserStatus::Active);
+        QCOMPARE(synchronised.passwordHash(), account.passwordHash());
+        QCOMPARE(synchronised.properties().firstName(), firstName);
+        const QList<User> all = f.engine()->userEngine()->allUsers().users();
+        QCOMPARE(std::count_if(all.cbegin(), all.cend(),
+                               [](const User &user) {
+                                   return user.userName().compare(QStringLiteral("dora"), Qt::CaseInsensitive) == 0;
+                               }),
+                 1);
+        QVERIFY(log.lines().filter(QStringLiteral("Creating User")).isEmpty());
+        QVERIFY(log.lines().filter(QStringLiteral("Suspending User")).isEmpty());
+        QCOMPARE(log.lines().filter(QStringLiteral("warning")), warnings);
     }
 
     // An account made on this server is never taken over by an entry of

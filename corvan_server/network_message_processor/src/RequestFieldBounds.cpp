@@ -3,7 +3,6 @@
 #include "ArgItemSizes.h"
 #include "ArgList.h"
 
-#include <QtEndian>
 
 namespace {
 
@@ -114,59 +113,18 @@ const RequestFieldBounds::Row RequestFieldBoundsRows[] = {
     {Type::SetUserSelfRegistrationOptionsRequest, 1, "options", RecordBytes},
 };
 
-// One item of an argument list as the wire has it: its kind, and its count
-// (elements of a list, bytes of a text, blob or nested list), -1 for a
-// fixed-size kind.
-struct RequestFieldBoundsItem
-{
-    ArgType kind;
-    qint64 count;
-};
-
-// The items' counts, read from the bytes without copying a value: a large
-// field costs no more than a small one. The bytes come from toArgs, so
-// they are well formed; a walk that would leave them stops.
-QList<RequestFieldBoundsItem> requestFieldBoundsItems(const QByteArray &bytes)
-{
-    QList<RequestFieldBoundsItem> items;
-    const char *data = bytes.constData();
-    const qint64 size = bytes.size();
-    qint64 p = 0;
-    while (p < size) {
-        const ArgType kind = ArgType::fromInt(qint8(data[p++]));
-        if (const qint64 fixed = ArgItemSizes::fixedPayloadSize(kind.value()); fixed > 0) {
-            items.append({kind, -1});
-            p += fixed;
-            continue;
-        }
-        if (size - p < 4)
-            break;
-        const qint64 count = qFromLittleEndian<qint32>(data + p);
-        p += 4;
-        if (kind == ArgType::StringList) {
-            qint64 bytesOfStrings = 0;
-            for (qint64 i = 0; i < count && size - p >= 4; ++i) {
-                const qint64 length = qFromLittleEndian<qint32>(data + p);
-                bytesOfStrings += length;
-                p += 4 + length;
-            }
-            items.append({kind, bytesOfStrings});
-            continue;
-        }
-        items.append({kind, count});
-        // A nested list is counted in bytes.
-        p += count * qMax<qint64>(1, ArgItemSizes::elementSize(kind.value()));
-    }
-    return items;
-}
-
 } // namespace
 
 QString RequestFieldBounds::refusal(const NetworkMessage &message)
 {
-    const QList<RequestFieldBoundsItem> items = requestFieldBoundsItems(message.toArgs().bytes());
+    // A message read from a client brings its sizes from the worker that
+    // read it: writing a field of megabytes again here would hold the main
+    // thread.
+    const QList<ArgList::ItemSize> items = message.receivedArgumentSizes().isEmpty()
+                                               ? message.toArgs().itemSizes()
+                                               : message.receivedArgumentSizes();
     for (qint64 argument = 0; argument < items.size(); ++argument) {
-        const RequestFieldBoundsItem &item = items.at(argument);
+        const ArgList::ItemSize &item = items.at(argument);
         const qint64 bound = limit(message.type(), argument, item.kind);
         if (bound < 0 || item.count <= bound)
             continue;

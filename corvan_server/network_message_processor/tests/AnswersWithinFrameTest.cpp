@@ -2,11 +2,14 @@
 #include "ProcessorTestServer.h"
 
 #include "AttachmentDao.h"
+#include "RoomDao.h"
 #include "UserDao.h"
 #include "UserPictureDao.h"
 
 #include "client_server_protocol/AttachmentsRequest.h"
 #include "client_server_protocol/AttachmentsResponse.h"
+#include "client_server_protocol/RoomsByRoomIdsRequest.h"
+#include "client_server_protocol/RoomsByRoomIdsResponse.h"
 #include "client_server_protocol/SearchUserRequest.h"
 #include "client_server_protocol/SearchUserResponse.h"
 #include "client_server_protocol/UserThumbnailsRequest.h"
@@ -132,6 +135,27 @@ private slots:
                    return static_cast<const AttachmentsResponse &>(answer).attachments().attachments().size();
                })
             << qsizetype(10000);
+        QTest::newRow("rooms of 2 MB names, with their members")
+            << AnswersWithinFrameCase([](PermissionsFixture &data) -> std::shared_ptr<Request> {
+                   FlatSet<qint64> roomIds;
+                   for (qint64 roomId = 1; roomId <= 5; ++roomId) {
+                       const Room room = PermissionsFixture::room(roomId);
+                       data.storage->roomDao()->insertOrReplaceRoom(Room(roomId, room.roomType(),
+                                                                         QString(2000000, QLatin1Char('r')),
+                                                                         room.properties(), 1000, 1000));
+                       data.addMember(AnswersWithinFrameAdmin, roomId);
+                       roomIds.insert(roomId);
+                   }
+                   return std::make_shared<RoomsByRoomIdsRequest>(7, roomIds);
+               })
+            << AnswersWithinFrameCount([](const Response &answer) {
+                   const auto &rooms = static_cast<const RoomsByRoomIdsResponse &>(answer);
+                   // Each room goes with its members.
+                   return rooms.userToRoomRelations().relations().size() == rooms.rooms().rooms().size()
+                              ? rooms.rooms().rooms().size()
+                              : qsizetype(-1);
+               })
+            << qsizetype(5);
     }
 
     void answerFitsIntoOneFrame()

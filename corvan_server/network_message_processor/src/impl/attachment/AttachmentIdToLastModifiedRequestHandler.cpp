@@ -18,16 +18,8 @@ Response *AttachmentIdToLastModifiedRequestHandler::handle()
             m_request.roomId(), m_request.attachmentIdRange());
     // A range of more entries than a frame holds is answered for its lower
     // part, and the answer's range says where that part ends.
-    ResponseFrameBudget budget;
-    EntityIdToLastModifiedMap taken;
     EntityIdRange range = m_request.attachmentIdRange();
-    for (auto it = all.begin(); it != all.end(); ++it) {
-        if (!budget.takeIdTime()) {
-            range = EntityIdRange(range.firstEntityId(), it.key() - 1);
-            break;
-        }
-        taken.insert(it.key(), it.value());
-    }
+    const EntityIdToLastModifiedMap taken = ResponseFrameBudget().takeIdTimes(all, &range);
     return new AttachmentIdToLastModifiedResponse(m_request.requestId(), m_request.roomId(), range, taken);
 }
 

@@ -417,6 +417,39 @@ private slots:
         QCOMPARE(parsed(bytes).toString(), text);
     }
 
+    // Sizes as the bytes hold them: items of a list of numbers, bytes of a
+    // text (UTF-8), a blob or a nested list, bytes of all texts of a list.
+    void itemSizes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<qint64>>("counts");
+        ArgList nested;
+        nested.appendBool(true);
+        ArgList all;
+        all.appendInt32(5);
+        all.appendString(QStringLiteral("\u00e9a"));
+        all.appendByteArray(QByteArray(7, 'b'));
+        all.appendInt64List({1, 2, 3});
+        all.appendStringList({QStringLiteral("ab"), QString(), QStringLiteral("cde")});
+        all.appendArgList(nested);
+        QTest::newRow("one of each kind") << all.bytes() << QList<qint64>{-1, 3, 7, 3, 5, 2};
+        QTest::newRow("empty") << QByteArray() << QList<qint64>{};
+        QTest::newRow("negative count of texts") << hex("1B FFFFFFFF") << QList<qint64>{0};
+    }
+
+    void itemSizes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<qint64>, counts);
+        const ArgList list = parsed(bytes);
+        QList<qint64> read;
+        for (const ArgList::ItemSize &size : list.itemSizes())
+            read.append(size.count);
+        QCOMPARE(read, counts);
+        for (qint64 i = 0; i < list.size(); ++i)
+            QCOMPARE(list.itemSizes().at(i).kind.value(), list.typeAt(i).value());
+    }
+
     void itemsText_data()
     {
         QTest::addColumn<qint64>("begin");

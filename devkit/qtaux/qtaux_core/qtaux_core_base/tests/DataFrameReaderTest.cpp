@@ -66,6 +66,33 @@ private slots:
         QCOMPARE(collector.messages(), QStringList());
     }
 
+    // A buffer that is one whole frame, as a large frame mostly arrives,
+    // gives its bytes to the payload instead of a copy; one with more bytes
+    // keeps them.
+    void takesALoneFrameWithoutCopying_data()
+    {
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("alone") << QByteArray();
+        QTest::newRow("followed by part of another") << frameBytes("next").left(20);
+    }
+
+    void takesALoneFrameWithoutCopying()
+    {
+        QFETCH(QByteArray, after);
+        const QByteArray payload(1024 * 1024, 'p');
+        QByteArray buffer = frameBytes(payload) + after;
+        const char *payloadBytes = buffer.constData() + DataFrame::HeaderSize;
+        DataFrame frame;
+        {
+            DataFrameReader reader(&buffer, DataFrame::DefaultMaxDataLength);
+            frame = reader.next();
+            QVERIFY(reader.next().isNull());
+        }
+        QCOMPARE(frame.payload(), payload);
+        QCOMPARE(frame.payload().constData() == payloadBytes, after.isEmpty());
+        QCOMPARE(buffer, after);
+    }
+
     void skipsDroppedFrames()
     {
         const QByteArray partial = frameBytes("third").left(18);

@@ -477,6 +477,33 @@ bool ArgList::getSize(qint64 index, QSize *value) const
     return true;
 }
 
+QList<ArgList::ItemSize> ArgList::itemSizes() const
+{
+    QList<ItemSize> sizes;
+    sizes.reserve(m_offsets.size());
+    for (const qint64 offset : m_offsets) {
+        const char *item = m_bytes.constData() + offset;
+        const ArgType kind = ArgType::fromInt(static_cast<qint8>(*item));
+        const char *data = item + 1;
+        if (ArgItemSizes::fixedPayloadSize(kind.value()) > 0) {
+            sizes.append({kind, -1});
+        } else if (kind == ArgType::StringList) {
+            // Validated: each length lies within the bytes.
+            qint64 bytesOfTexts = 0;
+            const char *p = data + 4;
+            for (qint32 i = 0; i < get<qint32>(data); ++i) {
+                const qint32 length = get<qint32>(p);
+                bytesOfTexts += length;
+                p += 4 + qint64(length);
+            }
+            sizes.append({kind, bytesOfTexts});
+        } else {
+            sizes.append({kind, get<qint32>(data)});
+        }
+    }
+    return sizes;
+}
+
 bool ArgList::removeAt(qint64 index)
 {
     if (index < 0 || index >= m_offsets.size())

@@ -69,6 +69,18 @@ public:
     bool removeAt(qint64 index);
     bool removeLast();
 
+    // An item's kind and its size as the bytes hold it: the elements of a
+    // list of numbers, the bytes of a text, a blob or a nested list, the
+    // bytes of all texts of a list of texts; -1 for a fixed-size kind.
+    struct ItemSize
+    {
+        ArgType kind;
+        qint64 count;
+    };
+    // Every item's size, read without copying a value: a large item costs
+    // no more than a small one.
+    QList<ItemSize> itemSizes() const;
+
     QString toString() const;
     // The items [begin, end) as toString renders them, without the
     // enclosing "ArgList[" and "]", and without copying the list.

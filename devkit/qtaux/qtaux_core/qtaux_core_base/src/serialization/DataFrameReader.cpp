@@ -72,8 +72,17 @@ DataFrame DataFrameReader::readOne()
         if (size - m_pos - DataFrame::HeaderSize < dataLength)
             return {};
 
-        const QByteArray payload(data + m_pos + DataFrame::HeaderSize, dataLength);
-        m_pos += DataFrame::HeaderSize + dataLength;
+        QByteArray payload;
+        if (m_pos == 0 && size == DataFrame::HeaderSize + dataLength) {
+            // The buffer is this one frame, as a large frame's mostly is:
+            // its bytes become the payload without a copy of megabytes.
+            payload = std::move(*m_buffer);
+            *m_buffer = QByteArray();
+            payload.remove(0, DataFrame::HeaderSize);
+        } else {
+            payload = QByteArray(data + m_pos + DataFrame::HeaderSize, dataLength);
+            m_pos += DataFrame::HeaderSize + dataLength;
+        }
         const qint32 actualChecksum = DataFrame::checksum(payload);
         if (actualChecksum != expectedChecksum) {
             qCritical() << "Wrong checksum: " << actualChecksum << ", while" << expectedChecksum << "expected";
