@@ -73,7 +73,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("after");
         QTest::newRow("alone") << QByteArray();
-        QTest::newRow("followed by part of another") << frameBytes("next").left(20);
+        QTest::newRow("followed by part of another") << frameBytes("next").left(10);
     }
 
     void takesALoneFrameWithoutCopying()
