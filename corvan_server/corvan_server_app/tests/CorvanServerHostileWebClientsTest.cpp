@@ -202,11 +202,8 @@ class CorvanServerHostileWebClientsTest : public QObject
 private slots:
     void initTestCase()
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = CorvanServerProgram::smallQuarantineEnvironment();
         environment.insert(QStringLiteral("TMPDIR"), m_temporaryFiles.path());
-        // The sanitizer's quarantine would hold freed memory back.
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":quarantine_size_mb=4"));
         m_server = std::make_unique<CorvanServerProgram>(m_dir.filePath(QStringLiteral("storage")), QStringList(),
                                                          environment);
         m_password = m_server->waitForAdminPassword();

@@ -24,6 +24,17 @@ class CorvanServerProgram
 public:
     static constexpr int Wait = 120000;
 
+    // The system's environment with the sanitizer's quarantine kept small,
+    // for tests of the program's resident memory: a large one holds freed
+    // memory back.
+    static QProcessEnvironment smallQuarantineEnvironment()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":quarantine_size_mb=4"));
+        return environment;
+    }
+
     // The environment decides, among others, where the program's data
     // folder with its crash reports is (XDG_DATA_HOME). A launcher (a tool
     // and its arguments, as prlimit that runs the program in its own

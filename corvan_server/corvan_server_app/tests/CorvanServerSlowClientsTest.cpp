@@ -80,12 +80,8 @@ private:
 private slots:
     void initTestCase()
     {
-        // The sanitizer's quarantine would hold freed memory back.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":quarantine_size_mb=4"));
         m_server = std::make_unique<CorvanServerProgram>(m_dir.filePath(QStringLiteral("storage")), QStringList(),
-                                                         environment);
+                                                         CorvanServerProgram::smallQuarantineEnvironment());
         m_password = m_server->waitForAdminPassword();
         QVERIFY2(!m_password.isEmpty(), qPrintable(m_server->output()));
         QVERIFY(m_server->waitUntilListening());
