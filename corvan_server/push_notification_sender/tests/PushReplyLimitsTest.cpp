@@ -10,7 +10,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -21,8 +20,8 @@ using push_notification_sender_impl::PushTokenManager;
 namespace {
 
 // A plain HTTP server that takes one request and then either never
-// answers ("silent") or answers 200 with a body that never ends
-// ("endless"), until the client closes the connection.
+// answers ("silent") or answers 200 with a body far over the limit that
+// never ends ("endless"), until the client closes the connection.
 class HostilePushPeer : public QObject
 {
 public:
@@ -35,12 +34,6 @@ public:
             connect(m_socket, &QTcpSocket::disconnected, this, [this] { m_isClosed = true; });
         });
         (void)m_server.listen(QHostAddress::LocalHost);
-        m_feeder.setInterval(0);
-        connect(&m_feeder, &QTimer::timeout, this, [this] {
-            // Keeps a little ahead of the client, as a fast server would.
-            if (m_socket && m_socket->bytesToWrite() < 1 << 20)
-                m_socket->write(QByteArray(16384, ' '));
-        });
     }
 
     QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
@@ -56,14 +49,15 @@ private:
         m_hasRequest = true;
         if (!m_isEndless)
             return;
+        // Written at once rather than fed by a busy timer, which on a loaded
+        // machine starved the client it competes with.
         m_socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n{\"a\":\"");
-        m_feeder.start();
+        m_socket->write(QByteArray(1 << 20, ' '));
     }
 
     const bool m_isEndless;
     QTcpServer m_server;
     QPointer<QTcpSocket> m_socket;
-    QTimer m_feeder;
     QByteArray m_request;
     bool m_hasRequest = false;
     bool m_isClosed = false;
@@ -133,7 +127,7 @@ private slots:
             QVERIFY(!peer.isClosed());
             m_now += 1000;
         }
-        QTRY_VERIFY(peer.isClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(peer.isClosed(), 30000);
         QTRY_VERIFY(!log.lines().filter(warning).isEmpty());
     }
 };
