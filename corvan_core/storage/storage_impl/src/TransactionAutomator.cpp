@@ -92,7 +92,8 @@ void TransactionAutomator::onFlushed(qint64 lastTransaction, int error)
     // Only what was committed: an open transaction waits for its own COMMIT.
     lastTransaction = qMin(lastTransaction, m_lastCommitted);
     if (error != 0 && lastTransaction > m_lastReported)
-        qCritical().noquote() << "Cannot flush the database's log to disk:" << sqlite3_errstr(error);
+        qCritical().noquote() << "Cannot flush the database's log to disk:" << sqlite3_errstr(error)
+                              << "- every write fails until the server starts again";
     while (m_lastReported < lastTransaction) {
         const qint64 transaction = ++m_lastReported;
         const bool isFailed = !m_failedTransactions.isEmpty() && m_failedTransactions.first() == transaction;

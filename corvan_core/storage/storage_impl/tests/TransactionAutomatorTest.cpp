@@ -1,4 +1,5 @@
 #include "DataLayerException.h"
+#include "FaultySyncVfs.h"
 #include "LogCapture.h"
 #include "TestApplication.h"
 #include "TransactionAutomator.h"
@@ -134,6 +135,44 @@ private slots:
         QCOMPARE(stored.size(), 3);
         QCOMPARE(stored.at(2), (QList<QVariant>{qint64(3), true}));
         QCOMPARE(fixture.committedCount(), qint64(2));
+    }
+
+    // A failed flush may have lost the pages of the commits it was writing,
+    // so one that works later cannot vouch for them: from the first failure
+    // on, every transaction is reported lost.
+    void failedFlushFailsEveryLaterTransaction()
+    {
+        FaultySyncVfs::install();
+        TurnFixture fixture;
+        fixture.database->exec(QStringLiteral("PRAGMA journal_mode = WAL; SELECT COUNT(*) FROM t"));
+        storage_impl::TransactionAutomator *automator = fixture.cache->transactionAutomator();
+        QVERIFY(automator->flushLogInBackground(fixture.path + QStringLiteral("-wal")));
+        fixture.database->exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        QSignalSpy stored(automator, &storage_impl::TransactionAutomator::transactionStored);
+        const auto writeTurn = [&](int value) {
+            runTurn([&](QEventLoop *loop) {
+                QTimer::singleShot(0, [&, loop] {
+                    QuitWhenTurnEnds quit{loop};
+                    fixture.insert(value);
+                });
+            });
+        };
+
+        LogCapture capture;
+        writeTurn(1);
+        QTRY_COMPARE(stored.size(), 1);
+        FaultySyncVfs::setMode(FaultySyncVfs::Mode::Fail);
+        writeTurn(2);
+        QTRY_COMPARE(stored.size(), 2);
+        FaultySyncVfs::setMode(FaultySyncVfs::Mode::Pass);
+        writeTurn(3);
+        QTRY_COMPARE(stored.size(), 3);
+        fixture.insert(4);
+        fixture.cache.reset();
+
+        QCOMPARE(stored, (QList<QList<QVariant>>{
+                             {qint64(1), true}, {qint64(2), false}, {qint64(3), false}, {qint64(4), false}}));
+        QCOMPARE(capture.lines().filter(QStringLiteral("Cannot flush the database's log to disk")).size(), 3);
     }
 
     // A COMMIT refused because another connection still reads leaves SQLite

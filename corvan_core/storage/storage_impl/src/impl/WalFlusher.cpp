@@ -60,8 +60,14 @@ WalFlusher::~WalFlusher()
 
 int WalFlusher::flush()
 {
+    // A failed flush may have dropped the pages it was writing, so a later
+    // flush that works proves nothing about them: once failed, every flush
+    // fails until the program starts again.
+    if (m_failure != 0)
+        return m_failure;
     const int result = m_file->pMethods->xSync(m_file, SQLITE_SYNC_NORMAL);
-    return result == SQLITE_OK ? 0 : result;
+    m_failure = result == SQLITE_OK ? 0 : result;
+    return m_failure;
 }
 
 void WalFlusher::requestFlush(qint64 lastCommit)

@@ -37,7 +37,8 @@ public:
 
 signals:
     // Commits up to this number are on disk; error is SQLite's result of
-    // the flush when it failed, 0 when it worked.
+    // the flush when it failed, 0 when it worked. After one failure every
+    // later report carries it.
     void flushed(qint64 lastCommit, int error);
 
 private:
@@ -50,6 +51,9 @@ private:
     std::unique_ptr<char[]> m_fileMemory;
     sqlite3_file *m_file = nullptr;
     bool m_isOpen = false;
+    // The first failed flush's result; used by the flushing thread, and by
+    // stop() once that thread ended.
+    int m_failure = 0;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     qint64 m_requested = 0;
