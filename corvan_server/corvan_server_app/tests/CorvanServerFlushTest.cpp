@@ -6,6 +6,7 @@
 #include "client_server_protocol/ImportUsersRequest.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -138,6 +139,51 @@ private slots:
             answer = flushTestAnswerIn(client->takePayloads());
         QVERIFY(answer);
         QCOMPARE(answer->error().errorCode(), ResponseErrorCode::NoError);
+    }
+
+    // The web API's answers wait for their flush as well: a log-in stores
+    // the session it answers with.
+    void webAnswerIsSentAfterItsFlush_data()
+    {
+        QTest::addColumn<bool>("isFlushFailing");
+        QTest::newRow("flush held") << false;
+        QTest::newRow("flush failing") << true;
+    }
+
+    void webAnswerIsSentAfterItsFlush()
+    {
+        QFETCH(bool, isFlushFailing);
+        FlushControl flushes(m_dir.path());
+        CorvanServerProgram program(storageDir(), QStringList(), flushes.environment());
+        const QString password = program.waitForAdminPassword();
+        QVERIFY2(!password.isEmpty() && program.waitUntilListening(), qPrintable(program.output()));
+        QTest::qWait(200);
+
+        QVERIFY(flushes.setMode(isFlushFailing ? FlushControl::Fail : FlushControl::Hold));
+        const int heldBefore = flushes.heldCount();
+        QProcess curl;
+        curl.start(QStringLiteral("curl"),
+                   {QStringLiteral("-sSk"), QStringLiteral("-i"), QStringLiteral("--max-time"), QStringLiteral("30"),
+                    QStringLiteral("-X"), QStringLiteral("POST"), QStringLiteral("--data-binary"),
+                    QStringLiteral("{\"userName\": \"admin\", \"password\": \"%1\"}").arg(password),
+                    QStringLiteral("https://127.0.0.1:%1/api/v1/login").arg(program.port())});
+        if (!isFlushFailing) {
+            QVERIFY(flushes.waitForHeld(heldBefore + 1));
+            // Room for an answer that does not wait for the flush to arrive.
+            QVERIFY2(!curl.waitForFinished(300), curl.readAllStandardOutput().constData());
+            QVERIFY(flushes.setMode(FlushControl::Pass));
+        }
+        QVERIFY(curl.waitForFinished(40000));
+        const QByteArray answer = curl.readAllStandardOutput();
+        QVERIFY(flushes.setMode(FlushControl::Pass));
+        if (isFlushFailing) {
+            // A bare failure that ends the connection: no session, no cookie.
+            QVERIFY2(answer.startsWith("HTTP/1.1 500"), answer.constData());
+            QVERIFY2(answer.contains("Connection: close"), answer.constData());
+            QVERIFY2(!answer.contains("CorvanUserSessionId") && !answer.contains("userSessionId"), answer.constData());
+        } else {
+            QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.constData());
+        }
     }
 };
 

@@ -8,6 +8,8 @@
 
 #include "AttachmentDao.h"
 #include "AttachmentEngine.h"
+#include "TcpConnectionOutbox.h"
+#include "TcpConnectionPool.h"
 #include "TextMessageEngine.h"
 #include "TextMessageProperties.h"
 
@@ -417,6 +419,41 @@ private slots:
         frames << QStringLiteral("TextMessagesCreated:%1").arg(marker) << QStringLiteral("RoomUpdated:6");
         QVERIFY(client.waitForFrames(frames.size()));
         QCOMPARE(client.frames, frames);
+    }
+
+    // An event tells of a write: it waits until the write is on disk, and
+    // when the write is lost the socket closes instead, so that the browser
+    // starts again from what is stored.
+    void eventsWaitForTheirWrite_data()
+    {
+        QTest::addColumn<bool>("isStored");
+        QTest::newRow("stored") << true;
+        QTest::newRow("lost") << false;
+    }
+    void eventsWaitForTheirWrite()
+    {
+        QFETCH(bool, isStored);
+        EventClient client(m_server->port(), QStringLiteral("CorvanUserSessionId=") + m_session, true);
+        QVERIFY(client.waitForConnected());
+        // A write the disk has not confirmed, far ahead of the storage's own.
+        TcpConnectionOutbox *outbox = m_server->server.tcpConnectionPool()->outbox();
+        const qint64 transaction = m_server->data.engine->lastOpenedWriteTransaction() + 1000;
+        outbox->onWriteTransactionOpened(transaction);
+        const qint64 marker = post(10, 6);
+        QTest::qWait(300);
+        QCOMPARE(client.frames, QStringList());
+
+        LogCapture capture;
+        outbox->onWriteTransactionStored(transaction, isStored);
+        if (isStored) {
+            QVERIFY(client.waitForFrames(2));
+            QCOMPARE(client.frames, (QStringList{QStringLiteral("TextMessagesCreated:%1").arg(marker),
+                                                 QStringLiteral("RoomUpdated:6")}));
+        } else {
+            QVERIFY(client.waitForClose());
+            QCOMPARE(client.socket.closeCode(), QWebSocketProtocol::CloseCodeBadOperation);
+            QCOMPARE(client.frames, QStringList());
+        }
     }
 
     void logoutClosesWithNormalClosure()

@@ -87,6 +87,14 @@ void TcpConnectionOutbox::close(TcpConnection *connection)
     }
 }
 
+void TcpConnectionOutbox::afterStored(std::function<void(bool isStored)> release)
+{
+    if (m_groups.isEmpty() && m_lastReported >= m_lastOpened)
+        release(true);
+    else
+        openGroup().releases.append(std::move(release));
+}
+
 void TcpConnectionOutbox::followWriteTransactions(qint64 lastOpened, qint64 lastReported)
 {
     m_lastOpened = qMax(m_lastOpened, lastOpened);
@@ -127,8 +135,10 @@ void TcpConnectionOutbox::dropLostGroups(qint64 transaction)
         return (group.transaction == OpenGroup ? m_lastOpened : group.transaction) == transaction;
     };
     qsizetype closed = 0;
+    QList<std::function<void(bool)>> releases;
     while (!m_groups.isEmpty() && isLost(m_groups.first())) {
         Group group = m_groups.takeFirst();
+        releases.append(std::move(group.releases));
         for (const Entry &entry : std::as_const(group.entries)) {
             if (entry.connection)
                 entry.connection->m_outboxIndex = -1;
@@ -149,6 +159,9 @@ void TcpConnectionOutbox::dropLostGroups(qint64 transaction)
         qCritical() << "The writes of a turn could not be stored; its answers leave as failures, its events are "
                        "dropped and the"
                     << closed << "connections that were to receive them are closed, so that their clients resynchronise.";
+    // Last: a release may send, which changes the groups.
+    for (const std::function<void(bool)> &release : std::as_const(releases))
+        release(false);
 }
 
 TcpSocketWorker::Messages
@@ -173,10 +186,12 @@ void TcpConnectionOutbox::dispatch()
     // A handful of worker threads: a linear search beats a hash.
     QVarLengthArray<std::pair<TcpSocketWorkerThread *, TcpSocketWorkerBatch>, 16> batches;
     qsizetype dispatched = 0;
+    QList<std::function<void(bool)>> releases;
     for (Group &group : m_groups) {
         if (group.transaction == OpenGroup || group.transaction > m_lastReported)
             break;
         ++dispatched;
+        releases.append(std::move(group.releases));
         // A sealed group holds no connection: the turn's end let them go.
         for (Entry &entry : group.entries) {
             TcpSocketWorkerThread *thread = tcp_connection_impl::findSocketWorkerThread(entry.worker->thread());
@@ -194,4 +209,7 @@ void TcpConnectionOutbox::dispatch()
     m_groups.remove(0, dispatched);
     for (auto &[thread, batch] : batches)
         thread->deliver(std::move(batch));
+    // Last: a release may send, which changes the groups.
+    for (const std::function<void(bool)> &release : std::as_const(releases))
+        release(true);
 }

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QSharedPointer>
 
+#include <functional>
+
 class QTimer;
 class TcpConnection;
 
@@ -39,6 +41,12 @@ public:
     // connection was sent before (an answer, then the close).
     void close(TcpConnection *connection);
 
+    // Runs release in this thread once what this turn sends may leave:
+    // with true when the writes before are stored, with false when they are
+    // lost; in order with the turns' frames. For what reaches clients by
+    // other roads (web answers and events). At once when nothing waits.
+    void afterStored(std::function<void(bool isStored)> release);
+
     // Where the storage stands when the outbox starts to follow it: the last
     // transaction opened and the last one reported; what this turn sends
     // waits for the transactions opened before too.
@@ -69,6 +77,7 @@ private:
     {
         qint64 transaction;
         QList<Entry> entries;
+        QList<std::function<void(bool)>> releases;
     };
     static constexpr qint64 OpenGroup = -1;
 

@@ -536,6 +536,41 @@ private slots:
         }
     }
 
+    // What reaches clients by other roads (web answers, event sockets) is
+    // let go with the turn it was handed over in: at once when nothing
+    // waits, else behind the turns before, told whether the writes it
+    // waited for were stored.
+    void releasesWaitWithTheirTurn_data()
+    {
+        QTest::addColumn<bool>("isStored");
+        QTest::newRow("stored") << true;
+        QTest::newRow("lost") << false;
+    }
+    void releasesWaitWithTheirTurn()
+    {
+        QFETCH(bool, isStored);
+        TcpConnectionOutbox *outbox = m_pool->outbox();
+        QStringList released;
+        const auto release = [&released](const QString &name) {
+            return [&released, name](bool stored) { released.append(name + (stored ? "+" : "-")); };
+        };
+        outbox->afterStored(release("idle"));
+        QCOMPARE(released, QStringList{"idle+"});
+
+        outbox->onWriteTransactionOpened(1);
+        outbox->afterStored(release("first"));
+        QTest::qWait(50);
+        outbox->onWriteTransactionOpened(2);
+        outbox->afterStored(release("second"));
+        QTest::qWait(50);
+        QCOMPARE(released, QStringList{"idle+"});
+
+        outbox->onWriteTransactionStored(1, true);
+        QCOMPARE(released, (QStringList{"idle+", "first+"}));
+        outbox->onWriteTransactionStored(2, isStored);
+        QCOMPARE(released, (QStringList{"idle+", "first+", isStored ? "second+" : "second-"}));
+    }
+
     // A turn's transaction reaches the disk after later turns ran: what they
     // sent waits behind it and for their own transaction, in order; a
     // connection that went meanwhile closes after its waiting frames.

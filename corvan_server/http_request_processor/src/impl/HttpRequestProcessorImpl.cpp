@@ -9,6 +9,7 @@
 #include "JsonRequestHandler.h"
 #include "JsonRoutes.h"
 #include "NetworkMessageProcessor.h"
+#include "TcpConnectionOutbox.h"
 #include "TcpConnectionPool.h"
 #include "SocketTypeDetector.h"
 #include "events/WebSocketServer.h"
@@ -38,6 +39,11 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(CorvanServer *server,
     // protocol's are; the handlers run here.
     m_httpServer->setConnectionThreads(&TcpConnectionPool::socketWorkerThread);
     m_httpServer->setRequestHeadCheck([this](HttpRequestContext *head) { return refuseWithoutCredentials(head); });
+    // An answer that reports a write leaves once the write is on disk, as
+    // the binary protocol's do.
+    m_httpServer->setAnswerGate([outbox = server->tcpConnectionPool()->outbox()](std::function<void(bool)> release) {
+        outbox->afterStored(std::move(release));
+    });
     connect(m_httpServer, &HttpServer::httpRequest, this, &HttpRequestProcessorImpl::onHttpRequest);
     connect(m_socketTypeDetector, &SocketTypeDetector::newTcpSocketConnection, m_httpServer,
             &HttpServer::handleIncomingConnection);

@@ -76,6 +76,15 @@ void HttpResponse::setMessageBody(QIODevice *device)
     emit responseReady();
 }
 
+void HttpResponse::replaceByServerError()
+{
+    // Nothing of the answer stays: a cookie or an id it carried is not to be trusted.
+    m_headers = HttpContent();
+    m_headers.addHeader(QStringLiteral("Connection"), QStringLiteral("close"));
+    m_statusCode = 500;
+    setMessageBody(QByteArray());
+}
+
 void HttpResponse::sendMessageBody(const QByteArray &bytes)
 {
     setMessageBody(bytes);

@@ -39,6 +39,8 @@ public:
     void sendRedirect(const QString &location, HttpResponseStatusCode statusCode);
 
     QByteArray statusLine() const;
+    // Makes a ready answer a bare 500 that closes its connection; emits nothing.
+    void replaceByServerError();
 
 signals:
     void responseReady();

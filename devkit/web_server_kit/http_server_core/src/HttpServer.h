@@ -54,6 +54,11 @@ public:
     // The thread a new connection is to live in; null keeps it in the
     // server's thread.
     using ConnectionThreadPicker = std::function<QThread *()>;
+    // Given the release of each ready answer, in the server's thread: the
+    // answer leaves on release(true); on release(false) a bare 500 that
+    // closes the connection leaves instead, for what the answer was to
+    // tell may not hold (its request's writes were lost).
+    using AnswerGate = std::function<void(std::function<void(bool isSound)> release)>;
 
     explicit HttpServer(QObject *parent = nullptr);
     ~HttpServer() override;
@@ -89,6 +94,16 @@ public:
     // For connections handled from here on.
     void setConnectionThreads(ConnectionThreadPicker picker) { m_connectionThreadPicker = std::move(picker); }
 
+    // Without a gate each answer leaves as soon as it is ready.
+    void setAnswerGate(AnswerGate gate) { m_answerGate = std::move(gate); }
+    void passAnswer(std::function<void(bool isSound)> release) const
+    {
+        if (m_answerGate)
+            m_answerGate(std::move(release));
+        else
+            release(true);
+    }
+
     virtual HttpSession *createHttpSession();
     virtual HttpRequestContext *createHttpRequestContext(HttpRequest *request);
 
@@ -113,4 +128,5 @@ private:
     int m_keepAliveTimeout = KeepAliveTimeout;
     RequestHeadCheck m_requestHeadCheck;
     ConnectionThreadPicker m_connectionThreadPicker;
+    AnswerGate m_answerGate;
 };

@@ -10,6 +10,7 @@
 #include "HttpContent.h"
 #include "HttpRequest.h"
 #include "SecretHex.h"
+#include "TcpConnectionOutbox.h"
 #include "TcpConnectionPool.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
@@ -151,18 +152,43 @@ void WebSocketServer::onEngineEvent(const EngineEvent &event)
     EngineEventJsonSource source(m_server->engine());
     // One hand-over per thread, not one per connection: a thread is woken
     // once per event however many of its sockets take it.
-    QHash<QThread *, QList<std::pair<WebSocketConnection *, QStringList>>> batches;
+    ThreadBatches batches;
     for (WebSocketConnection *connection : std::as_const(m_connections)) {
-        if (UserSession *session = connection->userSession())
-            batches[connection->thread()].append({connection, source.framesFor(event, session->userId())});
+        UserSession *session = connection->userSession();
+        if (!session)
+            continue;
+        QStringList frames = source.framesFor(event, session->userId());
+        if (!frames.isEmpty())
+            batches[connection->thread()].append({connection, std::move(frames)});
     }
+    if (batches.isEmpty())
+        return;
+    // An event tells of a write: it leaves once the write is on disk.
+    m_server->tcpConnectionPool()->outbox()->afterStored(
+        [self = QPointer<WebSocketServer>(this), batches = std::move(batches)](bool isStored) {
+            if (self)
+                self->deliver(batches, isStored);
+        });
+}
+
+void WebSocketServer::deliver(const ThreadBatches &batches, bool isStored)
+{
     for (auto batch = batches.begin(); batch != batches.end(); ++batch) {
-        // A connection is deleted only after what was queued for it here.
         QMetaObject::invokeMethod(
             mailbox(batch.key()),
-            [frames = std::move(batch.value())] {
-                for (const auto &[connection, connectionFrames] : frames)
-                    connection->sendFrames(connectionFrames);
+            [frames = batch.value(), isStored] {
+                // In the connections' thread, where they are deleted: one
+                // that went while the event waited for the disk is skipped.
+                for (const auto &[connection, connectionFrames] : frames) {
+                    if (!connection)
+                        continue;
+                    if (isStored)
+                        connection->sendFrames(connectionFrames);
+                    else
+                        // Its client starts again from what is stored.
+                        connection->webSocket()->close(QWebSocketProtocol::CloseCodeBadOperation,
+                                                       QStringLiteral("Storage failure"));
+                }
             },
             Qt::QueuedConnection);
     }

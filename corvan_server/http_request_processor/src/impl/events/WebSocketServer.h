@@ -49,7 +49,13 @@ private slots:
     void onEngineEvent(const EngineEvent &event);
 
 private:
+    // Guarded: created here while the connection is known, read in its thread.
+    using ThreadBatches = QHash<QThread *, QList<std::pair<QPointer<WebSocketConnection>, QStringList>>>;
+
     void removeConnection(WebSocketConnection *connection);
+    // Hands the frames to the connections' threads, or there closes the
+    // sockets that were to hear of writes that were lost.
+    void deliver(const ThreadBatches &batches, bool isStored);
     // Receives the frames for the connections of a thread, in that thread.
     QObject *mailbox(QThread *thread);
     // Into a socket worker thread, with the socket under it when that

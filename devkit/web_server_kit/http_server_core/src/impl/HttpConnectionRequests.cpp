@@ -6,6 +6,8 @@
 #include "HttpServer.h"
 #include "ServerSocketHandler.h"
 
+#include <QPointer>
+
 #include <memory>
 
 namespace http_server_core_impl {
@@ -61,10 +63,19 @@ void HttpConnectionRequests::handBack(HttpRequestContext *context)
 {
     if (!m_ids.contains(context))
         return;
-    context->disconnect(this);
-    context->setParent(nullptr);
-    context->moveToThread(m_handler->thread());
-    passToHandler(m_ids.take(context), context);
+    // The gate may hold the answer for some turns; it stays this
+    // connection's meanwhile and goes with it.
+    disconnect(context, &HttpRequestContext::responseReady, this, nullptr);
+    m_server->passAnswer([this, context = QPointer<HttpRequestContext>(context)](bool isSound) {
+        if (!context)
+            return;
+        if (!isSound)
+            context->response()->replaceByServerError();
+        context->disconnect(this);
+        context->setParent(nullptr);
+        context->moveToThread(m_handler->thread());
+        passToHandler(m_ids.take(context), context);
+    });
 }
 
 void HttpConnectionRequests::onContextDestroyed(QObject *context)
