@@ -20,6 +20,20 @@ bool TextMessageFrameBudget::fitsAlone(const TextMessage &textMessage, const Att
     return TextMessageFrameBudget().take(textMessage, attachments);
 }
 
+qsizetype TextMessageFrameBudget::attachmentsFittingAlone(const TextMessage &textMessage,
+                                                          const AttachmentSet &attachments)
+{
+    qint64 bytes = textMessageFrameBudgetItemBytes(TextMessageSerializer::toByteArray(textMessage));
+    qsizetype count = 0;
+    for (const Attachment &attachment : attachments.attachments()) {
+        bytes += textMessageFrameBudgetItemBytes(AttachmentSerializer::toByteArray(attachment));
+        if (bytes > MaxBytes)
+            break;
+        ++count;
+    }
+    return count;
+}
+
 QString TextMessageFrameBudget::refusalOf(const TextMessage &textMessage, const AttachmentSet &attachments)
 {
     if (textMessage.text().size() > MaxTextLength)

@@ -22,6 +22,9 @@ public:
     // Whether the message with its attachments fits into a response of
     // its own; a stored message that does not is sent with its text cut.
     static bool fitsAlone(const TextMessage &textMessage, const AttachmentSet &attachments);
+    // How many of the attachments, the first ones first, fit into a
+    // response of its own with the message.
+    static qsizetype attachmentsFittingAlone(const TextMessage &textMessage, const AttachmentSet &attachments);
     // Why a message about to be stored is refused: a text above
     // MaxTextLength, or a message that would not fit a response of its
     // own. Empty when it may be stored.

@@ -19,8 +19,10 @@
 #include "client_server_protocol/CreateAttachmentRequest.h"
 #include "client_server_protocol/CreateAttachmentResponse.h"
 #include "client_server_protocol/DeleteAttachmentRequest.h"
+#include "client_server_protocol/MoveAttachmentToAnotherTextMessageRequest.h"
 #include "client_server_protocol/RenameAttachmentRequest.h"
 #include "client_server_protocol/SetAttachmentFileChecksumRequest.h"
+#include "client_server_protocol/TextMessageFrameBudget.h"
 #include "client_server_protocol/UpdateAttachmentStateRequest.h"
 
 #include <QDateTime>
@@ -161,6 +163,55 @@ private slots:
         QVERIFY(static_cast<const CreateAttachmentResponse &>(*answer).attachment().isNull());
         QVERIFY(log.lines().contains("critical Attempt to create attachments for non-existent TextMessage."));
         QCOMPARE(attachments()->attachmentCount(), qint64(1));
+    }
+
+    // A message goes out with all its attachments in one frame: one that
+    // would no longer fit beside the others is refused, whether new or
+    // moved there, and nothing is written.
+    void fullMessageTakesNoMoreAttachments_data()
+    {
+        QTest::addColumn<bool>("isMove");
+        QTest::newRow("create") << false;
+        QTest::newRow("move") << true;
+    }
+    void fullMessageTakesNoMoreAttachments()
+    {
+        QFETCH(bool, isMove);
+        const QString longName(1024, QLatin1Char('n'));
+        // Large records first, then ones of the longest name a client may
+        // send, as many as fit.
+        QList<Attachment> candidates;
+        for (qint64 id = 1000; id < 9000; ++id)
+            candidates.append(Attachment(id, OwnMessage, Room, AttachmentState::Initial,
+                                         id < 1006 ? QString(1000000, QLatin1Char('l')) : longName, 10, QByteArray(),
+                                         AttachmentProperties(), 1000, 1000));
+        const qsizetype fitting =
+            TextMessageFrameBudget::attachmentsFittingAlone(message(OwnMessage), AttachmentSet(candidates));
+        QVERIFY(fitting > 6 && fitting < candidates.size());
+        for (qsizetype i = 0; i < fitting; ++i)
+            data().storage->attachmentDao()->insertAttachment(candidates.at(i));
+        data().storage->attachmentDao()->insertAttachment(Attachment(9999, OthersMessage, Room,
+                                                                     AttachmentState::Initial, longName, 10,
+                                                                     QByteArray(), AttachmentProperties(), 1000, 1000));
+        const qint64 countBefore = attachments()->attachmentCount();
+
+        const QString refusal = QStringLiteral("The message is too large to be sent");
+        if (isMove) {
+            const auto answer = handlerAnswer(
+                *m_server, *clientRequestOf<MoveAttachmentToAnotherTextMessageRequest>(4, qint64(9999), qint64(OwnMessage)),
+                Moderator, {});
+            QVERIFY(answer);
+            QCOMPARE(answer->error(), ResponseError(refusal));
+            QCOMPARE(attachment(9999).textMessageId(), OthersMessage);
+        } else {
+            const auto answer = handlerAnswer(
+                *m_server, CreateAttachmentRequest(4, Room, OwnMessage, longName, 1), Moderator, {});
+            QVERIFY(answer);
+            QCOMPARE(answer->error(), ResponseError(refusal));
+            QVERIFY(static_cast<const CreateAttachmentResponse &>(*answer).attachment().isNull());
+        }
+        QCOMPARE(attachments()->attachmentCount(), countBefore);
+        QVERIFY(TextMessageFrameBudget::fitsAlone(message(OwnMessage), attachments()->attachmentsByTextMessageId(OwnMessage)));
     }
 
     // What becomes of the message when an attachment goes. The checker lets

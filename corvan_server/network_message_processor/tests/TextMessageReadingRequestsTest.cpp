@@ -557,37 +557,52 @@ private slots:
     void oversizedStoredMessageKeepsPaging_data()
     {
         QTest::addColumn<int>("request");
+        QTest::addColumn<bool>("isTextOversized");
 
-        QTest::newRow("latest") << int(ReadLatest);
-        QTest::newRow("next") << int(ReadNext);
-        QTest::newRow("previous") << int(ReadPrevious);
-        QTest::newRow("bundle") << int(ReadBundle);
+        for (const bool isTextOversized : {true, false}) {
+            const char *what = isTextOversized ? "text" : "attachments";
+            QTest::addRow("latest, %s", what) << int(ReadLatest) << isTextOversized;
+            QTest::addRow("next, %s", what) << int(ReadNext) << isTextOversized;
+            QTest::addRow("previous, %s", what) << int(ReadPrevious) << isTextOversized;
+            QTest::addRow("bundle, %s", what) << int(ReadBundle) << isTextOversized;
+        }
     }
 
-    // A message stored before texts were bounded, too large for any
-    // frame, goes out with its text cut: the pages go on past it.
+    // A message stored before texts and attachments were bounded, too
+    // large for any frame, goes out with its text cut, then its
+    // attachments: the pages go on past it.
     void oversizedStoredMessageKeepsPaging()
     {
         QFETCH(int, request);
+        QFETCH(bool, isTextOversized);
 
         constexpr qint64 OversizedRoom = 7;
+        constexpr int OversizedAttachments = 8;
         m_server->data.addRoom(OversizedRoom);
         m_server->data.addMember(ReadingUser, OversizedRoom);
+        const QString middleText = isTextOversized ? QString(8000000, QLatin1Char('o')) : QStringLiteral("files");
         QList<qint64> ids;
-        for (const QString &text : {QStringLiteral("before"), QString(8000000, QLatin1Char('o')), QStringLiteral("after")}) {
+        for (const QString &text : {QStringLiteral("before"), middleText, QStringLiteral("after")}) {
             ids.append(messages()->createTextMessage(WritingUser, OversizedRoom, 0, TextMessageType::Regular,
                                                      TextMarkupType::TextPlain, text, TextMessageProperties()));
             QVERIFY(ids.last() > 0);
         }
+        // Names of a megabyte each, as no road takes any longer.
+        for (int i = 0; !isTextOversized && i < OversizedAttachments; ++i)
+            m_server->data.storage->attachmentDao()->insertAttachment(
+                Attachment(900 + i, ids.at(1), OversizedRoom, AttachmentState::Initial,
+                           QString(1000000, QLatin1Char('a' + i)), 10, QByteArray(), AttachmentProperties(), 1000, 1000));
         QVERIFY(logIn());
 
         TextMessageSet textMessages;
+        AttachmentSet attachments;
         switch (request) {
         case ReadLatest: {
             const auto latest = ask<LatestTextMessagesInRoomResponse>(
                 readingRequest<LatestTextMessagesInRoomRequest>(OversizedRoom, qint64(0), qint32(10)));
             QVERIFY(latest);
             textMessages = latest->textMessages();
+            attachments = latest->attachments();
             break;
         }
         case ReadNext:
@@ -597,6 +612,7 @@ private slots:
                 OversizedRoom, isNext ? qint64(0) : ids.last() + 1, qint32(10), isNext));
             QVERIFY(page);
             textMessages = page->textMessages();
+            attachments = page->attachments();
             break;
         }
         default: {
@@ -604,6 +620,7 @@ private slots:
                 readingRequest<TextMessageBundleRequest>(QList<qint64>{OversizedRoom, 0}));
             QVERIFY(bundle);
             textMessages = bundle->textMessages();
+            attachments = bundle->attachments();
             break;
         }
         }
@@ -612,8 +629,14 @@ private slots:
         for (const TextMessage &textMessage : textMessages.textMessages())
             texts.append(textMessage.text().left(6) + QString::number(textMessage.text().size()));
         QCOMPARE(texts, (QStringList{QStringLiteral("before6"),
-                                     QStringLiteral("oooooo%1").arg(TextMessageFrameBudget::MaxTextLength),
+                                     isTextOversized
+                                         ? QStringLiteral("oooooo%1").arg(TextMessageFrameBudget::MaxTextLength)
+                                         : QStringLiteral("files5"),
                                      QStringLiteral("after5")}));
+        if (!isTextOversized) {
+            const qsizetype sent = attachments.size();
+            QVERIFY2(sent > 0 && sent < OversizedAttachments, qPrintable(QString::number(sent)));
+        }
     }
 };
 

@@ -6,8 +6,11 @@
 #include "TextMessageEngine.h"
 
 #include "client_server_protocol/CreateAttachmentResponse.h"
+#include "client_server_protocol/TextMessageFrameBudget.h"
 
 #include <QDebug>
+
+#include <limits>
 
 namespace network_message_processor_impl {
 
@@ -24,6 +27,15 @@ Response *CreateAttachmentRequestHandler::handle()
         qCritical() << "Attempt to create attachments for non-existent TextMessage.";
         return new CreateAttachmentResponse(m_request.requestId(), Attachment());
     }
+    // A message goes out with its attachments in one frame: one more that
+    // would not fit is refused, or the room's pages would stop at it.
+    AttachmentSet attachments = engine->attachmentEngine()->attachmentsByTextMessageId(message.textMessageId());
+    attachments.insertOrUpdate(Attachment(std::numeric_limits<qint64>::max(), message.textMessageId(), message.roomId(),
+                                          AttachmentState::Initial, m_request.fileName(), m_request.fileSize(),
+                                          QByteArray(), AttachmentProperties(), 0, 0));
+    const QString refusal = TextMessageFrameBudget::refusalOf(message, attachments);
+    if (!refusal.isEmpty())
+        return new CreateAttachmentResponse(m_request.requestId(), ResponseError(refusal), Attachment());
     const Attachment attachment = engine->attachmentEngine()->createAttachment(
         message.textMessageId(), m_request.fileName(), m_request.fileSize());
     if (attachment.isNull()) {

@@ -3,6 +3,9 @@
 #include "AttachmentEngine.h"
 #include "CorvanServer.h"
 #include "Engine.h"
+#include "TextMessageEngine.h"
+
+#include "client_server_protocol/TextMessageFrameBudget.h"
 
 namespace network_message_processor_impl {
 
@@ -10,8 +13,21 @@ using namespace client_server_protocol;
 
 Response *MoveAttachmentToAnotherTextMessageRequestHandler::handle()
 {
-    server()->engine()->attachmentEngine()->moveAttachmentToAnotherTextMessage(m_request.attachmentIdToBeMoved(),
-                                                                               m_request.textMessageIdToMoveInto());
+    Engine *engine = server()->engine();
+    AttachmentEngine *attachmentEngine = engine->attachmentEngine();
+    // The message it joins must still go out whole in one frame.
+    const Attachment attachment = attachmentEngine->findAttachmentByAttachmentId(m_request.attachmentIdToBeMoved());
+    const TextMessage target =
+        engine->textMessageEngine()->findTextMessageByTextMessageId(m_request.textMessageIdToMoveInto());
+    if (!attachment.isNull() && !target.isNull()) {
+        AttachmentSet attachments = attachmentEngine->attachmentsByTextMessageId(target.textMessageId());
+        attachments.insertOrUpdate(attachment);
+        const QString refusal = TextMessageFrameBudget::refusalOf(target, attachments);
+        if (!refusal.isEmpty())
+            return new MoveAttachmentToAnotherTextMessageResponse(m_request.requestId(), ResponseError(refusal));
+    }
+    attachmentEngine->moveAttachmentToAnotherTextMessage(m_request.attachmentIdToBeMoved(),
+                                                         m_request.textMessageIdToMoveInto());
     return new MoveAttachmentToAnotherTextMessageResponse(m_request.requestId(), ResponseError());
 }
 

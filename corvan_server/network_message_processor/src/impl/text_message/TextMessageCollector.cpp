@@ -29,19 +29,27 @@ bool TextMessageCollector::add(const TextMessage &textMessage)
     }
     if (client_server_protocol::TextMessageFrameBudget::fitsAlone(textMessage, attachments))
         return false;
-    // Stored before texts were bounded: it would stop every page here for
-    // good, so it goes out with its text cut, on a page of its own if need be.
+    // Stored before texts and attachments were bounded: it would stop every
+    // page here for good, so it goes out cut, on a page of its own if need
+    // be: its text to the longest allowed, which always fits, then the
+    // attachments past what fits beside it.
+    using client_server_protocol::TextMessageFrameBudget;
     TextMessage shortened = textMessage;
-    shortened.setText(textMessage.text().left(client_server_protocol::TextMessageFrameBudget::MaxTextLength));
-    if (!client_server_protocol::TextMessageFrameBudget::fitsAlone(shortened, attachments))
-        shortened.setText(QString());
+    shortened.setText(textMessage.text().left(TextMessageFrameBudget::MaxTextLength));
+    AttachmentSet kept = attachments;
+    if (!TextMessageFrameBudget::fitsAlone(shortened, attachments))
+        kept = AttachmentSet(attachments.attachments().first(
+            TextMessageFrameBudget::attachmentsFittingAlone(shortened, attachments)));
     qWarning().noquote() << "Text message" << textMessage.textMessageId() << "is too large to be sent whole;"
                          << "its text of" << textMessage.text().size() << "characters goes out cut to"
                          << shortened.text().size();
-    if (!m_budget.take(shortened, attachments))
+    if (kept.size() < attachments.size())
+        qWarning().noquote() << "Text message" << textMessage.textMessageId() << "goes out with" << kept.size()
+                             << "of its" << attachments.size() << "attachments";
+    if (!m_budget.take(shortened, kept))
         return false;
     m_textMessages.append(shortened);
-    m_attachments.append(attachments.attachments());
+    m_attachments.append(kept.attachments());
     return true;
 }
 
