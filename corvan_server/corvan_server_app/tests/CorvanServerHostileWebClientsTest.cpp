@@ -308,6 +308,13 @@ private slots:
         QTest::newRow("large JSON body without credentials")
             << QByteArray("POST /api/v1/rooms/1/messages HTTP/1.1\r\nHost: h\r\nContent-Length: 6000000\r\n\r\n")
             << 400;
+        // Needing no credentials is no leave to store a body.
+        QTest::newRow("multipart log-in")
+            << QByteArray("POST /api/v1/login HTTP/1.1\r\nHost: h\r\n" + multipart + "\r\n") << 413;
+        QTest::newRow("log-in larger than its JSON can be")
+            << QByteArray("POST /api/v1/login HTTP/1.1\r\nHost: h\r\nContent-Length: 65537\r\n\r\n") << 413;
+        QTest::newRow("upload to a path of the web client")
+            << QByteArray("POST /anything HTTP/1.1\r\nHost: h\r\n" + multipart + "\r\n") << 413;
     }
 
     // Credentials are checked on the request head: the answer comes

@@ -87,6 +87,9 @@ private slots:
                                                << QStringList() << 401 << refused << true;
         QTest::newRow("empty object") << QByteArray("{}") << QStringList() << 401 << refused << true;
         QTest::newRow("array") << QByteArray("[]") << QStringList() << 401 << refused << true;
+        QTest::newRow("user name longer than the binary road allows")
+            << "{\"userName\": \"" + QByteArray(257, 'u') + "\", \"password\": \"secret\"}" << QStringList() << 400
+            << "The user name of LoginRequest is too long: 257 bytes, at most 256" << false;
         QTest::newRow("not JSON") << QByteArray("userName=user10") << QStringList() << 400 << cannot << false;
         QTest::newRow("empty body") << QByteArray() << QStringList() << 400 << cannot << false;
     }

@@ -361,6 +361,10 @@ private slots:
         QTest::newRow("only an empty file")
             << "/api/v1/messages/100/attachments" << QStringList{QStringLiteral("file=@empty.txt")} << 400
             << "At least one attachment required" << QStringList();
+        QTest::newRow("a file name longer than the binary road allows")
+            << "/api/v1/messages/100/attachments"
+            << QStringList{QStringLiteral("file=@a.txt;filename=") + QString(1025, QLatin1Char('n'))} << 400
+            << "The file name of CreateAttachmentRequest is too long: 1025 bytes, at most 1024" << QStringList();
         QTest::newRow("a message of a room of others")
             << "/api/v1/messages/200/attachments" << QStringList{a} << 500
             << "Cannot start CreateAttachmentRequest processing" << QStringList();

@@ -4,9 +4,11 @@
 #include "FileUtil.h"
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
+#include "HttpContent.h"
 #include "HttpResponse.h"
 #include "HttpServer.h"
 #include "JsonRequestHandler.h"
+#include "JsonResponse.h"
 #include "JsonRoutes.h"
 #include "NetworkMessageProcessor.h"
 #include "TcpConnectionOutbox.h"
@@ -109,14 +111,31 @@ void HttpRequestProcessorImpl::addCommonHeaders(HttpResponse *response)
 bool HttpRequestProcessorImpl::refuseWithoutCredentials(HttpRequestContext *head)
 {
     const HttpRequest *request = head->request();
-    if (!request->path().startsWith(QLatin1String("/api/v")) || jsonLoginRoute().pathMatcher().matches(*request))
+    const bool isApi = request->path().startsWith(QLatin1String("/api/v"));
+    const bool isLogin = isApi && jsonLoginRoute().pathMatcher().matches(*request);
+    HttpResponse *response = head->response();
+    if (isApi && !isLogin) {
+        const UserAuthResult auth = m_userAuthenticator->authenticate(*head);
+        if (auth.isOk())
+            return false;
+        addCommonHeaders(response);
+        response->setContentType(QStringLiteral("application/json"));
+        auth.writeTo(response);
+        return true;
+    }
+    // What needs no credentials stores no body, in memory or on disk: only
+    // a log-in's small JSON is read, and the web client's files take none.
+    const HttpContent &headers = request->headers();
+    if (isLogin && !headers.isMultipartFormData() && headers.contentLength() <= MaxAnonymousBodySize)
         return false;
-    const UserAuthResult auth = m_userAuthenticator->authenticate(*head);
-    if (auth.isOk())
-        return false;
-    addCommonHeaders(head->response());
-    head->response()->setContentType(QStringLiteral("application/json"));
-    auth.writeTo(head->response());
+    addCommonHeaders(response);
+    if (!isLogin) {
+        response->sendStatusCode(413);
+        return true;
+    }
+    response->setContentType(QStringLiteral("application/json"));
+    JsonResponse(413, QStringLiteral("A log-in is a JSON body of at most %1 bytes").arg(MaxAnonymousBodySize))
+        .writeTo(response);
     return true;
 }
 

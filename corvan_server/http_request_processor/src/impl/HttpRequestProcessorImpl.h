@@ -29,6 +29,9 @@ public:
     // The largest body read into memory: a JSON request with a message
     // text of the largest length, every character escaped ("\\uXXXX").
     static constexpr qint64 MaxJsonBodySize = 6 * qint64(client_server_protocol::TextMessageFrameBudget::MaxTextLength) + 65536;
+    // The largest body read without credentials: a log-in's JSON, whose
+    // user name and password are far smaller.
+    static constexpr qint64 MaxAnonymousBodySize = 65536;
 
     HttpRequestProcessorImpl(CorvanServer *server, NetworkMessageProcessor *networkMessageProcessor,
                              const QString &webRootDir, QObject *parent);

@@ -3,6 +3,7 @@
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
 #include "NetworkMessageProcessor.h"
+#include "RequestFieldBounds.h"
 #include "RequestHandler.h"
 
 #include "client_server_protocol/Request.h"
@@ -42,6 +43,12 @@ void JsonRequestHandler::start()
     const std::unique_ptr<Request> request(createRequestWithError(&failure));
     if (!request) {
         finish(failure);
+        return;
+    }
+    // The bounds of the binary road's fields, before anything reads a value.
+    if (const QString refusal = RequestFieldBounds::refusal(*request); !refusal.isEmpty()) {
+        qWarning().noquote() << refusal;
+        finish(JsonResponse(refusal));
         return;
     }
     RequestHandler *requestHandler = tryCreateRequestHandler(*request, m_userSessionId);

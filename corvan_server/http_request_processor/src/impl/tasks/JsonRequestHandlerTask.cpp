@@ -5,6 +5,7 @@
 #include "AttachmentFileStorage.h"
 #include "CorvanServer.h"
 #include "Engine.h"
+#include "RequestFieldBounds.h"
 #include "RequestHandler.h"
 
 #include "client_server_protocol/Response.h"
@@ -42,6 +43,12 @@ JsonResponse JsonRequestHandlerTask::failStart(const JsonResponse &failure)
 
 bool JsonRequestHandlerTask::runRequest(const client_server_protocol::Request &request)
 {
+    // The callers bound what they take from the request first; this keeps
+    // any field they miss within the binary road's bounds.
+    if (const QString refusal = RequestFieldBounds::refusal(request); !refusal.isEmpty()) {
+        qWarning().noquote() << refusal;
+        return false;
+    }
     RequestHandler *requestHandler = m_handler->tryCreateRequestHandler(request, QByteArray());
     if (!requestHandler)
         return false;

@@ -2,7 +2,9 @@
 
 #include "HttpRequestProcessorImpl.h"
 #include "JsonResponse.h"
+#include "RequestFieldBounds.h"
 
+#include "client_server_protocol/CreateAttachmentRequest.h"
 #include "client_server_protocol/TextMessageFrameBudget.h"
 
 #include "HttpMultipartFormDataPart.h"
@@ -88,6 +90,13 @@ QList<UploadedFile> uploadedFilesFromParts(const QList<HttpMultipartFormDataPart
         const QByteArray checksum = partChecksumHex(part);
         if (!checksum.isEmpty() && !sha1Hex.match(QString::fromLatin1(checksum)).hasMatch()) {
             *response = JsonResponse(QStringLiteral("Content-SHA1 is not a SHA-1 in hex"));
+            return {};
+        }
+        // The binary road's bound, before the attachment's record is made.
+        const QString refusal = RequestFieldBounds::refusal(
+            client_server_protocol::CreateAttachmentRequest(0, 0, 0, partFileName(part), 0));
+        if (!refusal.isEmpty()) {
+            *response = JsonResponse(refusal);
             return {};
         }
         files.append(UploadedFile::fromPart(part));
