@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstdio>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -70,6 +73,32 @@ bool AttachmentFileStorage::importFileAt(const QString &sourcePath, const QStrin
         return false;
     }
     return commitToDisk(copy);
+}
+
+bool AttachmentFileStorage::moveFileAt(const QString &sourcePath, const QString &targetPath)
+{
+    using attachment_file_storage_impl::AttachmentFileStorageImpl;
+    const QByteArray source = QFile::encodeName(sourcePath);
+    const QByteArray target = QFile::encodeName(targetPath);
+    const QFileInfo targetInfo(targetPath);
+    const auto isRenamed = [&] { return std::rename(source.constData(), target.constData()) == 0; };
+    // The bytes before the name, as commitToDisk has them.
+    bool isStored = QFileInfo(sourcePath).size() > 0 && !targetInfo.exists() && !targetInfo.isSymLink()
+                    && AttachmentFileStorageImpl::ensureDirectoryExists(targetInfo.absolutePath())
+                    && flushPathToDisk(sourcePath, false);
+    bool isMoved = false;
+    if (isStored) {
+        // The main thread may meanwhile take away a folder left empty by a
+        // deletion; a source on another file system is copied.
+        isMoved = isRenamed()
+                  || (errno == ENOENT && AttachmentFileStorageImpl::ensureDirectoryExists(targetInfo.absolutePath())
+                      && isRenamed());
+        isStored = isMoved || (errno == EXDEV && importFileAt(sourcePath, targetPath));
+    }
+    // Once renamed, the name may already be another file's.
+    if (!isMoved)
+        ::unlink(source.constData());
+    return isStored && flushToDisk(targetPath);
 }
 
 bool AttachmentFileStorage::commitToDisk(QSaveFile &file)

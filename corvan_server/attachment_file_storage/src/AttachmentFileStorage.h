@@ -52,6 +52,19 @@ public:
     // target. Callable from any thread.
     // The copy is on disk when this returns true.
     static bool importFileAt(const QString &sourcePath, const QString &targetPath);
+    // What importFileAt does, without a copy when the source lies in the
+    // target's file system: the source's bytes are flushed, then it is
+    // renamed to the target and the target's folders are flushed. The
+    // source is gone when this returns, whatever the outcome. Callable
+    // from any thread; it waits for the disk.
+    static bool moveFileAt(const QString &sourcePath, const QString &targetPath);
+    // The folder for files that are to become attachments by moveFileAt
+    // (the parts of web uploads): inside the attachments directory, so in
+    // its file system. Touches no file.
+    virtual QString incomingFolderPath() = 0;
+    // Empties the incoming folder of what a run that ended abruptly left;
+    // for the start, before anything is received.
+    virtual void removeIncomingFiles() = 0;
     // Flushes the file's bytes to disk, and the folders that name it (its
     // two hex levels, the attachments directory and the folder that holds
     // it, any of which may be new), so that a power cut cannot take back a

@@ -9,6 +9,8 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <sys/stat.h>
+
 // The file layout and the whole-file operations, on disk.
 class AttachmentFileStorageTest : public QObject
 {
@@ -142,6 +144,88 @@ private slots:
         if (source.isEmpty())
             QVERIFY(!QFileInfo::exists(f.attachmentsDir));
         QVERIFY(!f.storage->importFile(2, QSharedPointer<QFile>()));
+    }
+
+    void moveFile_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        // "target there", "folder blocked", "other file system" or empty.
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("moved") << QByteArray(3000000, 'x') << QString() << true << QByteArray(3000000, 'x');
+        QTest::newRow("from another file system")
+            << QByteArray("shm") << "other file system" << true << QByteArray("shm");
+        QTest::newRow("empty source") << QByteArray() << QString() << false << QByteArray("<no file>");
+        QTest::newRow("never overwrites") << QByteArray("new") << "target there" << false << QByteArray("old");
+        QTest::newRow("folder that cannot be made")
+            << QByteArray("new") << "folder blocked" << false << QByteArray("<no file>");
+    }
+    // The incoming file becomes the attachment's by rename, the same file
+    // on disk; the source is gone whatever the outcome.
+    void moveFile()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QString, obstacle);
+        QFETCH(bool, result);
+        QFETCH(QByteArray, content);
+        AttachmentStorageFixture f;
+        QString sourceFolder = f.storage->incomingFolderPath();
+        const auto deviceOf = [](const QString &path) {
+            struct stat info = {};
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_dev : dev_t(-1);
+        };
+        if (obstacle == QLatin1String("other file system")) {
+            QVERIFY(QDir().mkpath(f.attachmentsDir));
+            const dev_t attachments = deviceOf(f.attachmentsDir);
+            sourceFolder = deviceOf(QStringLiteral("/dev/shm")) != attachments ? QStringLiteral("/dev/shm")
+                                                                              : QDir::tempPath();
+            if (deviceOf(sourceFolder) == attachments)
+                QSKIP("no folder on another file system");
+        }
+        if (obstacle == QLatin1String("target there"))
+            QVERIFY(f.storage->writeFile(1, "old"));
+        if (obstacle == QLatin1String("folder blocked")) {
+            sourceFolder = f.folder.path();
+            QVERIFY(QDir().mkpath(QFileInfo(f.attachmentsDir).absolutePath()));
+            QFile blocker(f.attachmentsDir);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QDir().mkpath(sourceFolder));
+        QTemporaryFile sourceFile(sourceFolder + QStringLiteral("/part-XXXXXX"));
+        QVERIFY(sourceFile.open() && sourceFile.write(source) == source.size() && sourceFile.flush());
+        sourceFile.setAutoRemove(false);
+        const QString sourcePath = sourceFile.fileName();
+        struct stat sourceStat = {};
+        QCOMPARE(::stat(QFile::encodeName(sourcePath).constData(), &sourceStat), 0);
+
+        QCOMPARE(AttachmentFileStorage::moveFileAt(sourcePath, f.storage->filePath(1)), result);
+        QCOMPARE(f.fileContent(1), content);
+        QVERIFY(!QFileInfo::exists(sourcePath));
+        struct stat targetStat = {};
+        if (result && obstacle.isEmpty()) {
+            QCOMPARE(::stat(QFile::encodeName(f.storage->filePath(1)).constData(), &targetStat), 0);
+            QCOMPARE(targetStat.st_ino, sourceStat.st_ino);
+        }
+        if (!result && obstacle.isEmpty())
+            QVERIFY(!QFileInfo::exists(f.storage->filePath(1)));
+    }
+
+    // Files a run left among the incoming ones go; nothing else does.
+    void removeIncomingFiles()
+    {
+        AttachmentStorageFixture f;
+        const QString incoming = f.storage->incomingFolderPath();
+        QCOMPARE(QFileInfo(incoming).absolutePath(), f.attachmentsDir);
+        QVERIFY(QDir().mkpath(incoming));
+        for (const QString &name : {QStringLiteral("part-a1b2c3"), QStringLiteral(".hidden")}) {
+            QFile left(incoming + QLatin1Char('/') + name);
+            QVERIFY(left.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(f.storage->writeFile(1, "kept"));
+        f.storage->removeIncomingFiles();
+        QCOMPARE(entriesBelow(incoming), QStringList());
+        QCOMPARE(f.fileContent(1), QByteArray("kept"));
     }
 
     void readThumbnail()

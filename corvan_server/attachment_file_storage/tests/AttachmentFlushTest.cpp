@@ -3,7 +3,9 @@
 #include "LogCapture.h"
 #include "TestApplication.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -11,7 +13,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -38,19 +43,50 @@ bool attachmentFlushAllowed()
 }
 
 using AttachmentFlushFunction = int (*)(int);
+using AttachmentRenameFunction = int (*)(const char *, const char *);
+
+// While on, each flush and rename of this program, in order, by path.
+std::atomic<bool> attachmentFlushRecording{false};
+std::mutex attachmentFlushLogMutex;
+QStringList attachmentFlushLog;
+
+void recordAttachmentFlush(const QString &entry)
+{
+    if (!attachmentFlushRecording)
+        return;
+    const std::lock_guard lock(attachmentFlushLogMutex);
+    attachmentFlushLog.append(entry);
+}
+
+QString attachmentFlushPathOf(int fd)
+{
+    char path[4096];
+    const ssize_t length = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), path, sizeof path);
+    return length > 0 ? QFile::decodeName(QByteArray(path, length)) : QString();
+}
 
 } // namespace
 
 extern "C" int fdatasync(int fd)
 {
     static const auto next = reinterpret_cast<AttachmentFlushFunction>(::dlsym(RTLD_NEXT, "fdatasync"));
+    recordAttachmentFlush(QStringLiteral("fdatasync ") + attachmentFlushPathOf(fd));
     return attachmentFlushAllowed() ? next(fd) : -1;
 }
 
 extern "C" int fsync(int fd)
 {
     static const auto next = reinterpret_cast<AttachmentFlushFunction>(::dlsym(RTLD_NEXT, "fsync"));
+    recordAttachmentFlush(QStringLiteral("fsync ") + attachmentFlushPathOf(fd));
     return attachmentFlushAllowed() ? next(fd) : -1;
+}
+
+extern "C" int rename(const char *from, const char *to)
+{
+    static const auto next = reinterpret_cast<AttachmentRenameFunction>(::dlsym(RTLD_NEXT, "rename"));
+    recordAttachmentFlush(QStringLiteral("rename ") + QFile::decodeName(from) + QStringLiteral(" to ")
+                          + QFile::decodeName(to));
+    return next(from, to);
 }
 
 // A file is reported stored or verified only once its bytes are flushed to
@@ -81,6 +117,38 @@ private slots:
         QTRY_COMPARE(f.stateOf(1), AttachmentState::ReadyForDownloadFromServerToClient);
     }
 
+    // A moved file's bytes are on disk before it takes the attachment's
+    // name, and that name is on disk (its folders flushed) before the move
+    // reports success.
+    void moveFlushesBytesBeforeTheNameAndTheNameAfter()
+    {
+        AttachmentStorageFixture f;
+        const QString incoming = f.storage->incomingFolderPath();
+        QVERIFY(QDir().mkpath(incoming));
+        const QString source = incoming + QStringLiteral("/part-moved");
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("abc") == 3);
+        file.close();
+        const QString target = f.storage->filePath(1);
+        {
+            const std::lock_guard lock(attachmentFlushLogMutex);
+            attachmentFlushLog.clear();
+        }
+        attachmentFlushRecording = true;
+        const bool isMoved = AttachmentFileStorage::moveFileAt(source, target);
+        attachmentFlushRecording = false;
+        QVERIFY(isMoved);
+        QDir folder = QFileInfo(target).absoluteDir();
+        QStringList expected{"fdatasync " + source, "rename " + source + " to " + target, "fdatasync " + target};
+        for (int level = 0; level < 4; ++level) {
+            expected.append("fsync " + folder.absolutePath());
+            folder.cdUp();
+        }
+        // The database's own flushes may come meanwhile, from its thread.
+        const std::lock_guard lock(attachmentFlushLogMutex);
+        QCOMPARE(attachmentFlushLog.filter(f.folder.path()), expected);
+    }
+
     // With the disk failing, each way a file comes is refused: the upload
     // fails its verification, a thumbnail or a whole file is not written,
     // an import leaves nothing at its target.
@@ -91,6 +159,7 @@ private slots:
         QTest::newRow("thumbnail") << "thumbnail";
         QTest::newRow("whole file") << "whole file";
         QTest::newRow("import") << "import";
+        QTest::newRow("move") << "move";
     }
     void failedFlushIsNoSuccess()
     {
@@ -113,7 +182,12 @@ private slots:
             QFile file(source);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write("abc") == 3);
             file.close();
-            QVERIFY(!AttachmentFileStorage::importFileAt(source, f.storage->filePath(1)));
+            if (way == QLatin1String("import")) {
+                QVERIFY(!AttachmentFileStorage::importFileAt(source, f.storage->filePath(1)));
+            } else {
+                QVERIFY(!AttachmentFileStorage::moveFileAt(source, f.storage->filePath(1)));
+                QVERIFY(!QFile::exists(source));
+            }
             QVERIFY(!QFile::exists(f.storage->filePath(1)));
         }
     }

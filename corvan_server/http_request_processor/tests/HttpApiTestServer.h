@@ -131,7 +131,10 @@ struct HttpApiTestServer
         }
         answer.exitCode = process.exitCode();
         answer.error = process.readAllStandardError();
-        const QByteArray out = process.readAllStandardOutput();
+        QByteArray out = process.readAllStandardOutput();
+        // Interim answers ("100 Continue" to a large body) come first.
+        while (out.startsWith("HTTP/1.1 1") && out.indexOf("\r\n\r\n") > 0)
+            out.remove(0, out.indexOf("\r\n\r\n") + 4);
         const qsizetype headEnd = out.indexOf("\r\n\r\n");
         const QList<QByteArray> lines = out.left(headEnd).split('\n');
         answer.status = lines.value(0).split(' ').value(1).toInt();

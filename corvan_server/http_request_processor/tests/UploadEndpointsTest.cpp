@@ -12,7 +12,6 @@
 #include "AttachmentFileStorage.h"
 #include "AttachmentUpdatedEngineEvent.h"
 #include "Engine.h"
-#include "FileHashCalculatorTask.h"
 #include "TextMessageEngine.h"
 
 #include "client_server_protocol/CreateAttachmentResponse.h"
@@ -22,6 +21,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonParseError>
 #include <QTemporaryFile>
 #include <QTest>
@@ -58,9 +58,6 @@ QByteArray binarySample()
 {
     return QByteArray("\x00\x01\r\n--x\xff", 8).repeated(1000);
 }
-
-// Hashing reads this much at a time and reports every read.
-constexpr qint64 UploadHashReadSize = 4096;
 
 const QString Ready = AttachmentState(AttachmentState::ReadyForDownloadFromServerToClient).name();
 const QString Mismatch = AttachmentState(AttachmentState::ChecksumVerificationOnServerSideMismatch).name();
@@ -154,9 +151,9 @@ class UploadEndpointsTest : public QObject
         }
     }
 
-    // Each client gets the hashing progress of every file stored in its
-    // user's rooms, one file after the other, every read of it, the last
-    // at its size; of the other rooms' files nothing.
+    // Each client learns of every file stored in its user's rooms, one
+    // file after the other, that all of it is in (the file was hashed as it
+    // arrived); of the other rooms' files nothing.
     void verifyProgressEvents()
     {
         for (const auto &[userId, client] : m_clients) {
@@ -165,13 +162,21 @@ class UploadEndpointsTest : public QObject
                 const Attachment attachment = engine()->attachmentEngine()->findAttachmentByAttachmentId(id);
                 if (attachment.isNull() || !m_roomsOf.value(userId).contains(attachment.roomId()))
                     continue;
-                const qint64 size = m_samples.value(attachment.fileName()).size();
-                for (qint64 done = UploadHashReadSize; done < size; done += UploadHashReadSize)
-                    expected.append(QStringLiteral("%1:%2").arg(id).arg(done));
-                expected.append(QStringLiteral("%1:%2").arg(id).arg(size));
+                expected.append(QStringLiteral("%1:%2").arg(id).arg(m_samples.value(attachment.fileName()).size()));
             }
             QCOMPARE(SessionTestClients::uploadProgressEvents(*client, expected.size()), expected);
         }
+    }
+
+    // The parts' files of the requests so far, named or still open: none
+    // once their requests are done, whatever the outcome.
+    qsizetype incomingFiles()
+    {
+        const QString folder = files()->incomingFolderPath();
+        qsizetype count = QDir(folder).entryList(QDir::Files | QDir::Hidden).size();
+        for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+            count += fd.symLinkTarget().startsWith(folder + QLatin1Char('/')) ? 1 : 0;
+        return count;
     }
 
     void compareAnswer(const CurlAnswer &answer, int status, const QString &errorText)
@@ -223,7 +228,6 @@ private slots:
         m_bearer = QStringLiteral("Bearer ") + m_server->addSession(10);
         for (auto it = m_roomsOf.cbegin(); it != m_roomsOf.cend(); ++it)
             m_clients[it.key()] = SessionTestClients::connectUser(m_server->server, it.key());
-        FileHashCalculatorTask::setReportedReadSize(UploadHashReadSize);
         m_states.clear();
         connect(engine(), &Engine::engineEvent, this, [this](const EngineEvent &event) {
             if (event.type().value() != EngineEventType::AttachmentUpdated)
@@ -234,7 +238,6 @@ private slots:
     }
     void cleanup()
     {
-        FileHashCalculatorTask::setReportedReadSize(0);
         m_clients.clear();
         m_server.reset();
         m_folder.reset();
@@ -336,6 +339,7 @@ private slots:
             QCOMPARE(it.value().size(), 3);
         }
         verifyProgressEvents();
+        QTRY_COMPARE(incomingFiles(), 0);
     }
 
     void attach_data()
@@ -383,23 +387,58 @@ private slots:
         QCOMPARE(attachmentsOf(200), QStringList());
         verifyFilesOnDisk();
         verifyProgressEvents();
+        QTRY_COMPARE(incomingFiles(), 0);
     }
 
-    // A file that cannot be hashed fails the upload and its attachment,
-    // instead of leaving it in verification.
-    void hashFailure()
+    void storeFailure_data()
     {
-        connect(engine(), &Engine::engineEvent, this, [this](const EngineEvent &event) {
-            if (event.type().value() != EngineEventType::AttachmentUpdated)
-                return;
-            const Attachment &attachment = static_cast<const AttachmentUpdatedEngineEvent &>(event).attachment();
-            if (attachment.attachmentState() == AttachmentState::ChecksumVerificationOnServerSideInProgress)
-                QFile::remove(files()->filePath(attachment.attachmentId()));
-        });
-        compareAnswer(post(QStringLiteral("/api/v1/messages/100/attachments"), {QStringLiteral("file=@a.txt")}), 500,
-                      QStringLiteral("Attachment hash calculation error"));
-        QCOMPARE(attachmentsOf(100),
-                 QStringList{"a.txt=" + AttachmentState(AttachmentState::ChecksumVerificationOnServerSideFailed).name()});
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("made");
+
+        QTest::newRow("moved on its last use") << "/api/v1/messages/100/attachments" << QStringList();
+        QTest::newRow("copied for a later room")
+            << "/api/v1/share-files?roomId=7&roomId=8"
+            << QStringList{"7:hi:a.txt=" + AttachmentState(AttachmentState::UploadFromClientToServerFailed).name()};
+    }
+
+    // A file that cannot be stored fails the upload and its attachment and
+    // leaves no file behind; no later room gets the message.
+    void storeFailure()
+    {
+        QFETCH(QString, path);
+        QFETCH(QStringList, made);
+
+        // A file where the first attachment's folder would be made.
+        const QString firstFolder = QFileInfo(files()->filePath(1)).absolutePath();
+        QVERIFY(QDir().mkpath(QFileInfo(firstFolder).absolutePath()));
+        QFile blocker(firstFolder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        compareAnswer(post(path, {QStringLiteral("json=<hi.json;type=application/json"), QStringLiteral("file=@a.txt")}),
+                      500, QStringLiteral("Attachment data read error"));
+        QCOMPARE(madeMessages(), made);
+        if (made.isEmpty())
+            QCOMPARE(attachmentsOf(100),
+                     QStringList{"a.txt=" + AttachmentState(AttachmentState::UploadFromClientToServerFailed).name()});
+        QCOMPARE(m_states.value(1).last(), AttachmentState(AttachmentState::UploadFromClientToServerFailed).name());
+        QTRY_COMPARE(incomingFiles(), 0);
+    }
+
+    // What a run that ended abruptly left among the incoming files is gone
+    // once the web side starts.
+    void incomingFilesOfAnEarlierRunAreRemoved()
+    {
+        const QString folder = files()->incomingFolderPath();
+        m_clients.clear();
+        m_server.reset();
+        QVERIFY(QDir().mkpath(folder));
+        for (const QString &name : {QStringLiteral("part-abc123"), QStringLiteral(".hidden")}) {
+            QFile left(folder + QLatin1Char('/') + name);
+            QVERIFY(left.open(QIODevice::WriteOnly) && left.write("left") == 4);
+        }
+        m_server = std::make_unique<HttpApiTestServer>(QString(), m_folder->filePath(QStringLiteral("attachments")));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void refusedCreation_data()
@@ -431,7 +470,8 @@ private slots:
         auto *upload = new QTemporaryFile;
         QVERIFY(upload->open());
         upload->write("data");
-        const UploadedFile file(QStringLiteral("a.txt"), QByteArray(), QSharedPointer<QIODevice>(upload));
+        const UploadedFile file(QStringLiteral("a.txt"), QByteArray(), QSharedPointer<QIODevice>(upload),
+                                QCryptographicHash::hash("data", QCryptographicHash::Sha1));
         JsonRequestHandler handler;
         handler.init(10, QByteArray(), nullptr, m_server->processor);
         QList<JsonResponse> results;

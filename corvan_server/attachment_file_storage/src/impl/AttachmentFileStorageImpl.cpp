@@ -146,6 +146,21 @@ bool AttachmentFileStorageImpl::importFile(qint64 attachmentId, QSharedPointer<Q
     return importFileAt(sourceFile->fileName(), filePath(attachmentId));
 }
 
+QString AttachmentFileStorageImpl::incomingFolderPath()
+{
+    return m_server->settings().attachmentsDirPath() + QLatin1Char('/') + IncomingFolderName;
+}
+
+void AttachmentFileStorageImpl::removeIncomingFiles()
+{
+    QDir folder(incomingFolderPath());
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!folder.remove(name))
+            qWarning() << "Cannot remove a file left by an earlier run:" << folder.filePath(name);
+    }
+}
+
 bool AttachmentFileStorageImpl::readThumbnail(qint64 attachmentId, QByteArray *content)
 {
     const QFileInfo thumbnail(thumbnailFilePath(attachmentId));

@@ -20,6 +20,8 @@ class AttachmentFileStorageImpl : public AttachmentFileStorage
 public:
     static inline const QString ObjectName = QStringLiteral("attachment_file_storage_impl::AttachmentFileStorageImpl");
     static constexpr QLatin1StringView ThumbnailSuffix{"_thumb.png"};
+    // No hex level is named so.
+    static constexpr QLatin1StringView IncomingFolderName{"incoming"};
 
     explicit AttachmentFileStorageImpl(CorvanServer *server);
     // The chunk queue goes first, dropping its routines without outcomes;
@@ -33,6 +35,8 @@ public:
     readAttachmentChunk(const client_server_protocol::AttachmentChunkRequest &request) override;
     bool writeFile(qint64 attachmentId, const QByteArray &content) override;
     bool importFile(qint64 attachmentId, QSharedPointer<QFile> sourceFile) override;
+    QString incomingFolderPath() override;
+    void removeIncomingFiles() override;
     bool writeThumbnail(qint64 attachmentId, const QByteArray &content) override;
     bool readThumbnail(qint64 attachmentId, QByteArray *content) override;
 

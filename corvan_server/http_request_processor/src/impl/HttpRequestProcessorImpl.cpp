@@ -1,5 +1,6 @@
 #include "HttpRequestProcessorImpl.h"
 
+#include "AttachmentFileStorage.h"
 #include "CorvanServer.h"
 #include "FileUtil.h"
 #include "HttpRequest.h"
@@ -37,6 +38,11 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(CorvanServer *server,
     , m_webSocketServer(new WebSocketServer(server, this))
 {
     m_httpServer->setMaxDefinedBodySize(MaxJsonBodySize);
+    // Uploaded files arrive where they can become attachments by rename;
+    // what a run that ended abruptly left there goes first.
+    AttachmentFileStorage *attachmentFiles = AttachmentFileStorage::instance(server);
+    attachmentFiles->removeIncomingFiles();
+    m_httpServer->setPartFileFolder(attachmentFiles->incomingFolderPath());
     // Sockets, TLS, heads, bodies and answers are handled where the binary
     // protocol's are; the handlers run here.
     m_httpServer->setConnectionThreads(&TcpConnectionPool::socketWorkerThread);

@@ -2,8 +2,9 @@
 
 HttpMultipartFormDataPart::HttpMultipartFormDataPart(const HttpContent &headers,
                                                      const QList<HttpHeader> &dispositionParameters,
-                                                     const QSharedPointer<QIODevice> &body)
-    : m_headers(headers), m_dispositionParameters(dispositionParameters), m_body(body)
+                                                     const QSharedPointer<QIODevice> &body,
+                                                     const QByteArray &bodySha1)
+    : m_headers(headers), m_dispositionParameters(dispositionParameters), m_body(body), m_bodySha1(bodySha1)
 {
 }
 

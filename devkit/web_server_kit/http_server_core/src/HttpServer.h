@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -80,6 +81,13 @@ public:
     void setMaxHeldBodyBytes(qint64 memoryBytes, qint64 fileBytes);
     const std::shared_ptr<http_server_core_impl::HttpBodyBudget> &memoryBudget() const { return m_memoryBudget; }
     const std::shared_ptr<http_server_core_impl::HttpBodyBudget> &fileBudget() const { return m_fileBudget; }
+    // Where the parts' files of multipart bodies are made, the folder with
+    // them when missing; the system's temporary folder when empty or when
+    // it cannot be made. A
+    // receiver may keep a part's file by renaming it within that folder's
+    // file system. For connections handled from here on.
+    void setPartFileFolder(const QString &folder) { m_partFileFolder = folder; }
+    QString partFileFolder() const { return m_partFileFolder; }
     // Milliseconds; for connections handled from here on.
     void setTimeouts(int requestHead, int progress, int keepAlive);
     int requestHeadTimeout() const { return m_requestHeadTimeout; }
@@ -123,6 +131,7 @@ private:
     qint64 m_maxDefinedBodySize;
     std::shared_ptr<http_server_core_impl::HttpBodyBudget> m_memoryBudget;
     std::shared_ptr<http_server_core_impl::HttpBodyBudget> m_fileBudget;
+    QString m_partFileFolder;
     int m_requestHeadTimeout = RequestHeadTimeout;
     int m_progressTimeout = ProgressTimeout;
     int m_keepAliveTimeout = KeepAliveTimeout;

@@ -3,7 +3,9 @@
 
 #include "FeedDevice.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -37,7 +39,10 @@ QString render(const HttpRequest *request)
             text += " | " + header.name() + ':' + header.value();
         for (const HttpHeader &parameter : part.dispositionParameters())
             text += " ; " + parameter.name() + '=' + parameter.value();
-        text += part.hasBody() ? " = " + QString::fromLatin1(part.body()->readAll()) : QString(" (no body)");
+        const QByteArray content = part.body()->readAll();
+        text += part.hasBody() ? " = " + QString::fromLatin1(content) : QString(" (no body)");
+        if (part.bodySha1() != QCryptographicHash::hash(content, QCryptographicHash::Sha1))
+            text += " (hashed other bytes)";
         part.body()->seek(0);
     }
     return text;
@@ -177,6 +182,11 @@ private slots:
         QTest::newRow("multipart near-delimiters are content")
             << multipartPost("--B\r\n\r\na\rb\r\n--C\r\n\r\n-B\r\n--BB\r\n--B \r\n\r\r\n--B--\r\n", "PATCH")
             << QStringList{"Patch" + MultipartHeader + " || part = a\rb\r\n--C\r\n\r\n-B\r\n--BB\r\n--B \r\n\r"};
+        // Written and hashed in several pieces.
+        const QByteArray large = QByteArray("ab\r\n-").repeated(300000);
+        QTest::newRow("multipart part over several write buffers")
+            << multipartPost("--B\r\n\r\n" + large + "\r\n--B--\r\n")
+            << QStringList{"Post" + MultipartHeader + " || part = " + QString::fromLatin1(large)};
         QTest::newRow("multipart ignores content length, next request follows")
             << QByteArray("DELETE /up HTTP/1.1\r\nContent-Length: 1\r\n"
                           "Content-Type: multipart/form-data; boundary=B\r\n\r\n--B\r\n\r\nx\r\n--B--\r\n"
@@ -267,17 +277,34 @@ private slots:
         QCOMPARE(session.events, (QStringList{"Get /1", "Get /2"}));
     }
 
+    void multipartFilesLiveWithTheirParts_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("the system's temporary folder") << QString();
+        QTest::newRow("a folder of their own, made when missing") << QStringLiteral("parts/of/uploads");
+        QTest::newRow("a folder that cannot be made") << QStringLiteral("taken/parts");
+    }
+    // Each part's file lives as long as the part, in the folder it was given
+    // or else in the temporary one, and goes with a refused or unfinished body.
     void multipartFilesLiveWithTheirParts()
     {
+        QFETCH(QString, folder);
         QTemporaryDir tempDir;
         QVERIFY(tempDir.isValid());
         const QByteArray previousTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", tempDir.path().toLocal8Bit());
+        const QString systemFolder = tempDir.filePath(QStringLiteral("system"));
+        QVERIFY(QDir().mkpath(systemFolder));
+        qputenv("TMPDIR", systemFolder.toLocal8Bit());
+        // In the way of the folder of that name.
+        QFile taken(tempDir.filePath(QStringLiteral("taken")));
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        const QString partFolder = folder.isEmpty() ? QString() : tempDir.filePath(folder);
+        const QString expectedFolder = folder.startsWith(QLatin1String("parts")) ? partFolder : systemFolder;
         // Part files may have no name on disk; count the open ones instead.
         auto files = [&] {
             int count = 0;
             for (const QFileInfo &fd : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::Files)) {
-                if (fd.symLinkTarget().startsWith(tempDir.path() + '/'))
+                if (fd.symLinkTarget().startsWith(expectedFolder + '/'))
                     ++count;
             }
             return count;
@@ -285,6 +312,7 @@ private slots:
 
         FeedDevice device;
         HttpRequestStreamReader reader(&device, nullptr);
+        reader.setPartFileFolder(partFolder);
         QList<HttpRequest *> requests;
         QSignalSpy errors(&reader, &HttpRequestStreamReader::error);
         connect(&reader, &HttpRequestStreamReader::httpRequestReady, this,
@@ -312,6 +340,7 @@ private slots:
         {
             FeedDevice other;
             auto *unfinished = new HttpRequestStreamReader(&other, nullptr);
+            unfinished->setPartFileFolder(partFolder);
             other.feed(multipartPost("--B\r\n\r\npartial"));
             QCOMPARE(files(), 1);
             delete unfinished;

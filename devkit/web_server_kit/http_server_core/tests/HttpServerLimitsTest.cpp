@@ -184,6 +184,64 @@ private slots:
         qputenv("TMPDIR", previousTmp);
     }
 
+    void continueExpectation_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("body");
+        // The answers before the body is sent, then after it.
+        QTest::addColumn<QList<int>>("beforeBody");
+        QTest::addColumn<QList<int>>("afterBody");
+
+        const QByteArray expect = "Expect: 100-continue\r\n";
+        const QByteArray defined = "POST /up HTTP/1.1\r\nContent-Length: 4\r\n";
+        const QByteArray multipart = "POST /up HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=B\r\n";
+        QTest::newRow("body in memory") << defined + expect + "Authorization: yes\r\n\r\n" << QByteArray("body")
+                                        << QList<int>{100} << QList<int>{100, 204};
+        QTest::newRow("multipart body, any letter case")
+            << multipart + "expect: 100-Continue\r\nAuthorization: yes\r\n\r\n" << QByteArray("--B\r\n\r\nx\r\n--B--\r\n")
+            << QList<int>{100} << QList<int>{100, 204};
+        QTest::newRow("refused from the head: the final answer only")
+            << defined + expect + "\r\n" << QByteArray("body") << QList<int>{401} << QList<int>{401};
+        QTest::newRow("an HTTP/1.0 client's expectation is ignored")
+            << "POST /up HTTP/1.0\r\nContent-Length: 4\r\n" + expect + "Authorization: yes\r\n\r\n"
+            << QByteArray("body") << QList<int>() << QList<int>{204};
+        QTest::newRow("no body, no interim answer")
+            << "GET / HTTP/1.1\r\n" + expect + "\r\n" << QByteArray() << QList<int>{204} << QList<int>{204};
+        QTest::newRow("no expectation") << defined + "Authorization: yes\r\n\r\n" << QByteArray("body")
+                                        << QList<int>() << QList<int>{204};
+    }
+
+    // A client that waits for "100 Continue" before its body gets it once
+    // the head passed the check, and the final answer as usual.
+    void continueExpectation()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, body);
+        QFETCH(QList<int>, beforeBody);
+        QFETCH(QList<int>, afterBody);
+
+        LoopbackHttpServer loop;
+        loop.server().setRequestHeadCheck([](HttpRequestContext *ctx) {
+            if (!ctx->request()->headers().header(QStringLiteral("Authorization")).isEmpty())
+                return false;
+            ctx->response()->sendStatusCode(401);
+            return true;
+        });
+        LoopbackHttpClient client(loop.port());
+        const auto statuses = [&client] {
+            QList<int> seen;
+            for (const RawResponse &response : client.responses())
+                seen.append(response.status);
+            return seen;
+        };
+        client.send(head);
+        if (beforeBody.isEmpty())
+            QTest::qWait(200);
+        QTRY_COMPARE(statuses(), beforeBody);
+        client.send(body);
+        QTRY_COMPARE(statuses(), afterBody);
+    }
+
     void bodyBudget_data()
     {
         QTest::addColumn<QByteArray>("head");
@@ -234,6 +292,63 @@ private slots:
         third.send(head + body);
         QTRY_COMPARE(third.responses().size(), 1);
         QCOMPARE(third.responses().first().status, 204);
+    }
+
+    void partFilesLeaveNothingBehind_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        // 0: the client leaves after the body; else the status it is answered.
+        QTest::addColumn<int>("status");
+
+        const QByteArray part = "--B\r\n\r\n" + QByteArray(3000, 'p') + "\r\n";
+        QTest::newRow("client leaves in the middle of a part") << part.left(2000) << 0;
+        QTest::newRow("client leaves between parts") << part << 0;
+        QTest::newRow("more parts than allowed") << part + part + part + "--B--\r\n" << 413;
+        QTest::newRow("more bytes than allowed") << "--B\r\n\r\n" + QByteArray(20000, 'p') << 413;
+        QTest::newRow("past the file budget") << "--B\r\n\r\n" + QByteArray(8000, 'p') << 503;
+        QTest::newRow("answered") << part + "--B--\r\n" << 204;
+    }
+
+    // The parts' files are made in the server's part folder and go with
+    // their request, whether it is answered, refused or cut short.
+    void partFilesLeaveNothingBehind()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        LoopbackHttpServer loop;
+        loop.server().setPartFileFolder(folder.path());
+        loop.server().setMultipartLimits(2, 10000);
+        loop.server().setMaxHeldBodyBytes(HttpServer::MaxHeldMemoryBytes, 7000);
+        // Part files may have no name on disk: the open ones count too.
+        const auto files = [&folder] {
+            qsizetype count = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size();
+            for (const QFileInfo &fd : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::Files))
+                count += fd.symLinkTarget().startsWith(folder.path() + '/') ? 1 : 0;
+            return count;
+        };
+        QPointer<HttpRequestContext> held;
+        loop.setResponder([&held](HttpRequestContext *ctx) { held = ctx; });
+        LogCapture log;
+
+        auto client = std::make_unique<LoopbackHttpClient>(loop.port());
+        client->send("POST /up HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=B\r\n\r\n" + body);
+        if (status == 0) {
+            QTRY_VERIFY(files() > 0);
+            client.reset();
+        } else if (status == 204) {
+            QTRY_VERIFY(held);
+            QCOMPARE(files(), 1);
+            held->response()->sendStatusCode(204);
+        }
+        if (client) {
+            QTRY_COMPARE(client->responses().size(), 1);
+            QCOMPARE(client->responses().first().status, status);
+            client.reset();
+        }
+        QTRY_COMPARE(files(), 0);
     }
 
     // A body larger than the server keeps in memory is answered 413 from

@@ -34,7 +34,7 @@ void PostAttachFileJsonRequestHandler::start()
             answer = JsonResponse(QStringLiteral("Invalid message ID"));
     }
     if (answer.isOk()) {
-        auto *task = new AddAttachmentsTask(message.roomId(), textMessageId, files, this);
+        auto *task = new AddAttachmentsTask(message.roomId(), textMessageId, forLastUse(files), this);
         connect(task, &JsonRequestHandlerTask::finished, this, &PostAttachFileJsonRequestHandler::onTaskFinished);
         answer = task->start();
     }

@@ -51,7 +51,10 @@ void ShareFilesJsonRequestHandler::start()
 
 JsonResponse ShareFilesJsonRequestHandler::startTask(qint64 roomId)
 {
-    auto *task = new CreateTextMessageTask(roomId, m_message.text(), m_message.uploadedFiles(), this);
+    // The last room may take the parts' files; the earlier ones copy them.
+    const bool isLastRoom = m_roomIndex == m_roomIds.size() - 1;
+    auto *task = new CreateTextMessageTask(
+        roomId, m_message.text(), isLastRoom ? forLastUse(m_message.uploadedFiles()) : m_message.uploadedFiles(), this);
     connect(task, &JsonRequestHandlerTask::finished, this, &ShareFilesJsonRequestHandler::onTaskFinished);
     return task->start();
 }

@@ -19,7 +19,7 @@ class ShareFilesJsonRequestHandler : public JsonRequestHandler
 public:
     CORVAN_JSON_ROUTE(Post, "^share-files$")
 
-    // Each room costs a copy of every file.
+    // Each room but the last costs a copy of every file.
     static constexpr int MaxRooms = 20;
 
     void start() override;

@@ -1,17 +1,18 @@
 #include "AddAttachmentTask.h"
 
-#include "CalculateAttachmentHashTask.h"
-
 #include "AttachmentEngine.h"
 #include "AttachmentFileStorage.h"
+#include "TcpConnectionFinder.h"
 
+#include "client_server_protocol/AttachmentUploadProgressEvent.h"
 #include "client_server_protocol/CreateAttachmentRequest.h"
 #include "client_server_protocol/CreateAttachmentResponse.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
+#include <QDebug>
 #include <QPointer>
+#include <QTemporaryFile>
 #include <QThreadPool>
 
 #include <memory>
@@ -62,50 +63,78 @@ void AddAttachmentTask::onResponseCreated(Response *response)
                    AttachmentState::UploadFromClientToServerInProgress, stored.fileName(), stored.fileSize(),
                    m_uploadedFile.fileChecksum(), stored.properties(), stored.createdUtcMillis(),
                    QDateTime::currentMSecsSinceEpoch()));
-    // Copied on the thread pool: a file of gigabytes would hold up every
+    // Stored on the thread pool: a file of gigabytes would hold up every
     // client for as long. The task learns the outcome only if it still exists.
     const qint64 attachmentId = stored.attachmentId();
     const QSharedPointer<QFile> source = qSharedPointerObjectCast<QFile>(m_uploadedFile.file());
     if (!source) {
-        onImported(attachmentId, false);
+        onStored(attachmentId, false);
         return;
     }
     // Everything written reaches the file before another thread reads it.
     source->close();
+    // A part's file on its last use becomes the attachment's by rename; from
+    // here on the move, not the part, removes it.
+    auto *movable = m_uploadedFile.isLastUse() ? qobject_cast<QTemporaryFile *>(source.data()) : nullptr;
+    if (movable)
+        movable->setAutoRemove(false);
+    const bool isMove = movable != nullptr;
     const QString sourcePath = source->fileName();
     const QString targetPath = attachmentFileStorage()->filePath(attachmentId);
     QThreadPool::globalInstance()->start([task = QPointer<AddAttachmentTask>(this), attachmentId, sourcePath,
-                                          targetPath] {
-        const bool isImported = AttachmentFileStorage::importFileAt(sourcePath, targetPath);
+                                          targetPath, isMove] {
+        const bool isStored = isMove ? AttachmentFileStorage::moveFileAt(sourcePath, targetPath)
+                                     : AttachmentFileStorage::importFileAt(sourcePath, targetPath);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [task, attachmentId, isImported] {
+            [task, attachmentId, isStored] {
                 if (task)
-                    task->onImported(attachmentId, isImported);
+                    task->onStored(attachmentId, isStored);
             },
             Qt::QueuedConnection);
     });
 }
 
-void AddAttachmentTask::onImported(qint64 attachmentId, bool isImported)
+void AddAttachmentTask::onStored(qint64 attachmentId, bool isStored)
 {
-    // Deleted while the copy ran: its file went before the copy stood.
-    if (attachmentEngine()->findAttachmentByAttachmentId(attachmentId).isNull()) {
+    // Deleted while the file was stored: its file went before it stood.
+    const Attachment attachment = attachmentEngine()->findAttachmentByAttachmentId(attachmentId);
+    if (attachment.isNull()) {
         attachmentFileStorage()->deleteFile(attachmentId);
         finish(JsonResponse(JsonResponse::InternalError, QStringLiteral("Attachment deleted during the upload")));
         return;
     }
-    attachmentEngine()->updateAttachmentState(attachmentId, isImported
+    attachmentEngine()->updateAttachmentState(attachmentId, isStored
                                                                 ? AttachmentState::ChecksumVerificationOnServerSideInProgress
                                                                 : AttachmentState::UploadFromClientToServerFailed);
-    if (!isImported) {
+    if (!isStored) {
         finish(JsonResponse(JsonResponse::InternalError, QStringLiteral("Attachment data read error")));
         return;
     }
-    const JsonResponse started =
-        startForwarding(new CalculateAttachmentHashTask(attachmentId, m_uploadedFile, handler()));
-    if (!started.isOk())
-        finish(started);
+    // The whole file is hashed: the room's clients see it complete.
+    TcpConnectionFinder(server()).connectionsOfRoomUsers(attachment.roomId())
+        .sendToClient(AttachmentUploadProgressEvent(attachmentId, attachment.fileSize()));
+    verify(attachment);
+    finish(JsonResponse(QJsonObject()));
+}
+
+void AddAttachmentTask::verify(const Attachment &attachment)
+{
+    const QByteArray &hash = m_uploadedFile.receivedSha1();
+    if (m_uploadedFile.fileChecksum().isEmpty()) {
+        attachmentEngine()->updateAttachment(Attachment(
+            attachment.attachmentId(), attachment.textMessageId(), attachment.roomId(),
+            AttachmentState::ReadyForDownloadFromServerToClient, attachment.fileName(), attachment.fileSize(), hash,
+            attachment.properties(), attachment.createdUtcMillis(), QDateTime::currentMSecsSinceEpoch()));
+        return;
+    }
+    const bool matches = hash == m_uploadedFile.fileChecksum();
+    const AttachmentState state = matches ? AttachmentState::ReadyForDownloadFromServerToClient
+                                          : AttachmentState::ChecksumVerificationOnServerSideMismatch;
+    attachmentEngine()->updateAttachmentState(attachment.attachmentId(), state);
+    if (!matches)
+        qCritical().noquote() << state.name() << ":" << attachment.fileName() << ":"
+                              << attachmentFileStorage()->filePath(attachment.attachmentId());
 }
 
 } // namespace http_request_processor_impl

@@ -3,10 +3,15 @@
 #include "JsonRequestHandlerTask.h"
 #include "upload/UploadedFile.h"
 
+class Attachment;
+
 namespace http_request_processor_impl {
 
-// Creates the record of one uploaded file on a message, copies the upload
-// into the attachment's file and has it hashed.
+// Creates the record of one uploaded file on a message, stores the upload
+// as the attachment's file (moved there on its last use, copied before)
+// and gives the attachment its final state from the SHA-1 taken as the
+// upload arrived: ready when it matches the declared checksum or none was
+// declared, a mismatch otherwise.
 class AddAttachmentTask : public JsonRequestHandlerTask
 {
     Q_OBJECT
@@ -21,7 +26,10 @@ protected slots:
     void onResponseCreated(client_server_protocol::Response *response) override;
 
 private:
-    void onImported(qint64 attachmentId, bool isImported);
+    void onStored(qint64 attachmentId, bool isStored);
+    // Ready when the hash is the declared checksum, else a mismatch, whose
+    // file stays.
+    void verify(const Attachment &attachment);
 
     const qint64 m_roomId;
     const qint64 m_textMessageId;

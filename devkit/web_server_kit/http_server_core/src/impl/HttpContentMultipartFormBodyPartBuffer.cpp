@@ -8,8 +8,9 @@
 namespace http_server_core_impl {
 
 HttpContentMultipartFormBodyPartBuffer::HttpContentMultipartFormBodyPartBuffer(
-    const MultipartBoundaryMarkers &markers, QIODevice *socket, qint64 maxBytes, HeldBodyBytes *held)
-    : m_markers(markers), m_maxBytes(maxBytes), m_window(socket), m_held(held)
+    const MultipartBoundaryMarkers &markers, QIODevice *socket, qint64 maxBytes, HeldBodyBytes *held,
+    const QString &fileFolder)
+    : m_markers(markers), m_maxBytes(maxBytes), m_window(socket), m_writer(fileFolder), m_held(held)
 {
 }
 

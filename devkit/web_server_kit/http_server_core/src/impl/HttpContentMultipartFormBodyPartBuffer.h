@@ -18,8 +18,11 @@ public:
     // maxBytes: what the content and its closing delimiter may take of
     // the body; past it, read answers PayloadTooLarge before storing.
     // held, when given, counts the content as it goes to the file.
+    // fileFolder: where the file is made; the system's temporary folder
+    // when empty.
     HttpContentMultipartFormBodyPartBuffer(const MultipartBoundaryMarkers &markers, QIODevice *socket,
-                                           qint64 maxBytes, HeldBodyBytes *held = nullptr);
+                                           qint64 maxBytes, HeldBodyBytes *held = nullptr,
+                                           const QString &fileFolder = QString());
 
     int kind() const override { return Body; }
     int read(QIODevice *socket) override;
@@ -28,6 +31,8 @@ public:
     // True when the part ended with the final delimiter.
     bool isFinal() const { return m_final; }
     UnbufferedTemporaryFile *takeFile() { return m_writer.takeFile(); }
+    // The SHA-1 of the taken file's content.
+    QByteArray sha1() const { return m_writer.sha1(); }
     // Content and delimiter bytes consumed.
     qint64 bytesRead() const { return m_bytes; }
 

@@ -24,8 +24,9 @@ QList<HttpHeader> dispositionParameters(const QString &disposition)
 } // namespace
 
 HttpContentMultipartFormBodyPartReader::HttpContentMultipartFormBodyPartReader(
-    const MultipartBoundaryMarkers &markers, qint64 maxBytes, HeldBodyBytes *held)
-    : m_markers(markers), m_maxBytes(maxBytes), m_reader(new HttpContentHeadersReader), m_held(held)
+    const MultipartBoundaryMarkers &markers, qint64 maxBytes, HeldBodyBytes *held, const QString &fileFolder)
+    : m_markers(markers), m_maxBytes(maxBytes), m_reader(new HttpContentHeadersReader), m_held(held),
+      m_fileFolder(fileFolder)
 {
 }
 
@@ -56,7 +57,8 @@ int HttpContentMultipartFormBodyPartReader::read(QIODevice *socket)
             m_reader = nullptr;
             if (m_bytes > m_maxBytes)
                 return PayloadTooLarge;
-            m_reader = new HttpContentMultipartFormBodyPartBuffer(m_markers, socket, m_maxBytes - m_bytes, m_held);
+            m_reader = new HttpContentMultipartFormBodyPartBuffer(m_markers, socket, m_maxBytes - m_bytes, m_held,
+                                                                  m_fileFolder);
             continue;
         }
         auto *buffer = static_cast<HttpContentMultipartFormBodyPartBuffer *>(m_reader);
@@ -82,14 +84,16 @@ bool HttpContentMultipartFormBodyPartReader::takePart(HttpMultipartFormDataPart 
 {
     if (!m_finished || !m_reader || m_reader->kind() != Body)
         return false;
-    UnbufferedTemporaryFile *file = static_cast<HttpContentMultipartFormBodyPartBuffer *>(m_reader)->takeFile();
+    auto *buffer = static_cast<HttpContentMultipartFormBodyPartBuffer *>(m_reader);
+    UnbufferedTemporaryFile *file = buffer->takeFile();
     if (!file)
         return false;
+    const QByteArray sha1 = buffer->sha1();
     delete m_reader;
     m_reader = nullptr;
     file->seek(0);
     *part = HttpMultipartFormDataPart(m_headers, dispositionParameters(m_headers.contentDisposition()),
-                                      QSharedPointer<QIODevice>(file));
+                                      QSharedPointer<QIODevice>(file), sha1);
     return true;
 }
 

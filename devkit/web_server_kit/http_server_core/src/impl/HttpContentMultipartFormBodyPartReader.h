@@ -4,6 +4,8 @@
 #include "HttpContentAbstractReader.h"
 #include "MultipartBoundaryMarkers.h"
 
+#include <QString>
+
 class HttpMultipartFormDataPart;
 
 namespace http_server_core_impl {
@@ -16,9 +18,10 @@ class HttpContentMultipartFormBodyPartReader : public HttpContentAbstractReader
 public:
     // maxBytes: what the part, headers to closing delimiter, may take of
     // the body.
-    // held, when given, counts what the parts' files take.
+    // held, when given, counts what the parts' files take; fileFolder is
+    // where they are made (the system's temporary folder when empty).
     HttpContentMultipartFormBodyPartReader(const MultipartBoundaryMarkers &markers, qint64 maxBytes,
-                                           HeldBodyBytes *held = nullptr);
+                                           HeldBodyBytes *held = nullptr, const QString &fileFolder = QString());
     ~HttpContentMultipartFormBodyPartReader() override;
     HttpContentMultipartFormBodyPartReader(const HttpContentMultipartFormBodyPartReader &) = delete;
     HttpContentMultipartFormBodyPartReader &operator=(const HttpContentMultipartFormBodyPartReader &) = delete;
@@ -42,6 +45,7 @@ private:
     qint64 m_bytes = 0;
     HttpContentAbstractReader *m_reader = nullptr;
     HeldBodyBytes *const m_held;
+    const QString m_fileFolder;
 };
 
 } // namespace http_server_core_impl

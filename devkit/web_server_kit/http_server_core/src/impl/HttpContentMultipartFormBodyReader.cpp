@@ -9,8 +9,9 @@
 namespace http_server_core_impl {
 
 HttpContentMultipartFormBodyReader::HttpContentMultipartFormBodyReader(const QByteArray &boundary, int maxParts,
-                                                                       qint64 maxBodyBytes, HeldBodyBytes *held)
-    : m_markers(boundary), m_maxParts(maxParts), m_maxBodyBytes(maxBodyBytes), m_held(held)
+                                                                       qint64 maxBodyBytes, HeldBodyBytes *held,
+                                                                       const QString &fileFolder)
+    : m_markers(boundary), m_maxParts(maxParts), m_maxBodyBytes(maxBodyBytes), m_held(held), m_fileFolder(fileFolder)
 {
 }
 
@@ -41,7 +42,8 @@ int HttpContentMultipartFormBodyReader::read(QIODevice *socket)
         m_bytes = line.size();
         if (m_bytes > m_maxBodyBytes)
             return PayloadTooLarge;
-        m_partReader = new HttpContentMultipartFormBodyPartReader(m_markers, m_maxBodyBytes - m_bytes, m_held);
+        m_partReader =
+            new HttpContentMultipartFormBodyPartReader(m_markers, m_maxBodyBytes - m_bytes, m_held, m_fileFolder);
     }
     while (socket->bytesAvailable() > 0) {
         const int result = m_partReader->read(socket);

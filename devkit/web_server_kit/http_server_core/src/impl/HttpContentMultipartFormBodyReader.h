@@ -4,6 +4,8 @@
 #include "HttpMultipartFormData.h"
 #include "MultipartBoundaryMarkers.h"
 
+#include <QString>
+
 namespace http_server_core_impl {
 
 class HeldBodyBytes;
@@ -20,9 +22,11 @@ public:
     // From the opening line to the final delimiter.
     static constexpr qint64 MaxBodyBytes = qint64(2) * 1024 * 1024 * 1024;
 
-    // held, when given, counts what the parts' files take.
+    // held, when given, counts what the parts' files take; fileFolder is
+    // where they are made (the system's temporary folder when empty).
     HttpContentMultipartFormBodyReader(const QByteArray &boundary, int maxParts = MaxParts,
-                                       qint64 maxBodyBytes = MaxBodyBytes, HeldBodyBytes *held = nullptr);
+                                       qint64 maxBodyBytes = MaxBodyBytes, HeldBodyBytes *held = nullptr,
+                                       const QString &fileFolder = QString());
     ~HttpContentMultipartFormBodyReader() override;
     HttpContentMultipartFormBodyReader(const HttpContentMultipartFormBodyReader &) = delete;
     HttpContentMultipartFormBodyReader &operator=(const HttpContentMultipartFormBodyReader &) = delete;
@@ -40,6 +44,7 @@ private:
     const qint64 m_maxBodyBytes;
     qint64 m_bytes = 0;
     HeldBodyBytes *const m_held;
+    const QString m_fileFolder;
 };
 
 } // namespace http_server_core_impl

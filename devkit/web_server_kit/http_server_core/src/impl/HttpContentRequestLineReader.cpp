@@ -28,6 +28,7 @@ int HttpContentRequestLineReader::read(QIODevice *socket)
     if (!parseHttpMethod(QString::fromUtf8(words.at(0)), &m_method))
         return BadInput;
     m_target = QString::fromUtf8(words.at(1));
+    m_version = words.at(2);
     m_finished = true;
     return Ok;
 }

@@ -3,6 +3,7 @@
 #include "HttpContentAbstractReader.h"
 #include "HttpMethod.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace http_server_core_impl {
@@ -16,11 +17,14 @@ public:
 
     HttpMethod method() const { return m_method; }
     QString target() const { return m_target; }
+    // As sent: "HTTP/1.1".
+    QByteArray version() const { return m_version; }
 
 private:
     bool m_finished = false;
     HttpMethod m_method = HttpMethod::Get;
     QString m_target;
+    QByteArray m_version;
 };
 
 } // namespace http_server_core_impl

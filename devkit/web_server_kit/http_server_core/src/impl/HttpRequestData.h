@@ -14,6 +14,7 @@ struct HttpRequestData
 {
     HttpMethod method = HttpMethod::Get;
     QString uri;
+    QByteArray version;
     HttpContent headers;
     QByteArray body;
     HttpMultipartFormData multipartFormData;

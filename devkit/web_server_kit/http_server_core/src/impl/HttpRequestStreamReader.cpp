@@ -58,12 +58,28 @@ void HttpRequestStreamReader::continueAfterHead(bool answered)
         stopReading();
         return;
     }
+    if (startBody())
+        scheduleReadIfBuffered();
+}
+
+bool HttpRequestStreamReader::startBody()
+{
     m_reader = bodyReader();
     if (!m_reader) {
         takeErrorPath();
-        return;
+        return false;
     }
-    scheduleReadIfBuffered();
+    // An HTTP/1.0 client's expectation is ignored. A client that waits for
+    // the interim answer sends nothing for a second otherwise.
+    if (hasBodyToRead() && m_data->version == "HTTP/1.1"
+        && m_data->headers.header(QStringLiteral("Expect")).trimmed().compare(QLatin1String("100-continue"),
+                                                                             Qt::CaseInsensitive)
+               == 0) {
+        QPointer<HttpRequestStreamReader> guard(this);
+        emit continueExpected();
+        return bool(guard);
+    }
+    return true;
 }
 
 void HttpRequestStreamReader::setPaused(bool paused)
@@ -199,7 +215,7 @@ HttpContentAbstractReader *HttpRequestStreamReader::bodyReader()
         if (m_fileBudget)
             m_held = new HeldBodyBytes(m_fileBudget);
         return new HttpContentMultipartFormBodyReader(boundary, m_maxMultipartParts, m_maxMultipartBodyBytes,
-                                                      m_held);
+                                                      m_held, m_partFileFolder);
     }
     const qint64 length = m_data->headers.contentLength();
     if (length == -1) {
@@ -259,6 +275,7 @@ void HttpRequestStreamReader::readPass()
             auto *lineReader = static_cast<HttpContentRequestLineReader *>(m_reader);
             m_data->method = lineReader->method();
             m_data->uri = lineReader->target();
+            m_data->version = lineReader->version();
             delete m_reader;
             m_reader = new HttpContentHeadersReader;
             break;
@@ -285,11 +302,8 @@ void HttpRequestStreamReader::readPass()
                     return;
                 }
             }
-            m_reader = bodyReader();
-            if (!m_reader) {
-                takeErrorPath();
+            if (!startBody())
                 return;
-            }
             break;
         }
         default: {

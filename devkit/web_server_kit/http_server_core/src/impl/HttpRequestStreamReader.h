@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <memory>
 
@@ -44,6 +45,9 @@ public:
     // count nothing.
     void setBodyLimits(qint64 maxDefinedBodySize, std::shared_ptr<HttpBodyBudget> memoryBudget,
                        std::shared_ptr<HttpBodyBudget> fileBudget);
+    // Where the parts' files of the multipart bodies read from here on are
+    // made; the system's temporary folder when empty.
+    void setPartFileFolder(const QString &folder) { m_partFileFolder = folder; }
     // Each request with a body to read is first announced by headReady(),
     // and nothing more is read until continueAfterHead().
     void setHeadsChecked(bool checked) { m_headsChecked = checked; }
@@ -68,6 +72,9 @@ signals:
     // The head of a request whose body waits for continueAfterHead(); the
     // receiver takes the head over.
     void headReady(HttpRequest *head);
+    // The body of a request that waits for "100 Continue" is read from
+    // here on: the receiver may tell the client to send it.
+    void continueExpected();
     void error();
     // A request refused by the server itself (413, 503): its line without
     // headers or body. Nothing more is read.
@@ -79,6 +86,8 @@ signals:
 private:
     HttpContentAbstractReader *bodyReader();
     bool hasBodyToRead() const;
+    // Starts reading the body; false on the error path.
+    bool startBody();
     void reset();
     void takeErrorPath();
     void refuse(int statusCode);
@@ -100,6 +109,7 @@ private:
     qint64 m_maxDefinedBodySize = MaxDefinedBodySize;
     std::shared_ptr<HttpBodyBudget> m_memoryBudget;
     std::shared_ptr<HttpBodyBudget> m_fileBudget;
+    QString m_partFileFolder;
     // The body bytes of the request being read.
     HeldBodyBytes *m_held = nullptr;
     bool m_headsChecked = false;

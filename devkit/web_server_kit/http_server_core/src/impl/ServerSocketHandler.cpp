@@ -28,6 +28,7 @@ ServerSocketHandler::ServerSocketHandler(QTcpSocket *socket, HttpServer *server,
       m_maxDefinedBodySize(server->maxDefinedBodySize()),
       m_memoryBudget(server->memoryBudget()),
       m_fileBudget(server->fileBudget()),
+      m_partFileFolder(server->partFileFolder()),
       m_requestHeadTimeout(server->requestHeadTimeout()),
       m_progressTimeout(server->progressTimeout()),
       m_keepAliveTimeout(server->keepAliveTimeout()),
@@ -57,12 +58,15 @@ void ServerSocketHandler::start()
         m_socket->setReadBufferSize(ReadBufferSize);
     m_requestReader->setMultipartLimits(m_maxMultipartParts, m_maxMultipartBodyBytes);
     m_requestReader->setBodyLimits(m_maxDefinedBodySize, m_memoryBudget, m_fileBudget);
+    m_requestReader->setPartFileFolder(m_partFileFolder);
     m_requestReader->setHeadsChecked(m_headsChecked);
     connect(m_socket, &QAbstractSocket::disconnected, this, &ServerSocketHandler::end);
     connect(m_requestReader, &HttpRequestStreamReader::httpRequestReady, this,
             &ServerSocketHandler::onHttpRequestStreamReaderHttpRequestReady);
     connect(m_requestReader, &HttpRequestStreamReader::headReady, this,
             &ServerSocketHandler::onHttpRequestStreamReaderHeadReady);
+    connect(m_requestReader, &HttpRequestStreamReader::continueExpected, this,
+            &ServerSocketHandler::onHttpRequestStreamReaderContinueExpected);
     connect(m_responseWriter, &HttpResponseStreamWriter::finished, this,
             &ServerSocketHandler::onHttpResponseStreamWriterFinished);
     connect(m_requestReader, &HttpRequestStreamReader::error, this,
@@ -212,6 +216,14 @@ void ServerSocketHandler::onHttpRequestStreamReaderHeadReady(HttpRequest *head)
 {
     // Queued first: the check may answer it.
     announce(head, Announcement::Head);
+}
+
+// Only while no earlier answer is owed: an interim answer never cuts into
+// another. A client left waiting sends the body after its own delay.
+void ServerSocketHandler::onHttpRequestStreamReaderContinueExpected()
+{
+    if (!m_writing && m_pending.empty())
+        m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
 }
 
 void ServerSocketHandler::onHeadVerdict(bool answered)

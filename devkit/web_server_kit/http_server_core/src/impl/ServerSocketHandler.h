@@ -52,6 +52,7 @@ public:
 public slots:
     void onHttpRequestStreamReaderHttpRequestReady(HttpRequest *request);
     void onHttpRequestStreamReaderHeadReady(HttpRequest *head);
+    void onHttpRequestStreamReaderContinueExpected();
     void onHttpResponseStreamWriterFinished(bool keepAlive);
     void onHttpRequestStreamReaderError();
     void onHttpRequestStreamReaderRefused(HttpRequest *request, int statusCode);
@@ -79,6 +80,7 @@ private:
     const qint64 m_maxDefinedBodySize;
     const std::shared_ptr<HttpBodyBudget> m_memoryBudget;
     const std::shared_ptr<HttpBodyBudget> m_fileBudget;
+    const QString m_partFileFolder;
     const int m_requestHeadTimeout;
     const int m_progressTimeout;
     const int m_keepAliveTimeout;

@@ -2,6 +2,12 @@
 
 namespace http_server_core_impl {
 
+UnbufferedTemporaryFile::UnbufferedTemporaryFile(const QString &folder)
+{
+    if (!folder.isEmpty())
+        setFileTemplate(folder + QStringLiteral("/part-XXXXXX"));
+}
+
 bool UnbufferedTemporaryFile::open(OpenMode)
 {
     return QTemporaryFile::open(QIODevice::ReadWrite | QIODevice::Unbuffered);

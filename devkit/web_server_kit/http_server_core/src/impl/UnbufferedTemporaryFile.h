@@ -12,6 +12,8 @@ class UnbufferedTemporaryFile : public QTemporaryFile
 
 public:
     UnbufferedTemporaryFile() = default;
+    // In folder, named part-XXXXXX; the system's temporary folder when empty.
+    explicit UnbufferedTemporaryFile(const QString &folder);
 
     using QTemporaryFile::open;
 
