@@ -1,6 +1,7 @@
 #include "AppendAttachmentChunkRoutineQueue.h"
 #include "AttachmentFilePool.h"
 #include "AttachmentStorageFixture.h"
+#include "FileHashCalculator.h"
 #include "FileSizeLimit.h"
 #include "LogCapture.h"
 #include "TestApplication.h"
@@ -80,30 +81,40 @@ private slots:
 
     // The outcome of the last chunk leaves once verification has started;
     // the verification ends in a state that tells whether the bytes match.
+    // Chunks sent in order were hashed as they came; after a chunk sent
+    // again from an earlier offset the file itself is read.
     void completingChunkVerifiesTheFile_data()
     {
         QTest::addColumn<QByteArray>("declared");
+        QTest::addColumn<bool>("isResent");
         QTest::addColumn<AttachmentState>("state");
-        QTest::newRow("match") << QByteArray("abcdef")
+        QTest::newRow("match") << QByteArray("abcdef") << false
                                << AttachmentState(AttachmentState::ReadyForDownloadFromServerToClient);
-        QTest::newRow("mismatch") << QByteArray("abcdeX")
+        QTest::newRow("mismatch") << QByteArray("abcdeX") << false
                                   << AttachmentState(AttachmentState::ChecksumVerificationOnServerSideMismatch);
+        QTest::newRow("match, a chunk sent again") << QByteArray("abcdef") << true
+                                                   << AttachmentState(AttachmentState::ReadyForDownloadFromServerToClient);
+        QTest::newRow("mismatch, a chunk sent again")
+            << QByteArray("abcdeX") << true << AttachmentState(AttachmentState::ChecksumVerificationOnServerSideMismatch);
     }
     void completingChunkVerifiesTheFile()
     {
         QFETCH(QByteArray, declared);
+        QFETCH(bool, isResent);
         QFETCH(AttachmentState, state);
         AttachmentStorageFixture f;
         f.addAttachment(1, 6, declared);
         QList<AttachmentState> statesAtOutcome;
         QObject::connect(f.storage, &AttachmentFileStorage::appendAttachmentChunkDone, f.storage,
                          [&f, &statesAtOutcome] { statesAtOutcome.append(f.stateOf(1)); });
-        f.append(5, 1, 0, "abc");
+        f.append(5, 1, 0, isResent ? "abX" : "abc");
+        if (isResent)
+            f.append(5, 1, 2, "c");
         f.append(6, 1, 3, "def");
-        QCOMPARE(f.outcomeTexts(), QStringList({"5:NoError", "6:NoError"}));
-        QCOMPARE(statesAtOutcome,
-                 QList<AttachmentState>({AttachmentState::UploadFromClientToServerInProgress,
-                                         AttachmentState::ChecksumVerificationOnServerSideInProgress}));
+        QCOMPARE(f.storage->findChildren<FileHashCalculator *>().size(), isResent ? 1 : 0);
+        QCOMPARE(f.outcomeTexts().last(), "6:NoError");
+        QCOMPARE(statesAtOutcome.first(), AttachmentState::UploadFromClientToServerInProgress);
+        QCOMPARE(statesAtOutcome.last(), AttachmentState::ChecksumVerificationOnServerSideInProgress);
         LogCapture log;
         QTRY_COMPARE(f.stateOf(1), state);
         QCOMPARE(f.fileContent(1), QByteArray("abcdef"));

@@ -87,14 +87,27 @@ private slots:
         QTRY_VERIFY(f.storage->findChildren<FileHashCalculator *>().isEmpty());
     }
 
-    // Deleting the attachment while its file is hashed ends the
-    // verification without a word.
+    void deletedWhileHashed_data()
+    {
+        QTest::addColumn<bool>("isResent");
+        QTest::newRow("file read to be hashed") << true;
+        QTest::newRow("hashed as it was written") << false;
+    }
+    // Deleting the attachment while its file is hashed, or before its hash
+    // is compared, ends the verification without a word.
     void deletedWhileHashed()
     {
+        QFETCH(bool, isResent);
         AttachmentStorageFixture f;
         f.addAttachment(1, 3, "abc");
-        f.append(5, 1, 0, "abc");
-        QCOMPARE(f.storage->findChildren<FileHashCalculator *>().size(), 1);
+        // Sent again from its second byte on: the file is read to be hashed.
+        if (isResent) {
+            f.append(5, 1, 0, "aX");
+            f.append(6, 1, 1, "bc");
+        } else {
+            f.append(5, 1, 0, "abc");
+        }
+        QCOMPARE(f.storage->findChildren<FileHashCalculator *>().size(), isResent ? 1 : 0);
         LogCapture log;
         f.attachments()->deleteAttachmentByAttachmentId(1);
         QTRY_VERIFY(f.storage->findChildren<FileHashCalculator *>().isEmpty());

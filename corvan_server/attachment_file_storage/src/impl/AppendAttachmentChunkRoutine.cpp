@@ -91,7 +91,8 @@ void AppendAttachmentChunkRoutine::onChunkDataHasWrittenCompletely()
     if (m_chunkOffset == attachment.fileSize()) {
         attachmentEngine->updateAttachmentState(m_attachmentId,
                                                 AttachmentState::ChecksumVerificationOnServerSideInProgress);
-        (new AttachmentChecksumCalculator(m_attachmentId, server))->start();
+        const QByteArray sha1 = m_storage->filePool()->attachmentFile(m_attachmentId)->sha1Of(m_chunkOffset);
+        (new AttachmentChecksumCalculator(m_attachmentId, server))->start(sha1);
     }
 }
 

@@ -27,8 +27,20 @@ AttachmentChecksumCalculator::AttachmentChecksumCalculator(qint64 attachmentId, 
     connect(server->engine(), &Engine::engineEvent, this, &AttachmentChecksumCalculator::onEngineEvent);
 }
 
-void AttachmentChecksumCalculator::start()
+void AttachmentChecksumCalculator::start(const QByteArray &knownSha1)
 {
+    // On the next turn, as a hash would come: the last chunk's answer
+    // leaves first.
+    if (!knownSha1.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, knownSha1] {
+                if (!m_isFinished)
+                    onFileHashCalculatorFinished(knownSha1, QString());
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     const QString filePath = AttachmentFileStorage::instance(m_server)->filePath(m_attachmentId);
     auto *calculator = new FileHashCalculator(filePath, this);
     connect(calculator, &FileHashCalculator::progress, this,

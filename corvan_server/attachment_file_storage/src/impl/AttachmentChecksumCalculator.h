@@ -11,7 +11,8 @@ class EngineEvent;
 
 namespace attachment_file_storage_impl {
 
-// Verifies one uploaded file: hashes it off the main thread, sends the
+// Verifies one uploaded file: hashes it off the main thread unless its hash
+// is known already, sends the
 // hashing progress to the members of the attachment's room, and sets the
 // attachment's state to ReadyForDownloadFromServerToClient when the SHA-1
 // equals the declared checksum, ChecksumVerificationOnServerSideMismatch
@@ -26,8 +27,9 @@ class AttachmentChecksumCalculator : public QObject
 public:
     AttachmentChecksumCalculator(qint64 attachmentId, CorvanServer *server);
 
-    // Once, right after construction.
-    void start();
+    // Once, right after construction. A known SHA-1 of the file (hashed as
+    // it was written) spares reading it again.
+    void start(const QByteArray &knownSha1 = QByteArray());
 
     void onFileHashCalculatorProgress(qint64 bytesProcessed, qint64 bytesTotal);
     void onFileHashCalculatorFinished(const QByteArray &result, const QString &errorString);

@@ -87,11 +87,41 @@ AppendAttachmentChunkError AttachmentFile::writeAttachmentChunk(qint64 chunkOffs
         return AppendAttachmentChunkError::FileWriteError;
     }
     *actuallyWritten = written;
+    hashWritten(chunkOffset, chunkData.constData(), written);
     if (!m_file.flush()) {
         qCritical() << "m_file.flush() failed:" << m_file.fileName() << ";" << m_file.errorString();
         return AppendAttachmentChunkError::FileWriteError;
     }
     return AppendAttachmentChunkError::NoError;
+}
+
+void AttachmentFile::hashWritten(qint64 offset, const char *bytes, qint64 count)
+{
+    // A file started anew starts the hash anew; a chunk anywhere else than
+    // where the hash ends (a resumed upload) leaves the hash to the file.
+    if (offset == 0)
+        m_hashedBytes = m_hash && EVP_DigestInit_ex(m_hash.get(), EVP_sha1(), nullptr) == 1 ? 0 : -1;
+    if (m_hashedBytes < 0 || offset != m_hashedBytes)
+        m_hashedBytes = -1;
+    else if (EVP_DigestUpdate(m_hash.get(), bytes, size_t(count)) == 1)
+        m_hashedBytes += count;
+    else
+        m_hashedBytes = -1;
+}
+
+QByteArray AttachmentFile::sha1Of(qint64 size) const
+{
+    if (m_hashedBytes != size || size <= 0)
+        return QByteArray();
+    // A copy finishes: later chunks may still follow.
+    const std::unique_ptr<EVP_MD_CTX, HashFree> copy(EVP_MD_CTX_new());
+    QByteArray sha1(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+    unsigned int length = 0;
+    if (!copy || EVP_MD_CTX_copy_ex(copy.get(), m_hash.get()) != 1
+        || EVP_DigestFinal_ex(copy.get(), reinterpret_cast<unsigned char *>(sha1.data()), &length) != 1)
+        return QByteArray();
+    sha1.truncate(length);
+    return sha1;
 }
 
 bool AttachmentFile::readAttachmentChunk(qint64 chunkOffset, int chunkLength, QByteArray *out)

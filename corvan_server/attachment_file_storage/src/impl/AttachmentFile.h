@@ -2,8 +2,13 @@
 
 #include "client_server_protocol/AppendAttachmentChunkError.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QObject>
+
+#include <openssl/evp.h>
+
+#include <memory>
 
 class CorvanServer;
 
@@ -12,7 +17,9 @@ namespace attachment_file_storage_impl {
 // One attachment's file, held open between chunks by the pool. It opens
 // on first use: read-write for a write, read-only for a read; a write that
 // finds it read-only opens it again read-write, so reading a chunk never
-// breaks an upload in progress.
+// breaks an upload in progress. Chunks written one after the other from
+// the start are hashed as they go, so that a finished upload need not be
+// read again to be verified.
 class AttachmentFile : public QObject
 {
     Q_OBJECT
@@ -34,13 +41,25 @@ public:
     // Fewer bytes, or none, at the end of the file. False on a failure,
     // including a negative length.
     bool readAttachmentChunk(qint64 chunkOffset, int chunkLength, QByteArray *out);
+    // The SHA-1 of the file's first size bytes when this object wrote every
+    // one of them, in order from the start; empty otherwise.
+    QByteArray sha1Of(qint64 size) const;
 
 private:
+    struct HashFree
+    {
+        void operator()(EVP_MD_CTX *hash) const { EVP_MD_CTX_free(hash); }
+    };
+
     AppendAttachmentChunkError openForWriting();
+    void hashWritten(qint64 offset, const char *bytes, qint64 count);
 
     qint64 m_attachmentId;
     CorvanServer *m_server;
     QFile m_file;
+    std::unique_ptr<EVP_MD_CTX, HashFree> m_hash{EVP_MD_CTX_new()};
+    // -1 while the hash covers no start of the file.
+    qint64 m_hashedBytes = -1;
 };
 
 } // namespace attachment_file_storage_impl
