@@ -88,6 +88,7 @@ AppendAttachmentChunkError AttachmentFile::writeAttachmentChunk(qint64 chunkOffs
     }
     *actuallyWritten = written;
     hashWritten(chunkOffset, chunkData.constData(), written);
+    m_flushes.written(int(m_file.handle()), written);
     if (!m_file.flush()) {
         qCritical() << "m_file.flush() failed:" << m_file.fileName() << ";" << m_file.errorString();
         return AppendAttachmentChunkError::FileWriteError;

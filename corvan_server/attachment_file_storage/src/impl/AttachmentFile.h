@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PooledFileFlush.h"
 #include "client_server_protocol/AppendAttachmentChunkError.h"
 
 #include <QByteArray>
@@ -19,7 +20,9 @@ namespace attachment_file_storage_impl {
 // finds it read-only opens it again read-write, so reading a chunk never
 // breaks an upload in progress. Chunks written one after the other from
 // the start are hashed as they go, so that a finished upload need not be
-// read again to be verified.
+// read again to be verified; every FlushInterval bytes written the file is
+// flushed on the thread pool (PooledFileFlush), so that its last flush is
+// short.
 class AttachmentFile : public QObject
 {
     Q_OBJECT
@@ -27,6 +30,7 @@ class AttachmentFile : public QObject
 public:
     // Reads chunks of at most this many bytes: an answer fits into a frame.
     static constexpr int MaxReadChunkLength = 8323072;
+    static constexpr qint64 FlushInterval = qint64(16) * 1024 * 1024;
 
     AttachmentFile(qint64 attachmentId, CorvanServer *server);
 
@@ -60,6 +64,7 @@ private:
     std::unique_ptr<EVP_MD_CTX, HashFree> m_hash{EVP_MD_CTX_new()};
     // -1 while the hash covers no start of the file.
     qint64 m_hashedBytes = -1;
+    PooledFileFlush m_flushes{FlushInterval};
 };
 
 } // namespace attachment_file_storage_impl

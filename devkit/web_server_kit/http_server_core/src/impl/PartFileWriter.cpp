@@ -3,14 +3,12 @@
 #include "UnbufferedTemporaryFile.h"
 
 #include <QDir>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace http_server_core_impl {
 
@@ -100,30 +98,9 @@ bool PartFileWriter::flush()
     }
     if (EVP_DigestUpdate(m_hash.get(), m_buffer.get(), size_t(m_buffered)) != 1)
         return false;
-    m_unflushedBytes += m_buffered;
+    m_flushes.written(int(m_file->handle()), m_buffered);
     m_buffered = 0;
-    if (m_unflushedBytes >= FlushInterval)
-        startFlushToDisk();
     return true;
-}
-
-void PartFileWriter::startFlushToDisk()
-{
-    if (m_isFlushing->exchange(true))
-        return;
-    // A descriptor of its own: the flush may outlive the writer.
-    const int fd = ::fcntl(int(m_file->handle()), F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) {
-        m_isFlushing->store(false);
-        return;
-    }
-    m_unflushedBytes = 0;
-    QThreadPool::globalInstance()->start([fd, isFlushing = m_isFlushing] {
-        // Its outcome counts only at the keeper's own flush.
-        ::fdatasync(fd);
-        ::close(fd);
-        isFlushing->store(false);
-    });
 }
 
 UnbufferedTemporaryFile *PartFileWriter::takeFile()

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "PooledFileFlush.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <openssl/evp.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
 
@@ -18,9 +19,8 @@ class UnbufferedTemporaryFile;
 // Whole buffers go to the disk directly where the file system allows it,
 // past the page cache: fresh cache pages cost more than the disk's write
 // on some machines, and an upload would only push other files out of it.
-// Every FlushInterval bytes the file is flushed on the thread pool, so that
-// no later flush (the keeper's, or any other file's behind it in the disk's
-// queue) waits for a whole upload at once.
+// Every FlushInterval bytes the file is flushed on the thread pool
+// (PooledFileFlush).
 class PartFileWriter
 {
 public:
@@ -52,8 +52,6 @@ private:
     };
 
     bool flush();
-    // Starts a flush unless one is still running.
-    void startFlushToDisk();
     // Back to writes through the page cache; false when that fails.
     bool stopDirectWrites();
 
@@ -62,9 +60,7 @@ private:
     std::unique_ptr<char, BufferFree> m_buffer;
     qsizetype m_buffered = 0;
     bool m_isDirect = false;
-    qint64 m_unflushedBytes = 0;
-    // Set while a flush of this file runs on the pool.
-    std::shared_ptr<std::atomic<bool>> m_isFlushing = std::make_shared<std::atomic<bool>>(false);
+    PooledFileFlush m_flushes{FlushInterval};
     // OpenSSL's: more than twice as fast as Qt's here, on the thread that
     // also reads the socket.
     std::unique_ptr<EVP_MD_CTX, HashFree> m_hash;
