@@ -5,6 +5,7 @@
 #include "HttpContentMultipartFormBodyReader.h"
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
+#include "HttpRequestIntake.h"
 #include "HttpRequestStreamReader.h"
 #include "HttpSession.h"
 #include "HttpSessionPool.h"
@@ -20,7 +21,8 @@ HttpServer::HttpServer(QObject *parent)
       m_maxMultipartBodyBytes(http_server_core_impl::HttpContentMultipartFormBodyReader::MaxBodyBytes),
       m_maxDefinedBodySize(http_server_core_impl::HttpRequestStreamReader::MaxDefinedBodySize),
       m_memoryBudget(std::make_shared<http_server_core_impl::HttpBodyBudget>(MaxHeldMemoryBytes)),
-      m_fileBudget(std::make_shared<http_server_core_impl::HttpBodyBudget>(MaxHeldFileBytes))
+      m_fileBudget(std::make_shared<http_server_core_impl::HttpBodyBudget>(MaxHeldFileBytes)),
+      m_requestIntake(std::make_shared<http_server_core_impl::HttpRequestIntake>())
 {
 }
 

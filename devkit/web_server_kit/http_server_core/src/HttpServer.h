@@ -15,6 +15,7 @@ class QThread;
 
 namespace http_server_core_impl {
 class HttpBodyBudget;
+class HttpRequestIntake;
 }
 
 // Serves HTTP/1.1 on sockets that are already connected and known to carry
@@ -32,7 +33,8 @@ class HttpBodyBudget;
 // there its socket is read and written, TLS included, heads are parsed and
 // bodies go to memory or to part files; the server's thread, which must be
 // the application's main thread, sees whole requests and hands back whole
-// answers.
+// answers. It takes a few requests per turn of its event loop, the
+// connections' in turn, so that other work of that thread runs between.
 class HttpServer : public QObject
 {
     Q_OBJECT
@@ -88,6 +90,7 @@ public:
     // file system. For connections handled from here on.
     void setPartFileFolder(const QString &folder) { m_partFileFolder = folder; }
     QString partFileFolder() const { return m_partFileFolder; }
+    const std::shared_ptr<http_server_core_impl::HttpRequestIntake> &requestIntake() const { return m_requestIntake; }
     // Milliseconds; for connections handled from here on.
     void setTimeouts(int requestHead, int progress, int keepAlive);
     int requestHeadTimeout() const { return m_requestHeadTimeout; }
@@ -132,6 +135,7 @@ private:
     std::shared_ptr<http_server_core_impl::HttpBodyBudget> m_memoryBudget;
     std::shared_ptr<http_server_core_impl::HttpBodyBudget> m_fileBudget;
     QString m_partFileFolder;
+    std::shared_ptr<http_server_core_impl::HttpRequestIntake> m_requestIntake;
     int m_requestHeadTimeout = RequestHeadTimeout;
     int m_progressTimeout = ProgressTimeout;
     int m_keepAliveTimeout = KeepAliveTimeout;

@@ -1,5 +1,6 @@
 #include "HttpBodyBudget.h"
 #include "HttpRequest.h"
+#include "HttpRequestIntake.h"
 #include "HttpResponse.h"
 #include "LogCapture.h"
 #include "LoopbackHttpServer.h"
@@ -9,6 +10,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 // What one client can take of the server: requests waiting for answers,
 // time to send a head or a body, time to read an answer, idle time, and
@@ -49,6 +51,50 @@ private slots:
         for (int i = 0; i < Requests; ++i)
             QCOMPARE(client.responses().at(i).body, "/" + QByteArray::number(i));
         QVERIFY(client.isOpen());
+    }
+
+    // Many connections that pipeline all they can still leave the
+    // server's thread free between turns: work queued for it while their
+    // requests wait (as a binary client's message would be) runs after
+    // at most one turn of requests, not behind all of them.
+    void pipeliningConnectionsLeaveTurnsBetween()
+    {
+        LoopbackHttpServer loop;
+        constexpr int Clients = 40;
+        constexpr int Requests = 50;
+        int answered = 0;
+        int probes = 0;
+        int mostAnsweredBeforeProbe = 0;
+        bool isProbeQueued = false;
+        loop.setResponder([&](HttpRequestContext *ctx) {
+            ++answered;
+            if (!isProbeQueued && answered % 25 == 0) {
+                isProbeQueued = true;
+                QMetaObject::invokeMethod(
+                    &loop,
+                    [&, queuedAt = answered] {
+                        isProbeQueued = false;
+                        ++probes;
+                        mostAnsweredBeforeProbe = qMax(mostAnsweredBeforeProbe, answered - queuedAt);
+                    },
+                    Qt::QueuedConnection);
+            }
+            ctx->response()->sendStatusCode(204);
+        });
+        std::vector<std::unique_ptr<LoopbackHttpClient>> clients;
+        QByteArray requests;
+        for (int i = 0; i < Requests; ++i)
+            requests += loopbackKeepAliveGet("/" + QByteArray::number(i));
+        for (int c = 0; c < Clients; ++c) {
+            clients.push_back(std::make_unique<LoopbackHttpClient>(loop.port()));
+            clients.back()->send(requests);
+        }
+        for (const auto &client : clients)
+            QTRY_COMPARE_WITH_TIMEOUT(client->responses().size(), Requests, 30000);
+        QCOMPARE(answered, Clients * Requests);
+        QVERIFY(probes > 0);
+        QVERIFY2(mostAnsweredBeforeProbe < http_server_core_impl::HttpRequestIntake::MaxPerTurn,
+                 qPrintable(QString::number(mostAnsweredBeforeProbe)));
     }
 
     void timeouts_data()

@@ -4,12 +4,12 @@
 #include "HttpMultipartFormData.h"
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
+#include "HttpRequestIntake.h"
 #include "HttpRequestStreamReader.h"
 #include "HttpResponse.h"
 #include "HttpResponseStreamWriter.h"
 #include "HttpServer.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -23,6 +23,8 @@ ServerSocketHandler::ServerSocketHandler(QTcpSocket *socket, HttpServer *server,
     : m_socket(socket),
       m_serverThread(server->thread()),
       m_requests(requests),
+      m_intake(server->requestIntake()),
+      m_intakeKey(m_intake->newConnection()),
       m_maxMultipartParts(server->maxMultipartParts()),
       m_maxMultipartBodyBytes(server->maxMultipartBodyBytes()),
       m_maxDefinedBodySize(server->maxDefinedBodySize()),
@@ -117,13 +119,12 @@ void ServerSocketHandler::end()
     m_ended = true;
     m_readTimer->stop();
     m_writeTimer->stop();
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [requests = m_requests] {
-            if (requests)
-                requests->onEnded();
-        },
-        Qt::QueuedConnection);
+    // Behind the requests read before: a request sent just before the peer
+    // closed is still carried out.
+    m_intake->add(m_intakeKey, [requests = m_requests] {
+        if (requests)
+            requests->onEnded();
+    });
 }
 
 void ServerSocketHandler::closeOnTimeout(const char *reason)
@@ -196,15 +197,12 @@ void ServerSocketHandler::announce(HttpRequest *request, Announcement kind, int 
     const HttpConnectionRequests::Kind requestKind = kind == Announcement::Head      ? HttpConnectionRequests::Kind::Head
                                                      : kind == Announcement::Refusal ? HttpConnectionRequests::Kind::Refusal
                                                                                      : HttpConnectionRequests::Kind::Request;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [requests = m_requests, id, request, requestKind, statusCode] {
-            if (requests)
-                requests->onRequest(id, request, requestKind, statusCode);
-            else
-                delete request;
-        },
-        Qt::QueuedConnection);
+    m_intake->add(m_intakeKey, [requests = m_requests, id, request, requestKind, statusCode] {
+        if (requests)
+            requests->onRequest(id, request, requestKind, statusCode);
+        else
+            delete request;
+    });
 }
 
 void ServerSocketHandler::onHttpRequestStreamReaderHttpRequestReady(HttpRequest *request)

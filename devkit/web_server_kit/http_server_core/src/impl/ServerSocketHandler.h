@@ -16,12 +16,14 @@ namespace http_server_core_impl {
 
 class HttpBodyBudget;
 class HttpConnectionRequests;
+class HttpRequestIntake;
 class HttpRequestStreamReader;
 class HttpResponseStreamWriter;
 
 // One connection, in the thread its socket lives in: reads its requests
 // (TLS, heads, bodies to memory or part files), hands each whole request to
-// its HttpConnectionRequests in the server's thread, and writes the answers
+// its HttpConnectionRequests in the server's thread (through the server's
+// HttpRequestIntake, which paces them), and writes the answers
 // that come back, in request order. At most HttpServer::MaxRequestsInFlight
 // requests wait for their answers; then reading pauses until one has left.
 // The server's time-outs close a connection that sends its head too slowly,
@@ -75,6 +77,8 @@ private:
     QThread *const m_serverThread;
     // Read in the server's thread only.
     const QPointer<HttpConnectionRequests> m_requests;
+    const std::shared_ptr<HttpRequestIntake> m_intake;
+    const quint64 m_intakeKey;
     const int m_maxMultipartParts;
     const qint64 m_maxMultipartBodyBytes;
     const qint64 m_maxDefinedBodySize;
