@@ -9,6 +9,7 @@
 #include "DataLayerException.h"
 #include "EngineImpl.h"
 #include "EventLoopFreezeLogger.h"
+#include "HeapTrimmer.h"
 #include "HttpRequestProcessor.h"
 #include "InitialDataFiller.h"
 #include "NetworkMessageProcessor.h"
@@ -48,6 +49,7 @@ CorvanServerApp::CorvanServerApp(int &argc, char **argv)
 {
     corvan_server_app_impl::ProcessLimits::ignoreFileSizeSignal();
     corvan_server_app_impl::ProcessLimits::keepLargeBuffersOnHeap();
+    new corvan_server_app_impl::HeapTrimmer(this);
     QThread::currentThread()->setObjectName(QStringLiteral("MainThread"));
     new corvan_server_app_impl::TerminationSignalListener(this);
     new EventLoopFreezeLogger(this);
