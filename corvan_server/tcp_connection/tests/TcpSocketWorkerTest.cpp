@@ -1,5 +1,6 @@
 #include "TcpSocketWorker.h"
 
+#include "ArgList.h"
 #include "DataFrame.h"
 #include "LogCapture.h"
 #include "OutgoingNetworkMessage.h"
@@ -7,7 +8,11 @@
 
 #include <QTcpSocket>
 #include <QTest>
+#include <QtEndian>
 
+#include <cstring>
+
+using client_server_protocol::NetworkMessageType;
 using client_server_protocol::TcpPingRequest;
 
 namespace {
@@ -41,9 +46,56 @@ private:
     qint64 m_bytesPerWrite;
 };
 
+// A connected client's socket whose incoming bytes the test supplies.
+class TcpSocketWorkerFeedSocket : public QTcpSocket
+{
+public:
+    TcpSocketWorkerFeedSocket() { setOpenMode(QIODevice::ReadWrite | QIODevice::Unbuffered); }
+
+    void feed(const QByteArray &bytes) { m_incoming.append(bytes); }
+    qint64 unread() const { return m_incoming.size(); }
+
+    qint64 bytesAvailable() const override { return m_incoming.size() + QTcpSocket::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 taken = qMin(maxSize, qint64(m_incoming.size()));
+        std::memcpy(data, m_incoming.constData(), size_t(taken));
+        m_incoming.remove(0, taken);
+        return taken;
+    }
+    qint64 writeData(const char *, qint64 size) override { return size; }
+
+private:
+    QByteArray m_incoming;
+};
+
+QByteArray tcpSocketWorkerPings(qint32 first, int count)
+{
+    QByteArray frames;
+    for (qint32 id = first; id < first + count; ++id)
+        frames.append(DataFrame(TcpPingRequest(id, 1000 + id, 0).toByteArray(false)).toByteArray());
+    return frames;
+}
+
+// An attachment chunk of that many bytes, as a client uploads it.
+QByteArray tcpSocketWorkerChunkFrame(qsizetype chunkSize)
+{
+    ArgList args;
+    args.appendInt32(1);
+    args.appendInt64(7);
+    args.appendInt64(0);
+    args.appendByteArray(QByteArray(chunkSize, 'c'));
+    QByteArray payload(2, Qt::Uninitialized);
+    qToLittleEndian<quint16>(quint16(NetworkMessageType::AppendAttachmentChunkRequest), payload.data());
+    return DataFrame(payload + args.bytes()).toByteArray();
+}
+
 } // namespace
 
-// The write path of a socket worker on a socket that takes writes only in part.
+// The write path of a socket worker on a socket that takes writes only in
+// part, and its read path on a socket fed by the test.
 class TcpSocketWorkerTest : public QObject
 {
     Q_OBJECT
@@ -89,6 +141,76 @@ private slots:
         worker.sendToClient(batch);
         QCOMPARE(socket->writes, 1);
         QCOMPARE(socket->written, expected);
+    }
+
+    // While its frames wait for the main thread the worker reads the socket
+    // no further: a client that never waits for its answers leaves the rest
+    // in the socket and the kernel, not in the worker's buffer. Nothing is
+    // lost on the way.
+    void readsOnOnlyOnceItsFramesAreHandedOver()
+    {
+        constexpr int Max = tcp_connection_impl::TcpSocketWorker::MaxUndeliveredMessages;
+        auto *socket = new TcpSocketWorkerFeedSocket();
+        tcp_connection_impl::TcpSocketWorker worker(socket);
+        worker.start();
+        std::atomic<int> &undelivered = *worker.undeliveredMessages();
+        socket->feed(tcpSocketWorkerPings(0, 2 * Max));
+        worker.onSocketReadyRead();
+        QCOMPARE(undelivered.load(), Max);
+        QCOMPARE(socket->unread(), 0);
+
+        const QByteArray later = tcpSocketWorkerPings(2 * Max, 10);
+        socket->feed(later);
+        // The main thread took half of them.
+        undelivered -= Max / 2;
+        worker.resumeReading();
+        QCOMPARE(undelivered.load(), Max);
+        QCOMPARE(socket->unread(), later.size());
+
+        undelivered = 0;
+        worker.resumeReading();
+        QCOMPARE(undelivered.load(), Max / 2 + 10);
+        QCOMPARE(socket->unread(), 0);
+        QCOMPARE(worker.statistics().receivedBytes, tcpSocketWorkerPings(0, 2 * Max + 10).size());
+    }
+
+    // A turn of the worker's thread cuts about a megabyte of frames: one
+    // client's large frames let the thread's other connections in between,
+    // and what follows them comes in later turns, in order.
+    void largeFramesEndTheTurn_data()
+    {
+        QTest::addColumn<QList<qsizetype>>("chunks");
+        QTest::addColumn<QList<int>>("handedOverPerTurn");
+
+        constexpr qsizetype Turn = tcp_connection_impl::TcpSocketWorker::MaxPayloadBytesPerTurn;
+        QTest::newRow("small frames share a turn") << QList<qsizetype>{1000, 1000, 1000} << QList<int>{3};
+        QTest::newRow("frames up to a turn's bytes, then one crossing it")
+            << QList<qsizetype>{Turn / 2, Turn / 2 - 100, 1000, 1000} << QList<int>{3, 1};
+        QTest::newRow("each large frame a turn of its own")
+            << QList<qsizetype>{3 * Turn, 3 * Turn, 1000} << QList<int>{1, 1, 1};
+    }
+    void largeFramesEndTheTurn()
+    {
+        QFETCH(QList<qsizetype>, chunks);
+        QFETCH(QList<int>, handedOverPerTurn);
+
+        auto *socket = new TcpSocketWorkerFeedSocket();
+        tcp_connection_impl::TcpSocketWorker worker(socket);
+        worker.start();
+        // The reading the start posts.
+        QCoreApplication::processEvents();
+        const std::atomic<int> &undelivered = *worker.undeliveredMessages();
+        for (const qsizetype chunk : std::as_const(chunks))
+            socket->feed(tcpSocketWorkerChunkFrame(chunk));
+        worker.onSocketReadyRead();
+        QList<int> perTurn{undelivered.load()};
+        while (undelivered.load() < chunks.size()) {
+            const int before = undelivered.load();
+            QCoreApplication::processEvents();
+            QVERIFY(undelivered.load() > before);
+            perTurn.append(undelivered.load() - before);
+        }
+        QCOMPARE(perTurn, handedOverPerTurn);
     }
 };
 

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 using client_server_protocol::HandshakeRequest;
 using client_server_protocol::NetworkMessage;
@@ -63,6 +64,12 @@ void TcpSocketWorker::onSocketReadyRead()
     if (m_isReadingPaused)
         return;
 
+    // The frames read before go first: reading on while they wait for the
+    // main thread would let a client that does not wait for its answers
+    // grow the buffer without bound.
+    qint64 turnBytes = 0;
+    if (!cutFrames(&turnBytes))
+        return;
     const qint64 available = m_socket->bytesAvailable();
     if (available > 0) {
         // Asking for all the socket holds takes its buffer block rather than
@@ -74,40 +81,56 @@ void TcpSocketWorker::onSocketReadyRead()
         else
             m_inBuffer.append(bytes);
     }
-
-    {
-        DataFrameReader reader(&m_inBuffer, DataFrame::DefaultMaxDataLength);
-        for (;;) {
-            if (m_undeliveredMessages->load() >= MaxUndeliveredMessages) {
-                // The frames left wait in the in buffer, the rest in the socket and the kernel.
-                m_isReadingPaused = true;
-                qDebug() << "Reading paused until the main thread takes the messages; peer:"
-                         << m_statistics.peerAddress.toString();
-                break;
-            }
-            const DataFrame frame = reader.next();
-            if (frame.isNull())
-                break;
-            NetworkMessage *message = NetworkMessage::createFromByteArray(frame.payload());
-            if (!message) {
-                qCritical() << "Cannot create NetworkMessage from DataFrame.";
-                continue;
-            }
-            if (message->type() == NetworkMessageType::HandshakeRequest) {
-                const QList<qint16> types =
-                    static_cast<const HandshakeRequest *>(message)->networkMessageTypesSupportedByClient();
-                m_isCompressionAllowed = std::binary_search(
-                    types.cbegin(), types.cend(), qint16(NetworkMessageType::NetworkMessageWithCompressedArgsDataMark));
-            }
-            ++*m_undeliveredMessages;
-            arrive(QSharedPointer<NetworkMessage>(message));
-            if (m_isAborted)
-                return;
-        }
-    }
+    if (!cutFrames(&turnBytes))
+        return;
     // An idle connection holds no read buffer.
     if (m_inBuffer.isEmpty())
         m_inBuffer = QByteArray();
+}
+
+bool TcpSocketWorker::cutFrames(qint64 *turnBytes)
+{
+    DataFrameReader reader(&m_inBuffer, DataFrame::DefaultMaxDataLength);
+    for (;;) {
+        if (m_undeliveredMessages->load() >= MaxUndeliveredMessages) {
+            // The frames left wait in the in buffer, the rest in the socket and the kernel.
+            m_isReadingPaused = true;
+            qDebug() << "Reading paused until the main thread takes the messages; peer:"
+                     << m_statistics.peerAddress.toString();
+            return false;
+        }
+        if (*turnBytes >= MaxPayloadBytesPerTurn) {
+            if (!std::exchange(m_isNextTurnPending, true)) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        m_isNextTurnPending = false;
+                        onSocketReadyRead();
+                    },
+                    Qt::QueuedConnection);
+            }
+            return false;
+        }
+        const DataFrame frame = reader.next();
+        if (frame.isNull())
+            return true;
+        *turnBytes += frame.payload().size();
+        NetworkMessage *message = NetworkMessage::createFromByteArray(frame.payload());
+        if (!message) {
+            qCritical() << "Cannot create NetworkMessage from DataFrame.";
+            continue;
+        }
+        if (message->type() == NetworkMessageType::HandshakeRequest) {
+            const QList<qint16> types =
+                static_cast<const HandshakeRequest *>(message)->networkMessageTypesSupportedByClient();
+            m_isCompressionAllowed = std::binary_search(
+                types.cbegin(), types.cend(), qint16(NetworkMessageType::NetworkMessageWithCompressedArgsDataMark));
+        }
+        ++*m_undeliveredMessages;
+        arrive(QSharedPointer<NetworkMessage>(message));
+        if (m_isAborted)
+            return false;
+    }
 }
 
 void TcpSocketWorker::resumeReading()

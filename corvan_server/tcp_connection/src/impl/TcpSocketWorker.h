@@ -46,6 +46,10 @@ public:
     // What the socket holds for us at most, so a worker that does not read
     // holds the client back instead of buffering.
     static constexpr qint64 SocketReadBufferSize = 1024 * 1024;
+    // Payload bytes cut in one turn of the thread's loop; the frame that
+    // crosses it ends the turn, so that one client's large frames keep the
+    // other connections of the thread waiting for one frame at most.
+    static constexpr qint64 MaxPayloadBytesPerTurn = 1024 * 1024;
 
     using Messages = QList<QSharedPointer<const OutgoingNetworkMessage>>;
 
@@ -77,6 +81,11 @@ private:
     qint64 pendingOutputSize() const;
     // False when the connection had to end: the client does not read.
     bool appendFrame(const OutgoingNetworkMessage &message);
+    // Hands over the complete frames of the in buffer, counting their
+    // payload bytes into *turnBytes. False when it stopped before the last
+    // one: reading paused, the turn's bytes spent (the rest follows in a
+    // later turn) or the connection ended.
+    bool cutFrames(qint64 *turnBytes);
 
     // Null message: the connection ended.
     void arrive(const QSharedPointer<client_server_protocol::NetworkMessage> &message);
@@ -94,6 +103,7 @@ private:
     bool m_isDisconnected = false;
     bool m_isFlushRetryPending = false;
     bool m_isReadingPaused = false;
+    bool m_isNextTurnPending = false;
     std::shared_ptr<std::atomic<int>> m_undeliveredMessages = std::make_shared<std::atomic<int>>(0);
     QByteArray m_inBuffer;
     // Bytes before m_outOffset were taken by the socket; they are removed
