@@ -92,7 +92,7 @@ private slots:
         QTest::newRow("empty data but a stream follows garbage") << bigEndian32(0) + hex("ff");
         QTest::newRow("preset dictionary") << streamWithDictionary(plain);
         // The cap is checked before anything is inflated or reserved.
-        QTest::newRow("announced beyond 64 MiB")
+        QTest::newRow("announced beyond the cap")
             << bigEndian32(quint32(CompressedArgs::MaxUncompressedSize + 1)) + qCompress(QByteArray()).mid(4);
         QTest::newRow("announced 4 GiB") << bigEndian32(0xffffffffu) + stream;
     }
@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(result, QByteArray("untouched"));
     }
 
-    // A stream that inflates past its announced 64 MiB is cut at the cap
+    // A stream that inflates past its announced cap is cut at the cap
     // plus one byte: nothing beyond is produced or kept.
     void streamLongerThanTheCap()
     {

@@ -226,10 +226,11 @@ private slots:
             args.appendInt64(MediaTestScene::Receiver);
             return args;
         };
-        // The reported case: 16 MB of call id, 16 KB on the wire.
-        QTest::newRow("call id of 16 MB")
-            << "S" << compressed(NetworkMessageType::StartCallRequest, startCall(QByteArray(16 * 1024 * 1024, 'c')))
-            << "StartCallResponse: The call id of StartCallRequest is too long: 16777216 bytes, at most 256"
+        // Megabytes of call id in kilobytes on the wire, as much as a
+        // message's arguments may inflate to.
+        QTest::newRow("call id of 8 MB")
+            << "S" << compressed(NetworkMessageType::StartCallRequest, startCall(QByteArray(8000000, 'c')))
+            << "StartCallResponse: The call id of StartCallRequest is too long: 8000000 bytes, at most 256"
             << QStringList();
         QTest::newRow("call id one byte long")
             << "S" << compressed(NetworkMessageType::StartCallRequest, startCall(QByteArray(257, 'c')))

@@ -1,5 +1,6 @@
 #include "TcpConnection.h"
 
+#include "ArgList.h"
 #include "DataFrame.h"
 #include "GreenTimer.h"
 #include "LogCapture.h"
@@ -74,6 +75,27 @@ QByteArray decompressionBomb()
     QByteArray payload("\x00\x7f\x03\x00", 4);
     payload.append(qCompress(QByteArray(65 * 1024 * 1024, '\0'), 9));
     return payload;
+}
+
+// An attachment chunk request whose arguments are that many bytes long.
+ArgList chunkArgsOfSize(qint64 size)
+{
+    const auto argsWith = [](qsizetype chunkSize) {
+        ArgList args;
+        args.appendInt32(1);
+        args.appendInt64(7);
+        args.appendInt64(0);
+        args.appendByteArray(QByteArray(chunkSize, 'c'));
+        return args;
+    };
+    return argsWith(qsizetype(size - argsWith(0).bytes().size()));
+}
+
+QByteArray typeBytes(NetworkMessageType::Value type)
+{
+    char raw[2];
+    qToLittleEndian(quint16(type), raw);
+    return QByteArray(raw, 2);
 }
 
 bool isCompressedPayload(const QByteArray &payload)
@@ -259,6 +281,42 @@ private slots:
         client->socket().disconnectFromHost();
         QTRY_COMPARE_WITH_TIMEOUT(receivedAtEnd.size(), 1, TlsTestClient::Wait);
         QCOMPARE(receivedAtEnd.first(), Count);
+    }
+
+    // A compressed message's arguments inflate to what one frame carries
+    // uncompressed at most, since every message must fit one without
+    // compression; a larger one is refused before it is inflated, and the
+    // connection goes on.
+    void compressedArgumentsInflateToOneFrameAtMost_data()
+    {
+        QTest::addColumn<qint64>("argsSize");
+        QTest::addColumn<bool>("isAccepted");
+
+        const qint64 plainFrameArgs = DataFrame::DefaultMaxDataLength - 2;
+        QTest::newRow("as large as a plain frame carries") << plainFrameArgs << true;
+        QTest::newRow("one byte more") << plainFrameArgs + 1 << false;
+    }
+    void compressedArgumentsInflateToOneFrameAtMost()
+    {
+        QFETCH(qint64, argsSize);
+        QFETCH(bool, isAccepted);
+
+        TcpConnection *connection = nullptr;
+        const auto client = connectClient(&connection);
+        QVERIFY(client);
+        const ArgList args = chunkArgsOfSize(argsSize);
+        QCOMPARE(args.bytes().size(), argsSize);
+        const QByteArray type = typeBytes(NetworkMessageType::AppendAttachmentChunkRequest);
+        LogCapture capture;
+        client->sendPayload(QByteArray("\x00\x7f", 2) + type + qCompress(args.bytes()));
+        client->sendPayload(pingPayload(9));
+
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), isAccepted ? 2 : 1, TlsTestClient::Wait);
+        QCOMPARE(m_received.last().payload, pingPayload(9));
+        if (isAccepted)
+            QVERIFY(m_received.first().payload == type + args.bytes());
+        const QStringList lines = trafficCriticalLines(capture);
+        QCOMPARE(lines.filter(QStringLiteral("Cannot create NetworkMessage from DataFrame.")).size(), isAccepted ? 0 : 1);
     }
 
     void compressionFollowsTheLatestHandshake_data()

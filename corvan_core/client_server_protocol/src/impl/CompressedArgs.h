@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DataFrame.h"
+
 #include <QByteArray>
 
 namespace client_server_protocol_impl {
@@ -9,8 +11,10 @@ namespace client_server_protocol_impl {
 class CompressedArgs
 {
 public:
-    // No peer may make us hold more than this for one message.
-    static constexpr qint64 MaxUncompressedSize = 64 * 1024 * 1024;
+    // Compression is the sender's option, so every message fits one frame
+    // without it: its arguments behind the 16-bit type. No peer may make
+    // us inflate more for one message.
+    static constexpr qint64 MaxUncompressedSize = DataFrame::DefaultMaxDataLength - 2;
 
     // The same bytes as qCompress at its default level.
     static QByteArray compress(const QByteArray &args);

@@ -14,7 +14,7 @@ namespace {
 
 // Neither message that travels by UDP is ever sent compressed, and
 // inflating would let one small datagram hold the UDP thread, and with it
-// everyone's audio, for as long as a 64 MiB message takes to read.
+// everyone's audio, for as long as megabytes of arguments take to read.
 bool isCompressedMessage(const QByteArray &messageBytes)
 {
     return messageBytes.size() >= 2
