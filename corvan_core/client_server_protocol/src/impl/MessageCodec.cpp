@@ -13,9 +13,9 @@ QString messageCodecMaskedItem(const ArgList &args, qint64 index)
     QString string;
     if (args.getString(index, &string))
         return QStringLiteral("String[") + DebugTextUtil::secret(string) + QLatin1Char(']');
-    QByteArray bytes;
-    if (args.getByteArray(index, &bytes))
-        return QStringLiteral("ByteArray[") + DebugTextUtil::secret(bytes) + QLatin1Char(']');
+    // Its length is enough: a copy of megabytes would hold the socket's thread.
+    if (args.typeAt(index) == ArgType::ByteArray)
+        return QStringLiteral("ByteArray[***(%1)]").arg(args.itemSizes().at(index).count);
     return QStringLiteral("***");
 }
 
