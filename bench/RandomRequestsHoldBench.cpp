@@ -20,6 +20,7 @@
 #include "StorageImpl.h"
 #include "UserDao.h"
 
+#include "client_server_protocol/Response.h"
 #include "client_server_protocol/TcpPingRequest.h"
 
 #include <benchmark/benchmark.h>
@@ -238,21 +239,29 @@ public:
     void send(const QByteArray &payload) { m_socket.write(DataFrame(payload).toByteArray()); }
 
     // A ping, then every payload up to its answer: the connection's
-    // messages leave in order, so the answer closes what came before.
+    // messages leave in order, so the answer closes what came before. The
+    // answer to a random ping the driver sent is not it: taken for it, the
+    // driver would run one request further ahead each time.
     bool ping(int timeoutMillis)
     {
         send(TcpPingRequest(++m_pingId, QDateTime::currentMSecsSinceEpoch(), 0).toByteArray(false));
-        return waitFor(NetworkMessageType::TcpPingResponse, timeoutMillis);
+        return waitFor(NetworkMessageType::TcpPingResponse, timeoutMillis, m_pingId);
     }
 
 private:
-    bool waitFor(NetworkMessageType::Value type, int timeoutMillis)
+    // requestId < 0: any answer of the type.
+    bool waitFor(NetworkMessageType::Value type, int timeoutMillis, qint32 requestId = -1)
     {
         QDeadlineTimer deadline(timeoutMillis);
         for (;;) {
             DataFrameReader reader(&m_buffer, DataFrame::DefaultMaxDataLength);
             for (DataFrame frame = reader.next(); !frame.isNull(); frame = reader.next()) {
-                if (messageTypeOf(frame.payload()) == type)
+                if (messageTypeOf(frame.payload()) != type)
+                    continue;
+                if (requestId < 0)
+                    return true;
+                const std::unique_ptr<NetworkMessage> answer(NetworkMessage::createFromByteArray(frame.payload()));
+                if (answer && answer->isResponse() && static_cast<const Response &>(*answer).requestId() == requestId)
                     return true;
             }
             if (deadline.hasExpired() || !m_socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
@@ -263,7 +272,8 @@ private:
 
     QSslSocket m_socket;
     QByteArray m_buffer;
-    qint32 m_pingId = 0;
+    // Far above the ids of the driver's requests.
+    qint32 m_pingId = 1 << 30;
 };
 
 void BM_RandomRequestsHoldMainThread(benchmark::State &state)
