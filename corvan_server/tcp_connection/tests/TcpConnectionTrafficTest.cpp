@@ -264,23 +264,39 @@ private slots:
     }
 
     // What a client sends just before it goes reaches the pool before the
-    // end of its connection does.
+    // end of its connection does, also what waits for the main thread to
+    // take the messages before it, or for a later turn of the worker's thread.
+    void lastMessagesComeBeforeTheEnd_data()
+    {
+        QTest::addColumn<int>("pings");
+        QTest::addColumn<int>("chunkMebibytes");
+
+        QTest::newRow("a few pings") << 20 << 0;
+        QTest::newRow("more pings than are handed over at once") << 3000 << 0;
+        QTest::newRow("large frames, a turn each, then pings") << 20 << 3;
+    }
     void lastMessagesComeBeforeTheEnd()
     {
+        QFETCH(int, pings);
+        QFETCH(int, chunkMebibytes);
+
         TcpConnection *connection = nullptr;
         const auto client = connectClient(&connection);
         QVERIFY(client);
         QList<qsizetype> receivedAtEnd;
         connect(connection, &TcpConnection::disconnectedFromHost, this,
                 [&] { receivedAtEnd.append(m_received.size()); });
-        constexpr int Count = 20;
         QByteArray frames;
-        for (int i = 0; i < Count; ++i)
+        const int chunks = chunkMebibytes > 0 ? 3 : 0;
+        const QByteArray chunkType = typeBytes(NetworkMessageType::AppendAttachmentChunkRequest);
+        for (int i = 0; i < chunks; ++i)
+            frames.append(frame(chunkType + chunkArgsOfSize(chunkMebibytes * 1024 * 1024).bytes()));
+        for (int i = 0; i < pings; ++i)
             frames.append(frame(pingPayload(i)));
         client->sendRaw(frames);
         client->socket().disconnectFromHost();
-        QTRY_COMPARE_WITH_TIMEOUT(receivedAtEnd.size(), 1, TlsTestClient::Wait);
-        QCOMPARE(receivedAtEnd.first(), Count);
+        QTRY_COMPARE_WITH_TIMEOUT(receivedAtEnd.size(), 1, 30000);
+        QCOMPARE(receivedAtEnd.first(), chunks + pings);
     }
 
     // A compressed message's arguments inflate to what one frame carries

@@ -86,6 +86,7 @@ void TcpSocketWorker::onSocketReadyRead()
     // An idle connection holds no read buffer.
     if (m_inBuffer.isEmpty())
         m_inBuffer = QByteArray();
+    arriveEndOnceRead();
 }
 
 bool TcpSocketWorker::cutFrames(qint64 *turnBytes)
@@ -206,11 +207,20 @@ void TcpSocketWorker::onPingTimeout()
 
 void TcpSocketWorker::onSocketDisconnectedFromHost()
 {
-    if (m_isDisconnected)
+    if (!m_isDisconnected) {
+        m_isDisconnected = true;
+        qDebug() << "Disconnected From Host; peer:" << m_statistics.peerAddress.toString();
+    }
+    arriveEndOnceRead();
+}
+
+void TcpSocketWorker::arriveEndOnceRead()
+{
+    if (!m_isDisconnected || m_isEndArrived)
         return;
-    m_isDisconnected = true;
-    qDebug() << "Disconnected From Host; peer:" << m_statistics.peerAddress.toString();
-    // Behind the messages read before it.
+    if (!m_isAborted && (m_isReadingPaused || m_isNextTurnPending))
+        return;
+    m_isEndArrived = true;
     arrive({});
 }
 

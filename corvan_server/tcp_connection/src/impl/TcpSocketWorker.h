@@ -89,6 +89,10 @@ private:
 
     // Null message: the connection ended.
     void arrive(const QSharedPointer<client_server_protocol::NetworkMessage> &message);
+    // The end of a connection reaches it behind every frame read before:
+    // once the socket is gone and no frame waits for a later turn or for
+    // the main thread (an aborted connection drops those).
+    void arriveEndOnceRead();
 
     QTcpSocket *m_socket;
     QSslSocket *m_sslSocket;
@@ -101,6 +105,7 @@ private:
     bool m_isCompressionAllowed = false;
     bool m_isAborted = false;
     bool m_isDisconnected = false;
+    bool m_isEndArrived = false;
     bool m_isFlushRetryPending = false;
     bool m_isReadingPaused = false;
     bool m_isNextTurnPending = false;
