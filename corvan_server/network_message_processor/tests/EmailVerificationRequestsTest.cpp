@@ -66,6 +66,9 @@ class EmailVerificationRequestsTest : public QObject
 
     std::unique_ptr<ProcessorTestServer> m_server;
     qint64 m_clockOffset = 0;
+    // How far the wall clock stands from the steady one, where a test sets
+    // them apart.
+    qint64 m_wallStep = 0;
 
     Engine *engine() const { return m_server->data.engine; }
     EmailAddressVerificationDataPool *pool() const
@@ -110,6 +113,7 @@ private slots:
     void init()
     {
         m_clockOffset = 0;
+        m_wallStep = 0;
         GreenTimer::setThreadClock([this] { return QDateTime::currentMSecsSinceEpoch() + m_clockOffset; });
         m_server = std::make_unique<ProcessorTestServer>();
         UserProperties properties;
@@ -387,6 +391,30 @@ private slots:
         QVERIFY(pool()->check(QStringLiteral("newbie")).m_isNull);
         QCOMPARE(pool()->size(), 1);
         QVERIFY(byName.m_verificationCode != second.m_verificationCode);
+    }
+
+    // A code's life goes by the steady clock: setting the system time
+    // neither ends it early nor stretches it.
+    void codeLifeIgnoresWallClockSteps_data()
+    {
+        QTest::addColumn<qint64>("wallStep");
+        QTest::newRow("an hour back") << qint64(-3600000);
+        QTest::newRow("a day forward") << qint64(86400000);
+    }
+
+    void codeLifeIgnoresWallClockSteps()
+    {
+        QFETCH(qint64, wallStep);
+        const qint64 base = QDateTime::currentMSecsSinceEpoch();
+        GreenTimer::setThreadClock([this, base] { return base + m_clockOffset + m_wallStep; },
+                                   [this, base] { return base + m_clockOffset; });
+        const EmailAddressVerificationData code = pool()->add(QStringLiteral("newbie"), VerificationAddress);
+        m_wallStep = wallStep;
+        m_clockOffset = EmailAddressVerificationDataPool::ExpiryMillis;
+        pool()->service();
+        QVERIFY(checkCode(QStringLiteral("newbie"), VerificationAddress, code.m_verificationCode));
+        m_clockOffset = EmailAddressVerificationDataPool::ExpiryMillis + 1;
+        QVERIFY(!checkCode(QStringLiteral("newbie"), VerificationAddress, code.m_verificationCode));
     }
 
     // Expired codes go on the pool's own beat, with no request at all.

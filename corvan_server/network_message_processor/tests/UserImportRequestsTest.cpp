@@ -112,15 +112,38 @@ private slots:
         QTest::newRow("unknown rooms")
             << QList<UserToImport>{importRecord("carol", "Passw0rd", {1, 98}, {99})} << QStringList{"carol 1"}
             << "Rooms not joined: 99, 98" << QStringList{"critical No such Room: 99", "critical No such Room: 98"};
+        const QString badCharacter = QStringLiteral("is refused: Use ASCII printable characters only");
         QTest::newRow("blank name, the next imported")
             << QList<UserToImport>{importRecord("  "), importRecord("dave", "Passw0rd", {1})}
-            << QStringList{"dave 1"} << "Users not imported: \"  \"" << QStringList{"critical The userName required"};
+            << QStringList{"dave 1"} << "Users not imported: \"  \""
+            << QStringList{"critical The user name \"  \" " + badCharacter};
+        // The same rules as creating an account: 1 to 128 printable ASCII
+        // characters, checked on the name as it would be stored.
+        QTest::newRow("blanks around a new name")
+            << QList<UserToImport>{importRecord(" hal ")} << QStringList() << "Users not imported: \" hal \""
+            << QStringList{"critical The user name \" hal \" " + badCharacter};
+        QTest::newRow("blank inside")
+            << QList<UserToImport>{importRecord("ann lee")} << QStringList() << "Users not imported: \"ann lee\""
+            << QStringList{"critical The user name \"ann lee\" " + badCharacter};
+        QTest::newRow("not ASCII")
+            << QList<UserToImport>{importRecord(QString::fromUtf8("zo\u00eb"))} << QStringList()
+            << QString::fromUtf8("Users not imported: \"zo\u00eb\"")
+            << QStringList{QString::fromUtf8("critical The user name \"zo\u00eb\" ") + badCharacter};
+        QTest::newRow("control character")
+            << QList<UserToImport>{importRecord(QStringLiteral("ivy\n"))} << QStringList()
+            << "Users not imported: \"ivy\n\"" << QStringList{"critical The user name \"ivy\n\" " + badCharacter};
+        QTest::newRow("longest name") << QList<UserToImport>{importRecord(QString(128, QLatin1Char('k')))}
+                                      << QStringList{QString(128, QLatin1Char('k'))} << "" << QStringList();
+        QTest::newRow("one character too long")
+            << QList<UserToImport>{importRecord(QString(129, QLatin1Char('k')))} << QStringList()
+            << "Users not imported: \"" + QString(129, QLatin1Char('k')) + "\""
+            << QStringList{"critical The user name \"" + QString(64, QLatin1Char('k'))
+                           + "\"...(129 units) is refused: Must be max 128 characters long"};
         QTest::newRow("existing name")
             << QList<UserToImport>{importRecord("user911", "Passw0rd", {1})} << QStringList()
             << "Users not imported: \"user911\"" << QStringList{"critical The user \"user911\" already exists. Ignored."};
-        QTest::newRow("existing name in capitals, with blanks")
-            << QList<UserToImport>{importRecord(" USER911 ")} << QStringList()
-            << "Users not imported: \" USER911 \""
+        QTest::newRow("existing name in capitals")
+            << QList<UserToImport>{importRecord("USER911")} << QStringList() << "Users not imported: \"USER911\""
             << QStringList{"critical The user \"user911\" already exists. Ignored."};
         QTest::newRow("own spelling existing")
             << QList<UserToImport>{importRecord("Mixed")} << QStringList() << "Users not imported: \"Mixed\""
@@ -134,7 +157,8 @@ private slots:
         QTest::newRow("users and rooms skipped")
             << QList<UserToImport>{importRecord(""), importRecord("gus", "Passw0rd", {97})}
             << QStringList{"gus"} << "Users not imported: \"\"; Rooms not joined: 97"
-            << QStringList{"critical The userName required", "critical No such Room: 97"};
+            << QStringList{"critical The user name \"\" is refused: Must be at least 1 characters",
+                           "critical No such Room: 97"};
     }
 
     // Through the handler alone, on the engine: the users created with their

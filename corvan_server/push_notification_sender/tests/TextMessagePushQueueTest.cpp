@@ -42,6 +42,8 @@ class TextMessagePushQueueTest : public QObject
     Q_OBJECT
 
     qint64 m_now = 1'700'000'000'000;
+    // How far the wall clock stands from m_now, where a test sets them apart.
+    qint64 m_wallOffset = 0;
     std::unique_ptr<PermissionsFixture> m_fixture;
     std::unique_ptr<RecordingPushNotificationClient> m_client;
     std::unique_ptr<TextMessagePushQueue> m_queue;
@@ -57,6 +59,7 @@ class TextMessagePushQueueTest : public QObject
 private slots:
     void init()
     {
+        m_wallOffset = 0;
         GreenTimer::setThreadClock([this] { return m_now; });
         m_fixture = std::make_unique<PermissionsFixture>();
         m_fixture->addRoom(10);
@@ -89,6 +92,30 @@ private slots:
         m_queue->sendPendingNotifications();
         QCOMPARE(m_client->sent, QStringList{"100>2/a"});
         QCOMPARE(m_queue->size(), 0);
+    }
+
+    // The hold-back goes by the steady clock: setting the system time
+    // neither sends a push at once nor holds it for longer.
+    void holdBackIgnoresWallClockSteps_data()
+    {
+        QTest::addColumn<qint64>("wallStep");
+        QTest::newRow("an hour back") << qint64(-3600000);
+        QTest::newRow("a day forward") << qint64(86400000);
+    }
+
+    void holdBackIgnoresWallClockSteps()
+    {
+        QFETCH(qint64, wallStep);
+        const qint64 steadyStart = m_now;
+        GreenTimer::setThreadClock([this] { return m_now + m_wallOffset; }, [this] { return m_now; });
+        enqueue(100, 2, QStringLiteral("a"));
+        m_wallOffset = wallStep;
+        m_now = steadyStart + 4999;
+        m_queue->sendPendingNotifications();
+        QCOMPARE(m_client->sent, QStringList());
+        m_now = steadyStart + 5000;
+        m_queue->sendPendingNotifications();
+        QCOMPARE(m_client->sent, QStringList{"100>2/a"});
     }
 
     void timerSendsWhenDue()

@@ -25,14 +25,16 @@ void TextMessagePushQueue::enqueue(const TextMessagePushPayload &payload, const 
                    << payload.textMessageId() << "to userId=" << payload.recipientUserId();
         return;
     }
-    const Key key(GreenTimer::threadClockNow() + HoldBack, -++m_enqueuedCount);
+    // A duration: a step of the system time neither sends a push at once
+    // nor holds it for hours.
+    const Key key(GreenTimer::threadSteadyClockNow() + HoldBack, -++m_enqueuedCount);
     m_entries.emplace(key, Entry{payload, target});
     m_keysByTextMessageId[payload.textMessageId()].append(key);
 }
 
 void TextMessagePushQueue::sendPendingNotifications()
 {
-    const qint64 now = GreenTimer::threadClockNow();
+    const qint64 now = GreenTimer::threadSteadyClockNow();
     while (!m_entries.empty() && m_entries.begin()->first.first <= now) {
         const Entry entry = m_entries.begin()->second;
         remove(m_entries.begin()->first);

@@ -19,7 +19,11 @@ public:
     const QString &dn() const { return m_dn; }
     const QString &diagnosticMessage() const { return m_diagnosticMessage; }
 
-    // "m_code=InvalidCredentials (49), m_dn=..., m_diagnosticMessage=...".
+    // Longer texts show in toString by their first this many units.
+    static constexpr qsizetype ShownUnits = 256;
+
+    // "m_code=InvalidCredentials (49), m_dn=..., m_diagnosticMessage=...",
+    // each text over ShownUnits cut to them and followed by "...(N units)".
     QString toString() const;
 
 private:

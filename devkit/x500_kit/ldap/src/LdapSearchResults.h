@@ -18,6 +18,16 @@ class LdapSearchResults : public QObject
 public:
     enum State { Pending = 0, Done = 1, Failed = 2 };
 
+    // What one search may hold, whatever the server sends: a directory of
+    // half a million users, about 2 KiB each on average (a small picture
+    // included), fits. A search that asked for fewer entries holds no more
+    // than it asked for. Past a bound the search is Done at once with
+    // SizeLimitExceeded (entries) or AdminLimitExceeded (bytes), keeping
+    // the entries before it; the rest of its answer is dropped.
+    static constexpr qsizetype MaxEntries = 500000;
+    // The names and values of the entries held.
+    static constexpr qint64 MaxEntryBytes = qint64(1) << 30;
+
     const LdapSearchParameters &parameters() const { return m_parameters; }
 
     virtual LdapClient *client() const = 0;
@@ -27,8 +37,9 @@ public:
     // In the server's order; entries may come before a Failed too.
     virtual const QList<LdapEntry> &entries() const = 0;
     // The result that closed the search: a null result until Done. A search
-    // the server ended with an error (no such object, a limit exceeded)
-    // is Done with that code and may hold only part of the entries.
+    // the server ended with an error (no such object, a limit exceeded),
+    // or that went past a bound above, is Done with that code and may hold
+    // only part of the entries.
     virtual const LdapResult &result() const = 0;
 
 signals:

@@ -332,6 +332,93 @@ private slots:
         }
     }
 
+    // A server need not keep to the size limit a search asked for, nor to
+    // any: the client holds at most that many entries, and within its own
+    // bounds of entries and bytes, and ends the search at the first entry
+    // past one. What the server says after is dropped.
+    void searchBounds_data()
+    {
+        QTest::addColumn<int>("sizeLimit");
+        QTest::addColumn<int>("maxEntries");
+        QTest::addColumn<qint64>("maxBytes");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("log");
+        // Each entry "uid=eN,dc=x" with uid eN: 11 + 3 + 2 bytes held.
+        const qint64 entryBytes = 16;
+        const QString overLimit =
+            QStringLiteral("LDAP search ended by the client: the server sent more than %1 entries, the rest is dropped");
+        const QString overBytes =
+            QStringLiteral("LDAP search ended by the client: its entries take more than %1 bytes, the rest is dropped");
+        QTest::addRow("size limit kept by the server") << 2 << 1000 << qint64(1000) << 2 << 2 << 0 << QStringList();
+        QTest::addRow("size limit passed") << 2 << 1000 << qint64(1000) << 5 << 2 << 4
+                                           << QStringList{overLimit.arg(2)};
+        QTest::addRow("no size limit: the client's bound") << 0 << 3 << qint64(1000) << 4 << 3 << 4
+                                                           << QStringList{overLimit.arg(3)};
+        QTest::addRow("size limit above the client's bound") << 9 << 3 << qint64(1000) << 4 << 3 << 4
+                                                             << QStringList{overLimit.arg(3)};
+        QTest::addRow("bytes up to the bound") << 0 << 1000 << 3 * entryBytes << 3 << 3 << 0 << QStringList();
+        QTest::addRow("bytes past the bound") << 0 << 1000 << 3 * entryBytes - 1 << 4 << 2 << 11
+                                              << QStringList{overBytes.arg(3 * entryBytes - 1)};
+    }
+
+    void searchBounds()
+    {
+        QFETCH(int, sizeLimit);
+        QFETCH(int, maxEntries);
+        QFETCH(qint64, maxBytes);
+        QFETCH(int, sent);
+        QFETCH(int, kept);
+        QFETCH(int, code);
+        QFETCH(QStringList, log);
+        static_cast<ldap_impl::LDAPClientImpl *>(m_client)->setSearchBounds(maxEntries, maxBytes);
+        QVERIFY(bindClient());
+        LdapSearchResults *search = m_client->search(LdapSearchParameters(
+            QStringLiteral("dc=x"), LdapSearchParameters::WholeSubtree, LdapSearchParameters::DerefAlways, sizeLimit,
+            8, false, QSharedPointer<LdapSearchFilter>(new LdapSearchPresentFilter(QStringLiteral("uid"))), {}));
+        QVERIFY(search);
+        QSignalSpy changes(search, &LdapSearchResults::stateChanged);
+        QVERIFY(m_server->waitForRequests(2));
+        LogCapture capture;
+        QByteArray answer;
+        QStringList names;
+        for (int n = 1; n <= sent; ++n) {
+            const QString name = QStringLiteral("uid=e%1,dc=x").arg(n);
+            answer += FakeDirectoryServer::entry(2, name, "e" + QByteArray::number(n));
+            if (n <= kept)
+                names.append(name);
+        }
+        m_server->send(answer + FakeDirectoryServer::response(2, 5, 0));
+        QVERIFY(waitForLdap([&] { return search->state() == LdapSearchResults::Done; }));
+        // The server's own done, after the client ended the search, changes
+        // nothing; another request's answer shows that it has been read.
+        LdapOperationResult *compare = m_client->compare(QStringLiteral("cn=b"), QStringLiteral("cn"), "b");
+        QVERIFY(m_server->waitForRequests(3));
+        m_server->send(FakeDirectoryServer::response(3, 15, 6));
+        QVERIFY(waitForLdap([&] { return compare->state() == LdapOperationResult::Done; }));
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(namesOfEntries(search->entries()), names);
+        QCOMPARE(search->result().code().toInt(), code);
+        QCOMPARE(linesOf(capture, QStringLiteral("warning")), log);
+    }
+
+    // The server's texts in the log line of a refused bind are cut, as long
+    // as its message may be.
+    void longBindErrorLoggedShort()
+    {
+        QVERIFY(connectClient());
+        LogCapture capture;
+        m_client->bind(QStringLiteral("cn=a"), QStringLiteral("pw"));
+        QVERIFY(m_server->waitForRequests(1));
+        const QString diagnostic(4 * 1024 * 1024, QLatin1Char('x'));
+        m_server->send(FakeDirectoryServer::message(1, 1, FakeDirectoryServer::result(49, diagnostic)));
+        QVERIFY(waitForLdap([&] { return m_client->state() == LdapClient::BindFailed; }));
+        QCOMPARE(linesOf(capture, QStringLiteral("debug")),
+                 QStringList{"LDAP bind error, result:  \"m_code=InvalidCredentials (49), m_dn=, m_diagnosticMessage="
+                             + diagnostic.left(LdapResult::ShownUnits) + "...(4194304 units)\""});
+    }
+
     // A stream whose next message can never be cut ends the connection.
     void unreadableStreams_data()
     {

@@ -104,6 +104,15 @@ private slots:
         QTest::addRow("matched dn")
             << LdapResult(LdapResultCode::NoSuchObject, QStringLiteral("dc=x"), QStringLiteral("no such entry"))
             << "m_code=NoSuchObject (32), m_dn=dc=x, m_diagnosticMessage=no such entry";
+        // The server's texts may be as long as a message: shown by their start.
+        const QString longest(LdapResult::ShownUnits, QLatin1Char('d'));
+        QTest::addRow("texts of the longest shown length")
+            << LdapResult(LdapResultCode::Busy, longest, longest)
+            << "m_code=Busy (51), m_dn=" + longest + ", m_diagnosticMessage=" + longest;
+        QTest::addRow("long texts")
+            << LdapResult(LdapResultCode::Busy, longest + QLatin1Char('e'), QString(1 << 20, QLatin1Char('m')))
+            << "m_code=Busy (51), m_dn=" + longest + "...(257 units), m_diagnosticMessage="
+                   + QString(LdapResult::ShownUnits, QLatin1Char('m')) + "...(1048576 units)";
     }
 
     void resultToString()

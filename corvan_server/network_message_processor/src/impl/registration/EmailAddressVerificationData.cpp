@@ -10,7 +10,7 @@ EmailAddressVerificationData::EmailAddressVerificationData(const QString &userNa
     , m_userName(userName)
     , m_emailAddress(emailAddress)
     , m_verificationCode(generateVerificationCode())
-    , m_createdUtcMillis(GreenTimer::threadClockNow())
+    , m_createdSteadyMillis(GreenTimer::threadSteadyClockNow())
 {
 }
 

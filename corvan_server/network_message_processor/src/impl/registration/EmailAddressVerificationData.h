@@ -12,7 +12,7 @@ class EmailAddressVerificationData
 public:
     EmailAddressVerificationData() = default;
     // Draws a new code from the system's secure generator and stamps the
-    // current time.
+    // steady clock's time.
     EmailAddressVerificationData(const QString &userName, const QString &emailAddress);
 
     // 16 hexadecimal digits in upper case, from 8 random bytes.
@@ -26,7 +26,9 @@ public:
     QString m_userName;
     QString m_emailAddress;
     QString m_verificationCode;
-    qint64 m_createdUtcMillis = 0;
+    // By the steady clock: the code's life is a duration, which a step of
+    // the system time must not end early or stretch.
+    qint64 m_createdSteadyMillis = 0;
 };
 
 } // namespace network_message_processor_impl

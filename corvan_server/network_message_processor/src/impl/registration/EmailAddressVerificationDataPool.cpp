@@ -52,7 +52,7 @@ EmailAddressVerificationData EmailAddressVerificationDataPool::add(const QString
 EmailAddressVerificationData EmailAddressVerificationDataPool::check(const QString &userName) const
 {
     // The timer may not have come round yet.
-    const qint64 now = GreenTimer::threadClockNow();
+    const qint64 now = GreenTimer::threadSteadyClockNow();
     for (const EmailAddressVerificationData &record : m_records) {
         if (record.m_userName == userName)
             return isExpired(record, now) ? EmailAddressVerificationData() : record;
@@ -62,13 +62,13 @@ EmailAddressVerificationData EmailAddressVerificationDataPool::check(const QStri
 
 void EmailAddressVerificationDataPool::service()
 {
-    const qint64 now = GreenTimer::threadClockNow();
+    const qint64 now = GreenTimer::threadSteadyClockNow();
     m_records.removeIf([now](const EmailAddressVerificationData &record) { return isExpired(record, now); });
 }
 
 bool EmailAddressVerificationDataPool::isExpired(const EmailAddressVerificationData &record, qint64 now)
 {
-    return record.m_createdUtcMillis + ExpiryMillis < now;
+    return record.m_createdSteadyMillis + ExpiryMillis < now;
 }
 
 } // namespace network_message_processor_impl

@@ -8,6 +8,7 @@
 #include "RoomEngine.h"
 #include "TcpConnectionFinder.h"
 #include "UserEngine.h"
+#include "UserNameInputValidator.h"
 #include "UserToRoomRelationEngine.h"
 #include "client_server_protocol/DataSyncRequiredEvent.h"
 
@@ -20,6 +21,14 @@ using namespace client_server_protocol;
 namespace network_message_processor_impl {
 
 namespace {
+
+// A name as a log line shows it: a long one by its start and its length.
+QString importUsersNameText(const QString &name)
+{
+    constexpr qsizetype ShownUnits = 64;
+    const QString quoted = QLatin1Char('"') + name.left(ShownUnits) + QLatin1Char('"');
+    return name.size() <= ShownUnits ? quoted : quoted + QStringLiteral("...(%1 units)").arg(name.size());
+}
 
 // Joins the new user to the rooms of the record; the rooms that do not
 // exist, or are private where moderation was asked for, are left out.
@@ -79,15 +88,17 @@ ImportUsersRequestHandler::Skipped ImportUsersRequestHandler::doImport(const QLi
     UserEngine *userEngine = engine->userEngine();
     Skipped skipped;
     for (const UserToImport &record : users) {
-        const QString normalizedName = record.userName().toLower().trimmed();
-        if (normalizedName.isEmpty()) {
-            qCritical() << "The userName required";
+        // The rules of every other road in, on the name as it is stored.
+        const InputValidationResult name = UserNameInputValidator().validate(record.userName());
+        if (!name.isValid()) {
+            qCritical().noquote() << "The user name" << importUsersNameText(record.userName())
+                                  << "is refused:" << name.message();
             skipped.userNames.append(record.userName());
             continue;
         }
         // User names are unique in any letter case.
-        if (userEngine->isUserNameTaken(normalizedName, -1) || userEngine->isUserNameTaken(record.userName(), -1)) {
-            qCritical() << "The user" << normalizedName << "already exists. Ignored.";
+        if (userEngine->isUserNameTaken(record.userName(), -1)) {
+            qCritical() << "The user" << name.text() << "already exists. Ignored.";
             skipped.userNames.append(record.userName());
             continue;
         }

@@ -83,7 +83,7 @@ LdapSearchResults *LDAPClientImpl::search(const LdapSearchParameters &parameters
     if (m_state != Bound)
         return nullptr;
     const int messageId = send(LDAPMessageSearchRequest(nextMessageId(), parameters));
-    return new LDAPSearchResultsImpl(this, messageId, parameters);
+    return new LDAPSearchResultsImpl(this, messageId, parameters, m_searchMaxEntries, m_searchMaxEntryBytes);
 }
 
 LdapOperationResult *LDAPClientImpl::add(const QString &dn, const QList<LdapAttribute> &attributes)

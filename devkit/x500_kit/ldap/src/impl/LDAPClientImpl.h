@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LdapClient.h"
+#include "LdapSearchResults.h"
 
 #include <QAbstractSocket>
 #include <QByteArray>
@@ -40,6 +41,12 @@ public:
 
     // The socket of the current connection, for tests.
     LDAPSocket *socket() const { return m_socket; }
+    // Lower bounds for the searches made after, for tests.
+    void setSearchBounds(qsizetype maxEntries, qint64 maxEntryBytes)
+    {
+        m_searchMaxEntries = maxEntries;
+        m_searchMaxEntryBytes = maxEntryBytes;
+    }
 
 signals:
     // Each message decoded from the server; it is deleted when the emit
@@ -70,6 +77,8 @@ private:
     QByteArray m_readBuffer;
     int m_nextMessageId = 1;
     bool m_isReadingPassScheduled = false;
+    qsizetype m_searchMaxEntries = LdapSearchResults::MaxEntries;
+    qint64 m_searchMaxEntryBytes = LdapSearchResults::MaxEntryBytes;
 };
 
 } // namespace ldap_impl

@@ -4,11 +4,36 @@
 #include "LDAPMessageSearchResultDone.h"
 #include "LDAPMessageSearchResultEntry.h"
 
+#include <QDebug>
+
+#include <algorithm>
+
 namespace ldap_impl {
 
+namespace {
+
+// What an entry holds: its name and its attributes' types and values.
+qint64 ldapSearchEntryBytes(const LdapEntry &entry)
+{
+    qint64 bytes = entry.objectName().size();
+    for (const LdapAttribute &attribute : entry.attributes()) {
+        bytes += attribute.type().size();
+        for (const QByteArray &value : attribute.values())
+            bytes += value.size();
+    }
+    return bytes;
+}
+
+} // namespace
+
 LDAPSearchResultsImpl::LDAPSearchResultsImpl(LDAPClientImpl *client, int messageId,
-                                             const LdapSearchParameters &parameters)
-    : LdapSearchResults(parameters, client), m_client(client), m_messageId(messageId)
+                                             const LdapSearchParameters &parameters, qsizetype maxEntries,
+                                             qint64 maxEntryBytes)
+    : LdapSearchResults(parameters, client)
+    , m_client(client)
+    , m_messageId(messageId)
+    , m_maxEntries(parameters.sizeLimit() > 0 ? std::min<qsizetype>(parameters.sizeLimit(), maxEntries) : maxEntries)
+    , m_maxEntryBytes(maxEntryBytes)
 {
     QObject::connect(client, &LdapClient::stateChanged, this, &LDAPSearchResultsImpl::onClientStateChanged);
     QObject::connect(client, &LDAPClientImpl::newLDAPMessage, this, &LDAPSearchResultsImpl::onNewLDAPMessage);
@@ -29,17 +54,39 @@ void LDAPSearchResultsImpl::onClientStateChanged()
 
 void LDAPSearchResultsImpl::onNewLDAPMessage(const LDAPMessage &message)
 {
-    if (message.messageId() != m_messageId)
+    // A search that is over keeps what it has, also when the server goes on.
+    if (message.messageId() != m_messageId || m_state != Pending)
         return;
     if (message.operation() == LDAPMessageSearchResultEntry::Operation) {
-        m_entries.append(static_cast<const LDAPMessageSearchResultEntry &>(message).entry());
-    } else if (message.operation() == LDAPMessageSearchResultDone::Operation) {
-        m_result = static_cast<const LDAPMessageSearchResultDone &>(message).result();
-        if (m_state != Done) {
-            m_state = Done;
-            emit stateChanged();
+        const LdapEntry &entry = static_cast<const LDAPMessageSearchResultEntry &>(message).entry();
+        // A server need not keep to the size limit asked for, nor to any.
+        if (m_entries.size() >= m_maxEntries) {
+            qWarning().noquote() << QStringLiteral("LDAP search ended by the client: the server sent more than %1 "
+                                                   "entries, the rest is dropped")
+                                        .arg(m_maxEntries);
+            return finish(LdapResult(LdapResultCode::SizeLimitExceeded, QString(),
+                                     QStringLiteral("More than %1 entries").arg(m_maxEntries)));
         }
+        const qint64 bytes = ldapSearchEntryBytes(entry);
+        if (bytes > m_maxEntryBytes - m_entryBytes) {
+            qWarning().noquote() << QStringLiteral("LDAP search ended by the client: its entries take more than %1 "
+                                                   "bytes, the rest is dropped")
+                                        .arg(m_maxEntryBytes);
+            return finish(LdapResult(LdapResultCode::AdminLimitExceeded, QString(),
+                                     QStringLiteral("Entries of more than %1 bytes").arg(m_maxEntryBytes)));
+        }
+        m_entryBytes += bytes;
+        m_entries.append(entry);
+    } else if (message.operation() == LDAPMessageSearchResultDone::Operation) {
+        finish(static_cast<const LDAPMessageSearchResultDone &>(message).result());
     }
+}
+
+void LDAPSearchResultsImpl::finish(const LdapResult &result)
+{
+    m_result = result;
+    m_state = Done;
+    emit stateChanged();
 }
 
 } // namespace ldap_impl

@@ -14,7 +14,10 @@ class LDAPSearchResultsImpl : public LdapSearchResults
     Q_OBJECT
 
 public:
-    LDAPSearchResultsImpl(LDAPClientImpl *client, int messageId, const LdapSearchParameters &parameters);
+    // The bounds are MaxEntries and MaxEntryBytes but where a test lowers
+    // them; the parameters' size limit lowers the entries' too.
+    LDAPSearchResultsImpl(LDAPClientImpl *client, int messageId, const LdapSearchParameters &parameters,
+                          qsizetype maxEntries, qint64 maxEntryBytes);
 
     LdapClient *client() const override;
     const int &state() const override { return m_state; }
@@ -24,10 +27,14 @@ public:
 private:
     void onClientStateChanged();
     void onNewLDAPMessage(const ldap_impl::LDAPMessage &message);
+    void finish(const LdapResult &result);
 
     LDAPClientImpl *m_client;
     int m_state = Pending;
     int m_messageId;
+    qsizetype m_maxEntries;
+    qint64 m_maxEntryBytes;
+    qint64 m_entryBytes = 0;
     QList<LdapEntry> m_entries;
     LdapResult m_result;
 };
