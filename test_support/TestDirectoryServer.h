@@ -255,6 +255,9 @@ private:
         };
         if (m_bindPolicy == AllowUnauthenticatedBinds)
             lines.append(QStringLiteral("allow bind_anon_dn"));
+        // Requests as large as the client's frames (4 MiB by default), so
+        // that a test can store what a directory may send.
+        lines.append(QStringLiteral("sockbuf_max_incoming_auth 16777215"));
         lines += QStringList{
             QStringLiteral("database mdb"),
             QStringLiteral("maxsize 1073741824"),

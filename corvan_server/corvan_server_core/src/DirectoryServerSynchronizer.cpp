@@ -91,8 +91,9 @@ void DirectoryServerSynchronizer::onDirectoryServerSessionStateChanged()
     }
     const DirectoryServerOptions options = m_engine->serverPropertyEngine()->directoryServerOptions();
     LdapSearchResults *results = client->search(LdapSearchParameters(
-        options.baseDnForUserAuth(), LdapSearchParameters::WholeSubtree, LdapSearchParameters::DerefAlways, 0,
-        DirectorySearchTimeLimitInSec, false,
+        options.baseDnForUserAuth(), LdapSearchParameters::WholeSubtree, LdapSearchParameters::DerefAlways,
+        // All users, up to what the client holds: the server stops there too.
+        int(LdapSearchResults::MaxEntries), DirectorySearchTimeLimitInSec, false,
         QSharedPointer<LdapSearchFilter>(new LdapSearchPresentFilter(options.attrNameForUserAuth())),
         DirectoryServerUserSynchronizerUtil::ldapAttributeNames(m_engine)));
     if (!results) {
@@ -139,7 +140,7 @@ void DirectoryServerSynchronizer::onDirectoryServerUsersSearchResultsStateChange
             qWarning().noquote() << "Found duplicate userName records when synchronizing Directory Users, "
                                     "probably you have two or more Directory Users with different letters case, "
                                     "Corvan lower-cases all User names, duplicate userName : "
-                                        + userName;
+                                        + DirectoryServerUserSynchronizerUtil::nameForLog(userName);
             continue;
         }
         attributesByUserName.emplace(userName, entry.attributes());

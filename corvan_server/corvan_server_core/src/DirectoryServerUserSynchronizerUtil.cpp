@@ -43,7 +43,7 @@ bool DirectoryServerUserSynchronizerUtil::sync()
     if (!UserNameInputValidator().validate(m_userName).isValid()) {
         qWarning().noquote() << "Can't synchronize User from Directory Server due to unsupported Corvan user name "
                                 "(validation failure), userName: "
-                                    + m_userName;
+                                    + nameForLog(m_userName);
         return false;
     }
     const User user = m_engine->userEngine()->findUserByUserName(m_userName);
@@ -85,11 +85,51 @@ UserProperties DirectoryServerUserSynchronizerUtil::buildUserProperties()
     const User user = m_engine->userEngine()->findUserByUserName(m_userName);
     const UserProperties stored = user.isNull() ? UserProperties() : user.properties();
     const DirectoryFieldMapping mapping = m_engine->serverPropertyEngine()->directoryServerOptions().fieldMapping();
+    QList<UserPropertyKey> skipped;
+    UserProperties properties = buildUserProperties(stored, skipped);
+    while (properties.toByteArray().size() > MaxProfileBytes) {
+        // The largest mapped field not yet left empty.
+        QString largestName;
+        UserPropertyKey largest = UserPropertyKey::Undefined;
+        qint64 largestBytes = -1;
+        for (UserPropertyKey key : UserPropertyKey::allValues()) {
+            const QString name = mapping.attributeName(key);
+            if (name.isEmpty() || key == UserPropertyKey::UserAvatar || skipped.contains(key))
+                continue;
+            qint64 bytes = 0;
+            const LdapAttribute attribute = attributeByName(name);
+            for (const QByteArray &value : attribute.values())
+                bytes += value.size();
+            if (bytes > largestBytes) {
+                largest = key;
+                largestName = name;
+                largestBytes = bytes;
+            }
+        }
+        if (largestBytes < 0)
+            break;
+        qWarning().noquote() << QStringLiteral("Directory attribute %1 of User %2 left out: %3 bytes make the "
+                                               "profile larger than %4 bytes")
+                                    .arg(nameForLog(largestName), nameForLog(m_userName))
+                                    .arg(largestBytes)
+                                    .arg(MaxProfileBytes);
+        skipped.append(largest);
+        properties = buildUserProperties(stored, skipped);
+    }
+    return properties;
+}
+
+UserProperties DirectoryServerUserSynchronizerUtil::buildUserProperties(const UserProperties &stored,
+                                                                        const QList<UserPropertyKey> &skipped) const
+{
+    const DirectoryFieldMapping mapping = m_engine->serverPropertyEngine()->directoryServerOptions().fieldMapping();
     // A mapped attribute that the entry lacks empties its field: the
     // directory holds no value for it.
     const auto all = [&](UserPropertyKey key, const QStringList &storedValue) {
         const QString name = mapping.attributeName(key);
-        return name.isEmpty() ? storedValue : byteArrayListToStringList(attributeByName(name).values());
+        if (name.isEmpty())
+            return storedValue;
+        return skipped.contains(key) ? QStringList() : byteArrayListToStringList(attributeByName(name).values());
     };
     const auto first = [&](UserPropertyKey key, const QString &storedValue) {
         return mapping.attributeName(key).isEmpty() ? storedValue : all(key, {}).value(0);
@@ -124,7 +164,14 @@ void DirectoryServerUserSynchronizerUtil::syncUserPicture()
     const User user = m_engine->userEngine()->findUserByUserName(m_userName);
     if (user.isNull())
         return;
-    const QByteArray image = attributeByName(name).values().value(0);
+    QByteArray image = attributeByName(name).values().value(0);
+    if (image.size() > MaxPictureBytes) {
+        qWarning().noquote() << QStringLiteral("Directory picture of User %1 not stored: %2 bytes, more than %3")
+                                    .arg(nameForLog(m_userName))
+                                    .arg(image.size())
+                                    .arg(MaxPictureBytes);
+        image.clear();
+    }
     UserPictureEngine *pictures = m_engine->userPictureEngine();
     if (image.isEmpty()) {
         pictures->deleteUserPictureByUserId(user.userId());
@@ -134,6 +181,14 @@ void DirectoryServerUserSynchronizerUtil::syncUserPicture()
         return;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     pictures->createOrUpdateUserPicture(UserPicture(user.userId(), image, UserPictureProperties(), now, now));
+}
+
+QString DirectoryServerUserSynchronizerUtil::nameForLog(const QString &name)
+{
+    constexpr qsizetype ShownUnits = 256;
+    if (name.size() <= ShownUnits)
+        return name;
+    return name.left(ShownUnits) + QStringLiteral("...(%1 units)").arg(name.size());
 }
 
 LdapAttribute DirectoryServerUserSynchronizerUtil::attributeByName(const QString &name) const

@@ -2,6 +2,7 @@
 
 #include "LdapAttribute.h"
 #include "UserProperties.h"
+#include "UserPropertyKey.h"
 
 #include <QList>
 #include <QString>
@@ -16,6 +17,15 @@ class Engine;
 class DirectoryServerUserSynchronizerUtil
 {
 public:
+    // The bounds a client's own picture and profile are held to: a
+    // directory value is no more trusted than a client's.
+    static constexpr qint64 MaxPictureBytes = 4194304;
+    // The profile record in its byte form.
+    static constexpr qint64 MaxProfileBytes = 65536;
+    // A name from the directory as a log line shows it: a long one by its
+    // start and its length.
+    static QString nameForLog(const QString &name);
+
     // passwordHash is the one to store: the stored one of an existing user,
     // or that of the password typed at a directory login.
     DirectoryServerUserSynchronizerUtil(Engine *engine, const QString &userName, const QString &passwordHash,
@@ -26,8 +36,13 @@ public:
     bool sync();
     void createOrUpdateUser();
     // The stored profile (the defaults for a new user) with every mapped
-    // field replaced from the entry, also by an empty value.
+    // field replaced from the entry, also by an empty value. While the
+    // record is over MaxProfileBytes, its largest field from the entry is
+    // left empty, as if the entry lacked it, and logged: a value cut short
+    // (a phone number, an address, a link) would be wrong and look right.
     UserProperties buildUserProperties();
+    // A picture over MaxPictureBytes is not stored: logged, and the stored
+    // one goes, as for an entry without a picture.
     void syncUserPicture();
     // The first attribute of that name in any letter case; null when none.
     LdapAttribute attributeByName(const QString &name) const;
@@ -38,6 +53,9 @@ public:
     static QStringList ldapAttributeNames(Engine *engine);
 
 private:
+    // As buildUserProperties, with the skipped keys' fields left empty.
+    UserProperties buildUserProperties(const UserProperties &stored, const QList<UserPropertyKey> &skipped) const;
+
     Engine *m_engine;
     QString m_userName;
     QString m_passwordHash;

@@ -1,6 +1,7 @@
 #include "DirectoryServerSynchronizer.h"
 
 #include "DirectorySyncFixture.h"
+#include "DirectoryServerUserSynchronizerUtil.h"
 #include "LdapClient.h"
 #include "LogCapture.h"
 #include "ServerFixture.h"
@@ -176,6 +177,65 @@ private slots:
         QCOMPARE(f.user(QStringLiteral("alice")).lastModifiedUtcMillis(), alicia.lastModifiedUtcMillis());
         QCOMPARE(pictures->findUserPictureByUserId(bob.userId()).lastModifiedUtcMillis(),
                  bobsPicture.lastModifiedUtcMillis());
+    }
+
+    // A directory's picture and profile are held to a client's bounds: a
+    // picture over its bound is not stored (and the one stored goes), a
+    // field that takes the profile over its bound is left empty, the
+    // largest first; each is logged with the user.
+    void picturesAndProfilesAreBounded_data()
+    {
+        QTest::addColumn<int>("photoBytes");
+        QTest::addColumn<int>("titleBytes");
+        QTest::addColumn<int>("givenNameBytes");
+        QTest::addColumn<bool>("isPhotoKept");
+        QTest::addColumn<bool>("isTitleKept");
+        QTest::addColumn<QStringList>("log");
+        const int largestPhoto = int(DirectoryServerUserSynchronizerUtil::MaxPictureBytes);
+        const QString photoRefused = QStringLiteral(
+            "warning Directory picture of User alice not stored: %1 bytes, more than 4194304");
+        const QString titleLeftOut = QStringLiteral(
+            "warning Directory attribute title of User alice left out: %1 bytes make the profile larger than 65536 "
+            "bytes");
+        QTest::newRow("largest picture, large title") << largestPhoto << 30000 << 5 << true << true << QStringList();
+        QTest::newRow("picture one byte over") << largestPhoto + 1 << 5 << 5 << false << true
+                                               << QStringList{photoRefused.arg(largestPhoto + 1)};
+        QTest::newRow("title over the profile's bound")
+            << 100 << 70000 << 5 << true << false << QStringList{titleLeftOut.arg(70000)};
+        QTest::newRow("the largest of two fields left out")
+            << 100 << 40000 << 30000 << true << false << QStringList{titleLeftOut.arg(40000)};
+    }
+    void picturesAndProfilesAreBounded()
+    {
+        QFETCH(int, photoBytes);
+        QFETCH(int, titleBytes);
+        QFETCH(int, givenNameBytes);
+        QFETCH(bool, isPhotoKept);
+        QFETCH(bool, isTitleKept);
+        QFETCH(QStringList, log);
+        DirectorySyncFixture f;
+        QVERIFY(f.start());
+        const QByteArray photo(photoBytes, 'p');
+        const QString title(titleBytes, QLatin1Char('t'));
+        const QString givenName(givenNameBytes, QLatin1Char('g'));
+        QVERIFY(f.addEntries({personEntry(QStringLiteral("alice"), {photoLine(photo), "title: " + title,
+                                                                    "givenName: " + givenName})}));
+        // An earlier run's picture.
+        f.addDirectoryUser(7, QStringLiteral("alice"));
+        UserPictureEngine *pictures = f.engine()->userPictureEngine();
+        pictures->createOrUpdateUserPicture(UserPicture(7, DirectorySyncPhoto, UserPictureProperties(), 1000, 1000));
+        DirectorySyncSettings settings = f.settings();
+        settings.mapping.append({UserPropertyKey::Title, QStringLiteral("title")});
+        LogCapture capture;
+        QVERIFY(f.configure(settings));
+        QCOMPARE(capture.lines().filter(QRegularExpression(QStringLiteral("Directory (picture|attribute)"))), log);
+        const User alice = f.user(QStringLiteral("alice"));
+        QCOMPARE(alice.userId(), 7);
+        QCOMPARE(pictures->findUserPictureByUserId(7).imageData(), isPhotoKept ? photo : QByteArray());
+        QCOMPARE(alice.properties().title(), isTitleKept ? title : QString());
+        QCOMPARE(alice.properties().firstName(), givenName);
+        QCOMPARE(alice.properties().lastName(), QStringLiteral("alice"));
+        QVERIFY(alice.properties().toByteArray().size() <= DirectoryServerUserSynchronizerUtil::MaxProfileBytes);
     }
 
     // How one entry's attribute fills the profile field mapped to it.
