@@ -3,6 +3,7 @@
 #include "ProcessorTestRequests.h"
 #include "RequestFieldBounds.h"
 
+#include "DirectoryServerUserSynchronizerUtil.h"
 #include "LogCapture.h"
 
 #include "client_server_protocol/LoginRequest.h"
@@ -168,6 +169,16 @@ private slots:
                 offField.append(name);
         }
         QCOMPARE(offField, QStringList());
+    }
+
+    // Directory synchronisation stores pictures and profiles too: a value
+    // from the directory is held to the same bound as a client's.
+    void directoryValuesHaveTheClientsBounds()
+    {
+        QCOMPARE(RequestFieldBounds::row(NetworkMessageType::SetUserPictureRequest, 2)->limit,
+                 DirectoryServerUserSynchronizerUtil::MaxPictureBytes);
+        QCOMPARE(RequestFieldBounds::row(NetworkMessageType::SetUserProfileFieldsRequest, 2)->limit,
+                 DirectoryServerUserSynchronizerUtil::MaxProfileBytes);
     }
 
     void everyBoundHoldsAtItsLimit_data()
