@@ -85,11 +85,11 @@ public:
     const std::shared_ptr<http_server_core_impl::HttpBodyBudget> &fileBudget() const { return m_fileBudget; }
     // Where the parts' files of multipart bodies are made, the folder with
     // them when missing; the system's temporary folder when empty or when
-    // it cannot be made. A
-    // receiver may keep a part's file by renaming it within that folder's
-    // file system. For connections handled from here on.
+    // it cannot be made. A receiver may keep a part's file by renaming it
+    // within that folder's file system. For connections handled from here on.
     void setPartFileFolder(const QString &folder) { m_partFileFolder = folder; }
     QString partFileFolder() const { return m_partFileFolder; }
+
     const std::shared_ptr<http_server_core_impl::HttpRequestIntake> &requestIntake() const { return m_requestIntake; }
     // Milliseconds; for connections handled from here on.
     void setTimeouts(int requestHead, int progress, int keepAlive);
