@@ -301,11 +301,12 @@ private slots:
         {
             LogCapture capture;
             engine->setTextMessageReadTimestamps(
-                3, {{40, 1234}, {41, before + 3600000}, {42, -5}, {50, 1234}, {99, 1234}});
+                3, {{40, 1234}, {41, before + 3600000}, {42, -5}, {50, 1234}, {98, 1234}, {99, 1234}});
+            // One line per kind of refusal, however many ids it covers.
             QCOMPARE(capture.lines(),
-                     (QStringList{"critical Cannot set read timestamp because the reader is not related to the room "
-                                  "in which the text message is located.",
-                                  "critical TextMessage not found by textMessageId=99."}));
+                     (QStringList{"critical TextMessage not found by textMessageId=98. (2 of the ids not found)",
+                                  "critical Cannot set 1 read timestamps (the first of text message 50) because the "
+                                  "reader is not related to the rooms in which the text messages are located."}));
         }
         const qint64 after = QDateTime::currentMSecsSinceEpoch();
 

@@ -323,17 +323,25 @@ void TextMessageEngineImpl::setTextMessageReadTimestamps(qint64 readerUserId, co
 {
     const FlatSet<qint64> roomIds = m_engine->userToRoomRelationEngine()->roomIdsByUserId(readerUserId);
     TextMessageDao *dao = m_storage->textMessageDao();
+    // One read for the whole list, and one log line per kind of refusal:
+    // a client's list of thousands of ids held the main thread for a line
+    // and a lookup each.
+    const TextMessageSet found = dao->selectTextMessagesByTextMessageIds(FlatSet<qint64>(readTimestamps.keys()));
+    QMap<qint64, TextMessage> stored;
+    for (const TextMessage &textMessage : found.textMessages())
+        stored.insert(textMessage.textMessageId(), textMessage);
     QMap<qint64, TextMessage> updated;
     QMap<qint64, TextMessage> old;
+    QList<qint64> missing;
+    QList<qint64> elsewhere;
     for (auto it = readTimestamps.cbegin(); it != readTimestamps.cend(); ++it) {
-        const TextMessage textMessage = dao->selectTextMessageByTextMessageId(it.key());
+        const TextMessage textMessage = stored.value(it.key());
         if (textMessage.isNull()) {
-            qCritical().noquote() << EngineError::textMessageNotFoundByTextMessageId(it.key());
+            missing.append(it.key());
             continue;
         }
         if (!roomIds.contains(textMessage.roomId())) {
-            qCritical() << "Cannot set read timestamp because the reader is not related to the room in which the "
-                           "text message is located.";
+            elsewhere.append(it.key());
             continue;
         }
         // Never later than now; nothing before 1970.
@@ -347,6 +355,16 @@ void TextMessageEngineImpl::setTextMessageReadTimestamps(qint64 readerUserId, co
         updated.insert(it.key(), marked);
         old.insert(it.key(), textMessage);
     }
+    if (!missing.isEmpty())
+        qCritical().noquote() << QStringLiteral("%1 (%2 of the ids not found)")
+                                     .arg(EngineError::textMessageNotFoundByTextMessageId(missing.first()))
+                                     .arg(missing.size());
+    if (!elsewhere.isEmpty())
+        qCritical().noquote() << QStringLiteral("Cannot set %1 read timestamps (the first of text message %2) "
+                                                "because the reader is not related to the rooms in which the "
+                                                "text messages are located.")
+                                     .arg(elsewhere.size())
+                                     .arg(elsewhere.first());
     if (!updated.isEmpty())
         emit engineEvent(TextMessagesUpdatedEngineEvent(textMessageSetOf(updated), textMessageSetOf(old)));
 }
