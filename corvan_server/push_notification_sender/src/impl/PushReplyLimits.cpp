@@ -17,6 +17,9 @@ void PushReplyLimits::apply(QNetworkReply *reply)
         reply->abort();
     });
     deadline->start(TimeoutInMillis);
+    // A finished reply waits for its deletion: its deadline must not fire
+    // meanwhile and abort it, or log a time-out it never had.
+    QObject::connect(reply, &QNetworkReply::finished, deadline, &GreenTimer::stop);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply] {
         if (reply->bytesAvailable() <= MaxBodyBytes)
             return;
