@@ -1,5 +1,6 @@
 #include "ProcessorTestServer.h"
 
+#include "AttachmentDao.h"
 #include "AttachmentEngine.h"
 #include "ProcessorTestRequests.h"
 #include "LogCapture.h"

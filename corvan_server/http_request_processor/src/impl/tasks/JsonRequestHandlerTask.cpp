@@ -8,7 +8,10 @@
 #include "RequestFieldBounds.h"
 #include "RequestHandler.h"
 
+#include "client_server_protocol/Request.h"
 #include "client_server_protocol/Response.h"
+
+#include <QDebug>
 
 #include <memory>
 
