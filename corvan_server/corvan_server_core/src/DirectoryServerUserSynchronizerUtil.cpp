@@ -4,6 +4,7 @@
 #include "DirectoryServerOptions.h"
 #include "Engine.h"
 #include "ServerPropertyEngine.h"
+#include "StringUtil.h"
 #include "User.h"
 #include "UserEngine.h"
 #include "UserNameInputValidator.h"
@@ -186,9 +187,7 @@ void DirectoryServerUserSynchronizerUtil::syncUserPicture()
 QString DirectoryServerUserSynchronizerUtil::nameForLog(const QString &name)
 {
     constexpr qsizetype ShownUnits = 256;
-    if (name.size() <= ShownUnits)
-        return name;
-    return name.left(ShownUnits) + QStringLiteral("...(%1 units)").arg(name.size());
+    return StringUtil::shortened(name, ShownUnits);
 }
 
 LdapAttribute DirectoryServerUserSynchronizerUtil::attributeByName(const QString &name) const

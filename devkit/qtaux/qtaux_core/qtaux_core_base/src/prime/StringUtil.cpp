@@ -44,3 +44,10 @@ QStringList StringUtil::splitLines(const QString &text)
     normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return normalized.split(QLatin1Char('\n'));
 }
+
+QString StringUtil::shortened(const QString &text, qsizetype shownUnits)
+{
+    if (text.size() <= shownUnits)
+        return text;
+    return text.left(shownUnits) + QStringLiteral("...(%1 units)").arg(text.size());
+}

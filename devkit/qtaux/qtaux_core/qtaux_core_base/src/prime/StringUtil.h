@@ -12,4 +12,8 @@ public:
     static QString shortClassNameFromFullMethodName(const QString &fullMethodName);
     // Splits at CR LF, CR and LF, keeping empty lines.
     static QStringList splitLines(const QString &text);
+    // A text as a log line shows it: a longer one than shownUnits UTF-16
+    // units by its start and "...(N units)", so a line never grows with
+    // what a peer sent.
+    static QString shortened(const QString &text, qsizetype shownUnits);
 };
