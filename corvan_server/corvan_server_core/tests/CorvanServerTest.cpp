@@ -173,8 +173,16 @@ private slots:
     // cannot, the start fails and the TCP port is closed again.
     void udpPortInUseFailsTheStart()
     {
+        // A port whose TCP side no other test holds, so that only UDP fails.
         QUdpSocket occupant;
-        QVERIFY(occupant.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            QVERIFY(occupant.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
+            QTcpServer probe;
+            if (probe.listen(QHostAddress::LocalHost, occupant.localPort()))
+                break;
+            occupant.close();
+        }
+        QVERIFY(occupant.state() == QAbstractSocket::BoundState);
         CorvanServer server(settings(occupant.localPort(), m_commandLineCertificate), m_engine->get(), nullptr);
         LogCapture capture;
         QVERIFY(!server.restartTcpUdpListeners());
