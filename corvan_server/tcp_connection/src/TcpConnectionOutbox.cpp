@@ -4,6 +4,7 @@
 #include "TcpSocketWorker.h"
 #include "TcpSocketWorkerThread.h"
 
+#include "client_server_protocol/NetworkMessageType.h"
 #include "client_server_protocol/Response.h"
 #include "client_server_protocol/ServerErrorEvent.h"
 
@@ -52,6 +53,7 @@ void TcpConnectionOutbox::closeGroupToSends(Group &group)
     for (Entry &entry : group.entries) {
         if (entry.connection) {
             entry.connection->m_outboxIndex = -1;
+            entry.connection->m_outboxHeldUntil = m_lastOpened;
             entry.connection = nullptr;
         }
     }
@@ -61,6 +63,14 @@ void TcpConnectionOutbox::send(TcpConnection *connection, const QSharedPointer<c
 {
     if (!connection->m_worker)
         return;
+    // A ping's answer reports nothing stored: it waits only for the frames
+    // its connection was sent before, not for other clients' writes.
+    if (connection->m_outboxIndex < 0 && connection->m_outboxHeldUntil <= m_lastReported
+        && message->message().type() == client_server_protocol::NetworkMessageType::TcpPingResponse) {
+        if (TcpSocketWorkerThread *thread = tcp_connection_impl::findSocketWorkerThread(connection->m_worker->thread()))
+            thread->deliver({{connection->m_worker, {message}, false}});
+        return;
+    }
     QList<Entry> &entries = openGroup().entries;
     if (connection->m_outboxIndex < 0) {
         connection->m_outboxIndex = entries.size();

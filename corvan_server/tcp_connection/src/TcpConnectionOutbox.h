@@ -21,7 +21,8 @@ class TcpSocketWorker;
 // waits until the last write transaction opened by the turn's end, and so
 // every one before it, is on disk, which may be some turns later, so a
 // client never holds an answer or event of a write that a crash can take
-// back; each connection's frames keep their order. Transactions are known
+// back; each connection's frames keep their order. A ping's answer waits
+// only behind its own connection's frames. Transactions are known
 // by their numbers, so a report missed or made before the outbox listened
 // never lets a turn go early. Main thread only.
 class TcpConnectionOutbox : public QObject

@@ -15,6 +15,7 @@
 #include "client_server_protocol/HandshakeRequest.h"
 #include "client_server_protocol/ServerErrorEvent.h"
 #include "client_server_protocol/TcpPingRequest.h"
+#include "client_server_protocol/TcpPingResponse.h"
 #include "client_server_protocol/UdpCryptKeyChangedEvent.h"
 
 #include <QDateTime>
@@ -752,6 +753,45 @@ private slots:
             QCOMPARE(clientA->payloadCount(), 0);
             QCOMPARE(trafficCriticalLines(capture).size(), 1);
         }
+    }
+
+    // A ping's answer waits for no other client's write, only behind the
+    // frames its own connection was sent before, in an earlier turn or in
+    // its own.
+    void pingAnswersWaitOnlyForTheirConnectionsFrames()
+    {
+        TcpConnection *earlier = nullptr;
+        TcpConnection *sameTurn = nullptr;
+        TcpConnection *idle = nullptr;
+        const auto earlierClient = connectClient(&earlier);
+        const auto sameTurnClient = connectClient(&sameTurn);
+        const auto idleClient = connectClient(&idle);
+        QVERIFY(earlierClient && sameTurnClient && idleClient);
+        const ServerErrorEvent event(QStringLiteral("room event"));
+        const TcpPingResponse answer(7, 1000, 2000);
+
+        TcpConnectionOutbox *outbox = m_pool->outbox();
+        outbox->onWriteTransactionOpened(1);
+        earlier->sendToClient(event);
+        QTest::qWait(50);
+        sameTurn->sendToClient(event);
+        for (TcpConnection *connection : {earlier, sameTurn, idle})
+            connection->sendToClient(answer);
+        QVERIFY(idleClient->waitForPayloads(1));
+        QCOMPARE(idleClient->takePayloads(), QList<QByteArray>{answer.toByteArray(false)});
+        QTest::qWait(200);
+        QCOMPARE(earlierClient->payloadCount() + sameTurnClient->payloadCount(), 0);
+
+        outbox->onWriteTransactionStored(1, true);
+        for (TlsTestClient *client : {earlierClient.get(), sameTurnClient.get()}) {
+            QVERIFY(client->waitForPayloads(2));
+            QCOMPARE(client->takePayloads(), (QList<QByteArray>{event.toByteArray(false), answer.toByteArray(false)}));
+        }
+        // Once its frames left, a connection's answer no longer waits.
+        outbox->onWriteTransactionOpened(2);
+        earlier->sendToClient(answer);
+        QVERIFY(earlierClient->waitForPayloads(1));
+        outbox->onWriteTransactionStored(2, true);
     }
 
     // The pool goes with connections in the middle of traffic: their
