@@ -149,12 +149,17 @@ struct RawEventClient
 {
     QSslSocket socket;
     QByteArray received;
+    // Off: the server's frames wait in the kernel's buffers.
+    bool isReading = true;
 
     RawEventClient(quint16 port, const QString &cookie)
     {
         QObject::connect(&socket, &QSslSocket::sslErrors, &socket,
                          [this](const QList<QSslError> &) { socket.ignoreSslErrors(); });
-        QObject::connect(&socket, &QSslSocket::readyRead, &socket, [this] { received += socket.readAll(); });
+        QObject::connect(&socket, &QSslSocket::readyRead, &socket, [this] {
+            if (isReading)
+                received += socket.readAll();
+        });
         QObject::connect(&socket, &QSslSocket::encrypted, &socket, [this, port, cookie] {
             socket.write("GET /api/v1/events HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
                          + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
@@ -647,6 +652,34 @@ private slots:
         const qint64 id = post(11, 7);
         QVERIFY(QTest::qWaitFor([&] { return client.frames().size() >= 3; }, 10000));
         QVERIFY(client.frames().at(1).second.contains(QByteArray::number(id)));
+        QCOMPARE(webSocketServer()->connectionCount(), 1);
+    }
+
+    // A client that pings without reading is not answered ping for ping:
+    // the server holds one pong for it, which answers its latest ping.
+    void pingsOfAClientThatDoesNotReadHoldOnePong()
+    {
+        RawEventClient client(m_server->port(), cookie(m_session));
+        QVERIFY(client.waitForUpgrade());
+        QVERIFY(QTest::qWaitFor([&] { return webSocketServer()->connectionCount() == 1; }, 10000));
+        client.isReading = false;
+        client.socket.setReadBufferSize(4096);
+        // Far more pongs than both ends' kernel buffers hold.
+        constexpr int Pings = 300000;
+        const auto payloadOf = [](int ping) { return QByteArray::number(ping).rightJustified(125, '.'); };
+        for (int ping = 1; ping <= Pings; ++ping)
+            client.socket.write(rawEventFrame(0x89, payloadOf(ping)));
+        QVERIFY(QTest::qWaitFor([&] { return client.socket.encryptedBytesToWrite() == 0; }, 60000));
+
+        client.isReading = true;
+        client.socket.setReadBufferSize(0);
+        client.received += client.socket.readAll();
+        QVERIFY(QTest::qWaitFor([&] {
+            const auto frames = client.frames();
+            return !frames.isEmpty() && frames.last().second == payloadOf(Pings);
+        }, 60000));
+        const auto frames = client.frames();
+        QVERIFY2(frames.size() < Pings / 2, qPrintable(QString::number(frames.size())));
         QCOMPARE(webSocketServer()->connectionCount(), 1);
     }
 

@@ -1,7 +1,7 @@
 #include "EventSocketFrameReader.h"
 
 #include <QDebug>
-#include <QTcpSocket>
+#include <QSslSocket>
 #include <QWebSocket>
 #include <QtEndian>
 
@@ -21,6 +21,8 @@ constexpr quint8 EventSocketClose = 0x8;
 constexpr quint8 EventSocketPing = 0x9;
 constexpr quint8 EventSocketPong = 0xA;
 constexpr qint64 EventSocketMaxControlPayload = 125;
+// Unsent bytes above which a pong waits for the socket to drain.
+constexpr qint64 EventSocketPongBacklog = 64 * 1024;
 
 } // namespace
 
@@ -33,6 +35,11 @@ EventSocketFrameReader::EventSocketFrameReader(QWebSocket *webSocket, QTcpSocket
 {
     disconnect(tcpSocket, &QIODevice::readyRead, webSocket, nullptr);
     connect(tcpSocket, &QIODevice::readyRead, this, &EventSocketFrameReader::read);
+    // What leaves the machine: a TLS socket's encrypted bytes.
+    if (auto *sslSocket = qobject_cast<QSslSocket *>(tcpSocket))
+        connect(sslSocket, &QSslSocket::encryptedBytesWritten, this, &EventSocketFrameReader::sendPendingPong);
+    else
+        connect(tcpSocket, &QIODevice::bytesWritten, this, &EventSocketFrameReader::sendPendingPong);
     if (tcpSocket->bytesAvailable() > 0)
         QMetaObject::invokeMethod(this, &EventSocketFrameReader::read, Qt::QueuedConnection);
 }
@@ -93,9 +100,9 @@ void EventSocketFrameReader::handleControlFrame(QByteArray payload)
     for (qsizetype i = 0; i < payload.size(); ++i)
         payload[i] = char(payload.at(i) ^ m_mask[i % 4]);
     if (m_opcode == EventSocketPing) {
-        // A server frame is not masked; the WebSocket writes whole frames,
-        // so this one goes in between two of them.
-        m_socket->write(QByteArray(1, char(EventSocketFinalBit | EventSocketPong)) + char(payload.size()) + payload);
+        m_pendingPong = payload;
+        m_isPongPending = true;
+        sendPendingPong();
         return;
     }
     if (m_opcode != EventSocketClose)
@@ -104,6 +111,22 @@ void EventSocketFrameReader::handleControlFrame(QByteArray payload)
     const bool isSendable = code >= 1000 && code <= 4999 && code != 1004 && code != 1005 && code != 1006 && code != 1015;
     close(isSendable ? QWebSocketProtocol::CloseCode(code) : QWebSocketProtocol::CloseCodeProtocolError,
           QString());
+}
+
+void EventSocketFrameReader::sendPendingPong()
+{
+    if (!m_isPongPending || !m_socket)
+        return;
+    qint64 unsent = m_socket->bytesToWrite();
+    if (const auto *sslSocket = qobject_cast<const QSslSocket *>(m_socket.data()))
+        unsent += sslSocket->encryptedBytesToWrite();
+    if (unsent > EventSocketPongBacklog)
+        return;
+    m_isPongPending = false;
+    // A server frame is not masked; the WebSocket writes whole frames, so
+    // this one goes in between two of them.
+    m_socket->write(QByteArray(1, char(EventSocketFinalBit | EventSocketPong)) + char(m_pendingPong.size())
+                    + m_pendingPong);
 }
 
 void EventSocketFrameReader::read()

@@ -15,7 +15,9 @@ namespace http_request_processor_impl {
 // nothing a client sends: data is dropped as it comes, a ping is answered,
 // a close is returned. A frame that breaks the protocol (unmasked,
 // reserved bits or opcodes, a fragmented or long control frame) closes
-// the socket with 1002, a message above the bound with 1009.
+// the socket with 1002, a message above the bound with 1009. A ping is
+// answered once the socket has sent most of what it holds, and only the
+// latest one then: a client that pings without reading holds one pong.
 class EventSocketFrameReader : public QObject
 {
     Q_OBJECT
@@ -29,6 +31,7 @@ private:
     // False when the header refuses the frame (the socket is closing).
     bool startFrame(const QByteArray &header, qint64 length);
     void handleControlFrame(QByteArray payload);
+    void sendPendingPong();
     void close(QWebSocketProtocol::CloseCode code, const QString &reason);
 
     QWebSocket *const m_webSocket;
@@ -40,6 +43,9 @@ private:
     quint8 m_opcode = 0;
     qint64 m_remaining = 0;
     char m_mask[4] = {};
+    // The latest ping's payload while its pong waits.
+    QByteArray m_pendingPong;
+    bool m_isPongPending = false;
     // The data message being read, over its fragments.
     bool m_inMessage = false;
     qint64 m_messageBytes = 0;
