@@ -484,8 +484,8 @@ private slots:
         QTest::newRow("empty range") << qint64(-1) << false << QList<qint64>{100, 101, 102};
     }
 
-    // The clearing comes after the answer, takes the discussions of the
-    // messages cleared along, and touches no other room.
+    // The clearing takes the discussions of the messages cleared along, and
+    // touches no other room.
     void clearChatHistory()
     {
         QFETCH(qint64, ageMillis);
@@ -516,9 +516,10 @@ private slots:
         QCOMPARE(messageIdsIn(PrivateRoom), QList<qint64>{103});
     }
 
-    // The answer is made in the turn of the request, the clearing in a later
-    // one: whatever runs in between still sees the history.
-    void clearingFollowsTheAnswer()
+    // The clearing is done in the turn of the answer, which thus waits for
+    // its write: an answer made before it claimed a deletion that a crash,
+    // or a failed write, could still undo.
+    void clearingIsDoneBeforeTheAnswer()
     {
         addMessage(100, SharedRoom, 1000);
         QByteArray sessionId;
@@ -529,9 +530,7 @@ private slots:
         const auto answer = handlerAnswer(*m_server, *request, Moderator, sessionId);
         QVERIFY(answer);
         QCOMPARE(answer->error(), ResponseError());
-        QCOMPARE(messageIdsIn(SharedRoom), QList<qint64>{100});
-        QCOMPARE(m_events->kinds(), QList<int>());
-        QTRY_COMPARE(m_events->count(EngineEventType::ChatHistoryCleared), 1);
+        QCOMPARE(m_events->count(EngineEventType::ChatHistoryCleared), 1);
         QCOMPARE(messageIdsIn(SharedRoom), QList<qint64>());
     }
 

@@ -5,20 +5,12 @@
 #include "EngineError.h"
 #include "RoomEngine.h"
 
-#include <QTimer>
-
 namespace network_message_processor_impl {
 
 using namespace client_server_protocol;
 
-namespace {
-
-constexpr int ClearChatHistoryDelayMillis = 100;
-
-} // namespace
-
-// The clearing is deferred, but what would make it clear nothing is told
-// now: an answer without error would claim a clearing that never comes.
+// The clearing runs in the answer's turn, so the answer leaves once the
+// deletion is on disk, and as a failure when it could not be stored.
 Response *ClearChatHistoryRequestHandler::handle()
 {
     const TimeRange range = m_request.toLocalTimeTopLevelTextMessageCreatedTimeRange();
@@ -34,9 +26,7 @@ Response *ClearChatHistoryRequestHandler::handle()
     if (server()->engine()->roomEngine()->findRoomByRoomId(roomId).isNull())
         return new ClearChatHistoryResponse(m_request.requestId(),
                                             ResponseError(EngineError::roomNotFoundByRoomId(roomId)));
-    CorvanServer *owner = server();
-    QTimer::singleShot(ClearChatHistoryDelayMillis, owner,
-                       [owner, roomId, range] { owner->engine()->roomEngine()->clearChatHistory(roomId, range); });
+    server()->engine()->roomEngine()->clearChatHistory(roomId, range);
     return new ClearChatHistoryResponse(m_request.requestId(), ResponseError());
 }
 
