@@ -287,9 +287,12 @@ private slots:
         QTest::newRow("declared checksum that matches")
             << "?roomId=7" << QStringList{json, b_declaring(sha1Hex(binarySample()))} << 200 << QString()
             << QStringList{"7:hi:b.bin=" + Ready};
-        QTest::newRow("declared checksum that differs, still 200")
-            << "?roomId=7" << QStringList{json, b_declaring(sha1Hex("other"))} << 200 << QString()
-            << QStringList{"7:hi:b.bin=" + Mismatch};
+        QTest::newRow("declared checksum that differs, the record kept as a mismatch")
+            << "?roomId=7" << QStringList{json, b_declaring(sha1Hex("other"))} << 400
+            << "Attachment checksum mismatch" << QStringList{"7:hi:b.bin=" + Mismatch};
+        QTest::newRow("a mismatch stops the request, later rooms get nothing")
+            << "?roomId=7&roomId=8" << QStringList{json, b_declaring(sha1Hex("other"))} << 400
+            << "Attachment checksum mismatch" << QStringList{"7:hi:b.bin=" + Mismatch};
         QTest::newRow("declared checksum not hex")
             << "?roomId=7" << QStringList{json, b_declaring(QString(40, QLatin1Char('z')))} << 400
             << "Content-SHA1 is not a SHA-1 in hex" << QStringList();

@@ -114,11 +114,16 @@ void AddAttachmentTask::onStored(qint64 attachmentId, bool isStored)
     // The whole file is hashed: the room's clients see it complete.
     TcpConnectionFinder(server()).connectionsOfRoomUsers(attachment.roomId())
         .sendToClient(AttachmentUploadProgressEvent(attachmentId, attachment.fileSize()));
-    verify(attachment);
+    // A file that is not what the client declared is a failed upload; its
+    // record stays, in the mismatch state, as on the binary road.
+    if (!verify(attachment)) {
+        finish(JsonResponse(QStringLiteral("Attachment checksum mismatch")));
+        return;
+    }
     finish(JsonResponse(QJsonObject()));
 }
 
-void AddAttachmentTask::verify(const Attachment &attachment)
+bool AddAttachmentTask::verify(const Attachment &attachment)
 {
     const QByteArray &hash = m_uploadedFile.receivedSha1();
     if (m_uploadedFile.fileChecksum().isEmpty()) {
@@ -126,7 +131,7 @@ void AddAttachmentTask::verify(const Attachment &attachment)
             attachment.attachmentId(), attachment.textMessageId(), attachment.roomId(),
             AttachmentState::ReadyForDownloadFromServerToClient, attachment.fileName(), attachment.fileSize(), hash,
             attachment.properties(), attachment.createdUtcMillis(), QDateTime::currentMSecsSinceEpoch()));
-        return;
+        return true;
     }
     const bool matches = hash == m_uploadedFile.fileChecksum();
     const AttachmentState state = matches ? AttachmentState::ReadyForDownloadFromServerToClient
@@ -135,6 +140,7 @@ void AddAttachmentTask::verify(const Attachment &attachment)
     if (!matches)
         qCritical().noquote() << state.name() << ":" << attachment.fileName() << ":"
                               << attachmentFileStorage()->filePath(attachment.attachmentId());
+    return matches;
 }
 
 } // namespace http_request_processor_impl

@@ -27,9 +27,9 @@ protected slots:
 
 private:
     void onStored(qint64 attachmentId, bool isStored);
-    // Ready when the hash is the declared checksum, else a mismatch, whose
-    // file stays.
-    void verify(const Attachment &attachment);
+    // Ready when the hash is the declared checksum (or none was declared),
+    // else a mismatch, whose file stays; false for the mismatch.
+    bool verify(const Attachment &attachment);
 
     const qint64 m_roomId;
     const qint64 m_textMessageId;
