@@ -6,7 +6,7 @@
 #include "TcpConnectionOutbox.h"
 #include "TestApplication.h"
 #include "TextMessageEngine.h"
-#include "client_server_protocol/TcpPingResponse.h"
+#include "client_server_protocol/RenamePublicRoomRequest.h"
 #include "client_server_protocol/TextMessageCreatedEvent.h"
 
 #include <QRegularExpression>
@@ -21,13 +21,14 @@ using namespace client_server_protocol;
 
 namespace {
 
-// One turn: the member is answered something first, as a read request
-// would be, then the message is written, as a request handler writes.
+// One turn: the member is answered something first, as a request that
+// writes nothing would be, then the message is written, as a request
+// handler writes. Not a ping's answer: that waits for no other write.
 qint64 answersAfterCommitWriteInATurn(Engine *engine, TcpConnection *member)
 {
     qint64 textMessageId = 0;
     QTimer::singleShot(0, [engine, member, &textMessageId] {
-        member->sendToClient(TcpPingResponse(1, 1, 1));
+        member->sendToClient(RenamePublicRoomResponse(1, ResponseError()));
         textMessageId = engine->textMessageEngine()->createTextMessage(
             2, 10, 0, TextMessageType::Regular, TextMarkupType::TextPlain, QStringLiteral("stored?"),
             TextMessageProperties());
@@ -86,13 +87,13 @@ private slots:
         });
         const qint64 textMessageId = answersAfterCommitWriteInATurn(room.f.engine(), room.member.connection);
         const QList<QByteArray> received = ServerFixture::received(
-            room.member, {NetworkMessageType::TcpPingResponse, NetworkMessageType::TextMessageCreatedEvent}, 2);
+            room.member, {NetworkMessageType::RenamePublicRoomResponse, NetworkMessageType::TextMessageCreatedEvent}, 2);
         disk.join();
 
         QVERIFY(FaultySyncVfs::heldSyncs() > heldBefore);
         QCOMPARE(bytesWhileHeld, 0);
         QCOMPARE(received.size(), 2);
-        QCOMPARE(received.first(), TcpPingResponse(1, 1, 1).toByteArray(false));
+        QCOMPARE(received.first(), RenamePublicRoomResponse(1, ResponseError()).toByteArray(false));
         const std::unique_ptr<NetworkMessage> event(NetworkMessage::createFromByteArray(received.last()));
         QCOMPARE(static_cast<const TextMessageCreatedEvent &>(*event).textMessage().textMessageId(), textMessageId);
     }
@@ -111,10 +112,10 @@ private slots:
         QVERIFY(QTest::qWaitFor([&room] { return !room.member.tls->isConnected(); }, TlsTestClient::Wait));
         FaultySyncVfs::setMode(FaultySyncVfs::Mode::Pass);
 
-        QCOMPARE(ServerFixture::received(room.member, {NetworkMessageType::TcpPingResponse,
+        QCOMPARE(ServerFixture::received(room.member, {NetworkMessageType::RenamePublicRoomResponse,
                                                         NetworkMessageType::TextMessageCreatedEvent}, 1),
-                 QList<QByteArray>{TcpPingResponse(1, ResponseError(ResponseErrorCode::ServerError,
-                                                                    TcpConnectionOutbox::StorageFailureText))
+                 QList<QByteArray>{RenamePublicRoomResponse(1, ResponseError(ResponseErrorCode::ServerError,
+                                                                             TcpConnectionOutbox::StorageFailureText))
                                        .toByteArray(false)});
         const QStringList closing = capture.lines().filter(QRegularExpression(
             QStringLiteral("^critical The writes of a turn could not be stored; its answers leave as failures, "
