@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class AttachmentDao;
 class AttachmentDownloadTaskDao;
 class AttachmentUploadTaskDao;
@@ -45,6 +47,13 @@ public:
     // listening late learns from them what it missed.
     virtual qint64 lastOpenedWriteTransaction() const = 0;
     virtual qint64 lastReportedWriteTransaction() const = 0;
+    // When a thread of its own flushes the log: the hook runs on that
+    // thread as soon as a flush puts every write transaction up to
+    // lastTransaction on disk, each of them committed, ahead of
+    // writeTransactionStored; a transaction whose COMMIT failed is passed
+    // only once reported lost. Never after a failed flush. It must be
+    // thread-safe and quick; it replaces the one before.
+    virtual void setWriteStoredHook(std::function<void(qint64 lastTransaction)> hook) = 0;
 
 signals:
     // The turn's first write opened this transaction; what reports a write

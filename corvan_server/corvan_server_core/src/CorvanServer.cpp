@@ -47,6 +47,9 @@ CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine,
             &TcpConnectionOutbox::onWriteTransactionStored);
     m_tcpConnectionPool->outbox()->followWriteTransactions(m_engine->lastOpenedWriteTransaction(),
                                                           m_engine->lastReportedWriteTransaction());
+    // The turns' frames leave from the flushing thread, without waiting for
+    // the main thread to hear of the flush.
+    m_engine->setWriteStoredHook(m_tcpConnectionPool->outbox()->writeStoredHook());
     // Dropped on a user change before anything that reads it hears of it.
     m_adminUserIdsCache = new AdminUserIdsCache(m_engine, this);
     m_userSessionPool = new UserSessionPool(this, this);

@@ -1,6 +1,7 @@
 #include "TcpConnectionOutbox.h"
 
 #include "TcpConnection.h"
+#include "TcpOutboxQueue.h"
 #include "TcpSocketWorker.h"
 #include "TcpSocketWorkerThread.h"
 
@@ -10,14 +11,19 @@
 
 #include <QDebug>
 #include <QTimer>
-#include <QVarLengthArray>
 
+#include <algorithm>
+#include <utility>
+
+using tcp_connection_impl::TcpOutboxQueue;
 using tcp_connection_impl::TcpSocketWorker;
 using tcp_connection_impl::TcpSocketWorkerBatch;
+using tcp_connection_impl::TcpSocketWorkerDelivery;
 using tcp_connection_impl::TcpSocketWorkerThread;
 
 TcpConnectionOutbox::TcpConnectionOutbox(QObject *parent)
     : QObject(parent)
+    , m_queue(std::make_shared<TcpOutboxQueue>())
     , m_turnEndTimer(new QTimer(this))
 {
     // A zero-interval timer fires once the event loop has served what was
@@ -29,34 +35,27 @@ TcpConnectionOutbox::TcpConnectionOutbox(QObject *parent)
 
 TcpConnectionOutbox::~TcpConnectionOutbox()
 {
-    for (const Group &group : std::as_const(m_groups)) {
-        for (const Entry &entry : group.entries) {
-            if (entry.connection)
-                entry.connection->m_outboxIndex = -1;
-            if (entry.isLast)
-                entry.worker->deleteLater();
+    for (const Entry &entry : std::as_const(m_entries)) {
+        if (entry.connection)
+            entry.connection->m_outboxIndex = -1;
+        if (entry.isLast)
+            entry.worker->deleteLater();
+    }
+    for (const TcpOutboxQueue::Batches &batches : m_queue->close()) {
+        for (const auto &[thread, batch] : batches) {
+            for (const TcpSocketWorkerDelivery &delivery : batch) {
+                if (delivery.isLast)
+                    delivery.worker->deleteLater();
+            }
         }
     }
 }
 
-TcpConnectionOutbox::Group &TcpConnectionOutbox::openGroup()
+void TcpConnectionOutbox::openTurn()
 {
-    if (m_groups.isEmpty() || m_groups.last().transaction != OpenGroup)
-        m_groups.append(Group{OpenGroup, {}});
+    m_isTurnOpen = true;
     if (!m_turnEndTimer->isActive())
         m_turnEndTimer->start();
-    return m_groups.last();
-}
-
-void TcpConnectionOutbox::closeGroupToSends(Group &group)
-{
-    for (Entry &entry : group.entries) {
-        if (entry.connection) {
-            entry.connection->m_outboxIndex = -1;
-            entry.connection->m_outboxHeldUntil = m_lastOpened;
-            entry.connection = nullptr;
-        }
-    }
 }
 
 void TcpConnectionOutbox::send(TcpConnection *connection, const QSharedPointer<const OutgoingNetworkMessage> &message)
@@ -71,27 +70,28 @@ void TcpConnectionOutbox::send(TcpConnection *connection, const QSharedPointer<c
             thread->deliver({{connection->m_worker, {message}, false}});
         return;
     }
-    QList<Entry> &entries = openGroup().entries;
+    openTurn();
     if (connection->m_outboxIndex < 0) {
-        connection->m_outboxIndex = entries.size();
-        entries.append(Entry{connection, connection->m_worker, {}, false});
+        connection->m_outboxIndex = m_entries.size();
+        m_entries.append(Entry{connection, connection->m_worker, {}, false});
     }
-    entries[connection->m_outboxIndex].messages.append(message);
+    m_entries[connection->m_outboxIndex].messages.append(message);
 }
 
 void TcpConnectionOutbox::close(TcpConnection *connection)
 {
     if (connection->m_outboxIndex >= 0) {
-        Entry &entry = m_groups.last().entries[connection->m_outboxIndex];
+        Entry &entry = m_entries[connection->m_outboxIndex];
         entry.connection = nullptr;
         entry.isLast = true;
         connection->m_outboxIndex = -1;
     } else if (!connection->m_worker) {
         return;
-    } else if (!m_groups.isEmpty()) {
-        // Frames of the connection may wait in an earlier group; the worker
+    } else if (m_isTurnOpen || !m_queue->isEmpty()) {
+        // Frames of the connection may wait in an earlier turn; the worker
         // ends behind them.
-        openGroup().entries.append(Entry{nullptr, connection->m_worker, {}, true});
+        openTurn();
+        m_entries.append(Entry{nullptr, connection->m_worker, {}, true});
     } else {
         connection->m_worker->deleteLater();
     }
@@ -99,16 +99,24 @@ void TcpConnectionOutbox::close(TcpConnection *connection)
 
 void TcpConnectionOutbox::afterStored(std::function<void(bool isStored)> release)
 {
-    if (m_groups.isEmpty() && m_lastReported >= m_lastOpened)
+    if (!m_isTurnOpen && m_waitingReleases.isEmpty() && m_lastReported >= m_lastOpened) {
         release(true);
-    else
-        openGroup().releases.append(std::move(release));
+    } else {
+        openTurn();
+        m_releases.append(std::move(release));
+    }
 }
 
 void TcpConnectionOutbox::followWriteTransactions(qint64 lastOpened, qint64 lastReported)
 {
     m_lastOpened = qMax(m_lastOpened, lastOpened);
     m_lastReported = qMax(m_lastReported, lastReported);
+    m_queue->noteStored(m_lastReported);
+}
+
+std::function<void(qint64 lastTransaction)> TcpConnectionOutbox::writeStoredHook() const
+{
+    return [queue = m_queue](qint64 lastTransaction) { queue->noteStored(lastTransaction); };
 }
 
 void TcpConnectionOutbox::onWriteTransactionOpened(qint64 transaction)
@@ -124,54 +132,99 @@ void TcpConnectionOutbox::onWriteTransactionStored(qint64 transaction, bool isSt
     // A transaction whose opening went unheard is known from here on.
     m_lastOpened = qMax(m_lastOpened, transaction);
     if (!isStored)
-        dropLostGroups(transaction);
-    dispatch();
+        dropLostTurns(transaction);
+    // The flushing thread has mostly let the frames go already.
+    m_queue->noteStored(transaction);
+    runReportedReleases();
 }
 
 void TcpConnectionOutbox::onTurnEnded()
 {
-    if (!m_groups.isEmpty() && m_groups.last().transaction == OpenGroup) {
-        closeGroupToSends(m_groups.last());
-        m_groups.last().transaction = m_lastOpened;
+    if (m_isTurnOpen) {
+        m_isTurnOpen = false;
+        const qint64 transaction = m_lastOpened;
+        TcpOutboxQueue::Batches batches;
+        for (Entry &entry : m_entries) {
+            // The turn's end lets the connection go: its next sends start a new entry.
+            if (entry.connection) {
+                entry.connection->m_outboxIndex = -1;
+                entry.connection->m_outboxHeldUntil = transaction;
+            }
+            TcpSocketWorkerThread *thread = tcp_connection_impl::findSocketWorkerThread(entry.worker->thread());
+            if (!thread)
+                continue; // The worker threads have ended: the process is going.
+            auto found = std::find_if(batches.begin(), batches.end(),
+                                      [thread](const auto &batch) { return batch.first == thread; });
+            if (found == batches.end()) {
+                batches.append({thread, TcpSocketWorkerBatch()});
+                found = batches.end() - 1;
+            }
+            found->second.append(TcpSocketWorkerDelivery{entry.worker, std::move(entry.messages), entry.isLast});
+        }
+        m_entries.clear();
+        if (!m_releases.isEmpty())
+            m_waitingReleases.append(Releases{transaction, std::exchange(m_releases, {})});
+        if (!batches.isEmpty())
+            m_queue->append(transaction, std::move(batches));
     }
-    dispatch();
+    runReportedReleases();
 }
 
-void TcpConnectionOutbox::dropLostGroups(qint64 transaction)
+void TcpConnectionOutbox::runReportedReleases()
 {
-    // Groups before the lost transaction's have left: stores are reported in
-    // order. A turn still open, if that transaction is its last, goes too.
-    const auto isLost = [this, transaction](const Group &group) {
-        return (group.transaction == OpenGroup ? m_lastOpened : group.transaction) == transaction;
-    };
-    qsizetype closed = 0;
     QList<std::function<void(bool)>> releases;
-    while (!m_groups.isEmpty() && isLost(m_groups.first())) {
-        Group group = m_groups.takeFirst();
-        releases.append(std::move(group.releases));
-        for (const Entry &entry : std::as_const(group.entries)) {
+    while (!m_waitingReleases.isEmpty() && m_waitingReleases.first().transaction <= m_lastReported)
+        releases.append(m_waitingReleases.takeFirst().releases);
+    // Last: a release may send, which changes the turns.
+    for (const std::function<void(bool)> &ready : std::as_const(releases))
+        ready(true);
+}
+
+void TcpConnectionOutbox::dropLostTurns(qint64 transaction)
+{
+    // Turns before the lost transaction's have left: stores are reported in
+    // order, and the flushing thread lets none go past a lost one.
+    qsizetype closed = 0;
+    m_queue->dropLost(transaction, [&closed](TcpSocketWorkerThread *thread, const TcpSocketWorkerBatch &batch) {
+        for (const TcpSocketWorkerDelivery &delivery : batch)
+            closed += loseFrames(thread, delivery) ? 1 : 0;
+    });
+    QList<std::function<void(bool)>> releases;
+    while (!m_waitingReleases.isEmpty() && m_waitingReleases.first().transaction == transaction)
+        releases.append(m_waitingReleases.takeFirst().releases);
+    // A turn still open, if that transaction is its last, goes too.
+    if (m_isTurnOpen && m_lastOpened == transaction) {
+        m_isTurnOpen = false;
+        for (Entry &entry : m_entries) {
             if (entry.connection)
                 entry.connection->m_outboxIndex = -1;
-            if (entry.isLast) {
-                entry.worker->deleteLater();
-            } else {
-                // Each answer of the turn becomes a failure, which leaves ahead of the close.
-                const TcpSocketWorker::Messages failures = failuresInPlaceOf(entry.messages);
-                TcpSocketWorkerThread *thread = tcp_connection_impl::findSocketWorkerThread(entry.worker->thread());
-                if (thread && !failures.isEmpty())
-                    thread->deliver({{entry.worker, failures, false}});
-                QMetaObject::invokeMethod(entry.worker, &TcpSocketWorker::abortConnection, Qt::QueuedConnection);
-                ++closed;
-            }
+            TcpSocketWorkerThread *thread = tcp_connection_impl::findSocketWorkerThread(entry.worker->thread());
+            closed += loseFrames(thread, TcpSocketWorkerDelivery{entry.worker, std::move(entry.messages), entry.isLast}) ? 1 : 0;
         }
+        m_entries.clear();
+        releases.append(std::exchange(m_releases, {}));
     }
     if (closed > 0)
         qCritical() << "The writes of a turn could not be stored; its answers leave as failures, its events are "
                        "dropped and the"
                     << closed << "connections that were to receive them are closed, so that their clients resynchronise.";
-    // Last: a release may send, which changes the groups.
-    for (const std::function<void(bool)> &release : std::as_const(releases))
-        release(false);
+    // Last: a release may send, which changes the turns.
+    for (const std::function<void(bool)> &lost : std::as_const(releases))
+        lost(false);
+}
+
+bool TcpConnectionOutbox::loseFrames(TcpSocketWorkerThread *thread, const TcpSocketWorkerDelivery &delivery)
+{
+    if (delivery.isLast) {
+        delivery.worker->deleteLater();
+        return false;
+    }
+    // Each answer of the turn becomes a failure, which leaves ahead of the close.
+    const TcpSocketWorker::Messages failures = failuresInPlaceOf(delivery.messages);
+    if (thread && !failures.isEmpty())
+        thread->deliver({{delivery.worker, failures, false}});
+    QMetaObject::invokeMethod(delivery.worker, &TcpSocketWorker::abortConnection, Qt::QueuedConnection);
+    return true;
 }
 
 TcpSocketWorker::Messages
@@ -189,37 +242,4 @@ TcpConnectionOutbox::failuresInPlaceOf(const QList<QSharedPointer<const Outgoing
             new OutgoingNetworkMessage(reply ? reply->clone() : new ServerErrorEvent(error.errorText()))));
     }
     return failures;
-}
-
-void TcpConnectionOutbox::dispatch()
-{
-    // A handful of worker threads: a linear search beats a hash.
-    QVarLengthArray<std::pair<TcpSocketWorkerThread *, TcpSocketWorkerBatch>, 16> batches;
-    qsizetype dispatched = 0;
-    QList<std::function<void(bool)>> releases;
-    for (Group &group : m_groups) {
-        if (group.transaction == OpenGroup || group.transaction > m_lastReported)
-            break;
-        ++dispatched;
-        releases.append(std::move(group.releases));
-        // A sealed group holds no connection: the turn's end let them go.
-        for (Entry &entry : group.entries) {
-            TcpSocketWorkerThread *thread = tcp_connection_impl::findSocketWorkerThread(entry.worker->thread());
-            if (!thread)
-                continue; // The worker threads have ended: the process is going.
-            auto found = std::find_if(batches.begin(), batches.end(),
-                                      [thread](const auto &batch) { return batch.first == thread; });
-            if (found == batches.end()) {
-                batches.append({thread, {}});
-                found = batches.end() - 1;
-            }
-            found->second.append({entry.worker, std::move(entry.messages), entry.isLast});
-        }
-    }
-    m_groups.remove(0, dispatched);
-    for (auto &[thread, batch] : batches)
-        thread->deliver(std::move(batch));
-    // Last: a release may send, which changes the groups.
-    for (const std::function<void(bool)> &release : std::as_const(releases))
-        release(true);
 }

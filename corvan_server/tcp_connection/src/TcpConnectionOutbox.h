@@ -7,12 +7,16 @@
 #include <QSharedPointer>
 
 #include <functional>
+#include <memory>
 
 class QTimer;
 class TcpConnection;
 
 namespace tcp_connection_impl {
+class TcpOutboxQueue;
 class TcpSocketWorker;
+class TcpSocketWorkerThread;
+struct TcpSocketWorkerDelivery;
 }
 
 // Holds what the main thread sends to clients during one turn of its event
@@ -24,7 +28,10 @@ class TcpSocketWorker;
 // back; each connection's frames keep their order. A ping's answer waits
 // only behind its own connection's frames. Transactions are known
 // by their numbers, so a report missed or made before the outbox listened
-// never lets a turn go early. Main thread only.
+// never lets a turn go early. The turns' frames leave from the storage's
+// flushing thread as soon as its flush ends (writeStoredHook), else when
+// the report reaches the main thread; what a lost write changes, and the
+// releases, run in the main thread. Main thread only, but the hook.
 class TcpConnectionOutbox : public QObject
 {
     Q_OBJECT
@@ -52,6 +59,11 @@ public:
     // transaction opened and the last one reported; what this turn sends
     // waits for the transactions opened before too.
     void followWriteTransactions(qint64 lastOpened, qint64 lastReported);
+    // For the storage's flushing thread (Engine::setWriteStoredHook): the
+    // transactions up to the one passed are stored, so the turns that wait
+    // for them leave from that thread; the reports still follow here.
+    // Harmless once the outbox is gone.
+    std::function<void(qint64 lastTransaction)> writeStoredHook() const;
 
 public slots:
     // What this turn sends waits for this transaction too.
@@ -65,36 +77,43 @@ public slots:
 private:
     struct Entry
     {
-        // Null once the connection has gone or its group was closed to sends.
+        // Null once the connection has gone.
         TcpConnection *connection;
         tcp_connection_impl::TcpSocketWorker *worker;
         QList<QSharedPointer<const OutgoingNetworkMessage>> messages;
         // The worker ends after these frames.
         bool isLast;
     };
-    // What one turn sent. When the turn ends, transaction becomes the last
-    // one opened by then: the group leaves once it is reported stored.
-    struct Group
+    // The releases of an ended turn, run once its transaction is reported.
+    struct Releases
     {
         qint64 transaction;
-        QList<Entry> entries;
         QList<std::function<void(bool)>> releases;
     };
-    static constexpr qint64 OpenGroup = -1;
 
-    // The group of this turn's sends.
-    Group &openGroup();
-    void closeGroupToSends(Group &group);
+    // Starts this turn's sends when none are open.
+    void openTurn();
     void onTurnEnded();
-    // Hands the stored groups to the workers.
-    void dispatch();
-    void dropLostGroups(qint64 transaction);
+    // Runs the releases of the turns whose transaction is reported.
+    void runReportedReleases();
+    void dropLostTurns(qint64 transaction);
+    // The lost turn's frames of one worker: its answers leave as failures,
+    // then the connection ends. True when a connection was closed.
+    static bool loseFrames(tcp_connection_impl::TcpSocketWorkerThread *thread,
+                           const tcp_connection_impl::TcpSocketWorkerDelivery &delivery);
     // The error answer of each answer among the messages, a ServerErrorEvent
     // for an answer whose class has no error form; events are left out.
     static QList<QSharedPointer<const OutgoingNetworkMessage>>
     failuresInPlaceOf(const QList<QSharedPointer<const OutgoingNetworkMessage>> &messages);
 
-    QList<Group> m_groups;
+    // This turn's sends, while m_isTurnOpen.
+    bool m_isTurnOpen = false;
+    QList<Entry> m_entries;
+    QList<std::function<void(bool)>> m_releases;
+    // Ended turns with releases that wait for their report, in order.
+    QList<Releases> m_waitingReleases;
+    // Ended turns' frames; shared with the storage's flushing thread.
+    std::shared_ptr<tcp_connection_impl::TcpOutboxQueue> m_queue;
     qint64 m_lastOpened = 0;
     qint64 m_lastReported = 0;
     QTimer *m_turnEndTimer;

@@ -26,7 +26,9 @@
 #include <QtEndian>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <thread>
 
 using namespace client_server_protocol;
 
@@ -648,16 +650,24 @@ private slots:
 
     // A turn's transaction reaches the disk after later turns ran: what they
     // sent waits behind it and for their own transaction, in order; a
-    // connection that went meanwhile closes after its waiting frames.
+    // connection that went meanwhile closes after its waiting frames. The
+    // storage's flushing thread may let the turns of a stored transaction
+    // go before the main thread hears of it: the same frames leave, each
+    // once, and the releases still wait for the report here; a lost
+    // transaction, which that thread never passes, still fails its turn.
     void turnsWaitForTheirOwnTransaction_data()
     {
         QTest::addColumn<bool>("isSecondStored");
-        QTest::newRow("both stored") << true;
-        QTest::newRow("second lost") << false;
+        QTest::addColumn<bool>("isFlushingThreadFirst");
+        QTest::newRow("both stored") << true << false;
+        QTest::newRow("second lost") << false << false;
+        QTest::newRow("both stored, let go by the flushing thread") << true << true;
+        QTest::newRow("second lost, first let go by the flushing thread") << false << true;
     }
     void turnsWaitForTheirOwnTransaction()
     {
         QFETCH(bool, isSecondStored);
+        QFETCH(bool, isFlushingThreadFirst);
         TcpConnection *a = nullptr;
         TcpConnection *b = nullptr;
         TcpConnection *going = nullptr;
@@ -668,20 +678,38 @@ private slots:
         const QByteArray first = TcpPingRequest(1, 1, 0).toByteArray(false);
         const QByteArray second = TcpPingRequest(2, 2, 0).toByteArray(false);
         const ServerErrorEvent event(QStringLiteral("room event"));
-
         TcpConnectionOutbox *outbox = m_pool->outbox();
+        QStringList released;
+        const auto release = [&released](const QString &name) {
+            return [&released, name](bool stored) { released.append(name + (stored ? "+" : "-")); };
+        };
+        const std::function<void(qint64)> flushed = outbox->writeStoredHook();
+        const auto flushEnds = [&](qint64 transaction) {
+            if (isFlushingThreadFirst)
+                std::thread([&flushed, transaction] { flushed(transaction); }).join();
+        };
+
         outbox->onWriteTransactionOpened(1);
         a->sendToClient(TcpPingRequest(1, 1, 0));
         going->sendToClient(TcpPingRequest(1, 1, 0));
+        outbox->afterStored(release("first"));
         QTest::qWait(50);
         outbox->onWriteTransactionOpened(2);
         a->sendToClient(TcpPingRequest(2, 2, 0));
         b->sendToClient(event);
+        outbox->afterStored(release("second"));
         delete going;
         QTest::qWait(200);
         QCOMPARE(clientA->payloadCount() + clientB->payloadCount() + goingClient->payloadCount(), 0);
 
+        flushEnds(1);
+        if (isFlushingThreadFirst) {
+            QVERIFY(clientA->waitForPayloads(1));
+            QVERIFY(goingClient->waitForPayloads(1));
+            QCOMPARE(released, QStringList());
+        }
         outbox->onWriteTransactionStored(1, true);
+        QCOMPARE(released, QStringList{"first+"});
         QVERIFY(clientA->waitForPayloads(1));
         QVERIFY(goingClient->waitForPayloads(1));
         QTest::qWait(200);
@@ -691,11 +719,15 @@ private slots:
         QVERIFY(goingClient->isConnected());
 
         LogCapture capture;
+        if (isSecondStored)
+            flushEnds(2);
         outbox->onWriteTransactionStored(2, isSecondStored);
+        QCOMPARE(released, (QStringList{"first+", isSecondStored ? "second+" : "second-"}));
         QVERIFY(goingClient->waitForDisconnected());
         if (isSecondStored) {
             QVERIFY(clientA->waitForPayloads(1));
             QVERIFY(clientB->waitForPayloads(1));
+            QTest::qWait(200);
             QCOMPARE(clientA->takePayloads(), QList<QByteArray>{second});
             QCOMPARE(clientB->takePayloads(), QList<QByteArray>{event.toByteArray(false)});
             QVERIFY(clientA->isConnected());
@@ -792,6 +824,48 @@ private slots:
         earlier->sendToClient(answer);
         QVERIFY(earlierClient->waitForPayloads(1));
         outbox->onWriteTransactionStored(2, true);
+    }
+
+    // Turns handed over by the flushing thread and by the main thread's
+    // reports at the same time reach a connection in their order, each once.
+    void handOversFromBothThreadsKeepTheOrder()
+    {
+        TcpConnection *a = nullptr;
+        const auto clientA = connectClient(&a);
+        QVERIFY(clientA);
+        constexpr int Turns = 120;
+        TcpConnectionOutbox *outbox = m_pool->outbox();
+        const std::function<void(qint64)> flushed = outbox->writeStoredHook();
+        std::atomic<qint64> onDisk = 0;
+        std::thread flusher([&] {
+            for (qint64 last = 0; last < Turns;) {
+                const qint64 now = onDisk.load();
+                if (now > last)
+                    flushed(last = now);
+                else
+                    std::this_thread::yield();
+            }
+        });
+
+        QList<QByteArray> expected;
+        for (int turn = 1; turn <= Turns; ++turn) {
+            outbox->onWriteTransactionOpened(turn);
+            a->sendToClient(TcpPingRequest(turn, turn, 0));
+            expected.append(TcpPingRequest(turn, turn, 0).toByteArray(false));
+            // The turn ends; its transaction reaches the disk a turn later,
+            // and the main thread's reports trail behind.
+            QTest::qWait(1);
+            onDisk.store(turn - 1);
+            if (turn % 3 == 0)
+                outbox->onWriteTransactionStored(turn - 2, true);
+        }
+        onDisk.store(Turns);
+        flusher.join();
+        outbox->onWriteTransactionStored(Turns, true);
+
+        QVERIFY(clientA->waitForPayloads(Turns));
+        QTest::qWait(200);
+        QCOMPARE(clientA->takePayloads(), expected);
     }
 
     // The pool goes with connections in the middle of traffic: their

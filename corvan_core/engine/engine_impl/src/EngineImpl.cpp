@@ -136,6 +136,11 @@ qint64 EngineImpl::lastReportedWriteTransaction() const
     return m_storageCache->lastReportedWriteTransaction();
 }
 
+void EngineImpl::setWriteStoredHook(std::function<void(qint64 lastTransaction)> hook)
+{
+    m_storageCache->setWriteStoredHook(std::move(hook));
+}
+
 void EngineImpl::emitEngineEvent(const EngineEvent &event)
 {
     if (!areEngineEventsMuted())

@@ -160,6 +160,11 @@ qint64 StorageCacheImpl::lastReportedWriteTransaction() const
     return m_storage->lastReportedWriteTransaction();
 }
 
+void StorageCacheImpl::setWriteStoredHook(std::function<void(qint64 lastTransaction)> hook)
+{
+    m_storage->setWriteStoredHook(std::move(hook));
+}
+
 void StorageCacheImpl::clearCache()
 {
     m_userCache->clear();

@@ -170,3 +170,8 @@ qint64 StorageImpl::lastReportedWriteTransaction() const
 {
     return m_statementCache->transactionAutomator()->lastReportedTransaction();
 }
+
+void StorageImpl::setWriteStoredHook(std::function<void(qint64 lastTransaction)> hook)
+{
+    m_statementCache->transactionAutomator()->setStoredHook(std::move(hook));
+}

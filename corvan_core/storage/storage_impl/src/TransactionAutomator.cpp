@@ -74,6 +74,12 @@ bool TransactionAutomator::flushLogInBackground(const QString &walFilePath)
     return true;
 }
 
+void TransactionAutomator::setStoredHook(std::function<void(qint64 lastTransaction)> hook)
+{
+    if (m_walFlusher)
+        m_walFlusher->setStoredHook(std::move(hook));
+}
+
 void TransactionAutomator::store(qint64 transaction, bool isCommitted)
 {
     if (!m_walFlusher) {
@@ -84,7 +90,7 @@ void TransactionAutomator::store(qint64 transaction, bool isCommitted)
     // Reported in order behind the flushes of the transactions before it.
     if (!isCommitted)
         m_failedTransactions.append(transaction);
-    m_walFlusher->requestFlush(transaction);
+    m_walFlusher->requestFlush(transaction, isCommitted);
 }
 
 void TransactionAutomator::onFlushed(qint64 lastTransaction, int error)
@@ -100,6 +106,9 @@ void TransactionAutomator::onFlushed(qint64 lastTransaction, int error)
         if (isFailed)
             m_failedTransactions.removeFirst();
         emit transactionStored(transaction, error == 0 && !isFailed);
+        // Whatever waited for it has heard that it is lost.
+        if (isFailed && m_walFlusher)
+            m_walFlusher->settleFailedCommit(transaction);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -35,6 +36,11 @@ public:
     // thread of its own; false when the log cannot be opened for it. The
     // caller then stops SQLite from flushing within the COMMIT.
     bool flushLogInBackground(const QString &walFilePath);
+    // With the log flushed in the background: the hook runs on the flushing
+    // thread as soon as the transactions up to a number are committed and on
+    // disk, before transactionStored reports them here; see
+    // Storage::setWriteStoredHook. Ignored otherwise.
+    void setStoredHook(std::function<void(qint64 lastTransaction)> hook);
 
     // The number of the last transaction opened, 0 before the first.
     qint64 lastOpenedTransaction() const { return m_lastOpened; }

@@ -9,6 +9,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+#include <mutex>
+#include <utility>
+
 namespace {
 
 // What one turn saw right after its work, before the event loop ran again.
@@ -17,6 +21,27 @@ struct TurnView
     bool inTransaction;
     qint64 committedCount;
 };
+
+// The log flushed on a thread of its own, as the storage runs it.
+bool flushInBackground(TurnFixture *fixture)
+{
+    fixture->database->exec(QStringLiteral("PRAGMA journal_mode = WAL; SELECT COUNT(*) FROM t"));
+    if (!fixture->cache->transactionAutomator()->flushLogInBackground(fixture->path + QStringLiteral("-wal")))
+        return false;
+    fixture->database->exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    return true;
+}
+
+// One event-loop turn that inserts the value.
+void writeTurnOf(TurnFixture *fixture, int value)
+{
+    runTurn([&](QEventLoop *loop) {
+        QTimer::singleShot(0, [&, loop] {
+            QuitWhenTurnEnds quit{loop};
+            fixture->insert(value);
+        });
+    });
+}
 
 } // namespace
 
@@ -144,19 +169,10 @@ private slots:
     {
         FaultySyncVfs::install();
         TurnFixture fixture;
-        fixture.database->exec(QStringLiteral("PRAGMA journal_mode = WAL; SELECT COUNT(*) FROM t"));
+        QVERIFY(flushInBackground(&fixture));
         storage_impl::TransactionAutomator *automator = fixture.cache->transactionAutomator();
-        QVERIFY(automator->flushLogInBackground(fixture.path + QStringLiteral("-wal")));
-        fixture.database->exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
         QSignalSpy stored(automator, &storage_impl::TransactionAutomator::transactionStored);
-        const auto writeTurn = [&](int value) {
-            runTurn([&](QEventLoop *loop) {
-                QTimer::singleShot(0, [&, loop] {
-                    QuitWhenTurnEnds quit{loop};
-                    fixture.insert(value);
-                });
-            });
-        };
+        const auto writeTurn = [&fixture](int value) { writeTurnOf(&fixture, value); };
 
         LogCapture capture;
         writeTurn(1);
@@ -173,6 +189,65 @@ private slots:
         QCOMPARE(stored, (QList<QList<QVariant>>{
                              {qint64(1), true}, {qint64(2), false}, {qint64(3), false}, {qint64(4), false}}));
         QCOMPARE(capture.lines().filter(QStringLiteral("Cannot flush the database's log to disk")).size(), 3);
+    }
+
+    // The flushing thread tells the hook as soon as a flush ends, ahead of
+    // the reports here, and vouches only for what is on disk: never for a
+    // failed COMMIT before it is reported lost, never again after a failed
+    // flush.
+    void storedHookVouchesOnlyForStoredCommits()
+    {
+        FaultySyncVfs::install();
+        TurnFixture fixture;
+        QVERIFY(flushInBackground(&fixture));
+        storage_impl::TransactionAutomator *automator = fixture.cache->transactionAutomator();
+        QSignalSpy stored(automator, &storage_impl::TransactionAutomator::transactionStored);
+        std::atomic<qint64> lastReported = 0;
+        connect(automator, &storage_impl::TransactionAutomator::transactionStored, this,
+                [&lastReported](qint64 transaction) { lastReported = transaction; });
+        // Each value the hook got, with the last transaction reported here by then.
+        std::mutex mutex;
+        QList<std::pair<qint64, qint64>> vouched;
+        automator->setStoredHook([&](qint64 lastTransaction) {
+            const std::lock_guard lock(mutex);
+            vouched.append({lastTransaction, lastReported.load()});
+        });
+        const auto lastVouched = [&] {
+            const std::lock_guard lock(mutex);
+            return vouched.isEmpty() ? qint64(0) : vouched.last().first;
+        };
+        const auto writeTurn = [&fixture](int value) { writeTurnOf(&fixture, value); };
+
+        LogCapture capture;
+        writeTurn(1);
+        QTRY_COMPARE(lastVouched(), qint64(1));
+        // Transaction 2: a COMMIT that fails.
+        QVERIFY_THROWS_EXCEPTION(DataLayerException, automator->commit());
+        QTRY_COMPARE(stored.size(), 2);
+        writeTurn(3);
+        QTRY_COMPARE(lastVouched(), qint64(3));
+        QTRY_COMPARE(stored.size(), 3);
+        FaultySyncVfs::setMode(FaultySyncVfs::Mode::Fail);
+        writeTurn(4);
+        QTRY_COMPARE(stored.size(), 4);
+        FaultySyncVfs::setMode(FaultySyncVfs::Mode::Pass);
+        writeTurn(5);
+        QTRY_COMPARE(stored.size(), 5);
+        fixture.cache.reset();
+
+        QCOMPARE(stored, (QList<QList<QVariant>>{{qint64(1), true},
+                                                 {qint64(2), false},
+                                                 {qint64(3), true},
+                                                 {qint64(4), false},
+                                                 {qint64(5), false}}));
+        const std::lock_guard lock(mutex);
+        for (qsizetype i = 0; i < vouched.size(); ++i) {
+            const auto [transaction, reported] = vouched.at(i);
+            QVERIFY(i == 0 || transaction >= vouched.at(i - 1).first);
+            QVERIFY(transaction <= 3);
+            // Past the failed COMMIT only once its loss was reported.
+            QVERIFY2(transaction < 2 || reported >= 2, qPrintable(QString::number(transaction)));
+        }
     }
 
     // A COMMIT refused because another connection still reads leaves SQLite

@@ -70,13 +70,27 @@ int WalFlusher::flush()
     return m_failure;
 }
 
-void WalFlusher::requestFlush(qint64 lastCommit)
+void WalFlusher::requestFlush(qint64 lastCommit, bool isCommitted)
 {
     {
         const std::lock_guard lock(m_mutex);
         m_requested = lastCommit;
+        if (!isCommitted)
+            m_failedCommits.push_back(lastCommit);
     }
     m_wake.notify_one();
+}
+
+void WalFlusher::settleFailedCommit(qint64 commit)
+{
+    const std::lock_guard lock(m_mutex);
+    std::erase(m_failedCommits, commit);
+}
+
+void WalFlusher::setStoredHook(std::function<void(qint64 lastCommit)> hook)
+{
+    const std::lock_guard lock(m_hookMutex);
+    m_storedHook = std::move(hook);
 }
 
 int WalFlusher::stop()
@@ -103,6 +117,17 @@ void WalFlusher::run()
         const qint64 commitCount = m_requested;
         lock.unlock();
         const int error = flush();
+        if (error == 0) {
+            lock.lock();
+            const qint64 vouched =
+                m_failedCommits.empty() ? commitCount : qMin(commitCount, m_failedCommits.front() - 1);
+            lock.unlock();
+            // What waits for these commits may go now, without the trip
+            // through the main thread.
+            const std::lock_guard hookLock(m_hookMutex);
+            if (m_storedHook && vouched > 0)
+                m_storedHook(vouched);
+        }
         // Queued to the main thread; dropped there if this object is gone.
         QMetaObject::invokeMethod(
             this, [this, commitCount, error] { emit flushed(commitCount, error); }, Qt::QueuedConnection);

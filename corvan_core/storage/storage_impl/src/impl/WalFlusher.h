@@ -4,6 +4,8 @@
 #include <QObject>
 
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -29,8 +31,18 @@ public:
     ~WalFlusher() override;
 
     bool isOpen() const { return m_isOpen; }
-    // Commits up to this number are in the log.
-    void requestFlush(qint64 lastCommit);
+    // Commits up to this number are in the log; isCommitted is false when
+    // the COMMIT of this one failed, which the flush must not vouch for.
+    void requestFlush(qint64 lastCommit, bool isCommitted);
+    // The failed commit has been reported lost: flushes may vouch for the
+    // commits after it.
+    void settleFailedCommit(qint64 commit);
+    // Runs on the flushing thread right after each flush that worked, ahead
+    // of flushed(), with the last commit that it put on disk short of the
+    // first failed commit not settled yet: every commit up to that number is
+    // committed and on disk. Never again after a failed flush. Replaces the
+    // hook before; it must be thread-safe and quick.
+    void setStoredHook(std::function<void(qint64 lastCommit)> hook);
     // Ends the thread once it flushed what was asked, then flushes once more;
     // SQLite's result of that last flush (0 when it worked). Reports nothing more.
     int stop();
@@ -57,7 +69,12 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     qint64 m_requested = 0;
+    // Failed commits not settled yet, in order.
+    std::deque<qint64> m_failedCommits;
     bool m_isStopping = false;
+    // Taken around each call of the hook and to replace it, never with m_mutex held.
+    std::mutex m_hookMutex;
+    std::function<void(qint64)> m_storedHook;
     // A Qt thread, so that its reports are posted from a thread Qt knows.
     std::unique_ptr<QThread> m_thread;
 };

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "TcpSocketWorkerThread.h"
+
+#include <QList>
+
+#include <functional>
+#include <mutex>
+#include <utility>
+
+namespace tcp_connection_impl {
+
+// The outbox's ended turns, in order, each with the write transaction it
+// waits for, handed to the socket worker threads once that transaction is
+// stored: from the storage's flushing thread the moment its flush ends, or
+// from the main thread when the report arrives there, whichever comes
+// first. Every hand-over runs under one lock and takes the turns in order,
+// so each connection's frames keep their order whichever thread hands them
+// over. Thread-safe.
+class TcpOutboxQueue
+{
+public:
+    // One turn's frames, each worker thread's together.
+    using Batches = QList<std::pair<TcpSocketWorkerThread *, TcpSocketWorkerBatch>>;
+
+    // Main thread: a turn's frames, handed over at once when its
+    // transaction is stored already.
+    void append(qint64 transaction, Batches batches);
+    // Any thread: the transactions up to this one are stored, or reported
+    // lost and taken out (dropLost).
+    void noteStored(qint64 transaction);
+    // Main thread, when the transaction is reported lost: its turns, first
+    // in the queue since those before have left, go to lose instead of the
+    // workers, under the lock, so that no later turn overtakes their ends.
+    void dropLost(qint64 transaction, const std::function<void(TcpSocketWorkerThread *, TcpSocketWorkerBatch &)> &lose);
+    bool isEmpty() const;
+    // The outbox goes: nothing is handed over any more; the turns left.
+    QList<Batches> close();
+
+private:
+    struct Turn
+    {
+        qint64 transaction;
+        Batches batches;
+    };
+
+    // With m_mutex held.
+    void handOverStored();
+
+    mutable std::mutex m_mutex;
+    QList<Turn> m_turns;
+    qint64 m_stored = 0;
+    bool m_isClosed = false;
+};
+
+} // namespace tcp_connection_impl
