@@ -20,5 +20,7 @@ public:
     virtual QByteArray selectLastModifiedByUserIds(const FlatSet<qint64> &userIds) = 0;
     // -1 when the user has no picture.
     virtual qint64 selectLastModifiedByUserId(qint64 userId) = 0;
+    // -1 when the user has no picture; the blob is not read.
+    virtual qint64 selectCreatedUtcMillisByUserId(qint64 userId) = 0;
     virtual qint64 countUserPictures() = 0;
 };

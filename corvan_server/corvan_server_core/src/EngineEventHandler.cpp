@@ -26,9 +26,9 @@
 #include "UserCreatedEngineEvent.h"
 #include "UserDeletedEngineEvent.h"
 #include "UserEngine.h"
+#include "UserPicture.h"
 #include "UserPictureChangedEngineEvent.h"
 #include "UserPictureDeletedEngineEvent.h"
-#include "UserPictureEngine.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
 #include "UserUpdatedEngineEvent.h"
@@ -70,10 +70,12 @@ void EngineEventHandler::onEngineEvent(const EngineEvent &event)
         m_dataSyncRequiredEventSender->schedule(static_cast<const UserDeletedEngineEvent &>(event).usersToNotify());
         break;
     case EngineEventType::UserPictureChanged:
-        handleUserPictureChanged(static_cast<const UserPictureChangedEngineEvent &>(event).userId());
+        handleUserPictureChanged(static_cast<const UserPictureChangedEngineEvent &>(event).userPicture());
         break;
     case EngineEventType::UserPictureDeleted:
-        handleUserPictureChanged(static_cast<const UserPictureDeletedEngineEvent &>(event).userId());
+        // Clients take an empty picture for none.
+        handleUserPictureChanged(UserPicture(static_cast<const UserPictureDeletedEngineEvent &>(event).userId(),
+                                        QByteArray(), UserPictureProperties(), 0, 0));
         break;
     case EngineEventType::RoomCreated:
         m_dataSyncRequiredEventSender->schedule(
@@ -179,12 +181,11 @@ void EngineEventHandler::handle(const UserUpdatedEngineEvent &event)
     m_dataSyncRequiredEventSender->schedule(m_server->engine()->userEngine()->relatedUserIdsByUserId(user.userId()));
 }
 
-void EngineEventHandler::handleUserPictureChanged(qint64 userId)
+// The picture as the engine wrote it: reading it back would copy up to
+// 4 MiB on the main thread.
+void EngineEventHandler::handleUserPictureChanged(const UserPicture &picture)
 {
-    UserPicture picture = m_server->engine()->userPictureEngine()->findUserPictureByUserId(userId);
-    if (picture.isNull())
-        picture = UserPicture(userId, QByteArray(), UserPictureProperties(), 0, 0);
-    TcpConnectionFinder(m_server).connectionsOfAdminsAndRelatedUsers(userId).sendToClient(
+    TcpConnectionFinder(m_server).connectionsOfAdminsAndRelatedUsers(picture.userId()).sendToClient(
         UserPictureChangedEvent(picture));
 }
 

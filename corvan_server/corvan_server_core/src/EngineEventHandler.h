@@ -11,6 +11,7 @@ class EngineEvent;
 class ServerPropertyChangedEngineEventHandler;
 class TextMessage;
 class UserCreatedEngineEvent;
+class UserPicture;
 class UserSession;
 class UserUpdatedEngineEvent;
 
@@ -33,7 +34,7 @@ public:
     void onEngineEvent(const EngineEvent &event);
     void handle(const UserCreatedEngineEvent &event);
     void handle(const UserUpdatedEngineEvent &event);
-    void handleUserPictureChanged(qint64 userId);
+    void handleUserPictureChanged(const UserPicture &picture);
     void handleTextMessageCreated(const TextMessage &textMessage);
     void handle(const AttachmentUpdatedEngineEvent &event);
     void handle(const AttachmentDeletedEngineEvent &event);

@@ -6,6 +6,6 @@
 QString UserPictureChangedEngineEvent::toString() const
 {
     ToStringBuilder builder(StringUtil::shortClassNameFromFullMethodName(QStringLiteral("UserPictureChangedEngineEvent::toString")));
-    builder.add(QStringLiteral("m_userId"), QString::number(m_userId));
+    builder.add(QStringLiteral("m_userId"), QString::number(userId()));
     return builder.toString();
 }

@@ -80,7 +80,9 @@ private slots:
         QTest::newRow("user deleted") << EngineEventPointer(new UserDeletedEngineEvent(5, twoAttachments, users)) << 2
                                       << "UserDeletedEngineEvent[m_userId=5, m_deletedAttachmentIds.size()=2, "
                                          "m_usersToNotify={1,5,9}]";
-        QTest::newRow("user picture changed") << EngineEventPointer(new UserPictureChangedEngineEvent(7)) << 4
+        QTest::newRow("user picture changed") << EngineEventPointer(new UserPictureChangedEngineEvent(
+                                                     UserPicture(7, "png", UserPictureProperties(), 1, 2)))
+                                              << 4
                                               << "UserPictureChangedEngineEvent[m_userId=7]";
         QTest::newRow("user picture deleted") << EngineEventPointer(new UserPictureDeletedEngineEvent(-7)) << 5
                                               << "UserPictureDeletedEngineEvent[m_userId=-7]";
@@ -192,6 +194,12 @@ private slots:
         const UserUpdatedEngineEvent updated(sampleUser(5, QStringLiteral("new")), sampleUser(5, QStringLiteral("old")));
         QCOMPARE(updated.user().userName(), QStringLiteral("new"));
         QCOMPARE(updated.oldUser().userName(), QStringLiteral("old"));
+
+        const UserPictureChangedEngineEvent pictureChanged(UserPicture(7, "png", UserPictureProperties(), 1, 2));
+        QCOMPARE(pictureChanged.userId(), 7);
+        QCOMPARE(pictureChanged.userPicture().imageData(), QByteArray("png"));
+        QCOMPARE(pictureChanged.userPicture().createdUtcMillis(), 1);
+        QCOMPARE(pictureChanged.userPicture().lastModifiedUtcMillis(), 2);
 
         const AttachmentDeletedEngineEvent attachmentDeleted(30, 40);
         QCOMPARE(attachmentDeleted.attachmentId(), 30);

@@ -12,7 +12,8 @@
 #include "UserToRoomRelationDeletedEngineEvent.h"
 
 // What a subscriber reads from the events of rooms, memberships, users and
-// pictures ("room deleted 10 attachments {500} notify {1,2}"); any other
+// pictures ("room deleted 10 attachments {500} notify {1,2}", "picture
+// changed 2 png:5:6"); any other
 // event as the fixture describes it.
 inline QString describeCascadeEvent(const EngineEvent &event)
 {
@@ -48,8 +49,15 @@ inline QString describeCascadeEvent(const EngineEvent &event)
             .arg(deleted.userId())
             .arg(ids(deleted.deletedAttachmentIds()), F::idsText(deleted.usersToNotify()));
     }
-    case EngineEventType::UserPictureChanged:
-        return QStringLiteral("picture changed %1").arg(static_cast<const UserPictureChangedEngineEvent &>(event).userId());
+    case EngineEventType::UserPictureChanged: {
+        // The picture it carries: bytes, created, last modified.
+        const UserPicture &picture = static_cast<const UserPictureChangedEngineEvent &>(event).userPicture();
+        return QStringLiteral("picture changed %1 %2:%3:%4")
+            .arg(picture.userId())
+            .arg(QString::fromLatin1(picture.imageData()))
+            .arg(picture.createdUtcMillis())
+            .arg(picture.lastModifiedUtcMillis());
+    }
     case EngineEventType::UserPictureDeleted:
         return QStringLiteral("picture deleted %1").arg(static_cast<const UserPictureDeletedEngineEvent &>(event).userId());
     default:

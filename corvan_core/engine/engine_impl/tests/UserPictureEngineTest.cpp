@@ -59,16 +59,16 @@ private slots:
         };
         QTest::newRow("whole picture, the caller's times") << call([](auto *e) {
             e->createOrUpdateUserPicture(UserPicture(2, "bytes", UserPictureProperties(), 5, 6));
-        }) << QStringList{"picture changed 2"} << none << "1:100:200 2:5:6";
+        }) << QStringList{"picture changed 2 bytes:5:6"} << none << "1:100:200 2:5:6";
         QTest::newRow("whole picture of a missing user") << call([](auto *e) {
             e->createOrUpdateUserPicture(UserPicture(9, "bytes", UserPictureProperties(), 5, 6));
         }) << none << QStringList{"critical User not found by userId=9."} << "1:100:200";
         QTest::newRow("new bytes keep the created time")
             << call([](auto *e) { e->createOrUpdateUserPicture(1, "bytes", UserPictureProperties()); })
-            << QStringList{"picture changed 1"} << none << "1:100:now";
+            << QStringList{"picture changed 1 bytes:100:now"} << none << "1:100:now";
         QTest::newRow("first picture: both times now")
             << call([](auto *e) { e->createOrUpdateUserPicture(2, "bytes", UserPictureProperties()); })
-            << QStringList{"picture changed 2"} << none << "1:100:200 2:now:now";
+            << QStringList{"picture changed 2 bytes:now:now"} << none << "1:100:200 2:now:now";
         QTest::newRow("new bytes of a missing user")
             << call([](auto *e) { e->createOrUpdateUserPicture(9, "bytes", UserPictureProperties()); }) << none
             << QStringList{"critical User not found by userId=9."} << "1:100:200";
@@ -99,10 +99,13 @@ private slots:
             QCOMPARE(capture.lines(), log);
         }
         const qint64 after = QDateTime::currentMSecsSinceEpoch();
-        QCOMPARE(eventLog.events(), events);
         QString pictures = upetPictures(fixture.storage);
-        for (qint64 now = before; now <= after; ++now)
+        QString written = eventLog.events().join(QLatin1Char('|'));
+        for (qint64 now = before; now <= after; ++now) {
             pictures.replace(QString::number(now), QStringLiteral("now"));
+            written.replace(QString::number(now), QStringLiteral("now"));
+        }
+        QCOMPARE(written, events.join(QLatin1Char('|')));
         QCOMPARE(pictures, picturesAfter);
     }
 

@@ -75,10 +75,12 @@ private slots:
         QCOMPARE(dao->countUserPictures(), 2);
         QCOMPARE(dao->selectUserPictureByUserId(1).imageData(), QByteArray("new"));
         QCOMPARE(dao->selectLastModifiedByUserId(1), 300);
+        QCOMPARE(dao->selectCreatedUtcMillisByUserId(1), 10);
 
         dao->deleteUserPictureByUserId(1);
         QVERIFY(dao->selectUserPictureByUserId(1).isNull());
         QCOMPARE(dao->selectLastModifiedByUserId(1), -1);
+        QCOMPARE(dao->selectCreatedUtcMillisByUserId(1), -1);
         QCOMPARE(dao->countUserPictures(), 1);
     }
 
@@ -89,6 +91,7 @@ private slots:
 
         QCOMPARE(dao->countUserPictures(), 0);
         QCOMPARE(dao->selectLastModifiedByUserId(1), -1);
+        QCOMPARE(dao->selectCreatedUtcMillisByUserId(1), -1);
         QVERIFY(dao->selectUserPictureByUserId(1).isNull());
     }
 

@@ -60,7 +60,7 @@ void UserPictureEngineImpl::createOrUpdateUserPicture(const UserPicture &userPic
         return;
     }
     m_storage->userPictureDao()->insertOrReplaceUserPicture(userPicture);
-    emit engineEvent(UserPictureChangedEngineEvent(userPicture.userId()));
+    emit engineEvent(UserPictureChangedEngineEvent(userPicture));
 }
 
 void UserPictureEngineImpl::createOrUpdateUserPicture(qint64 userId, const QByteArray &imageData,
@@ -71,10 +71,10 @@ void UserPictureEngineImpl::createOrUpdateUserPicture(qint64 userId, const QByte
         qCritical().noquote() << EngineError::userNotFoundByUserId(userId);
         return;
     }
-    const UserPicture stored = m_storage->userPictureDao()->selectUserPictureByUserId(userId);
+    // Only the time: the stored blob may be 4 MiB.
+    const qint64 created = m_storage->userPictureDao()->selectCreatedUtcMillisByUserId(userId);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    createOrUpdateUserPicture(
-        UserPicture(userId, imageData, properties, stored.isNull() ? now : stored.createdUtcMillis(), now));
+    createOrUpdateUserPicture(UserPicture(userId, imageData, properties, created < 0 ? now : created, now));
 }
 
 void UserPictureEngineImpl::deleteUserPictureByUserId(qint64 userId)

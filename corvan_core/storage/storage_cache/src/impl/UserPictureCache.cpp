@@ -34,6 +34,11 @@ qint64 UserPictureCache::selectLastModifiedByUserId(qint64 userId)
     return m_dao->selectLastModifiedByUserId(userId);
 }
 
+qint64 UserPictureCache::selectCreatedUtcMillisByUserId(qint64 userId)
+{
+    return m_dao->selectCreatedUtcMillisByUserId(userId);
+}
+
 qint64 UserPictureCache::countUserPictures()
 {
     return m_dao->countUserPictures();

@@ -18,6 +18,7 @@ constexpr SqlText SelectByUserId{"SELECT * FROM USER_PICTURE WHERE USER_ID = ?"}
 constexpr char SelectLastModifiedInPrefix[] = "SELECT USER_ID, LAST_MODIFIED_UTC_MILLIS FROM USER_PICTURE WHERE USER_ID IN (";
 constexpr char SelectLastModifiedInSuffix[] = ") ORDER BY USER_ID ASC";
 constexpr SqlText SelectLastModifiedByUserId{"SELECT LAST_MODIFIED_UTC_MILLIS FROM USER_PICTURE WHERE USER_ID = ?"};
+constexpr SqlText SelectCreatedByUserId{"SELECT CREATED_UTC_MILLIS FROM USER_PICTURE WHERE USER_ID = ?"};
 constexpr SqlText Count{"SELECT COUNT (*) FROM USER_PICTURE"};
 } // namespace user_picture_dao_sql
 
@@ -72,6 +73,13 @@ QByteArray UserPictureDaoImpl::selectLastModifiedByUserIds(const FlatSet<qint64>
 qint64 UserPictureDaoImpl::selectLastModifiedByUserId(qint64 userId)
 {
     SQLiteStatementWrapper cursor(m_daoContext->statement(user_picture_dao_sql::SelectLastModifiedByUserId));
+    cursor.bind(userId);
+    return cursor.nextRow() ? cursor.columnInt64() : -1;
+}
+
+qint64 UserPictureDaoImpl::selectCreatedUtcMillisByUserId(qint64 userId)
+{
+    SQLiteStatementWrapper cursor(m_daoContext->statement(user_picture_dao_sql::SelectCreatedByUserId));
     cursor.bind(userId);
     return cursor.nextRow() ? cursor.columnInt64() : -1;
 }

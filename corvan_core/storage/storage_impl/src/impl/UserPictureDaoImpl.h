@@ -17,6 +17,7 @@ public:
     UserPicture selectUserPictureByUserId(qint64 userId) override;
     QByteArray selectLastModifiedByUserIds(const FlatSet<qint64> &userIds) override;
     qint64 selectLastModifiedByUserId(qint64 userId) override;
+    qint64 selectCreatedUtcMillisByUserId(qint64 userId) override;
     qint64 countUserPictures() override;
 
 private:
