@@ -46,6 +46,8 @@ public:
     virtual void deleteTextMessagesByRoomIdAndRange(qint64 roomId, const EntityIdRange &range) = 0;
 
     virtual TextMessage findTextMessageByTextMessageId(qint64 textMessageId) = 0;
+    // Those that exist, in one read.
+    virtual TextMessageSet textMessagesByTextMessageIds(const FlatSet<qint64> &textMessageIds) = 0;
     // The message just before it in its room, replies counted.
     virtual TextMessage findPreviousTextMessage(qint64 textMessageId) = 0;
     virtual TextMessage findLastTextMessageByRoomId(qint64 roomId) = 0;

@@ -4,6 +4,7 @@
 #include "EngineError.h"
 #include "LogCapture.h"
 #include "RequestHandler.h"
+#include "text_message/SetTextMessagesReadTimestampsRequestHandler.h"
 
 #include "client_server_protocol/CreateTextMessageRequest.h"
 #include "client_server_protocol/CreateTextMessageResponse.h"
@@ -16,6 +17,8 @@
 #include "client_server_protocol/SetTextMessageTypeRequest.h"
 #include "client_server_protocol/SetTextMessageUserReactionRequest.h"
 #include "client_server_protocol/SetTextMessagesReadTimestampsRequest.h"
+#include "client_server_protocol/TcpPingRequest.h"
+#include "client_server_protocol/TcpPingResponse.h"
 #include "client_server_protocol/TextMessageFrameBudget.h"
 #include "client_server_protocol/TextMessageUpdatedEvent.h"
 #include "client_server_protocol/UpdateTextMessageRequest.h"
@@ -554,6 +557,31 @@ private slots:
         QVERIFY(std::adjacent_find(instants.cbegin(), instants.cend(), std::not_equal_to<>()) == instants.cend());
         // Another's marks stay.
         QCOMPARE(stored(Stored).properties().textMessageReadTimestamps().value(Author), qint64(2000));
+    }
+
+    // A list longer than a turn's part is marked over several turns at one
+    // instant, and answered once, with the last part.
+    void readMarksOfALongList()
+    {
+        using network_message_processor_impl::SetTextMessagesReadTimestampsRequestHandler;
+        QList<qint64> textMessageIds;
+        for (qint64 id = 1000; id < 1000 + 2 * SetTextMessagesReadTimestampsRequestHandler::MessagesPerTurn + 3; ++id) {
+            insert(id, SharedRoom, 0, TextMessageType::Regular, TextMessageProperties());
+            textMessageIds.append(id);
+        }
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        const auto answer = answerTo<SetTextMessagesReadTimestampsResponse>(
+            clientOf(Member), SetTextMessagesReadTimestampsRequest(7, textMessageIds + QList<qint64>{Missing}, {}));
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+        QVERIFY(answer);
+        QCOMPARE(answer->requestId(), 7);
+        QCOMPARE(answer->error().toString(), ResponseError().toString());
+        const qint64 mark = stored(textMessageIds.first()).properties().textMessageReadTimestamps().value(Member, 0);
+        QVERIFY(mark >= before && mark <= after);
+        for (const qint64 id : textMessageIds)
+            QCOMPARE(stored(id).properties().textMessageReadTimestamps().value(Member, 0), mark);
+        // Nothing more comes: the next message answers a ping.
+        QVERIFY(clientOf(Member).exchange<TcpPingResponse>(TcpPingRequest(8, 0, 0)));
     }
 
     // A list that names a message of a room the reader is not in is

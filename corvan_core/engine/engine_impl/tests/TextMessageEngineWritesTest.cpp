@@ -324,10 +324,20 @@ private slots:
         QVERIFY(marked.lastModifiedUtcMillis() >= before && marked.lastModifiedUtcMillis() <= after);
         QCOMPARE(marked.properties().lastEditedUtcMillis(), 0);
 
+        // A mark the message holds already writes nothing and announces
+        // nothing; another time replaces it, an earlier one too.
+        engine->setTextMessageReadTimestamps(3, {{40, 1234}});
+        QCOMPARE(eventLog.events().size(), 1);
+        QCOMPARE(engine->findTextMessageByTextMessageId(40).lastModifiedUtcMillis(), marked.lastModifiedUtcMillis());
+        engine->setTextMessageReadTimestamps(3, {{40, 1000}, {42, 0}});
+        QCOMPARE(eventLog.events().size(), 2);
+        QCOMPARE(readBy3(40), 1000);
+        QCOMPARE(eventLog.events().last(), QStringLiteral("messages updated 40:1:10:0 from 40:1:10:0"));
+
         // A reader in no room writes nothing and announces nothing.
         LogCapture capture;
         engine->setTextMessageReadTimestamps(2, {{50, 1}});
-        QCOMPARE(eventLog.events().size(), 1);
+        QCOMPARE(eventLog.events().size(), 2);
     }
 
     // Marking writes the reader's mark on each message, records the ids

@@ -546,20 +546,22 @@ Permission setTextMessageUserReaction(const SetTextMessageUserReactionRequest &r
 
 // A read mark changes the message: it needs the read right in the room of
 // every listed message. Ids of missing messages are left to the handler,
-// which skips them.
+// which skips them. The list may hold ten thousand ids: they are read in
+// one go, and each room is checked once.
 Permission setTextMessagesReadTimestamps(const SetTextMessagesReadTimestampsRequest &request,
                                          qint64 requesterUserId, Engine *engine)
 {
-    QSet<qint64> readableRoomIds;
-    for (qint64 textMessageId : request.textMessageIds()) {
-        const TextMessage message = engine->textMessageEngine()->findTextMessageByTextMessageId(textMessageId);
-        if (message.isNull() || readableRoomIds.contains(message.roomId()))
+    const TextMessageSet messages =
+        engine->textMessageEngine()->textMessagesByTextMessageIds(FlatSet<qint64>(request.textMessageIds()));
+    QSet<qint64> roomIds;
+    for (const TextMessage &message : messages.textMessages()) {
+        if (roomIds.contains(message.roomId()))
             continue;
         const Permission permission =
             ReadRoomContentPermissionWatcher(message.roomId(), requesterUserId, engine, nullptr).permission();
         if (!permission.isGranted())
             return permission;
-        readableRoomIds.insert(message.roomId());
+        roomIds.insert(message.roomId());
     }
     return Permission::granted();
 }

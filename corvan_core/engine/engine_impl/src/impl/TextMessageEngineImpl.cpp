@@ -199,6 +199,11 @@ TextMessage TextMessageEngineImpl::findLastDiscussionTextMessageByUserId(qint64 
     return TextMessage();
 }
 
+TextMessageSet TextMessageEngineImpl::textMessagesByTextMessageIds(const FlatSet<qint64> &textMessageIds)
+{
+    return m_storage->textMessageDao()->selectTextMessagesByTextMessageIds(textMessageIds);
+}
+
 TextMessageSet TextMessageEngineImpl::textMessagesByTextMessageIdsAndUserId(const QList<qint64> &textMessageIds,
                                                                             qint64 userId)
 {
@@ -348,6 +353,9 @@ void TextMessageEngineImpl::setTextMessageReadTimestamps(qint64 readerUserId, co
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         const qint64 readUtcMillis = std::max<qint64>(std::min(it.value(), now), 0);
         TextMessageReadTimestamps marks = textMessage.properties().textMessageReadTimestamps();
+        // A mark the message holds already writes nothing and announces nothing.
+        if (marks.value(readerUserId, -1) == readUtcMillis)
+            continue;
         marks.insert(readerUserId, readUtcMillis);
         const TextMessage marked = textMessageWithReadTimestamps(
             textMessage, marks, textMessage.properties().lastEditedUtcMillis(), now);

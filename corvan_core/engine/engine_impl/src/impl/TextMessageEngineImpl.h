@@ -27,6 +27,7 @@ public:
     void deleteTextMessagesByRoomId(qint64 roomId) override;
     void deleteTextMessagesByRoomIdAndRange(qint64 roomId, const EntityIdRange &range) override;
     TextMessage findTextMessageByTextMessageId(qint64 textMessageId) override;
+    TextMessageSet textMessagesByTextMessageIds(const FlatSet<qint64> &textMessageIds) override;
     TextMessage findPreviousTextMessage(qint64 textMessageId) override;
     TextMessage findLastTextMessageByRoomId(qint64 roomId) override;
     TextMessage findLastTextMessageByUserIdAndRoomId(qint64 userId, qint64 roomId) override;

@@ -153,7 +153,24 @@ FlatSet<qint64> TextMessageCache::selectTextMessageIdsByUserIdAndRoomId(qint64 u
 
 TextMessageSet TextMessageCache::selectTextMessagesByTextMessageIds(const FlatSet<qint64> &textMessageIds)
 {
-    return TextMessageSet(m_textMessageHash->values(textMessageIds.list()));
+    // The ids not kept are read in one query: a client's list of thousands
+    // of unknown ids cost a query, and a lock of the log, each.
+    QList<TextMessage> found;
+    QList<qint64> notKept;
+    for (const qint64 textMessageId : textMessageIds.list()) {
+        if (m_textMessageHash->contains(textMessageId))
+            found.append(m_textMessageHash->value(textMessageId));
+        else
+            notKept.append(textMessageId);
+    }
+    if (!notKept.isEmpty()) {
+        const TextMessageSet read = m_dao->selectTextMessagesByTextMessageIds(FlatSet<qint64>(notKept));
+        for (const TextMessage &textMessage : read.textMessages()) {
+            m_textMessageHash->insert(textMessage.textMessageId(), textMessage);
+            found.append(textMessage);
+        }
+    }
+    return TextMessageSet(found);
 }
 
 EntityIdToLastModifiedMap TextMessageCache::selectTextMessageIdToLastModifiedMapByRoomId(qint64 roomId)

@@ -5,7 +5,6 @@
 #include "TextMessageEngine.h"
 
 #include <QDateTime>
-#include <QMap>
 
 #include <algorithm>
 
@@ -13,23 +12,34 @@ namespace network_message_processor_impl {
 
 using namespace client_server_protocol;
 
-Response *SetTextMessagesReadTimestampsRequestHandler::handle()
+void SetTextMessagesReadTimestampsRequestHandler::startAndDeleteLater()
 {
     const QList<qint64> &textMessageIds = m_request.textMessageIds();
     const QList<qint64> &readTimestamps = m_request.readTimestamps();
-    auto *response = new SetTextMessagesReadTimestampsResponse(m_request.requestId(), ResponseError());
     // Lists that cannot be paired name no time for some message.
     if (!readTimestamps.isEmpty() && readTimestamps.size() != textMessageIds.size())
-        return response;
+        return finalize(new SetTextMessagesReadTimestampsResponse(m_request.requestId(), ResponseError()));
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     // A later occurrence of an id overwrites an earlier one.
-    QMap<qint64, qint64> readUtcMillisById;
     for (qsizetype i = 0; i < textMessageIds.size(); ++i) {
         const qint64 readUtcMillis = readTimestamps.isEmpty() ? now : readTimestamps.at(i);
-        readUtcMillisById.insert(textMessageIds.at(i), std::max(std::min(readUtcMillis, now), EarliestReadUtcMillis));
+        m_readUtcMillisById.insert(textMessageIds.at(i), std::max(std::min(readUtcMillis, now), EarliestReadUtcMillis));
     }
-    server()->engine()->textMessageEngine()->setTextMessageReadTimestamps(userId(), readUtcMillisById);
-    return response;
+    markNextPart();
+}
+
+void SetTextMessagesReadTimestampsRequestHandler::markNextPart()
+{
+    QMap<qint64, qint64> part;
+    while (!m_readUtcMillisById.isEmpty() && part.size() < MessagesPerTurn) {
+        const auto first = m_readUtcMillisById.cbegin();
+        part.insert(part.cend(), first.key(), first.value());
+        m_readUtcMillisById.erase(first);
+    }
+    server()->engine()->textMessageEngine()->setTextMessageReadTimestamps(userId(), part);
+    if (m_readUtcMillisById.isEmpty())
+        return finalize(new SetTextMessagesReadTimestampsResponse(m_request.requestId(), ResponseError()));
+    continueLater(&SetTextMessagesReadTimestampsRequestHandler::markNextPart);
 }
 
 } // namespace network_message_processor_impl
