@@ -11,9 +11,13 @@
 // trip passed 50 ms. It names the worst round trips with the requests that
 // were under way during each, and splits each into the time the kernel let
 // the main thread run and the time it waited for a core, so that a hold of
-// the machine is told from a hold of a request:
-//   build/release/bench/bench_RandomRequestsHoldBench [SECONDS [SEED]]
-// SECONDS defaults to 60. CORVAN_SERVER_PROGRAM names the program to run.
+// the machine is told from a hold of a request; on a busy machine, where
+// the worst round trips are waits for a core, it names apart the round
+// trips in which the main thread ran longest:
+//   build/release/bench/bench_RandomRequestsHoldBench [SECONDS [SEED [TYPES]]]
+// SECONDS defaults to 60. TYPES, request type names joined by commas
+// (SetUserPictureRequest,...), keeps the run to those types, to look at one
+// kind of hold alone. CORVAN_SERVER_PROGRAM names the program to run.
 #include "DataFrameReader.h"
 #include "RandomRequestMaker.h"
 #include "ServerProgram.h"
@@ -61,6 +65,7 @@ constexpr int HoldBenchWorstKept = 5;
 
 qint64 g_seconds = 60;
 quint32 g_seed = 1;
+QStringList g_onlyTypes;
 bool g_failed = false;
 QString g_programCores;
 
@@ -84,6 +89,20 @@ void holdBenchSplitCores()
     }
     ::sched_setaffinity(0, sizeof cores, &cores);
     g_programCores = program.join(QLatin1Char(','));
+}
+
+// The types a run leaves out: those of RandomRequestMaker, and with
+// TYPES named, every other one.
+QList<qint16> holdBenchLeftOutTypes()
+{
+    QList<qint16> leftOut = RandomRequestMaker::sessionEndingAndOutwardTypes();
+    if (g_onlyTypes.isEmpty())
+        return leftOut;
+    for (const qint16 value : NetworkMessageType::allTypes()) {
+        if (!g_onlyTypes.contains(NetworkMessageType::fromInt(value).name()))
+            leftOut.append(value);
+    }
+    return leftOut;
 }
 
 // The clock perf record -k CLOCK_MONOTONIC stamps samples with.
@@ -148,7 +167,37 @@ struct HoldBenchHold
     // The round trip less the time the pinger itself waited for a core:
     // the program's part of it.
     qint64 programNanos() const { return nanos - pingerWaitNanos; }
+    // What the main thread itself ran meanwhile: on a busy machine the
+    // round trip is mostly waiting for a core, this is the requests' part.
+    qint64 mainThreadRunNanos() const { return mainThread.runNanos; }
 };
+
+// Whether a hold goes into a list of the largest by key.
+bool holdBenchIsKept(const QList<HoldBenchHold> &kept, const HoldBenchHold &hold,
+                     qint64 (HoldBenchHold::*key)() const)
+{
+    return kept.size() < HoldBenchWorstKept || (hold.*key)() > (kept.constLast().*key)();
+}
+
+void holdBenchKeep(QList<HoldBenchHold> *kept, const HoldBenchHold &hold, qint64 (HoldBenchHold::*key)() const)
+{
+    kept->append(hold);
+    std::sort(kept->begin(), kept->end(),
+              [key](const HoldBenchHold &a, const HoldBenchHold &b) { return (a.*key)() > (b.*key)(); });
+    kept->resize(qMin<qsizetype>(kept->size(), HoldBenchWorstKept));
+}
+
+void holdBenchPrint(const QList<HoldBenchHold> &holds)
+{
+    for (const HoldBenchHold &hold : holds) {
+        std::printf("  at %.3f s: %.1f ms (round trip %.1f ms less the pinger's %.1f ms waiting for a core): main thread "
+                    "ran %.1f ms, waited %.1f ms; busiest other thread %s ran %.1f ms, waited %.1f ms; "
+                    "under way: %s\n",
+                    hold.startNanos / 1e9, hold.programNanos() / 1e6, hold.nanos / 1e6, hold.pingerWaitNanos / 1e6,
+                    hold.mainThread.runNanos / 1e6, hold.mainThread.waitNanos / 1e6, hold.busiestName.constData(),
+                    hold.busiest.runNanos / 1e6, hold.busiest.waitNanos / 1e6, qPrintable(hold.requests));
+    }
+}
 
 // One request's own round trip: sent, then answered with the ping after it.
 struct HoldBenchRequest
@@ -297,10 +346,12 @@ void BM_RandomRequestsHoldMainThread(benchmark::State &state)
         std::atomic<bool> isRunning{true};
         HoldBenchRequestLog requestLog;
         QList<HoldBenchHold> worst; // the pinger's until it is joined
+        QList<HoldBenchHold> longestRuns; // the same
         qint64 pings = 0;
         bool pingerLoggedIn = true;
         qint64 pingerReconnects = 0;
         const QString mainThreadId = QString::number(server.pid());
+        const QString mainThreadStat = QStringLiteral("/proc/%1/task/%1/schedstat").arg(server.pid());
         std::thread pinger([&] {
             auto client = std::make_unique<HoldBenchClient>();
             if (!client->logIn(server.port(), HoldBenchPinger)) {
@@ -327,31 +378,36 @@ void BM_RandomRequestsHoldMainThread(benchmark::State &state)
                 }
                 hold.nanos = holdBenchNowNanos() - hold.startNanos;
                 hold.pingerWaitNanos = (holdBenchThreadTimes(pingerStat) - pingerBefore).waitNanos;
+                hold.mainThread = holdBenchThreadTimes(mainThreadStat) - threadsBefore.value(mainThreadId).second;
                 ++pings;
-                if (worst.size() < HoldBenchWorstKept || hold.programNanos() > worst.constLast().programNanos()) {
+                const bool isWorst = holdBenchIsKept(worst, hold, &HoldBenchHold::programNanos);
+                const bool isLongestRun = holdBenchIsKept(longestRuns, hold, &HoldBenchHold::mainThreadRunNanos);
+                if (isWorst || isLongestRun) {
                     hold.requests = requestLog.slowestFrom(first, holdBenchNowNanos());
                     const auto threadsAfter = holdBenchProgramThreads(server.pid());
                     for (auto thread = threadsAfter.cbegin(); thread != threadsAfter.cend(); ++thread) {
                         const HoldBenchThreadTimes times =
                             thread->second - threadsBefore.value(thread.key()).second;
-                        if (thread.key() == mainThreadId)
-                            hold.mainThread = times;
-                        else if (times.runNanos >= hold.busiest.runNanos) {
+                        if (thread.key() != mainThreadId && times.runNanos >= hold.busiest.runNanos) {
                             hold.busiestName = thread->first;
                             hold.busiest = times;
                         }
                     }
-                    worst.append(hold);
-                    std::sort(worst.begin(), worst.end(), [](const HoldBenchHold &a, const HoldBenchHold &b) {
-                        return a.programNanos() > b.programNanos();
-                    });
-                    worst.resize(qMin<qsizetype>(worst.size(), HoldBenchWorstKept));
+                    if (isWorst)
+                        holdBenchKeep(&worst, hold, &HoldBenchHold::programNanos);
+                    if (isLongestRun)
+                        holdBenchKeep(&longestRuns, hold, &HoldBenchHold::mainThreadRunNanos);
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(HoldBenchPingEveryMillis));
             }
         });
 
-        RandomRequestMaker maker(g_seed, RandomRequestMaker::sessionEndingAndOutwardTypes());
+        RandomRequestMaker maker(g_seed, holdBenchLeftOutTypes());
+        if (maker.typeCount() == 0) {
+            isRunning = false;
+            pinger.join();
+            return state.SkipWithError("no request type of that name");
+        }
         // Not the pinger: a suspended or deleted pinger measures nothing.
         QList<qint64> ids;
         for (qint64 id = 1; id <= HoldBenchUsers; ++id) {
@@ -402,14 +458,9 @@ void BM_RandomRequestsHoldMainThread(benchmark::State &state)
                     "program on cores %s: worst hold %.1f ms\n",
                     g_seed, requests, seconds, reconnects, pings, pingerReconnects,
                     g_programCores.isEmpty() ? "any" : qPrintable(g_programCores), worstMillis);
-        for (const HoldBenchHold &hold : std::as_const(worst)) {
-            std::printf("  at %.3f s: %.1f ms (round trip %.1f ms less the pinger's %.1f ms waiting for a core): main thread "
-                        "ran %.1f ms, waited %.1f ms; busiest other thread %s ran %.1f ms, waited %.1f ms; "
-                        "under way: %s\n",
-                        hold.startNanos / 1e9, hold.programNanos() / 1e6, hold.nanos / 1e6, hold.pingerWaitNanos / 1e6,
-                        hold.mainThread.runNanos / 1e6, hold.mainThread.waitNanos / 1e6, hold.busiestName.constData(),
-                        hold.busiest.runNanos / 1e6, hold.busiest.waitNanos / 1e6, qPrintable(hold.requests));
-        }
+        holdBenchPrint(worst);
+        std::printf("the longest runs of the main thread within one round trip:\n");
+        holdBenchPrint(longestRuns);
         std::printf("slowest requests (each with the ping after it):\n");
         for (const HoldBenchRequest &request : std::as_const(slowest)) {
             std::printf("  at %.3f s: %.1f ms %s\n", request.startNanos / 1e9, request.nanos / 1e6,
@@ -436,6 +487,8 @@ int main(int argc, char **argv)
     if (arguments.size() > 1)
         g_seconds = arguments.at(1).toLongLong();
     g_seed = arguments.size() > 2 ? arguments.at(2).toUInt() : quint32(QDateTime::currentSecsSinceEpoch());
+    if (arguments.size() > 3)
+        g_onlyTypes = arguments.at(3).split(QLatin1Char(','), Qt::SkipEmptyParts);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();
     return g_failed ? 1 : 0;
