@@ -15,6 +15,9 @@
 // the worst round trips are waits for a core, it names apart the round
 // trips in which the main thread ran longest:
 //   build/release/bench/bench_RandomRequestsHoldBench [SECONDS [SEED [TYPES]]]
+// A second run marks as read the 10,000 messages of a room, the largest
+// list a client may send, which the random run never draws from rows that
+// exist (--benchmark_filter=ReadMarks runs it alone).
 // SECONDS defaults to 60. TYPES, request type names joined by commas
 // (SetUserPictureRequest,...), keeps the run to those types, to look at one
 // kind of hold alone. CORVAN_SERVER_PROGRAM names the program to run.
@@ -22,9 +25,11 @@
 #include "RandomRequestMaker.h"
 #include "ServerProgram.h"
 #include "StorageImpl.h"
+#include "TextMessageDao.h"
 #include "UserDao.h"
 
 #include "client_server_protocol/Response.h"
+#include "client_server_protocol/SetTextMessagesReadTimestampsRequest.h"
 #include "client_server_protocol/TcpPingRequest.h"
 
 #include <benchmark/benchmark.h>
@@ -59,6 +64,8 @@ constexpr qint64 HoldBenchAdmin = 1;
 constexpr qint64 HoldBenchPinger = 2;
 constexpr qint64 HoldBenchUsers = 10;
 constexpr qint64 HoldBenchRooms = 3;
+// As many as one read-mark request may name.
+constexpr qint64 HoldBenchMarkedMessages = 10000;
 constexpr qint64 HoldBenchLimitMillis = 50;
 constexpr int HoldBenchPingEveryMillis = 10;
 constexpr int HoldBenchWorstKept = 5;
@@ -325,6 +332,88 @@ private:
     qint32 m_pingId = 1 << 30;
 };
 
+// What the pinger saw.
+struct HoldBenchPings
+{
+    QList<HoldBenchHold> worst;
+    QList<HoldBenchHold> longestRuns;
+    qint64 count = 0;
+    qint64 reconnects = 0;
+    bool isLoggedIn = true;
+};
+
+// Pings the program every 10 ms as a second user while isRunning holds,
+// keeping the worst round trips and those in which the main thread ran
+// longest, each with the requests of the log under way.
+void holdBenchPing(const ServerProgram &server, const std::atomic<bool> &isRunning,
+                   const HoldBenchRequestLog &requestLog, HoldBenchPings *pings)
+{
+    const QString mainThreadId = QString::number(server.pid());
+    const QString mainThreadStat = QStringLiteral("/proc/%1/task/%1/schedstat").arg(server.pid());
+    auto client = std::make_unique<HoldBenchClient>();
+    if (!client->logIn(server.port(), HoldBenchPinger)) {
+        pings->isLoggedIn = false;
+        return;
+    }
+    const QString pingerStat = QStringLiteral("/proc/self/task/%1/schedstat").arg(::syscall(SYS_gettid));
+    while (isRunning) {
+        const qint64 first = requestLog.firstUnanswered();
+        const auto threadsBefore = holdBenchProgramThreads(server.pid());
+        const HoldBenchThreadTimes pingerBefore = holdBenchThreadTimes(pingerStat);
+        HoldBenchHold hold;
+        hold.startNanos = holdBenchNowNanos();
+        // A connection the server closed (a request of the driver ended the
+        // session) is no hold: a new one.
+        if (!client->ping(60000) && !client->isConnected()) {
+            client = std::make_unique<HoldBenchClient>();
+            ++pings->reconnects;
+            if (!client->logIn(server.port(), HoldBenchPinger)) {
+                pings->isLoggedIn = false;
+                return;
+            }
+            continue;
+        }
+        hold.nanos = holdBenchNowNanos() - hold.startNanos;
+        hold.pingerWaitNanos = (holdBenchThreadTimes(pingerStat) - pingerBefore).waitNanos;
+        hold.mainThread = holdBenchThreadTimes(mainThreadStat) - threadsBefore.value(mainThreadId).second;
+        ++pings->count;
+        const bool isWorst = holdBenchIsKept(pings->worst, hold, &HoldBenchHold::programNanos);
+        const bool isLongestRun = holdBenchIsKept(pings->longestRuns, hold, &HoldBenchHold::mainThreadRunNanos);
+        if (isWorst || isLongestRun) {
+            hold.requests = requestLog.slowestFrom(first, holdBenchNowNanos());
+            const auto threadsAfter = holdBenchProgramThreads(server.pid());
+            for (auto thread = threadsAfter.cbegin(); thread != threadsAfter.cend(); ++thread) {
+                const HoldBenchThreadTimes times = thread->second - threadsBefore.value(thread.key()).second;
+                if (thread.key() != mainThreadId && times.runNanos >= hold.busiest.runNanos) {
+                    hold.busiestName = thread->first;
+                    hold.busiest = times;
+                }
+            }
+            if (isWorst)
+                holdBenchKeep(&pings->worst, hold, &HoldBenchHold::programNanos);
+            if (isLongestRun)
+                holdBenchKeep(&pings->longestRuns, hold, &HoldBenchHold::mainThreadRunNanos);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(HoldBenchPingEveryMillis));
+    }
+}
+
+// Prints what the pinger saw and fails the run past the bound.
+void holdBenchReport(benchmark::State &state, const HoldBenchPings &pings)
+{
+    const double worstMillis = pings.worst.isEmpty() ? 0.0 : pings.worst.constFirst().programNanos() / 1e6;
+    std::printf("%lld pings (%lld reconnections), program on cores %s: worst hold %.1f ms\n", pings.count,
+                pings.reconnects, g_programCores.isEmpty() ? "any" : qPrintable(g_programCores), worstMillis);
+    holdBenchPrint(pings.worst);
+    std::printf("the longest runs of the main thread within one round trip:\n");
+    holdBenchPrint(pings.longestRuns);
+    state.counters["worst_hold_ms"] = worstMillis;
+    if (worstMillis > HoldBenchLimitMillis) {
+        g_failed = true;
+        state.SkipWithError("a request held the main thread over 50 ms");
+    }
+}
+
 void BM_RandomRequestsHoldMainThread(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -345,62 +434,8 @@ void BM_RandomRequestsHoldMainThread(benchmark::State &state)
 
         std::atomic<bool> isRunning{true};
         HoldBenchRequestLog requestLog;
-        QList<HoldBenchHold> worst; // the pinger's until it is joined
-        QList<HoldBenchHold> longestRuns; // the same
-        qint64 pings = 0;
-        bool pingerLoggedIn = true;
-        qint64 pingerReconnects = 0;
-        const QString mainThreadId = QString::number(server.pid());
-        const QString mainThreadStat = QStringLiteral("/proc/%1/task/%1/schedstat").arg(server.pid());
-        std::thread pinger([&] {
-            auto client = std::make_unique<HoldBenchClient>();
-            if (!client->logIn(server.port(), HoldBenchPinger)) {
-                pingerLoggedIn = false;
-                return;
-            }
-            const QString pingerStat = QStringLiteral("/proc/self/task/%1/schedstat").arg(::syscall(SYS_gettid));
-            while (isRunning) {
-                const qint64 first = requestLog.firstUnanswered();
-                const auto threadsBefore = holdBenchProgramThreads(server.pid());
-                const HoldBenchThreadTimes pingerBefore = holdBenchThreadTimes(pingerStat);
-                HoldBenchHold hold;
-                hold.startNanos = holdBenchNowNanos();
-                // A connection the server closed (a request of the driver
-                // ended the session) is no hold: a new one.
-                if (!client->ping(60000) && !client->isConnected()) {
-                    client = std::make_unique<HoldBenchClient>();
-                    ++pingerReconnects;
-                    if (!client->logIn(server.port(), HoldBenchPinger)) {
-                        pingerLoggedIn = false;
-                        return;
-                    }
-                    continue;
-                }
-                hold.nanos = holdBenchNowNanos() - hold.startNanos;
-                hold.pingerWaitNanos = (holdBenchThreadTimes(pingerStat) - pingerBefore).waitNanos;
-                hold.mainThread = holdBenchThreadTimes(mainThreadStat) - threadsBefore.value(mainThreadId).second;
-                ++pings;
-                const bool isWorst = holdBenchIsKept(worst, hold, &HoldBenchHold::programNanos);
-                const bool isLongestRun = holdBenchIsKept(longestRuns, hold, &HoldBenchHold::mainThreadRunNanos);
-                if (isWorst || isLongestRun) {
-                    hold.requests = requestLog.slowestFrom(first, holdBenchNowNanos());
-                    const auto threadsAfter = holdBenchProgramThreads(server.pid());
-                    for (auto thread = threadsAfter.cbegin(); thread != threadsAfter.cend(); ++thread) {
-                        const HoldBenchThreadTimes times =
-                            thread->second - threadsBefore.value(thread.key()).second;
-                        if (thread.key() != mainThreadId && times.runNanos >= hold.busiest.runNanos) {
-                            hold.busiestName = thread->first;
-                            hold.busiest = times;
-                        }
-                    }
-                    if (isWorst)
-                        holdBenchKeep(&worst, hold, &HoldBenchHold::programNanos);
-                    if (isLongestRun)
-                        holdBenchKeep(&longestRuns, hold, &HoldBenchHold::mainThreadRunNanos);
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(HoldBenchPingEveryMillis));
-            }
-        });
+        HoldBenchPings pings; // the pinger's until it is joined
+        std::thread pinger([&] { holdBenchPing(server, isRunning, requestLog, &pings); });
 
         RandomRequestMaker maker(g_seed, holdBenchLeftOutTypes());
         if (maker.typeCount() == 0) {
@@ -449,32 +484,72 @@ void BM_RandomRequestsHoldMainThread(benchmark::State &state)
         isRunning = false;
         pinger.join();
         const double seconds = clock.elapsed() / 1000.0;
-        if (!driverLoggedIn || !pingerLoggedIn)
+        if (!driverLoggedIn || !pings.isLoggedIn)
             return state.SkipWithError("a client did not log in; see server.log");
         if (!server.stop())
             return state.SkipWithError("the server program did not quit cleanly");
-        const double worstMillis = worst.isEmpty() ? 0.0 : worst.constFirst().programNanos() / 1e6;
-        std::printf("seed %u, %lld requests in %.1f s (%lld reconnections), %lld pings (%lld reconnections), "
-                    "program on cores %s: worst hold %.1f ms\n",
-                    g_seed, requests, seconds, reconnects, pings, pingerReconnects,
-                    g_programCores.isEmpty() ? "any" : qPrintable(g_programCores), worstMillis);
-        holdBenchPrint(worst);
-        std::printf("the longest runs of the main thread within one round trip:\n");
-        holdBenchPrint(longestRuns);
+        std::printf("seed %u, %lld requests in %.1f s (%lld reconnections), ", g_seed, requests, seconds, reconnects);
+        state.counters["requests"] = double(requests);
+        holdBenchReport(state, pings);
         std::printf("slowest requests (each with the ping after it):\n");
         for (const HoldBenchRequest &request : std::as_const(slowest)) {
             std::printf("  at %.3f s: %.1f ms %s\n", request.startNanos / 1e9, request.nanos / 1e6,
                         qPrintable(NetworkMessageType::fromInt(quint16(request.type)).name()));
         }
-        state.counters["requests"] = double(requests);
-        state.counters["worst_hold_ms"] = worstMillis;
-        if (worstMillis > HoldBenchLimitMillis) {
-            g_failed = true;
-            state.SkipWithError("a request held the main thread over 50 ms");
-        }
     }
 }
 BENCHMARK(BM_RandomRequestsHoldMainThread)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The largest read-mark list of messages that exist, which the random run
+// never draws: the administrator marks the 10,000 messages of his room at
+// once, five times over, while the pinger measures.
+void BM_ReadMarksOfManyMessagesHoldMainThread(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        const QString storageDir = folder.filePath(QStringLiteral("storage"));
+        QDir().mkpath(storageDir);
+        const QString databasePath = storageDir + QLatin1Char('/') + QLatin1String(DatabaseFileName);
+        fillStorage(databasePath, HoldBenchUsers, HoldBenchRooms);
+        QList<qint64> textMessageIds;
+        {
+            StorageImpl storage(databasePath);
+            const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            for (qint64 id = 1; id <= HoldBenchMarkedMessages; ++id) {
+                storage.textMessageDao()->insertTextMessage(
+                    TextMessage(id, HoldBenchAdmin, roomOfUser(HoldBenchAdmin, HoldBenchRooms), 0,
+                                TextMessageType::Regular, TextMarkupType::TextPlain, QStringLiteral("message"),
+                                TextMessageProperties(), now, now));
+                textMessageIds.append(id);
+            }
+        }
+        ServerProgram server(storageDir, g_programCores);
+        if (!server.waitUntilListening())
+            return state.SkipWithError("the server program did not listen; see server.log");
+
+        std::atomic<bool> isRunning{true};
+        HoldBenchRequestLog requestLog;
+        HoldBenchPings pings;
+        std::thread pinger([&] { holdBenchPing(server, isRunning, requestLog, &pings); });
+        HoldBenchClient driver;
+        bool isAnswered = driver.logIn(server.port(), HoldBenchAdmin);
+        for (qint32 requestId = 1; isAnswered && requestId <= 5; ++requestId) {
+            requestLog.sending(NetworkMessageType::SetTextMessagesReadTimestampsRequest, holdBenchNowNanos());
+            driver.send(SetTextMessagesReadTimestampsRequest(requestId, textMessageIds, {}).toByteArray(false));
+            isAnswered = driver.ping(60000);
+            requestLog.answered(holdBenchNowNanos());
+        }
+        isRunning = false;
+        pinger.join();
+        if (!isAnswered || !pings.isLoggedIn)
+            return state.SkipWithError("a client did not log in or was not answered; see server.log");
+        if (!server.stop())
+            return state.SkipWithError("the server program did not quit cleanly");
+        std::printf("%lld read marks, five times: ", HoldBenchMarkedMessages);
+        holdBenchReport(state, pings);
+    }
+}
+BENCHMARK(BM_ReadMarksOfManyMessagesHoldMainThread)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

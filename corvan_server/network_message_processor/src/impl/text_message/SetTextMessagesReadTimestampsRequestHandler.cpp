@@ -2,9 +2,13 @@
 
 #include "CorvanServer.h"
 #include "Engine.h"
+#include "TcpConnectionOutbox.h"
+#include "TcpConnectionPool.h"
 #include "TextMessageEngine.h"
 
 #include <QDateTime>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -39,7 +43,18 @@ void SetTextMessagesReadTimestampsRequestHandler::markNextPart()
     server()->engine()->textMessageEngine()->setTextMessageReadTimestamps(userId(), part);
     if (m_readUtcMillisById.isEmpty())
         return finalize(new SetTextMessagesReadTimestampsResponse(m_request.requestId(), ResponseError()));
-    continueLater(&SetTextMessagesReadTimestampsRequestHandler::markNextPart);
+    // The next part once this one is on disk: parts back to back would keep
+    // the log's flush busy, and every client's answers wait for it. A timer,
+    // so that the release, which may come at once, ends first.
+    server()->tcpConnectionPool()->outbox()->afterStored([handler = QPointer(this)](bool isStored) {
+        if (!handler)
+            return;
+        if (!isStored)
+            return handler->finalize(new SetTextMessagesReadTimestampsResponse(
+                handler->m_request.requestId(),
+                ResponseError(QString::fromLatin1(TcpConnectionOutbox::StorageFailureText))));
+        QTimer::singleShot(0, handler, &SetTextMessagesReadTimestampsRequestHandler::markNextPart);
+    });
 }
 
 } // namespace network_message_processor_impl

@@ -10,9 +10,10 @@ namespace network_message_processor_impl {
 
 // Sets the requester's read marks: every message at the same instant, or
 // each at its own time paired by position. A long list is marked a part
-// per turn of the event loop, so that other clients are served in between;
-// the answer comes with the last part, and so leaves once that part's write
-// is on disk, after every earlier part's.
+// per turn, each once the one before is on disk, so that other clients are
+// served in between; the answer comes with the last part and leaves once
+// that part is on disk too. A part that cannot be stored ends the request
+// with the outbox's storage failure.
 class SetTextMessagesReadTimestampsRequestHandler
     : public RequestHandlerOf<client_server_protocol::SetTextMessagesReadTimestampsRequest>
 {
@@ -21,7 +22,7 @@ public:
     // clock.
     static constexpr qint64 EarliestReadUtcMillis = 1658610000000; // 2022-07-23 21:00:00 UTC
     // Messages marked in one turn.
-    static constexpr qsizetype MessagesPerTurn = 500;
+    static constexpr qsizetype MessagesPerTurn = 250;
 
     using RequestHandlerOf::RequestHandlerOf;
 
