@@ -414,21 +414,32 @@ void holdBenchReport(benchmark::State &state, const HoldBenchPings &pings)
     }
 }
 
+// A storage folder of its own for the program, with the users and rooms.
+struct HoldBenchStorage
+{
+    QTemporaryDir temporary;
+    QString folder = temporary.filePath(QStringLiteral("storage"));
+    QString databasePath = folder + QLatin1Char('/') + QLatin1String(DatabaseFileName);
+
+    HoldBenchStorage()
+    {
+        QDir().mkpath(folder);
+        fillStorage(databasePath, HoldBenchUsers, HoldBenchRooms);
+    }
+};
+
 void BM_RandomRequestsHoldMainThread(benchmark::State &state)
 {
     for (auto _ : state) {
-        QTemporaryDir folder;
-        const QString storageDir = folder.filePath(QStringLiteral("storage"));
-        QDir().mkpath(storageDir);
-        const QString databasePath = storageDir + QLatin1Char('/') + QLatin1String(DatabaseFileName);
-        fillStorage(databasePath, HoldBenchUsers, HoldBenchRooms);
+        const HoldBenchStorage files;
+        const QString &databasePath = files.databasePath;
         {
             StorageImpl storage(databasePath);
             const User user = storage.userDao()->selectUserByUserId(HoldBenchAdmin);
             storage.userDao()->insertOrReplaceUser(User(user.userId(), user.userName(), user.passwordHash(),
                                                         UserStatus::Active, true, user.properties(), 1000, 1000));
         }
-        ServerProgram server(storageDir, g_programCores);
+        ServerProgram server(files.folder, g_programCores);
         if (!server.waitUntilListening())
             return state.SkipWithError("the server program did not listen; see server.log");
 
@@ -506,11 +517,8 @@ BENCHMARK(BM_RandomRequestsHoldMainThread)->Iterations(1)->Unit(benchmark::kSeco
 void BM_ReadMarksOfManyMessagesHoldMainThread(benchmark::State &state)
 {
     for (auto _ : state) {
-        QTemporaryDir folder;
-        const QString storageDir = folder.filePath(QStringLiteral("storage"));
-        QDir().mkpath(storageDir);
-        const QString databasePath = storageDir + QLatin1Char('/') + QLatin1String(DatabaseFileName);
-        fillStorage(databasePath, HoldBenchUsers, HoldBenchRooms);
+        const HoldBenchStorage files;
+        const QString &databasePath = files.databasePath;
         QList<qint64> textMessageIds;
         {
             StorageImpl storage(databasePath);
@@ -523,7 +531,7 @@ void BM_ReadMarksOfManyMessagesHoldMainThread(benchmark::State &state)
                 textMessageIds.append(id);
             }
         }
-        ServerProgram server(storageDir, g_programCores);
+        ServerProgram server(files.folder, g_programCores);
         if (!server.waitUntilListening())
             return state.SkipWithError("the server program did not listen; see server.log");
 
