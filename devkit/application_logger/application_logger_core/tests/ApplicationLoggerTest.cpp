@@ -332,6 +332,41 @@ private slots:
         QVERIFY(tail.size() <= ApplicationLoggerImpl::MaxRecentLogSize);
     }
 
+    void tailKeepsTheNewestWholeLines_data()
+    {
+        QTest::addColumn<int>("textSize");
+        QTest::newRow("short lines") << 100;
+        QTest::newRow("a page and a bit") << 4097;
+        QTest::newRow("a third of the tail") << int(ApplicationLoggerImpl::MaxRecentLogSize / 3);
+        QTest::newRow("the whole tail") << int(ApplicationLoggerImpl::MaxRecentLogSize) - 40;
+    }
+
+    // Lines of one size, three tails' worth, wrap the tail more than once:
+    // what it holds are the newest lines that fit whole, oldest first.
+    void tailKeepsTheNewestWholeLines()
+    {
+        QFETCH(int, textSize);
+        clearTail();
+        ConsoleCapture capture;
+        const qsizetype lines = ApplicationLoggerImpl::MaxRecentLogSize * 3 / textSize + 1;
+        for (qsizetype i = 0; i < lines; ++i)
+            logAt(QtInfoMsg, FooBar, int(i), QByteArray(textSize, char('a' + i % 26)));
+        capture.stop();
+        const QByteArray all = capture.out();
+        QByteArray expected;
+        qsizetype from = all.size();
+        while (from > 0) {
+            const qsizetype lineStart = all.lastIndexOf("\r\n", from - 3) + 2;
+            if (from - lineStart + expected.size() > ApplicationLoggerImpl::MaxRecentLogSize)
+                break;
+            expected.prepend(all.mid(lineStart, from - lineStart));
+            from = lineStart;
+        }
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(m_logger->recentLogText(-1).toUtf8(), expected);
+        QCOMPARE(m_logger->recentLogText(textSize).toUtf8(), expected.left(textSize));
+    }
+
     void slotMayUseTheLogger()
     {
         clearTail();

@@ -8,6 +8,7 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -72,13 +73,12 @@ QString ApplicationLoggerImpl::recentLogText(int maximumLength) const
 {
     QMutexLocker locker(&mutex());
     const qsizetype limit = maximumLength < 0 ? m_recentLinesSize : std::min<qsizetype>(maximumLength, m_recentLinesSize);
+    // The oldest bytes up to the ring's end, then on from its beginning.
+    const qsizetype first = std::min(limit, MaxRecentLogSize - m_recentLogStart);
     QByteArray text;
     text.reserve(limit);
-    for (const QByteArray &line : m_recentLines) {
-        if (text.size() >= limit)
-            break;
-        text.append(line.constData(), std::min(line.size(), limit - text.size()));
-    }
+    text.append(m_recentLog.constData() + m_recentLogStart, first);
+    text.append(m_recentLog.constData(), limit - first);
     return QString::fromUtf8(text);
 }
 
@@ -114,12 +114,27 @@ bool ApplicationLoggerImpl::accepts(const LogEvent &event) const
 
 void ApplicationLoggerImpl::appendToRecentLog(const QByteArray &line)
 {
-    m_recentLines.append(line);
-    m_recentLinesSize += line.size();
-    while (m_recentLinesSize > MaxRecentLogSize && !m_recentLines.isEmpty()) {
-        m_recentLinesSize -= m_recentLines.first().size();
-        m_recentLines.removeFirst();
+    // A line longer than the ring pushes every line out, itself included.
+    if (line.size() > MaxRecentLogSize) {
+        m_recentLogStart = 0;
+        m_recentLinesSize = 0;
+        m_recentLineSizes.clear();
+        return;
     }
+    while (m_recentLinesSize + line.size() > MaxRecentLogSize) {
+        const qsizetype oldest = m_recentLineSizes.takeFirst();
+        m_recentLogStart = (m_recentLogStart + oldest) % MaxRecentLogSize;
+        m_recentLinesSize -= oldest;
+    }
+    if (m_recentLog.isEmpty())
+        m_recentLog = QByteArray(MaxRecentLogSize, Qt::Uninitialized);
+    const qsizetype end = (m_recentLogStart + m_recentLinesSize) % MaxRecentLogSize;
+    const qsizetype first = std::min(line.size(), MaxRecentLogSize - end);
+    char *ring = m_recentLog.data();
+    std::memcpy(ring + end, line.constData(), size_t(first));
+    std::memcpy(ring, line.constData() + first, size_t(line.size() - first));
+    m_recentLinesSize += line.size();
+    m_recentLineSizes.append(line.size());
 }
 
 QList<QRegExp> buildFilters(const QString &filterText)

@@ -48,8 +48,16 @@ private:
 
     ApplicationLoggerConfig m_config;
     QList<QRegExp> m_filters;
-    QList<QByteArray> m_recentLines;
+    // The tail is one ring of MaxRecentLogSize bytes, made at its first line,
+    // rather than a buffer per line: each line was allocated by the thread that
+    // logged it and kept a page of that thread's heap resident long after a
+    // burst of connections went.
+    QByteArray m_recentLog;
+    // The oldest byte in the ring, and the bytes held from there on.
+    qsizetype m_recentLogStart = 0;
     qsizetype m_recentLinesSize = 0;
+    // The length of each line held, the oldest first.
+    QList<qsizetype> m_recentLineSizes;
     // Read without the lock so that a message too verbose for the configuration
     // is dropped before it is un-escaped or formatted.
     std::atomic<int> m_maxSeverity { LogSeverity::Critical };
