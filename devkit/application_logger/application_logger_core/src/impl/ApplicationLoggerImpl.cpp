@@ -126,8 +126,10 @@ void ApplicationLoggerImpl::appendToRecentLog(const QByteArray &line)
         m_recentLogStart = (m_recentLogStart + oldest) % MaxRecentLogSize;
         m_recentLinesSize -= oldest;
     }
+    // Filled at once, so that the tail's pages are resident from its first
+    // line on rather than creeping in as lines come.
     if (m_recentLog.isEmpty())
-        m_recentLog = QByteArray(MaxRecentLogSize, Qt::Uninitialized);
+        m_recentLog = QByteArray(MaxRecentLogSize, '\0');
     const qsizetype end = (m_recentLogStart + m_recentLinesSize) % MaxRecentLogSize;
     const qsizetype first = std::min(line.size(), MaxRecentLogSize - end);
     char *ring = m_recentLog.data();

@@ -48,7 +48,7 @@ private:
 
     ApplicationLoggerConfig m_config;
     QList<QRegExp> m_filters;
-    // The tail is one ring of MaxRecentLogSize bytes, made at its first line,
+    // The tail is one ring of MaxRecentLogSize bytes, made at the first line,
     // rather than a buffer per line: each line was allocated by the thread that
     // logged it and kept a page of that thread's heap resident long after a
     // burst of connections went.
