@@ -2,9 +2,33 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <malloc.h>
 
 namespace corvan_server_app_impl {
+
+namespace {
+
+// RssAnon of this process in bytes, 0 when it cannot be read.
+qint64 heapTrimmerResidentAnonymousBytes()
+{
+    std::FILE *status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    long long kib = 0;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "RssAnon:", 8) == 0) {
+            std::sscanf(line + 8, "%lld", &kib);
+            break;
+        }
+    }
+    std::fclose(status);
+    return qint64(kib) * 1024;
+}
+
+} // namespace
 
 HeapTrimmer::HeapTrimmer(QObject *parent)
     : QObject(parent),
@@ -22,20 +46,32 @@ HeapTrimmer::~HeapTrimmer()
     m_thread.join();
 }
 
+bool HeapTrimmer::isTrimDue(const Sample &last, const Sample &now, qint64 unusedFloor)
+{
+    return now.residentUnused - unusedFloor >= MinFreedBytes && now.inUse - last.inUse <= IdleGrowthBytes;
+}
+
+HeapTrimmer::Sample HeapTrimmer::sample()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    const qint64 inUse = qint64(heap.uordblks + heap.hblkhd);
+    return {inUse, heapTrimmerResidentAnonymousBytes() - inUse};
+}
+
 void HeapTrimmer::run()
 {
-    qint64 lastInUse = 0;
-    qint64 peakInUse = 0;
+    Sample last = sample();
+    qint64 unusedFloor = last.residentUnused;
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_wake.wait_for(lock, std::chrono::milliseconds(CheckIntervalMillis), [this] { return m_isStopping; })) {
-        const struct mallinfo2 heap = mallinfo2();
-        const qint64 inUse = qint64(heap.uordblks);
-        peakInUse = std::max(peakInUse, inUse);
-        if (inUse <= lastInUse && peakInUse - inUse >= MinFreedBytes) {
+        Sample now = sample();
+        if (isTrimDue(last, now, unusedFloor)) {
             malloc_trim(0);
-            peakInUse = inUse;
+            now = sample();
+            unusedFloor = now.residentUnused;
         }
-        lastInUse = inUse;
+        unusedFloor = std::min(unusedFloor, now.residentUnused);
+        last = now;
     }
 }
 

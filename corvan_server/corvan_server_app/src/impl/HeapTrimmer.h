@@ -12,10 +12,11 @@ namespace corvan_server_app_impl {
 // glibc returns a free page only at the top of a heap, and the threshold
 // that keeps large buffers on the heap makes even that rare, so the pages
 // a thousand connections took stayed resident after they went. A thread
-// of its own looks at the heap every CheckInterval and trims it once the
-// bytes in use have fallen by MinFreedBytes from their peak since the last
-// trim and stopped growing: a load that goes on keeps its pages, and the
-// trim, which walks every arena, never holds up the event loop.
+// of its own looks every CheckInterval at the bytes resident but not in
+// use, and trims once they have grown by MinFreedBytes over what the last
+// trim left and the bytes in use did not grow since the last look: a load
+// that goes on reuses its free pages and keeps them, and the trim, which
+// walks the heap, never holds up the event loop.
 class HeapTrimmer : public QObject
 {
     Q_OBJECT
@@ -23,11 +24,27 @@ class HeapTrimmer : public QObject
 public:
     static constexpr int CheckIntervalMillis = 2000;
     static constexpr qint64 MinFreedBytes = 4 * 1024 * 1024;
+    // What the event loops allocate between two looks while idle.
+    static constexpr qint64 IdleGrowthBytes = 256 * 1024;
+
+    // The heap's bytes in use and the anonymous bytes resident beyond them
+    // (free heap pages, stacks, the allocator's own).
+    struct Sample
+    {
+        qint64 inUse = 0;
+        qint64 residentUnused = 0;
+    };
 
     explicit HeapTrimmer(QObject *parent);
     ~HeapTrimmer() override;
 
+    // True when the heap is to be trimmed now: the sample before this one,
+    // and the resident bytes not in use that the last trim left (or the
+    // least seen since, as a load may take free pages back into use).
+    static bool isTrimDue(const Sample &last, const Sample &now, qint64 unusedFloor);
+
 private:
+    static Sample sample();
     void run();
 
     std::mutex m_mutex;
