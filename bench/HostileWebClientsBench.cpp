@@ -24,17 +24,24 @@
 //   repeated-rooms    a logged-in share-files of 16 KiB with roomId
 //                     repeated 100 times;
 //   event-sockets     event sockets of a logged-in user while a binary
-//                     client posts a message of 4,000 characters into the
-//                     user's room every 100 ms: half stop reading, half
-//                     send an unmasked frame every second.
-// One line per kind gives the pings' p50, p99 and max, the resident memory
-// at the start, before the kind, at its peak and after, and after/start.
-// The run exits with status 1 when a kind's p99 reached 50 ms or its
-// memory after passed 1.10 times the start:
+//                     client replaces the text of its message in the
+//                     user's room with 4,000 characters every 100 ms: half
+//                     stop reading, half send an unmasked frame every
+//                     second.
+// Each kind comes in bursts, three unless --bursts says otherwise, one
+// after another on one program; one line per burst gives the pings' p50,
+// p99 and max, the resident memory at the start, before the burst, at its
+// peak and after, and after/start. Of several bursts the first is the
+// kind's warm-up: what the program builds once for a road (tables sized
+// for a thousand connections, the logger's tail filling up) is then in the
+// baseline, and the later bursts are held to what the warm-up left, which
+// also shows whether bursts add up; a single burst is held to the start.
+// The run exits with status 1 when a burst's p99 reached 50 ms or a
+// later burst's memory after passed 1.10 times the baseline:
 //   build/release/bench/bench_HostileWebClientsBench [--hold=SECONDS]
-//       [--settle=SECONDS] [--server-cpus=LIST] [--client-cpus=LIST]
-//       [--pinger-cpus=LIST] [--program-per-kind]
-// Each kind is held 20 s and given 10 s to settle. With
+//       [--settle=SECONDS] [--bursts=N] [--server-cpus=LIST]
+//       [--client-cpus=LIST] [--pinger-cpus=LIST] [--program-per-kind]
+// Each burst is held 20 s and given 10 s to settle. With
 // --program-per-kind each kind gets a program of its own, started on a
 // fresh storage, so that what one kind leaves behind is not charged to the
 // next. The program, the
@@ -50,8 +57,10 @@
 #include "ServerProgram.h"
 
 #include "client_server_protocol/CreateTextMessageRequest.h"
+#include "client_server_protocol/CreateTextMessageResponse.h"
 #include "client_server_protocol/TcpPingRequest.h"
 #include "client_server_protocol/TcpPingResponse.h"
+#include "client_server_protocol/UpdateTextMessageRequest.h"
 
 #include <benchmark/benchmark.h>
 
@@ -119,6 +128,9 @@ struct HostileOptions
     QString pingerCpus;
     // A fresh program for each kind instead of one for the whole run.
     bool isProgramPerKind = false;
+    // Bursts of each kind's connections, one after another on one program;
+    // the first of several is the kind's warm-up.
+    int bursts = 3;
 };
 
 HostileOptions &hostileOptions()
@@ -724,8 +736,9 @@ private:
     QList<std::pair<qint64, qint64>> m_pings;
 };
 
-// A binary client posting into the web user's room every 100 ms while
-// it runs, so that events flow to the user's event sockets.
+// A binary client that posts a message into the web user's room and
+// replaces its text every 100 ms while it runs, so that events flow to the
+// user's event sockets.
 class EventPoster
 {
 public:
@@ -737,13 +750,34 @@ public:
                 std::fprintf(stderr, "the poster did not log in\n");
                 return;
             }
-            const QString text(EventTextLength, QLatin1Char('e'));
-            qint32 requestId = 0;
+            // One message, then its text replaced every 100 ms: each update
+            // goes to every event socket whole, and the room keeps one
+            // message, so that what the program holds after is the event
+            // sockets' and not the store's or its caches'.
+            qint32 requestId = 1;
+            client.send(CreateTextMessageRequest(requestId, WebRoomId, 0, TextMessageType::Regular,
+                                                 TextMarkupType::TextPlain, eventText(0), QByteArray()));
+            qint64 messageId = 0;
+            QDeadlineTimer created(10000);
+            while (messageId <= 0 && !created.hasExpired() && client.isConnected())
+                client.read(10, [&messageId](const QByteArray &payload) {
+                    if (messageTypeOf(payload) != NetworkMessageType::CreateTextMessageResponse)
+                        return;
+                    const std::unique_ptr<NetworkMessage> message(NetworkMessage::createFromByteArray(payload));
+                    if (message)
+                        messageId = static_cast<const CreateTextMessageResponse &>(*message).createdTextMessageId();
+                });
+            if (messageId <= 0) {
+                std::fprintf(stderr, "the poster's message was not created\n");
+                return;
+            }
             qint64 next = steadyNanos();
             while (m_isRunning && client.isConnected()) {
                 if (steadyNanos() >= next) {
-                    client.send(CreateTextMessageRequest(++requestId, WebRoomId, 0, TextMessageType::Regular,
-                                                         TextMarkupType::TextPlain, text, QByteArray()));
+                    ++requestId;
+                    client.send(UpdateTextMessageRequest(requestId, messageId, TextMessageType::Regular,
+                                                         TextMarkupType::TextPlain, eventText(requestId),
+                                                         QByteArray()));
                     ++m_posted;
                     next += qint64(EventEveryMillis) * 1000000;
                 }
@@ -761,6 +795,9 @@ public:
     ~EventPoster() { stop(); }
 
 private:
+    // A text that differs from the last one.
+    static QString eventText(qint32 turn) { return QString(EventTextLength, QLatin1Char(char('a' + turn % 26))); }
+
     std::thread m_thread;
     std::atomic<bool> m_isRunning = true;
     std::atomic<int> m_posted = 0;
@@ -950,8 +987,11 @@ private:
 struct HostileSummaryRow
 {
     const char *kind = "";
+    int burst = 0;
     PingFigures pings;
     double startMib = 0;
+    // What the limit is taken of: the start, or what the warm-up burst left.
+    double baseMib = 0;
     double peakMib = 0;
     double afterMib = 0;
 };
@@ -987,6 +1027,74 @@ public:
     }
 };
 
+// What one burst of a kind's connections did: its pings and the program's
+// resident memory before it, at its peak and once it settled after.
+struct HostileBurst
+{
+    PingFigures pings;
+    double beforeMib = 0;
+    double peakMib = 0;
+    double afterMib = 0;
+};
+
+HostileBurst runHostileBurst(HostileRun &run, HostileKind kind, int burst)
+{
+    const HostileOptions &options = hostileOptions();
+    HostileBurst result;
+    result.beforeMib = run.sampler().nowMib();
+    run.sampler().resetPeak();
+    const double cpuBefore = process_probe::cpuSeconds(run.pid());
+    const ThreadSeconds mainBefore = mainThreadSeconds(run.pid());
+    const qint64 from = steadyNanos();
+    qint64 openedAt = 0;
+    QByteArray opened;
+    QByteArray counts;
+    int posted = 0;
+    {
+        HostileClients clients(kind, run.port(), run.session());
+        opened = clients.readLine();
+        openedAt = steadyNanos();
+        EventPoster poster;
+        if (kind == HostileKind::EventSockets)
+            poster.start(run.port());
+        clients.ask("go");
+        QThread::sleep(options.holdSeconds);
+        posted = poster.stop();
+        counts = clients.ask("stats");
+    }
+    const qint64 to = steadyNanos();
+    result.peakMib = run.sampler().peakMib();
+    const double cpu = process_probe::cpuSeconds(run.pid()) - cpuBefore;
+    const ThreadSeconds main = mainThreadSeconds(run.pid()) - mainBefore;
+    QThread::sleep(qMax(options.settleSeconds, PingTimeoutMillis / 1000));
+    const bool isAnswering = run.pinger().waitForPongAfter(steadyNanos(), RecoverMillis);
+    result.afterMib = run.sampler().nowMib();
+    result.pings = run.pinger().figures(from, to);
+    const PingFigures opening = run.pinger().figures(from, openedAt);
+    const PingFigures holding = run.pinger().figures(openedAt, to);
+    const PingFigures &pings = result.pings;
+
+    const QByteArray name = QByteArray(hostileKindName(kind)) + " burst " + QByteArray::number(burst);
+    std::printf("%s: %s in %.1f s, held %.1f s; %s%s\n", name.constData(), opened.constData(),
+                double(openedAt - from) / 1e9, double(to - openedAt) / 1e9, counts.constData(),
+                kind == HostileKind::EventSockets ? qPrintable(QStringLiteral("; %1 texts replaced").arg(posted))
+                                                  : "");
+    std::printf("%s: program processor time %.1f s, its main thread ran %.1f s and waited %.1f s for a "
+                "processor; pings while opening p99 %.2f max %.2f ms, while held p99 %.2f max %.2f ms; %lld of "
+                "50 ms or more, sent from %.1f s to %.1f s; %lld descriptors open after\n",
+                name.constData(), cpu, main.running, main.waiting, opening.p99, opening.max, holding.p99, holding.max,
+                static_cast<long long>(pings.slow), pings.firstSlow, pings.lastSlow,
+                static_cast<long long>(process_probe::openDescriptors(run.pid())));
+    std::printf("%s: pings p50 %.2f p99 %.2f max %.2f ms (%lld, %lld timed out; p99 %.1f x idle); resident "
+                "MiB start %.1f, before %.1f, peak %.1f, after %.1f; after/start %.3f%s\n",
+                name.constData(), pings.p50, pings.p99, pings.max, static_cast<long long>(pings.count),
+                static_cast<long long>(pings.timedOut), run.idle().p99 > 0 ? pings.p99 / run.idle().p99 : 0.0,
+                run.startMib(), result.beforeMib, result.peakMib, result.afterMib, result.afterMib / run.startMib(),
+                isAnswering ? "" : "; no pong within 60 s after the settling");
+    std::fflush(stdout);
+    return result;
+}
+
 void BM_HostileWebClients(benchmark::State &state, HostileKind kind)
 {
     HostileRun &run = hostileRun();
@@ -996,72 +1104,48 @@ void BM_HostileWebClients(benchmark::State &state, HostileKind kind)
     }
     const HostileOptions &options = hostileOptions();
     for (auto _ : state) {
-        const double beforeMib = run.sampler().nowMib();
-        run.sampler().resetPeak();
-        const double cpuBefore = process_probe::cpuSeconds(run.pid());
-        const ThreadSeconds mainBefore = mainThreadSeconds(run.pid());
-        const qint64 from = steadyNanos();
-        qint64 openedAt = 0;
-        QByteArray opened;
-        QByteArray counts;
-        int posted = 0;
-        {
-            HostileClients clients(kind, run.port(), run.session());
-            opened = clients.readLine();
-            openedAt = steadyNanos();
-            EventPoster poster;
-            if (kind == HostileKind::EventSockets)
-                poster.start(run.port());
-            clients.ask("go");
-            QThread::sleep(options.holdSeconds);
-            posted = poster.stop();
-            counts = clients.ask("stats");
-        }
-        const qint64 to = steadyNanos();
-        const double peakMib = run.sampler().peakMib();
-        const double cpu = process_probe::cpuSeconds(run.pid()) - cpuBefore;
-        const ThreadSeconds main = mainThreadSeconds(run.pid()) - mainBefore;
-        QThread::sleep(qMax(options.settleSeconds, PingTimeoutMillis / 1000));
-        const bool isAnswering = run.pinger().waitForPongAfter(steadyNanos(), RecoverMillis);
-        const double afterMib = run.sampler().nowMib();
-        const PingFigures pings = run.pinger().figures(from, to);
-        const PingFigures opening = run.pinger().figures(from, openedAt);
-        const PingFigures holding = run.pinger().figures(openedAt, to);
-        const double ratio = afterMib / run.startMib();
-
+        QList<HostileBurst> bursts;
+        for (int burst = 1; burst <= options.bursts; ++burst)
+            bursts.append(runHostileBurst(run, kind, burst));
+        // Of more than one burst the first is the kind's warm-up: what the
+        // program builds once for a road is then in the baseline, and every
+        // later burst must come back within the limit of what the warm-up
+        // left; the series shows whether bursts add up.
+        const bool isWarmedUp = bursts.size() > 1;
+        const double baseMib = isWarmedUp ? bursts.constFirst().afterMib : run.startMib();
         const char *name = hostileKindName(kind);
-        std::printf("%s: %s in %.1f s, held %.1f s; %s%s\n", name, opened.constData(), double(openedAt - from) / 1e9,
-                    double(to - openedAt) / 1e9, counts.constData(),
-                    kind == HostileKind::EventSockets ? qPrintable(QStringLiteral("; %1 messages posted").arg(posted))
-                                                      : "");
-        std::printf("%s: program processor time %.1f s, its main thread ran %.1f s and waited %.1f s for a "
-                    "processor; pings while opening p99 %.2f max %.2f ms, while held p99 %.2f max %.2f ms; %lld of "
-                    "50 ms or more, sent from %.1f s to %.1f s; %lld descriptors open after\n",
-                    name, cpu, main.running, main.waiting, opening.p99, opening.max, holding.p99, holding.max,
-                    static_cast<long long>(pings.slow), pings.firstSlow, pings.lastSlow,
-                    static_cast<long long>(process_probe::openDescriptors(run.pid())));
-        std::printf("%s: pings p50 %.2f p99 %.2f max %.2f ms (%lld, %lld timed out; p99 %.1f x idle); resident "
-                    "MiB start %.1f, before %.1f, peak %.1f, after %.1f; after/start %.3f%s\n",
-                    hostileKindName(kind), pings.p50, pings.p99, pings.max, static_cast<long long>(pings.count),
-                    static_cast<long long>(pings.timedOut), run.idle().p99 > 0 ? pings.p99 / run.idle().p99 : 0.0,
-                    run.startMib(), beforeMib, peakMib, afterMib, ratio,
-                    isAnswering ? "" : "; no pong within 60 s after the settling");
+        double worstRatio = 0;
+        double worstP99 = 0;
+        double peakMib = 0;
+        for (qsizetype i = 0; i < bursts.size(); ++i) {
+            const HostileBurst &burst = bursts.at(i);
+            if (i > 0 || !isWarmedUp)
+                worstRatio = std::max(worstRatio, burst.afterMib / baseMib);
+            worstP99 = std::max(worstP99, burst.pings.p99);
+            peakMib = std::max(peakMib, burst.peakMib);
+            hostileSummary().append(
+                {name, int(i + 1), burst.pings, run.startMib(), baseMib, burst.peakMib, burst.afterMib});
+        }
+        if (isWarmedUp)
+            std::printf("%s: resident MiB at the start %.1f, after the warm-up burst %.1f (%.3f x the start); the "
+                        "later bursts' after/warm-up up to %.3f\n",
+                        name, run.startMib(), baseMib, baseMib / run.startMib(), worstRatio);
         std::fflush(stdout);
-        state.counters["p50_ms"] = pings.p50;
-        state.counters["p99_ms"] = pings.p99;
-        state.counters["max_ms"] = pings.max;
+        state.counters["p99_ms"] = worstP99;
         state.counters["rss_peak_MiB"] = peakMib;
-        state.counters["rss_after_start"] = ratio;
-        hostileSummary().append({name, pings, run.startMib(), peakMib, afterMib});
-        if (pings.p99 >= PingLimitMillis || ratio > MemoryLimitRatio) {
+        state.counters["rss_after_base"] = worstRatio;
+        if (worstP99 >= PingLimitMillis || worstRatio > MemoryLimitRatio) {
             g_failed = true;
-            state.SkipWithError(pings.p99 >= PingLimitMillis ? "ping p99 reached 50 ms"
-                                                             : "memory after passed 1.10 x the start");
+            state.SkipWithError(worstP99 >= PingLimitMillis
+                                    ? "ping p99 reached 50 ms"
+                                    : (isWarmedUp ? "memory after passed 1.10 x what the warm-up left"
+                                                  : "memory after passed 1.10 x the start"));
         }
     }
     if (options.isProgramPerKind)
         hostileRunSlot().reset();
 }
+
 // "--name=value" of the arguments, or empty.
 QString optionOf(const QStringList &arguments, const QString &name)
 {
@@ -1094,6 +1178,8 @@ int main(int argc, char **argv)
     options.serverCpus = optionOf(arguments, QStringLiteral("server-cpus"));
     options.clientCpus = optionOf(arguments, QStringLiteral("client-cpus"));
     options.pingerCpus = optionOf(arguments, QStringLiteral("pinger-cpus"));
+    if (const QString bursts = optionOf(arguments, QStringLiteral("bursts")); !bursts.isEmpty())
+        options.bursts = std::max(1, bursts.toInt());
     options.isProgramPerKind = arguments.contains(QStringLiteral("--program-per-kind"));
     pinTo(options.pingerCpus);
     QFile loadAverage(QStringLiteral("/proc/loadavg"));
@@ -1111,10 +1197,11 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     hostileRunSlot().reset();
-    std::printf("%-17s %8s %8s %8s %10s %10s %10s %7s\n", "kind", "p50 ms", "p99 ms", "max ms", "start MiB",
-                "peak MiB", "after MiB", "after/start");
+    std::printf("%-17s %5s %8s %8s %8s %10s %9s %10s %10s %11s %10s\n", "kind", "burst", "p50 ms", "p99 ms", "max ms",
+                "start MiB", "base MiB", "peak MiB", "after MiB", "after/start", "after/base");
     for (const HostileSummaryRow &row : std::as_const(hostileSummary()))
-        std::printf("%-17s %8.2f %8.2f %8.2f %10.1f %10.1f %10.1f %7.3f\n", row.kind, row.pings.p50, row.pings.p99,
-                    row.pings.max, row.startMib, row.peakMib, row.afterMib, row.afterMib / row.startMib);
+        std::printf("%-17s %5d %8.2f %8.2f %8.2f %10.1f %9.1f %10.1f %10.1f %11.3f %10.3f\n", row.kind, row.burst,
+                    row.pings.p50, row.pings.p99, row.pings.max, row.startMib, row.baseMib, row.peakMib, row.afterMib,
+                    row.afterMib / row.startMib, row.afterMib / row.baseMib);
     return g_failed ? 1 : 0;
 }
