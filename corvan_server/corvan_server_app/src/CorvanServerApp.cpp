@@ -47,7 +47,6 @@ constexpr int DatabaseFormatVersion = 9;
 CorvanServerApp::CorvanServerApp(int &argc, char **argv)
     : QCoreApplication(argc, argv)
 {
-    corvan_server_app_impl::ProcessLimits::shareOneHeap();
     corvan_server_app_impl::ProcessLimits::ignoreFileSizeSignal();
     corvan_server_app_impl::ProcessLimits::keepLargeBuffersOnHeap();
     new corvan_server_app_impl::HeapTrimmer(this);

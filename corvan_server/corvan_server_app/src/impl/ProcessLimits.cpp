@@ -34,11 +34,6 @@ void ProcessLimits::keepLargeBuffersOnHeap()
     mallopt(M_TRIM_THRESHOLD, MaxFreeHeapTop);
 }
 
-void ProcessLimits::shareOneHeap()
-{
-    mallopt(M_ARENA_MAX, 1);
-}
-
 void ProcessLimits::ignoreFileSizeSignal()
 {
     std::signal(SIGXFSZ, SIG_IGN);

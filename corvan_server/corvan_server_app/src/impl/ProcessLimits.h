@@ -21,12 +21,6 @@ public:
     // 1 MiB chunks of an upload were reused in one run and mapped and
     // faulted in afresh in the next, which doubled its processor time.
     static void keepLargeBuffersOnHeap();
-    // Every thread allocates from the main heap. glibc gives threads heaps of
-    // their own otherwise, and never gives back the free top of those, trim
-    // or not: after a thousand event sockets went, the socket workers' heaps
-    // held 39 and 45 MiB free at their tops, resident for good. Called before
-    // any other thread starts.
-    static void shareOneHeap();
 
     static constexpr int MaxHeapBufferSize = 32 * 1024 * 1024;
     static constexpr int MaxFreeHeapTop = 64 * 1024 * 1024;
