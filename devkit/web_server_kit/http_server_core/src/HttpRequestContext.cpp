@@ -1,5 +1,6 @@
 #include "HttpRequestContext.h"
 
+#include "HttpConnectionRequests.h"
 #include "HttpRequest.h"
 #include "HttpResponse.h"
 #include "HttpServer.h"
@@ -9,5 +10,12 @@ HttpRequestContext::HttpRequestContext(HttpServer *parent, HttpRequest *request)
 {
     if (m_request)
         m_request->setParent(this);
-    connect(m_response, &HttpResponse::responseReady, this, &HttpRequestContext::responseReady);
+    m_response->m_context = this;
+}
+
+void HttpRequestContext::onResponseReady()
+{
+    emit responseReady();
+    if (m_connection)
+        m_connection->onAnswerMade(this);
 }

@@ -1,5 +1,7 @@
 #include "HttpResponse.h"
 
+#include "HttpRequestContext.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -43,18 +45,25 @@ void HttpResponse::dropMessageBody()
     m_messageBody = nullptr;
 }
 
+void HttpResponse::announceReady()
+{
+    emit responseReady();
+    if (m_context)
+        m_context->onResponseReady();
+}
+
 void HttpResponse::setMessageBody(const QByteArray &bytes)
 {
     dropMessageBody();
     auto *buffer = new QBuffer(this);
+    // Shares the bytes; the answer leaves with the same ones.
+    buffer->setData(bytes);
     if (!buffer->open(QIODevice::ReadWrite)) {
         qCritical() << "Failed to open QBuffer for Read/Write";
         buffer->close();
         buffer->deleteLater();
         return;
     }
-    buffer->write(bytes);
-    buffer->seek(0);
     m_messageBody = buffer;
 }
 
@@ -73,7 +82,7 @@ void HttpResponse::setMessageBody(QIODevice *device)
     } else {
         qCritical() << "Failed to set QIODevice for Read/Write";
     }
-    emit responseReady();
+    announceReady();
 }
 
 void HttpResponse::replaceByServerError()
@@ -88,20 +97,20 @@ void HttpResponse::replaceByServerError()
 void HttpResponse::sendMessageBody(const QByteArray &bytes)
 {
     setMessageBody(bytes);
-    emit responseReady();
+    announceReady();
 }
 
 void HttpResponse::sendStatusCode(HttpResponseStatusCode statusCode)
 {
     m_statusCode = statusCode;
-    emit responseReady();
+    announceReady();
 }
 
 void HttpResponse::sendRedirect(const QString &location, HttpResponseStatusCode statusCode)
 {
     m_statusCode = statusCode.isRedirection() ? statusCode : HttpResponseStatusCode(303);
     m_headers.setHeader(QStringLiteral("Location"), location);
-    emit responseReady();
+    announceReady();
 }
 
 QByteArray HttpResponse::statusLine() const

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+class HttpRequestContext;
 class QIODevice;
 
 // The answer to one request. The application fills it and emits
@@ -46,8 +47,13 @@ signals:
     void responseReady();
 
 private:
-    void dropMessageBody();
+    friend class HttpRequestContext;
 
+    void dropMessageBody();
+    void announceReady();
+
+    // The context that owns this response, if any.
+    HttpRequestContext *m_context = nullptr;
     HttpResponseStatusCode m_statusCode = 200;
     HttpContent m_headers;
     QIODevice *m_messageBody = nullptr;

@@ -1,8 +1,10 @@
 #include "HttpServer.h"
 
+#include "HttpAnswerOutbox.h"
 #include "HttpBodyBudget.h"
 #include "HttpConnectionRequests.h"
 #include "HttpContentMultipartFormBodyReader.h"
+#include "HttpMadeAnswers.h"
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
 #include "HttpRequestIntake.h"
@@ -11,6 +13,7 @@
 #include "HttpSessionPool.h"
 #include "ServerSocketHandler.h"
 
+#include <QPointer>
 #include <QTcpSocket>
 #include <QThread>
 
@@ -22,8 +25,14 @@ HttpServer::HttpServer(QObject *parent)
       m_maxDefinedBodySize(http_server_core_impl::HttpRequestStreamReader::MaxDefinedBodySize),
       m_memoryBudget(std::make_shared<http_server_core_impl::HttpBodyBudget>(MaxHeldMemoryBytes)),
       m_fileBudget(std::make_shared<http_server_core_impl::HttpBodyBudget>(MaxHeldFileBytes)),
-      m_requestIntake(std::make_shared<http_server_core_impl::HttpRequestIntake>())
+      m_requestIntake(std::make_shared<http_server_core_impl::HttpRequestIntake>()),
+      m_madeAnswers(std::make_unique<http_server_core_impl::HttpMadeAnswers>(this, m_requestIntake))
 {
+    // A turn queued before the server went may still run.
+    m_requestIntake->setTurnEnd([server = QPointer<HttpServer>(this)] {
+        if (server)
+            server->m_madeAnswers->handBack();
+    });
 }
 
 HttpServer::~HttpServer() = default;
@@ -59,13 +68,15 @@ HttpRequestContext *HttpServer::createHttpRequestContext(HttpRequest *request)
 
 void HttpServer::handleIncomingConnection(QTcpSocket *socket)
 {
-    auto *requests = new http_server_core_impl::HttpConnectionRequests(this);
-    connect(requests, &http_server_core_impl::HttpConnectionRequests::httpRequest, this, &HttpServer::httpRequest);
-    auto *handler = new http_server_core_impl::ServerSocketHandler(socket, this, requests);
+    QThread *thread = m_connectionThreadPicker ? m_connectionThreadPicker() : nullptr;
+    if (!thread)
+        thread = this->thread();
+    std::shared_ptr<http_server_core_impl::HttpAnswerOutbox> &outbox = m_answerOutboxes[thread];
+    if (!outbox)
+        outbox = std::make_shared<http_server_core_impl::HttpAnswerOutbox>(thread);
+    auto *requests = new http_server_core_impl::HttpConnectionRequests(this, outbox);
+    auto *handler = new http_server_core_impl::ServerSocketHandler(socket, this, requests, outbox);
     requests->setHandler(handler);
-    if (m_connectionThreadPicker) {
-        if (QThread *thread = m_connectionThreadPicker())
-            handler->moveToThread(thread);
-    }
+    handler->moveToThread(thread);
     QMetaObject::invokeMethod(handler, &http_server_core_impl::ServerSocketHandler::start, Qt::QueuedConnection);
 }

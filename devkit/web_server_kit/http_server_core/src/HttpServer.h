@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -14,7 +15,9 @@ class QTcpSocket;
 class QThread;
 
 namespace http_server_core_impl {
+class HttpAnswerOutbox;
 class HttpBodyBudget;
+class HttpMadeAnswers;
 class HttpRequestIntake;
 }
 
@@ -91,6 +94,7 @@ public:
     QString partFileFolder() const { return m_partFileFolder; }
 
     const std::shared_ptr<http_server_core_impl::HttpRequestIntake> &requestIntake() const { return m_requestIntake; }
+    http_server_core_impl::HttpMadeAnswers *madeAnswers() const { return m_madeAnswers.get(); }
     // Milliseconds; for connections handled from here on.
     void setTimeouts(int requestHead, int progress, int keepAlive);
     int requestHeadTimeout() const { return m_requestHeadTimeout; }
@@ -136,6 +140,9 @@ private:
     std::shared_ptr<http_server_core_impl::HttpBodyBudget> m_fileBudget;
     QString m_partFileFolder;
     std::shared_ptr<http_server_core_impl::HttpRequestIntake> m_requestIntake;
+    const std::unique_ptr<http_server_core_impl::HttpMadeAnswers> m_madeAnswers;
+    // One for each thread that connections live in.
+    QHash<const QThread *, std::shared_ptr<http_server_core_impl::HttpAnswerOutbox>> m_answerOutboxes;
     int m_requestHeadTimeout = RequestHeadTimeout;
     int m_progressTimeout = ProgressTimeout;
     int m_keepAliveTimeout = KeepAliveTimeout;

@@ -1,5 +1,8 @@
 #include "HttpConnectionRequests.h"
 
+#include "HttpAnswer.h"
+#include "HttpAnswerOutbox.h"
+#include "HttpMadeAnswers.h"
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
 #include "HttpResponse.h"
@@ -8,18 +11,16 @@
 
 #include <QPointer>
 
-#include <memory>
-
 namespace http_server_core_impl {
 
-HttpConnectionRequests::HttpConnectionRequests(HttpServer *server)
-    : QObject(server), m_server(server)
+HttpConnectionRequests::HttpConnectionRequests(HttpServer *server, std::shared_ptr<HttpAnswerOutbox> outbox)
+    : QObject(server), m_server(server), m_outbox(std::move(outbox))
 {
 }
 
 HttpConnectionRequests::~HttpConnectionRequests()
 {
-    // Queued behind every answer handed over before.
+    // The handler drops what still waits for it in the outbox as it goes.
     if (m_handler)
         m_handler->deleteLater();
 }
@@ -29,14 +30,10 @@ void HttpConnectionRequests::onRequest(quint64 id, HttpRequest *request, Kind ki
     HttpRequestContext *context = m_server->createHttpRequestContext(request);
     context->setParent(this);
     m_ids.insert(context, id);
-    // Queued: the code that made the answer ready may still be using the
-    // context on its way back.
-    connect(context, &HttpRequestContext::responseReady, this, [this, context] { handBack(context); },
-            Qt::QueuedConnection);
-    connect(context, &QObject::destroyed, this, &HttpConnectionRequests::onContextDestroyed);
+    context->m_connection = this;
     switch (kind) {
     case Kind::Request:
-        emit httpRequest(context);
+        emit m_server->httpRequest(context);
         return;
     case Kind::Refusal:
         // Without Keep-Alive in the request the answer closes the connection.
@@ -50,47 +47,48 @@ void HttpConnectionRequests::onRequest(quint64 id, HttpRequest *request, Kind ki
     const bool answered = m_server->checkRequestHead(context);
     if (!answered) {
         m_ids.remove(context);
-        context->disconnect(this);
+        m_made.removeOne(context);
         delete context;
     }
     // Before the answer, which is handed back on a later turn.
-    ServerSocketHandler *handler = m_handler;
-    QMetaObject::invokeMethod(handler, [handler, answered] { handler->onHeadVerdict(answered); },
-                              Qt::QueuedConnection);
+    m_outbox->addVerdict(m_handler, answered);
+}
+
+void HttpConnectionRequests::onAnswerMade(HttpRequestContext *context)
+{
+    // A response made ready twice is handed back once.
+    context->m_connection = nullptr;
+    if (!m_ids.contains(context))
+        return;
+    m_made.append(context);
+    if (m_made.size() == 1)
+        m_server->madeAnswers()->add(this);
+}
+
+void HttpConnectionRequests::handBackMadeAnswers()
+{
+    for (HttpRequestContext *context : std::exchange(m_made, {}))
+        handBack(context);
 }
 
 void HttpConnectionRequests::handBack(HttpRequestContext *context)
 {
-    if (!m_ids.contains(context))
-        return;
     // The gate may hold the answer for some turns; it stays this
     // connection's meanwhile and goes with it.
-    disconnect(context, &HttpRequestContext::responseReady, this, nullptr);
-    m_server->passAnswer([this, context = QPointer<HttpRequestContext>(context)](bool isSound) {
-        if (!context)
-            return;
-        if (!isSound)
-            context->response()->replaceByServerError();
-        context->disconnect(this);
-        context->setParent(nullptr);
-        context->moveToThread(m_handler->thread());
-        passToHandler(m_ids.take(context), context);
+    m_server->passAnswer([connection = QPointer<HttpConnectionRequests>(this), context](bool isSound) {
+        if (connection && connection->m_ids.contains(context))
+            connection->release(context, isSound);
     });
 }
 
-void HttpConnectionRequests::onContextDestroyed(QObject *context)
+void HttpConnectionRequests::release(HttpRequestContext *context, bool isSound)
 {
-    if (m_ids.contains(context))
-        passToHandler(m_ids.take(context), nullptr);
-}
-
-void HttpConnectionRequests::passToHandler(quint64 id, HttpRequestContext *context)
-{
-    // Deleted with the call when the handler is gone first.
-    auto owned = std::make_shared<std::unique_ptr<HttpRequestContext>>(context);
-    ServerSocketHandler *handler = m_handler;
-    QMetaObject::invokeMethod(handler, [handler, id, owned] { handler->onAnswerReady(id, owned->release()); },
-                              Qt::QueuedConnection);
+    if (!isSound)
+        context->response()->replaceByServerError();
+    const quint64 id = m_ids.take(context);
+    HttpAnswer answer = HttpAnswer::fromContext(context, m_outbox->thread());
+    delete context;
+    m_outbox->addAnswer(m_handler, id, std::move(answer));
 }
 
 void HttpConnectionRequests::onEnded()

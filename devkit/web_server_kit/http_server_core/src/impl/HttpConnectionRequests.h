@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
+
+#include <memory>
 
 class HttpRequest;
 class HttpRequestContext;
@@ -9,14 +12,16 @@ class HttpServer;
 
 namespace http_server_core_impl {
 
+class HttpAnswerOutbox;
 class ServerSocketHandler;
 
 // The server's side of one connection, in the server's thread: makes a
 // context of each whole request the connection's handler reads, announces
 // it (or answers it itself: a refusal, a head the server's check answers)
-// and hands each ready answer to the handler's thread, which then owns it.
-// The contexts not yet answered are its children and go with it when the
-// connection ends; it deletes the handler as it goes.
+// and hands each ready answer, as bytes, to the handler's thread through
+// the outbox of that thread; the context then goes. The contexts not yet
+// answered are its children and go with it when the connection ends; it
+// deletes the handler as it goes.
 class HttpConnectionRequests : public QObject
 {
     Q_OBJECT
@@ -24,7 +29,7 @@ class HttpConnectionRequests : public QObject
 public:
     enum class Kind { Request, Head, Refusal };
 
-    explicit HttpConnectionRequests(HttpServer *server);
+    HttpConnectionRequests(HttpServer *server, std::shared_ptr<HttpAnswerOutbox> outbox);
     ~HttpConnectionRequests() override;
 
     void setHandler(ServerSocketHandler *handler) { m_handler = handler; }
@@ -33,21 +38,22 @@ public:
     // The connection is over: deletes this, its unanswered contexts and
     // the handler.
     void onEnded();
-
-signals:
-    void httpRequest(HttpRequestContext *ctx);
+    // From a context of this connection whose response was made ready.
+    void onAnswerMade(HttpRequestContext *context);
+    // On a later turn than the answers were made.
+    void handBackMadeAnswers();
 
 private:
     void handBack(HttpRequestContext *context);
-    // The handler's slot for id is given up: its context went unanswered.
-    void onContextDestroyed(QObject *context);
-    // The answer to request id, or null for none, to the handler's thread.
-    void passToHandler(quint64 id, HttpRequestContext *context);
+    void release(HttpRequestContext *context, bool isSound);
 
     HttpServer *const m_server;
     ServerSocketHandler *m_handler = nullptr;
+    const std::shared_ptr<HttpAnswerOutbox> m_outbox;
     // Unanswered contexts and their requests' numbers.
-    QHash<const QObject *, quint64> m_ids;
+    QHash<const HttpRequestContext *, quint64> m_ids;
+    // Made ready, in that order, and not yet handed back.
+    QList<HttpRequestContext *> m_made;
 };
 
 } // namespace http_server_core_impl

@@ -34,6 +34,7 @@ void HttpRequestIntake::scheduleTurn()
 
 void HttpRequestIntake::takeTurn()
 {
+    m_isInTurn = true;
     for (int taken = 0; taken < MaxPerTurn; ++taken) {
         Delivery delivery;
         {
@@ -53,6 +54,9 @@ void HttpRequestIntake::takeTurn()
         // Unlocked: a delivery may hand this more.
         delivery();
     }
+    m_isInTurn = false;
+    if (m_turnEnd)
+        m_turnEnd();
     {
         const QMutexLocker locker(&m_mutex);
         if (m_turns.empty()) {

@@ -32,6 +32,11 @@ public:
     // From any thread: queues the delivery behind the connection's others
     // and schedules a turn unless one is due.
     void add(quint64 connection, Delivery delivery);
+    // Runs in the server's thread after each turn's deliveries, so that
+    // what they made is handed on together.
+    void setTurnEnd(std::function<void()> turnEnd) { m_turnEnd = std::move(turnEnd); }
+    // In the server's thread: whether a turn's deliveries are running.
+    bool isInTurn() const { return m_isInTurn; }
 
 private:
     // In the server's thread.
@@ -45,6 +50,9 @@ private:
     // Those connections, in the order of their next turns.
     std::deque<quint64> m_turns;
     bool m_isTurnDue = false;
+    // The server's thread's only.
+    std::function<void()> m_turnEnd;
+    bool m_isInTurn = false;
 };
 
 } // namespace http_server_core_impl

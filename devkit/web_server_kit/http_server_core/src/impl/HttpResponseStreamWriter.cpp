@@ -1,13 +1,6 @@
 #include "HttpResponseStreamWriter.h"
 
-#include "HttpRequest.h"
-#include "HttpRequestContext.h"
-#include "HttpResponse.h"
-#include "HttpResponseContentBodyReader.h"
-#include "HttpResponseEmptyBodyReader.h"
-#include "HttpResponseHeadersReader.h"
-#include "HttpResponseRangeBodyReader.h"
-
+#include <QIODevice>
 #include <QSslSocket>
 #include <QTcpSocket>
 
@@ -16,89 +9,60 @@ namespace http_server_core_impl {
 HttpResponseStreamWriter::HttpResponseStreamWriter(QTcpSocket *socket, QObject *parent)
     : QObject(parent), m_socket(socket)
 {
-}
-
-void HttpResponseStreamWriter::reset()
-{
-    if (m_context)
-        m_context->deleteLater();
-    if (m_bodyReader)
-        m_bodyReader->deleteLater();
-    if (m_headersReader)
-        m_headersReader->deleteLater();
-    m_context = nullptr;
-    m_bodyReader = nullptr;
-    m_headersReader = nullptr;
-    disconnect(m_bytesWrittenConnection);
-}
-
-HttpResponseBodyReader *HttpResponseStreamWriter::createBodyReader()
-{
-    HttpResponse *response = m_context->response();
-    HttpContent &headers = response->headers();
-    // Only the writer knows how the body goes out.
-    for (const char *name : {"Content-Length", "Accept-Ranges", "Transfer-Encoding", "Content-Range"})
-        headers.removeHeader(QString::fromLatin1(name));
-
-    HttpResponseBodyReader *reader = nullptr;
-    const QIODevice *body = response->messageBody();
-    if (!body || !body->isOpen())
-        reader = new HttpResponseEmptyBodyReader(this);
-    else if (HttpResponseRangeBodyReader::rangeStart(m_context) >= 0)
-        reader = new HttpResponseRangeBodyReader(this);
-    else
-        reader = new HttpResponseContentBodyReader(this);
-    if (!reader->init(m_context)) {
-        reader->deleteLater();
-        return nullptr;
-    }
-    return reader;
-}
-
-bool HttpResponseStreamWriter::startWriting(HttpRequestContext *context)
-{
-    if (!m_socket)
-        return false;
-    reset();
-    if (auto *sslSocket = qobject_cast<QSslSocket *>(m_socket.data()))
-        m_bytesWrittenConnection = connect(sslSocket, &QSslSocket::encryptedBytesWritten, this,
-                                           &HttpResponseStreamWriter::onBytesWritten);
+    // Made once: a connection's answers all leave through it.
+    if (auto *sslSocket = qobject_cast<QSslSocket *>(socket))
+        m_bytesWrittenConnection =
+            connect(sslSocket, &QSslSocket::encryptedBytesWritten, this, &HttpResponseStreamWriter::onBytesWritten);
     else
         m_bytesWrittenConnection =
-            connect(m_socket.data(), &QIODevice::bytesWritten, this, &HttpResponseStreamWriter::onBytesWritten);
+            connect(socket, &QIODevice::bytesWritten, this, &HttpResponseStreamWriter::onBytesWritten);
+}
 
-    m_context = context;
-    m_context->setParent(this);
-    m_headOnly = context->request()->method() == HttpMethod::Head;
-
-    m_bodyReader = createBodyReader();
-    if (!m_bodyReader)
+bool HttpResponseStreamWriter::startWriting(HttpAnswer answer)
+{
+    if (!m_socket || !answer.isWritable)
         return false;
-    m_headersReader = new HttpResponseHeadersReader(this);
-    if (!m_headersReader->init(m_context))
-        return false;
+    m_answer = std::move(answer);
+    m_isWriting = true;
+    m_isHeadWritten = false;
+    m_bodyWritten = 0;
     return write() != -1;
+}
+
+bool HttpResponseStreamWriter::isBodyDone() const
+{
+    if (m_answer.isHeadOnly)
+        return true;
+    if (m_answer.device)
+        return m_answer.deviceBytes == 0;
+    return m_bodyWritten == m_answer.body.size();
 }
 
 qint64 HttpResponseStreamWriter::write()
 {
-    if (!m_socket || !m_headersReader || !m_bodyReader)
+    if (!m_socket)
         return -1;
     qint64 total = 0;
-    if (!m_headersReader->atEnd()) {
-        const qint64 written = m_headersReader->writeTo(m_socket, HeadSliceSize);
-        if (written == -1)
+    if (!m_isHeadWritten) {
+        if (m_socket->write(m_answer.head) != m_answer.head.size())
             return -1;
-        total += written;
-        if (!m_headersReader->atEnd())
-            return total;
+        m_isHeadWritten = true;
+        total += m_answer.head.size();
     }
-    if (m_headOnly || m_socket->bytesToWrite() > MaxQueuedBytes)
+    if (isBodyDone() || m_socket->bytesToWrite() > MaxQueuedBytes)
         return total;
-    const qint64 written = m_bodyReader->writeTo(m_socket, BodySliceSize);
-    if (written == -1)
+    if (m_answer.device) {
+        const QByteArray slice = m_answer.device->read(qMin(BodySliceSize, m_answer.deviceBytes));
+        if (slice.isEmpty() || m_socket->write(slice) != slice.size())
+            return -1;
+        m_answer.deviceBytes -= slice.size();
+        return total + slice.size();
+    }
+    const qint64 size = qMin(BodySliceSize, m_answer.body.size() - m_bodyWritten);
+    if (m_socket->write(m_answer.body.constData() + m_bodyWritten, size) != size)
         return -1;
-    return total + written;
+    m_bodyWritten += size;
+    return total + size;
 }
 
 void HttpResponseStreamWriter::onBytesWritten(qint64 bytes)
@@ -107,19 +71,20 @@ void HttpResponseStreamWriter::onBytesWritten(qint64 bytes)
         emit error();
         return;
     }
-    if (!m_context)
+    if (!m_isWriting)
         return;
     const qint64 written = write();
     if (written == -1) {
         emit error();
         return;
     }
-    const bool bodyDone = m_headOnly || m_bodyReader->atEnd();
-    if (!m_headersReader->atEnd() || !bodyDone || m_socket->bytesToWrite() > 0 || written > 0)
+    // The next answer starts once this one has left the socket's buffer:
+    // a peer that stops reading holds one answer here, not all of them.
+    if (!isBodyDone() || m_socket->bytesToWrite() > 0 || written > 0)
         return;
-    const bool keepAlive = m_context->request()->headers().connection().contains(QLatin1String("Keep-Alive"),
-                                                                                  Qt::CaseInsensitive);
-    reset();
+    const bool keepAlive = m_answer.keepsAlive;
+    m_isWriting = false;
+    m_answer = HttpAnswer();
     emit finished(keepAlive);
 }
 

@@ -1,34 +1,31 @@
 #pragma once
 
+#include "HttpAnswer.h"
+
 #include <QObject>
 #include <QPointer>
 
-class HttpRequestContext;
 class QTcpSocket;
 
 namespace http_server_core_impl {
 
-class HttpResponseBodyReader;
-class HttpResponseHeadersReader;
-
-// Writes one ready response at a time to the connection's socket, in slices
-// paced by the socket's written-bytes signal.
+// Writes one ready answer at a time to the connection's socket: the head
+// with the body's first slice, then the body in slices paced by the
+// socket's written-bytes signal.
 class HttpResponseStreamWriter : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr qint64 HeadSliceSize = 2048;
     static constexpr qint64 BodySliceSize = 16384;
     // Body slices wait while more than this is queued in the socket.
     static constexpr qint64 MaxQueuedBytes = 8191;
 
     HttpResponseStreamWriter(QTcpSocket *socket, QObject *parent);
 
-    // Adopts the context; false when its response cannot be written.
-    bool startWriting(HttpRequestContext *context);
+    // False when the answer cannot be written.
+    bool startWriting(HttpAnswer answer);
 
-    Q_INVOKABLE qint64 write();
     Q_INVOKABLE void onBytesWritten(qint64 bytes);
 
 signals:
@@ -36,16 +33,17 @@ signals:
     void error();
 
 private:
-    void reset();
-    HttpResponseBodyReader *createBodyReader();
+    // Bytes written, or -1.
+    qint64 write();
+    bool isBodyDone() const;
 
-    HttpRequestContext *m_context = nullptr;
     QPointer<QTcpSocket> m_socket;
-    HttpResponseHeadersReader *m_headersReader = nullptr;
-    HttpResponseBodyReader *m_bodyReader = nullptr;
+    HttpAnswer m_answer;
+    bool m_isWriting = false;
+    bool m_isHeadWritten = false;
+    // Of the in-memory body.
+    qint64 m_bodyWritten = 0;
     QMetaObject::Connection m_bytesWrittenConnection;
-    // A response to HEAD carries the body's headers but never its bytes.
-    bool m_headOnly = false;
 };
 
 } // namespace http_server_core_impl

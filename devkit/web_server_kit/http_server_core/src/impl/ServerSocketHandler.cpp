@@ -1,5 +1,6 @@
 #include "ServerSocketHandler.h"
 
+#include "HttpAnswerOutbox.h"
 #include "HttpConnectionRequests.h"
 #include "HttpMultipartFormData.h"
 #include "HttpRequest.h"
@@ -19,11 +20,13 @@
 
 namespace http_server_core_impl {
 
-ServerSocketHandler::ServerSocketHandler(QTcpSocket *socket, HttpServer *server, HttpConnectionRequests *requests)
+ServerSocketHandler::ServerSocketHandler(QTcpSocket *socket, HttpServer *server, HttpConnectionRequests *requests,
+                                         std::shared_ptr<HttpAnswerOutbox> outbox)
     : m_socket(socket),
       m_serverThread(server->thread()),
       m_requests(requests),
       m_intake(server->requestIntake()),
+      m_outbox(std::move(outbox)),
       m_intakeKey(m_intake->newConnection()),
       m_maxMultipartParts(server->maxMultipartParts()),
       m_maxMultipartBodyBytes(server->maxMultipartBodyBytes()),
@@ -41,11 +44,10 @@ ServerSocketHandler::ServerSocketHandler(QTcpSocket *socket, HttpServer *server,
 
 ServerSocketHandler::~ServerSocketHandler()
 {
+    m_outbox->dropFor(this);
     // Closing the socket here must not call back into what is going.
     m_socket->disconnect();
     delete m_socket;
-    for (const Pending &pending : m_pending)
-        delete pending.context;
 }
 
 void ServerSocketHandler::start()
@@ -238,16 +240,14 @@ void ServerSocketHandler::onHeadVerdict(bool answered)
     updateReadTimer();
 }
 
-void ServerSocketHandler::onAnswerReady(quint64 id, HttpRequestContext *context)
+void ServerSocketHandler::onAnswerReady(quint64 id, HttpAnswer answer)
 {
     // The queue holds a handful at most.
     const auto entry =
         std::find_if(m_pending.begin(), m_pending.end(), [id](const Pending &pending) { return pending.id == id; });
-    if (m_ended || entry == m_pending.end() || entry->ready) {
-        delete context;
+    if (m_ended || entry == m_pending.end() || entry->ready)
         return;
-    }
-    entry->context = context;
+    entry->answer = std::move(answer);
     entry->ready = true;
     writeNextReadyResponse();
 }
@@ -256,23 +256,15 @@ void ServerSocketHandler::onAnswerReady(quint64 id, HttpRequestContext *context)
 // earlier ones have left, so no response is cut short or sent out of turn.
 void ServerSocketHandler::writeNextReadyResponse()
 {
-    while (!m_writing && !m_pending.empty()) {
-        const Pending next = m_pending.front();
-        if (!next.ready)
-            return;
-        m_pending.pop_front();
-        if (!next.context) {
-            --m_inFlight;
-            m_requestReader->setPaused(m_inFlight >= HttpServer::MaxRequestsInFlight);
-            continue;
-        }
-        m_writing = true;
-        m_writeTimer->start(m_progressTimeout);
-        if (!m_responseWriter->startWriting(next.context)) {
-            qCritical() << "HttpResponseStreamWriter error occured.";
-            m_socket->close();
-        }
+    if (m_writing || m_pending.empty() || !m_pending.front().ready)
         return;
+    HttpAnswer answer = std::move(m_pending.front().answer);
+    m_pending.pop_front();
+    m_writing = true;
+    m_writeTimer->start(m_progressTimeout);
+    if (!m_responseWriter->startWriting(std::move(answer))) {
+        qCritical() << "HttpResponseStreamWriter error occured.";
+        m_socket->close();
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HttpAnswer.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -14,6 +16,7 @@ class QTcpSocket;
 
 namespace http_server_core_impl {
 
+class HttpAnswerOutbox;
 class HttpBodyBudget;
 class HttpConnectionRequests;
 class HttpRequestIntake;
@@ -24,7 +27,7 @@ class HttpResponseStreamWriter;
 // (TLS, heads, bodies to memory or part files), hands each whole request to
 // its HttpConnectionRequests in the server's thread (through the server's
 // HttpRequestIntake, which paces them), and writes the answers
-// that come back, in request order. At most HttpServer::MaxRequestsInFlight
+// that come back through the outbox of its thread, in request order. At most HttpServer::MaxRequestsInFlight
 // requests wait for their answers; then reading pauses until one has left.
 // The server's time-outs close a connection that sends its head too slowly,
 // lets its body or its answer stall, or idles between requests. Deleted
@@ -40,16 +43,17 @@ public:
 
     // In the server's thread, before the handler moves to its own; takes
     // the socket over and copies the server's limits.
-    ServerSocketHandler(QTcpSocket *socket, HttpServer *server, HttpConnectionRequests *requests);
+    ServerSocketHandler(QTcpSocket *socket, HttpServer *server, HttpConnectionRequests *requests,
+                        std::shared_ptr<HttpAnswerOutbox> outbox);
     ~ServerSocketHandler() override;
 
     // Runs once, in the handler's thread.
     Q_INVOKABLE void start();
-    // From the server's thread: the verdict on the head handed over last.
+    // From the server's thread, through the outbox: the verdict on the
+    // head handed over last.
     void onHeadVerdict(bool answered);
-    // From the server's thread: the answer to request id, adopted (null when
-    // its context went unanswered).
-    void onAnswerReady(quint64 id, HttpRequestContext *context);
+    // From the server's thread, through the outbox: the answer to request id.
+    void onAnswerReady(quint64 id, HttpAnswer answer);
 
 public slots:
     void onHttpRequestStreamReaderHttpRequestReady(HttpRequest *request);
@@ -78,6 +82,7 @@ private:
     // Read in the server's thread only.
     const QPointer<HttpConnectionRequests> m_requests;
     const std::shared_ptr<HttpRequestIntake> m_intake;
+    const std::shared_ptr<HttpAnswerOutbox> m_outbox;
     const quint64 m_intakeKey;
     const int m_maxMultipartParts;
     const qint64 m_maxMultipartBodyBytes;
@@ -94,12 +99,11 @@ private:
     struct Pending
     {
         quint64 id;
-        HttpRequestContext *context = nullptr;
         bool ready = false;
+        HttpAnswer answer;
     };
     // Announced requests whose responses have not started, in request
-    // order; never more than the requests in flight. Ready contexts are
-    // owned here.
+    // order; never more than the requests in flight.
     std::deque<Pending> m_pending;
     quint64 m_nextId = 0;
     // Announced and not yet written out, the one being written included.
