@@ -1,6 +1,6 @@
 #include "HttpServer.h"
 
-#include "HttpAnswerOutbox.h"
+#include "HttpThreadQueue.h"
 #include "HttpBodyBudget.h"
 #include "HttpConnectionRequests.h"
 #include "HttpContentMultipartFormBodyReader.h"
@@ -71,11 +71,11 @@ void HttpServer::handleIncomingConnection(QTcpSocket *socket)
     QThread *thread = m_connectionThreadPicker ? m_connectionThreadPicker() : nullptr;
     if (!thread)
         thread = this->thread();
-    std::shared_ptr<http_server_core_impl::HttpAnswerOutbox> &outbox = m_answerOutboxes[thread];
-    if (!outbox)
-        outbox = std::make_shared<http_server_core_impl::HttpAnswerOutbox>(thread);
-    auto *requests = new http_server_core_impl::HttpConnectionRequests(this, outbox);
-    auto *handler = new http_server_core_impl::ServerSocketHandler(socket, this, requests, outbox);
+    std::shared_ptr<http_server_core_impl::HttpThreadQueue> &queue = m_threadQueues[thread];
+    if (!queue)
+        queue = std::make_shared<http_server_core_impl::HttpThreadQueue>(thread);
+    auto *requests = new http_server_core_impl::HttpConnectionRequests(this, queue);
+    auto *handler = new http_server_core_impl::ServerSocketHandler(socket, this, requests, queue);
     requests->setHandler(handler);
     handler->moveToThread(thread);
     QMetaObject::invokeMethod(handler, &http_server_core_impl::ServerSocketHandler::start, Qt::QueuedConnection);

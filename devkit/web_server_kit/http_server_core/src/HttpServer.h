@@ -15,7 +15,7 @@ class QTcpSocket;
 class QThread;
 
 namespace http_server_core_impl {
-class HttpAnswerOutbox;
+class HttpThreadQueue;
 class HttpBodyBudget;
 class HttpMadeAnswers;
 class HttpRequestIntake;
@@ -142,7 +142,7 @@ private:
     std::shared_ptr<http_server_core_impl::HttpRequestIntake> m_requestIntake;
     const std::unique_ptr<http_server_core_impl::HttpMadeAnswers> m_madeAnswers;
     // One for each thread that connections live in.
-    QHash<const QThread *, std::shared_ptr<http_server_core_impl::HttpAnswerOutbox>> m_answerOutboxes;
+    QHash<const QThread *, std::shared_ptr<http_server_core_impl::HttpThreadQueue>> m_threadQueues;
     int m_requestHeadTimeout = RequestHeadTimeout;
     int m_progressTimeout = ProgressTimeout;
     int m_keepAliveTimeout = KeepAliveTimeout;

@@ -1,7 +1,7 @@
 #include "HttpConnectionRequests.h"
 
 #include "HttpAnswer.h"
-#include "HttpAnswerOutbox.h"
+#include "HttpThreadQueue.h"
 #include "HttpMadeAnswers.h"
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
@@ -13,14 +13,14 @@
 
 namespace http_server_core_impl {
 
-HttpConnectionRequests::HttpConnectionRequests(HttpServer *server, std::shared_ptr<HttpAnswerOutbox> outbox)
-    : QObject(server), m_server(server), m_outbox(std::move(outbox))
+HttpConnectionRequests::HttpConnectionRequests(HttpServer *server, std::shared_ptr<HttpThreadQueue> queue)
+    : QObject(server), m_server(server), m_queue(std::move(queue))
 {
 }
 
 HttpConnectionRequests::~HttpConnectionRequests()
 {
-    // The handler drops what still waits for it in the outbox as it goes.
+    // The handler drops what still waits for it in the queue as it goes.
     if (m_handler)
         m_handler->deleteLater();
 }
@@ -51,7 +51,7 @@ void HttpConnectionRequests::onRequest(quint64 id, HttpRequest *request, Kind ki
         delete context;
     }
     // Before the answer, which is handed back on a later turn.
-    m_outbox->addVerdict(m_handler, answered);
+    m_queue->addVerdict(m_handler, answered);
 }
 
 void HttpConnectionRequests::onAnswerMade(HttpRequestContext *context)
@@ -86,9 +86,9 @@ void HttpConnectionRequests::release(HttpRequestContext *context, bool isSound)
     if (!isSound)
         context->response()->replaceByServerError();
     const quint64 id = m_ids.take(context);
-    HttpAnswer answer = HttpAnswer::fromContext(context, m_outbox->thread());
+    HttpAnswer answer = HttpAnswer::fromContext(context, m_queue->thread());
     delete context;
-    m_outbox->addAnswer(m_handler, id, std::move(answer));
+    m_queue->addAnswer(m_handler, id, std::move(answer));
 }
 
 void HttpConnectionRequests::onEnded()

@@ -12,14 +12,14 @@ class HttpServer;
 
 namespace http_server_core_impl {
 
-class HttpAnswerOutbox;
+class HttpThreadQueue;
 class ServerSocketHandler;
 
 // The server's side of one connection, in the server's thread: makes a
 // context of each whole request the connection's handler reads, announces
 // it (or answers it itself: a refusal, a head the server's check answers)
 // and hands each ready answer, as bytes, to the handler's thread through
-// the outbox of that thread; the context then goes. The contexts not yet
+// the queue of that thread; the context then goes. The contexts not yet
 // answered are its children and go with it when the connection ends; it
 // deletes the handler as it goes.
 class HttpConnectionRequests : public QObject
@@ -29,7 +29,7 @@ class HttpConnectionRequests : public QObject
 public:
     enum class Kind { Request, Head, Refusal };
 
-    HttpConnectionRequests(HttpServer *server, std::shared_ptr<HttpAnswerOutbox> outbox);
+    HttpConnectionRequests(HttpServer *server, std::shared_ptr<HttpThreadQueue> queue);
     ~HttpConnectionRequests() override;
 
     void setHandler(ServerSocketHandler *handler) { m_handler = handler; }
@@ -49,7 +49,7 @@ private:
 
     HttpServer *const m_server;
     ServerSocketHandler *m_handler = nullptr;
-    const std::shared_ptr<HttpAnswerOutbox> m_outbox;
+    const std::shared_ptr<HttpThreadQueue> m_queue;
     // Unanswered contexts and their requests' numbers.
     QHash<const HttpRequestContext *, quint64> m_ids;
     // Made ready, in that order, and not yet handed back.

@@ -106,9 +106,22 @@ HttpRequestStreamReader::Phase HttpRequestStreamReader::phase() const
     }
 }
 
+void HttpRequestStreamReader::setReadScheduler(std::function<void()> scheduler)
+{
+    m_readScheduler = std::move(scheduler);
+    if (!m_socket)
+        return;
+    disconnect(m_socket, &QIODevice::readyRead, this, &HttpRequestStreamReader::onTcpSocketReadyRead);
+    connect(m_socket, &QIODevice::readyRead, this, [this] { m_readScheduler(); });
+}
+
 void HttpRequestStreamReader::scheduleReadIfBuffered()
 {
-    if (m_socket && m_socket->bytesAvailable() > 0)
+    if (!m_socket || m_socket->bytesAvailable() == 0)
+        return;
+    if (m_readScheduler)
+        m_readScheduler();
+    else
         QTimer::singleShot(0, this, &HttpRequestStreamReader::onTcpSocketReadyRead);
 }
 

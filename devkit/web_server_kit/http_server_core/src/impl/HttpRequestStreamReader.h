@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class HttpRequest;
@@ -55,6 +56,10 @@ public:
     // read and nothing after it. Otherwise its body is read next.
     void continueAfterHead(bool answered);
     bool isAwaitingHeadVerdict() const { return m_awaitingHeadVerdict; }
+
+    // From here on input that waits is not read at once: the scheduler is
+    // told, and calls onTcpSocketReadyRead() when the thread has room.
+    void setReadScheduler(std::function<void()> scheduler);
 
     // A paused reader reads nothing; the socket's buffer and then the
     // peer's window fill up.
@@ -110,6 +115,7 @@ private:
     std::shared_ptr<HttpBodyBudget> m_memoryBudget;
     std::shared_ptr<HttpBodyBudget> m_fileBudget;
     QString m_partFileFolder;
+    std::function<void()> m_readScheduler;
     // The body bytes of the request being read.
     HeldBodyBytes *m_held = nullptr;
     bool m_headsChecked = false;

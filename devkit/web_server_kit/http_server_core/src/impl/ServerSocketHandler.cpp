@@ -1,6 +1,6 @@
 #include "ServerSocketHandler.h"
 
-#include "HttpAnswerOutbox.h"
+#include "HttpThreadQueue.h"
 #include "HttpConnectionRequests.h"
 #include "HttpMultipartFormData.h"
 #include "HttpRequest.h"
@@ -21,12 +21,12 @@
 namespace http_server_core_impl {
 
 ServerSocketHandler::ServerSocketHandler(QTcpSocket *socket, HttpServer *server, HttpConnectionRequests *requests,
-                                         std::shared_ptr<HttpAnswerOutbox> outbox)
+                                         std::shared_ptr<HttpThreadQueue> queue)
     : m_socket(socket),
       m_serverThread(server->thread()),
       m_requests(requests),
       m_intake(server->requestIntake()),
-      m_outbox(std::move(outbox)),
+      m_queue(std::move(queue)),
       m_intakeKey(m_intake->newConnection()),
       m_maxMultipartParts(server->maxMultipartParts()),
       m_maxMultipartBodyBytes(server->maxMultipartBodyBytes()),
@@ -44,7 +44,7 @@ ServerSocketHandler::ServerSocketHandler(QTcpSocket *socket, HttpServer *server,
 
 ServerSocketHandler::~ServerSocketHandler()
 {
-    m_outbox->dropFor(this);
+    m_queue->dropFor(this);
     // Closing the socket here must not call back into what is going.
     m_socket->disconnect();
     delete m_socket;
@@ -64,6 +64,11 @@ void ServerSocketHandler::start()
     m_requestReader->setBodyLimits(m_maxDefinedBodySize, m_memoryBudget, m_fileBudget);
     m_requestReader->setPartFileFolder(m_partFileFolder);
     m_requestReader->setHeadsChecked(m_headsChecked);
+    // Reads take their turns with the other connections of this thread.
+    m_requestReader->setReadScheduler([this] {
+        if (!std::exchange(m_isReadQueued, true))
+            m_queue->addRead(this);
+    });
     connect(m_socket, &QAbstractSocket::disconnected, this, &ServerSocketHandler::end);
     connect(m_requestReader, &HttpRequestStreamReader::httpRequestReady, this,
             &ServerSocketHandler::onHttpRequestStreamReaderHttpRequestReady);
@@ -238,6 +243,12 @@ void ServerSocketHandler::onHeadVerdict(bool answered)
     }
     m_requestReader->continueAfterHead(answered);
     updateReadTimer();
+}
+
+void ServerSocketHandler::onReadTurn()
+{
+    m_isReadQueued = false;
+    m_requestReader->onTcpSocketReadyRead();
 }
 
 void ServerSocketHandler::onAnswerReady(quint64 id, HttpAnswer answer)

@@ -16,7 +16,7 @@ class QTcpSocket;
 
 namespace http_server_core_impl {
 
-class HttpAnswerOutbox;
+class HttpThreadQueue;
 class HttpBodyBudget;
 class HttpConnectionRequests;
 class HttpRequestIntake;
@@ -26,8 +26,9 @@ class HttpResponseStreamWriter;
 // One connection, in the thread its socket lives in: reads its requests
 // (TLS, heads, bodies to memory or part files), hands each whole request to
 // its HttpConnectionRequests in the server's thread (through the server's
-// HttpRequestIntake, which paces them), and writes the answers
-// that come back through the outbox of its thread, in request order. At most HttpServer::MaxRequestsInFlight
+// HttpRequestIntake, which paces them), and writes the answers that come
+// back, in request order. Its reads and the answers take their turns in
+// its thread's HttpThreadQueue. At most HttpServer::MaxRequestsInFlight
 // requests wait for their answers; then reading pauses until one has left.
 // The server's time-outs close a connection that sends its head too slowly,
 // lets its body or its answer stall, or idles between requests. Deleted
@@ -44,16 +45,18 @@ public:
     // In the server's thread, before the handler moves to its own; takes
     // the socket over and copies the server's limits.
     ServerSocketHandler(QTcpSocket *socket, HttpServer *server, HttpConnectionRequests *requests,
-                        std::shared_ptr<HttpAnswerOutbox> outbox);
+                        std::shared_ptr<HttpThreadQueue> queue);
     ~ServerSocketHandler() override;
 
     // Runs once, in the handler's thread.
     Q_INVOKABLE void start();
-    // From the server's thread, through the outbox: the verdict on the
+    // From the server's thread, through the queue: the verdict on the
     // head handed over last.
     void onHeadVerdict(bool answered);
-    // From the server's thread, through the outbox: the answer to request id.
+    // From the server's thread, through the queue: the answer to request id.
     void onAnswerReady(quint64 id, HttpAnswer answer);
+    // Through the queue: a read pass over the input that waits.
+    void onReadTurn();
 
 public slots:
     void onHttpRequestStreamReaderHttpRequestReady(HttpRequest *request);
@@ -82,7 +85,7 @@ private:
     // Read in the server's thread only.
     const QPointer<HttpConnectionRequests> m_requests;
     const std::shared_ptr<HttpRequestIntake> m_intake;
-    const std::shared_ptr<HttpAnswerOutbox> m_outbox;
+    const std::shared_ptr<HttpThreadQueue> m_queue;
     const quint64 m_intakeKey;
     const int m_maxMultipartParts;
     const qint64 m_maxMultipartBodyBytes;
@@ -109,6 +112,7 @@ private:
     // Announced and not yet written out, the one being written included.
     int m_inFlight = 0;
     bool m_writing = false;
+    bool m_isReadQueued = false;
     bool m_ended = false;
     QTimer *m_readTimer = nullptr;
     QTimer *m_writeTimer = nullptr;

@@ -1,4 +1,4 @@
-#include "HttpAnswerOutbox.h"
+#include "HttpThreadQueue.h"
 
 #include "ServerSocketHandler.h"
 
@@ -9,30 +9,35 @@
 
 namespace http_server_core_impl {
 
-HttpAnswerOutbox::HttpAnswerOutbox(QThread *thread) : m_thread(thread), m_receiver(new QObject)
+HttpThreadQueue::HttpThreadQueue(QThread *thread) : m_thread(thread), m_receiver(new QObject)
 {
     m_receiver->moveToThread(thread);
 }
 
-HttpAnswerOutbox::~HttpAnswerOutbox()
+HttpThreadQueue::~HttpThreadQueue()
 {
     // Nothing is queued to the receiver, since a queued turn holds the
-    // outbox: it goes at once, from whichever thread, as a deferred
+    // queue: it goes at once, from whichever thread, as a deferred
     // deletion might never run once the thread's loop is done.
     delete m_receiver;
 }
 
-void HttpAnswerOutbox::addVerdict(ServerSocketHandler *handler, bool answered)
+void HttpThreadQueue::addVerdict(ServerSocketHandler *handler, bool answered)
 {
-    add({handler, 0, true, answered, HttpAnswer()});
+    add({handler, Kind::Verdict, 0, answered, HttpAnswer()});
 }
 
-void HttpAnswerOutbox::addAnswer(ServerSocketHandler *handler, quint64 id, HttpAnswer answer)
+void HttpThreadQueue::addAnswer(ServerSocketHandler *handler, quint64 id, HttpAnswer answer)
 {
-    add({handler, id, false, false, std::move(answer)});
+    add({handler, Kind::Answer, id, false, std::move(answer)});
 }
 
-void HttpAnswerOutbox::add(Item item)
+void HttpThreadQueue::addRead(ServerSocketHandler *handler)
+{
+    add({handler, Kind::Read, 0, false, HttpAnswer()});
+}
+
+void HttpThreadQueue::add(Item item)
 {
     {
         const QMutexLocker locker(&m_mutex);
@@ -44,7 +49,7 @@ void HttpAnswerOutbox::add(Item item)
     scheduleTurn();
 }
 
-void HttpAnswerOutbox::dropFor(const ServerSocketHandler *handler)
+void HttpThreadQueue::dropFor(const ServerSocketHandler *handler)
 {
     std::deque<Item> dropped;
     {
@@ -57,14 +62,14 @@ void HttpAnswerOutbox::dropFor(const ServerSocketHandler *handler)
     // Their devices close here, unlocked.
 }
 
-void HttpAnswerOutbox::scheduleTurn()
+void HttpThreadQueue::scheduleTurn()
 {
     // Posted behind what is queued for the thread already.
     QMetaObject::invokeMethod(
-        m_receiver, [outbox = shared_from_this()] { outbox->takeTurn(); }, Qt::QueuedConnection);
+        m_receiver, [queue = shared_from_this()] { queue->takeTurn(); }, Qt::QueuedConnection);
 }
 
-void HttpAnswerOutbox::takeTurn()
+void HttpThreadQueue::takeTurn()
 {
     for (int taken = 0; taken < MaxPerTurn; ++taken) {
         Item item;
@@ -75,11 +80,18 @@ void HttpAnswerOutbox::takeTurn()
             item = std::move(m_items.front());
             m_items.pop_front();
         }
-        // Unlocked: a handler may end its connection, dropping its others.
-        if (item.isVerdict)
+        // Unlocked: a handler may queue more.
+        switch (item.kind) {
+        case Kind::Verdict:
             item.handler->onHeadVerdict(item.answered);
-        else
+            break;
+        case Kind::Answer:
             item.handler->onAnswerReady(item.id, std::move(item.answer));
+            break;
+        case Kind::Read:
+            item.handler->onReadTurn();
+            break;
+        }
     }
     {
         const QMutexLocker locker(&m_mutex);

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "HttpAnswer.h"
+
+#include <QMutex>
+#include <QtGlobal>
+
+#include <deque>
+#include <memory>
+
+class QObject;
+class QThread;
+
+namespace http_server_core_impl {
+
+class ServerSocketHandler;
+
+// The HTTP work that waits for the connections of one thread: head
+// verdicts and whole answers from the server's thread, and the reads of
+// connections with input to take. It waits in one place, so that the
+// thread is woken once for all the server's thread handed over meanwhile,
+// not once per answer, and takes at most MaxPerTurn items per turn of its
+// event loop: whatever else the thread serves (a binary client's frames)
+// runs between two turns, however many HTTP connections are busy. Each
+// connection's items in the order given. A connection that goes drops what
+// still waits for it.
+class HttpThreadQueue : public std::enable_shared_from_this<HttpThreadQueue>
+{
+public:
+    static constexpr int MaxPerTurn = 16;
+
+    explicit HttpThreadQueue(QThread *thread);
+    ~HttpThreadQueue();
+
+    QThread *thread() const { return m_thread; }
+
+    // From the server's thread.
+    void addVerdict(ServerSocketHandler *handler, bool answered);
+    void addAnswer(ServerSocketHandler *handler, quint64 id, HttpAnswer answer);
+    // From the queue's thread: one read pass of the handler's input.
+    void addRead(ServerSocketHandler *handler);
+    // From the queue's thread, as the handler goes: nothing more reaches it.
+    void dropFor(const ServerSocketHandler *handler);
+
+private:
+    enum class Kind { Verdict, Answer, Read };
+    struct Item
+    {
+        ServerSocketHandler *handler = nullptr;
+        Kind kind = Kind::Read;
+        quint64 id = 0;
+        bool answered = false;
+        HttpAnswer answer;
+    };
+
+    void add(Item item);
+    // In the queue's thread.
+    void takeTurn();
+    void scheduleTurn();
+
+    QThread *const m_thread;
+    // Lives in the queue's thread; turns are queued to it.
+    QObject *const m_receiver;
+    QMutex m_mutex;
+    std::deque<Item> m_items;
+    bool m_isTurnDue = false;
+};
+
+} // namespace http_server_core_impl
