@@ -68,9 +68,11 @@ private slots:
 
     void answerAsTheConnectionGoes_data()
     {
-        QTest::addColumn<bool>("withBody");
-        QTest::newRow("status only") << false;
-        QTest::newRow("in-memory body") << true;
+        QTest::addColumn<QString>("body");
+        QTest::newRow("status only") << QString();
+        QTest::newRow("in-memory body") << "memory";
+        // The file leaves for the connection's thread with the answer.
+        QTest::newRow("file body") << "file";
     }
 
     // A request answered in the same turn as its peer leaves: the answer
@@ -78,7 +80,15 @@ private slots:
     // The server goes on serving.
     void answerAsTheConnectionGoes()
     {
-        QFETCH(bool, withBody);
+        QFETCH(QString, body);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("answer"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(QByteArray(100000, 'f')), 100000);
+        }
 
         LoopbackHttpServer loop;
         loop.server().setMaxHeldBodyBytes(1 << 20, 1 << 20);
@@ -93,10 +103,15 @@ private slots:
             if (round % 2)
                 QThread::usleep(200);
             if (HttpRequestContext *ctx = held.last()) {
-                if (withBody)
+                if (body == QLatin1String("memory")) {
                     ctx->response()->sendMessageBody(QByteArray(100000, 'a'));
-                else
+                } else if (body == QLatin1String("file")) {
+                    auto *file = new QFile(path);
+                    QVERIFY(file->open(QIODevice::ReadOnly));
+                    ctx->response()->setMessageBody(file);
+                } else {
                     ctx->response()->sendStatusCode(204);
+                }
             }
         }
         QTRY_VERIFY_WITH_TIMEOUT(std::all_of(held.cbegin(), held.cend(),

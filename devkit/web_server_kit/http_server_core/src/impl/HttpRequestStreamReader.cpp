@@ -106,13 +106,13 @@ HttpRequestStreamReader::Phase HttpRequestStreamReader::phase() const
     }
 }
 
-void HttpRequestStreamReader::setReadScheduler(std::function<void()> scheduler)
+void HttpRequestStreamReader::setReadScheduler(ReadScheduler scheduler)
 {
     m_readScheduler = std::move(scheduler);
     if (!m_socket)
         return;
     disconnect(m_socket, &QIODevice::readyRead, this, &HttpRequestStreamReader::onTcpSocketReadyRead);
-    connect(m_socket, &QIODevice::readyRead, this, [this] { m_readScheduler(); });
+    connect(m_socket, &QIODevice::readyRead, this, [this] { m_readScheduler(true); });
 }
 
 void HttpRequestStreamReader::scheduleReadIfBuffered()
@@ -120,7 +120,7 @@ void HttpRequestStreamReader::scheduleReadIfBuffered()
     if (!m_socket || m_socket->bytesAvailable() == 0)
         return;
     if (m_readScheduler)
-        m_readScheduler();
+        m_readScheduler(false);
     else
         QTimer::singleShot(0, this, &HttpRequestStreamReader::onTcpSocketReadyRead);
 }

@@ -59,7 +59,10 @@ public:
 
     // From here on input that waits is not read at once: the scheduler is
     // told, and calls onTcpSocketReadyRead() when the thread has room.
-    void setReadScheduler(std::function<void()> scheduler);
+    // isNewInput: the socket just took bytes, rather than holding more
+    // after a request.
+    using ReadScheduler = std::function<void(bool isNewInput)>;
+    void setReadScheduler(ReadScheduler scheduler);
 
     // A paused reader reads nothing; the socket's buffer and then the
     // peer's window fill up.
@@ -115,7 +118,7 @@ private:
     std::shared_ptr<HttpBodyBudget> m_memoryBudget;
     std::shared_ptr<HttpBodyBudget> m_fileBudget;
     QString m_partFileFolder;
-    std::function<void()> m_readScheduler;
+    ReadScheduler m_readScheduler;
     // The body bytes of the request being read.
     HeldBodyBytes *m_held = nullptr;
     bool m_headsChecked = false;

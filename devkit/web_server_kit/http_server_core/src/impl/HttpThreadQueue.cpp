@@ -2,6 +2,7 @@
 
 #include "ServerSocketHandler.h"
 
+#include <QAbstractEventDispatcher>
 #include <QObject>
 #include <QThread>
 
@@ -12,6 +13,19 @@ namespace http_server_core_impl {
 HttpThreadQueue::HttpThreadQueue(QThread *thread) : m_thread(thread), m_receiver(new QObject)
 {
     m_receiver->moveToThread(thread);
+    // Each turn of the thread's event loop gets its own direct reads; made
+    // in the thread, where its dispatcher lives. Without the signal every
+    // read is queued.
+    QMetaObject::invokeMethod(m_receiver, [receiver = m_receiver, queue = this] {
+        if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, receiver,
+                             [queue] { queue->startLoopTurn(); });
+    });
+}
+
+void HttpThreadQueue::startLoopTurn()
+{
+    m_directReadsLeft = MaxPerTurn;
 }
 
 HttpThreadQueue::~HttpThreadQueue()
@@ -32,8 +46,13 @@ void HttpThreadQueue::addAnswer(ServerSocketHandler *handler, quint64 id, HttpAn
     add({handler, Kind::Answer, id, false, std::move(answer)});
 }
 
-void HttpThreadQueue::addRead(ServerSocketHandler *handler)
+void HttpThreadQueue::addRead(ServerSocketHandler *handler, bool isNewInput)
 {
+    if (isNewInput && !m_isTakingTurn && m_directReadsLeft > 0) {
+        --m_directReadsLeft;
+        handler->onReadTurn();
+        return;
+    }
     add({handler, Kind::Read, 0, false, HttpAnswer()});
 }
 
@@ -71,6 +90,7 @@ void HttpThreadQueue::scheduleTurn()
 
 void HttpThreadQueue::takeTurn()
 {
+    m_isTakingTurn = true;
     for (int taken = 0; taken < MaxPerTurn; ++taken) {
         Item item;
         {
@@ -93,6 +113,7 @@ void HttpThreadQueue::takeTurn()
             break;
         }
     }
+    m_isTakingTurn = false;
     {
         const QMutexLocker locker(&m_mutex);
         if (m_items.empty()) {

@@ -37,8 +37,11 @@ public:
     // From the server's thread.
     void addVerdict(ServerSocketHandler *handler, bool answered);
     void addAnswer(ServerSocketHandler *handler, quint64 id, HttpAnswer answer);
-    // From the queue's thread: one read pass of the handler's input.
-    void addRead(ServerSocketHandler *handler);
+    // From the queue's thread: one read pass of the handler's input. New
+    // input is read at once while this turn of the thread's event loop has
+    // read fewer than MaxPerTurn so (a client that waits for each answer
+    // waits for no extra turn); the rest is queued.
+    void addRead(ServerSocketHandler *handler, bool isNewInput);
     // From the queue's thread, as the handler goes: nothing more reaches it.
     void dropFor(const ServerSocketHandler *handler);
 
@@ -57,6 +60,7 @@ private:
     // In the queue's thread.
     void takeTurn();
     void scheduleTurn();
+    void startLoopTurn();
 
     QThread *const m_thread;
     // Lives in the queue's thread; turns are queued to it.
@@ -64,6 +68,9 @@ private:
     QMutex m_mutex;
     std::deque<Item> m_items;
     bool m_isTurnDue = false;
+    // The queue's thread's only.
+    bool m_isTakingTurn = false;
+    int m_directReadsLeft = 0;
 };
 
 } // namespace http_server_core_impl

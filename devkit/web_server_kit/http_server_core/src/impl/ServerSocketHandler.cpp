@@ -65,9 +65,9 @@ void ServerSocketHandler::start()
     m_requestReader->setPartFileFolder(m_partFileFolder);
     m_requestReader->setHeadsChecked(m_headsChecked);
     // Reads take their turns with the other connections of this thread.
-    m_requestReader->setReadScheduler([this] {
+    m_requestReader->setReadScheduler([this](bool isNewInput) {
         if (!std::exchange(m_isReadQueued, true))
-            m_queue->addRead(this);
+            m_queue->addRead(this, isNewInput);
     });
     connect(m_socket, &QAbstractSocket::disconnected, this, &ServerSocketHandler::end);
     connect(m_requestReader, &HttpRequestStreamReader::httpRequestReady, this,
