@@ -9,7 +9,9 @@
 #include "client_server_protocol/Request.h"
 #include "client_server_protocol/Response.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QPointer>
 
 #include <memory>
 
@@ -17,6 +19,33 @@ using client_server_protocol::Request;
 using client_server_protocol::Response;
 
 namespace http_request_processor_impl {
+
+namespace {
+
+// The handlers finished in one turn of the main thread go together on one
+// queued call: a deferred deletion each would wake the loop once per request.
+QList<QPointer<JsonRequestHandler>> &jsonRequestHandlersFinished()
+{
+    static QList<QPointer<JsonRequestHandler>> handlers;
+    return handlers;
+}
+
+void deleteJsonRequestHandlerLater(JsonRequestHandler *handler)
+{
+    QList<QPointer<JsonRequestHandler>> &handlers = jsonRequestHandlersFinished();
+    handlers.append(handler);
+    if (handlers.size() > 1)
+        return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            for (const QPointer<JsonRequestHandler> &finished : std::exchange(jsonRequestHandlersFinished(), {}))
+                delete finished.data();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
 
 JsonRequestHandler::JsonRequestHandler()
     : QObject(nullptr)
@@ -119,7 +148,7 @@ void JsonRequestHandler::finish(const JsonResponse &jsonResponse)
     if (m_isFinished)
         return;
     m_isFinished = true;
-    deleteLater();
+    deleteJsonRequestHandlerLater(this);
     if (m_context)
         jsonResponse.writeTo(m_context->response());
 }
@@ -129,7 +158,7 @@ HttpResponse *JsonRequestHandler::finishWithOwnAnswer()
     if (m_isFinished)
         return nullptr;
     m_isFinished = true;
-    deleteLater();
+    deleteJsonRequestHandlerLater(this);
     return m_context ? m_context->response() : nullptr;
 }
 
