@@ -127,8 +127,8 @@ public slots:
 
 signals:
     // The receiver makes ctx's response ready exactly once and never deletes
-    // ctx; the context dies with its connection, or leaves for the
-    // connection's thread once its response is ready.
+    // ctx; the context dies with its connection, or on a later turn than
+    // its response was made ready, once the answer's bytes are taken.
     void httpRequest(HttpRequestContext *ctx);
 
 private:
