@@ -1,6 +1,5 @@
 #include "HttpServer.h"
 
-#include "HttpThreadQueue.h"
 #include "HttpBodyBudget.h"
 #include "HttpConnectionRequests.h"
 #include "HttpContentMultipartFormBodyReader.h"
@@ -11,6 +10,7 @@
 #include "HttpRequestStreamReader.h"
 #include "HttpSession.h"
 #include "HttpSessionPool.h"
+#include "HttpThreadQueue.h"
 #include "ServerSocketHandler.h"
 
 #include <QPointer>

@@ -1,12 +1,12 @@
 #include "HttpConnectionRequests.h"
 
 #include "HttpAnswer.h"
-#include "HttpThreadQueue.h"
 #include "HttpMadeAnswers.h"
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
 #include "HttpResponse.h"
 #include "HttpServer.h"
+#include "HttpThreadQueue.h"
 #include "ServerSocketHandler.h"
 
 #include <QPointer>

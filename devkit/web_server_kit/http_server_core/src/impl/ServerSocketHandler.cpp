@@ -1,15 +1,13 @@
 #include "ServerSocketHandler.h"
 
-#include "HttpThreadQueue.h"
 #include "HttpConnectionRequests.h"
 #include "HttpMultipartFormData.h"
 #include "HttpRequest.h"
-#include "HttpRequestContext.h"
 #include "HttpRequestIntake.h"
 #include "HttpRequestStreamReader.h"
-#include "HttpResponse.h"
 #include "HttpResponseStreamWriter.h"
 #include "HttpServer.h"
+#include "HttpThreadQueue.h"
 
 #include <QDebug>
 #include <QSslSocket>

@@ -10,7 +10,6 @@
 #include <memory>
 
 class HttpRequest;
-class HttpRequestContext;
 class HttpServer;
 class QTcpSocket;
 
