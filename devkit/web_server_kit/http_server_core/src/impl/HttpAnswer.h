@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QtGlobal>
 
 #include <memory>
 
 class HttpRequestContext;
-class QIODevice;
 class QThread;
 
 namespace http_server_core_impl {
