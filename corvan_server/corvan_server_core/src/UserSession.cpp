@@ -60,6 +60,12 @@ UserSession::~UserSession()
                        << QStringLiteral("(%1)").arg(m_clientType.name());
 }
 
+void UserSession::end()
+{
+    m_isEnding = true;
+    deleteLater();
+}
+
 QByteArray UserSession::generateUserSessionId()
 {
     return ByteArrayUtil::generateRandomBytes(UserSessionIdSize);

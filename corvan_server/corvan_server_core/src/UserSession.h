@@ -58,6 +58,11 @@ public:
     RemoteControlAccessKeeper *remoteControlAccessKeeper() const { return m_remoteControlAccessKeeper; }
     // True from the start of the destructor: the dying session is ended once.
     bool isBeingDestroyed() const { return m_isBeingDestroyed; }
+    // Ends the session in the next event-loop turn, as an expiry does: its
+    // connections close, its event sockets too, its snapshot goes.
+    void end();
+    // True from end() on.
+    bool isEnding() const { return m_isEnding; }
 
     const UserSessionDiagnosticSettings &userSessionDiagnosticSettings() const { return m_userSessionDiagnosticSettings; }
     void setDiagnosticSettings(const UserSessionDiagnosticSettings &settings);
@@ -131,4 +136,5 @@ private:
     QByteArray m_udpCryptKey;
     GreenTimer *m_udpCryptKeyTimer = nullptr;
     bool m_isBeingDestroyed = false;
+    bool m_isEnding = false;
 };

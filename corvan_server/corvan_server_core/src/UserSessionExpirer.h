@@ -18,6 +18,10 @@ public:
     // Every message or web request of the session: now is the last access
     // and the full time-out starts again.
     void restart();
+    // A session built again from its snapshot: the stored last access
+    // holds (a later one than now counts as now), and the timer runs for
+    // the time the session had left.
+    void resumeFrom(qint64 lastAccessedByClientUtcMillis);
     qint64 lastAccessedByClientUtcMillis() const { return m_lastAccessedByClientUtcMillis; }
 
 public slots:
@@ -25,6 +29,8 @@ public slots:
 
 private:
     UserSession *const m_session;
+    // -1 for client types that never expire.
+    const qint64 m_timeout;
     qint64 m_lastAccessedByClientUtcMillis;
     GreenTimer *m_timer = nullptr;
 };

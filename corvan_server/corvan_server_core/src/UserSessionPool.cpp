@@ -6,6 +6,7 @@
 #include "TcpConnectionPool.h"
 #include "UserEngine.h"
 #include "UserSession.h"
+#include "UserSessionExpirer.h"
 
 #include <QSet>
 
@@ -30,12 +31,14 @@ UserSession *UserSessionPool::createUserSession(qint64 userId, const QByteArray 
                                                 const QByteArray &pushNotificationEncryptionKey,
                                                 bool isClientSignedByProductionCertificate)
 {
+    endLeastRecentlyUsedUserSessionBeyondBound(userId, clientType);
     auto *session = new UserSession(userId, userSessionId, clientType, clientDeviceToken, voIpDeviceToken,
                                     pushNotificationEncryptionKey, isClientSignedByProductionCertificate, m_server,
                                     this);
     m_userSessionByUserSessionId.insert(session->userSessionId(), session);
     m_userSessionByUserSessionIdHash.insert(session->userSessionIdHash(), session);
-    m_userSessionsByUserId.insert(userId, session);
+    m_userSessionsByUserId[userId].emplace(++m_lastCreationNumber, session);
+    m_creationNumberByUserSession.insert(session, m_lastCreationNumber);
     connect(session, &UserSession::isAboutToBeDestroyed, this, &UserSessionPool::onUserSessionIsAboutToBeDestroyed);
     connect(session, &UserSession::idleStateChanged, this, &UserSessionPool::onUserSessionIdleStateChanged);
     connect(session, &UserSession::userIntercomSummaryChanged, this,
@@ -66,7 +69,9 @@ UserSession *UserSessionPool::userSessionByUserSessionIdHash(const QByteArray &u
 
 QList<UserSession *> UserSessionPool::userSessionsByUserId(qint64 userId) const
 {
-    return m_userSessionsByUserId.values(userId);
+    QList<UserSession *> sessions;
+    appendUserSessionsOfUser(userId, &sessions);
+    return sessions;
 }
 
 QList<UserSession *> UserSessionPool::userSessionsByUserIds(const QList<qint64> &userIds) const
@@ -105,10 +110,39 @@ QList<UserSession *> UserSessionPool::userSessionsByRoomIds(const QList<qint64> 
 
 void UserSessionPool::appendUserSessionsOfUser(qint64 userId, QList<UserSession *> *sessions) const
 {
-    // In the order values() gives, without a list per user: a room's
-    // events look up every member for every message.
-    for (auto [it, end] = m_userSessionsByUserId.equal_range(userId); it != end; ++it)
-        sessions->append(*it);
+    // Without a copy of the user's index: a room's events look up every
+    // member for every message.
+    const auto found = m_userSessionsByUserId.constFind(userId);
+    if (found == m_userSessionsByUserId.cend())
+        return;
+    for (const auto &[creationNumber, session] : found.value())
+        sessions->append(session);
+}
+
+void UserSessionPool::endLeastRecentlyUsedUserSessionBeyondBound(qint64 userId, const ClientType &clientType)
+{
+    const auto found = m_userSessionsByUserId.constFind(userId);
+    if (found == m_userSessionsByUserId.cend())
+        return;
+    int count = 0;
+    UserSession *leastRecentlyUsed = nullptr;
+    // Oldest first, so that of equal last accesses the oldest session goes.
+    for (auto it = found->crbegin(); it != found->crend(); ++it) {
+        UserSession *session = it->second;
+        if (session->clientType() != clientType || session->isEnding())
+            continue;
+        ++count;
+        if (!leastRecentlyUsed
+            || session->userSessionExpirer()->lastAccessedByClientUtcMillis()
+                   < leastRecentlyUsed->userSessionExpirer()->lastAccessedByClientUtcMillis())
+            leastRecentlyUsed = session;
+    }
+    if (count < MaxUserSessionsPerClientType)
+        return;
+    qInfo().noquote() << "UserSession" << leastRecentlyUsed->userSessionIdHash().toHex() << "of userId"
+                      << userId << "ends: the user logged in with more than" << MaxUserSessionsPerClientType
+                      << clientType.name() << "sessions, this one was the least recently used.";
+    leastRecentlyUsed->end();
 }
 
 QList<UserSession *> UserSessionPool::allUserSessions() const
@@ -121,7 +155,12 @@ void UserSessionPool::onUserSessionIsAboutToBeDestroyed(UserSession *session)
     emit userSessionIsAboutToBeDestroyed(session);
     m_userSessionByUserSessionId.remove(session->userSessionId());
     m_userSessionByUserSessionIdHash.remove(session->userSessionIdHash());
-    m_userSessionsByUserId.remove(session->userId(), session);
+    const auto sessionsOfUser = m_userSessionsByUserId.find(session->userId());
+    if (sessionsOfUser == m_userSessionsByUserId.end())
+        return;
+    sessionsOfUser->erase(m_creationNumberByUserSession.take(session));
+    if (sessionsOfUser->empty())
+        m_userSessionsByUserId.erase(sessionsOfUser);
 }
 
 void UserSessionPool::onUserSessionIdleStateChanged()

@@ -5,9 +5,11 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
-#include <QMultiHash>
 #include <QObject>
 #include <QString>
+
+#include <functional>
+#include <map>
 
 class CorvanServer;
 class TcpConnection;
@@ -16,18 +18,26 @@ class UserSession;
 // Holds every user session, finds them by id, id hash, user and room, and
 // is where the rest of the server hears of session changes: it forwards
 // each session's signals as its own, carrying the session. Tells a session
-// when its last connection is about to go. Main thread only.
+// when its last connection is about to go. A user holds at most
+// MaxUserSessionsPerClientType sessions of one client type: a new one past
+// that ends the least recently used of them. Main thread only.
 class UserSessionPool : public QObject
 {
     Q_OBJECT
 
 public:
+    // Far above the devices and browsers one person uses; what a login
+    // loop cannot pass.
+    static constexpr int MaxUserSessionsPerClientType = 64;
+
     // The server's connection pool must exist already.
     UserSessionPool(CorvanServer *server, QObject *parent);
     // The remaining sessions go quietly, while the indexes are whole: a
     // stop is no session end, and their stored snapshots stay.
     ~UserSessionPool() override;
 
+    // Past the bound, the user's least recently used session of the same
+    // client type ends as an expired one does, in the next event-loop turn.
     UserSession *createUserSession(qint64 userId, const QByteArray &userSessionId, const ClientType &clientType,
                                    const QString &clientDeviceToken, const QString &voIpDeviceToken,
                                    const QByteArray &pushNotificationEncryptionKey,
@@ -67,10 +77,18 @@ public:
     Q_INVOKABLE void onConnectionIsAboutToBeDestroyed(TcpConnection *connection);
 
 private:
+    // A user's sessions by their creation number, most recent first.
+    using UserSessionsOfUser = std::map<quint64, UserSession *, std::greater<quint64>>;
+
     void appendUserSessionsOfUser(qint64 userId, QList<UserSession *> *sessions) const;
+    void endLeastRecentlyUsedUserSessionBeyondBound(qint64 userId, const ClientType &clientType);
 
     CorvanServer *const m_server;
     QHash<QByteArray, UserSession *> m_userSessionByUserSessionId;
     QHash<QByteArray, UserSession *> m_userSessionByUserSessionIdHash;
-    QMultiHash<qint64, UserSession *> m_userSessionsByUserId;
+    // Per user, so that a session leaves its user's index in time that does
+    // not grow with the user's sessions.
+    QHash<qint64, UserSessionsOfUser> m_userSessionsByUserId;
+    QHash<const UserSession *, quint64> m_creationNumberByUserSession;
+    quint64 m_lastCreationNumber = 0;
 };

@@ -10,6 +10,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 UserSessionPreserver::UserSessionPreserver(CorvanServer *server, QObject *parent)
     : QObject(parent)
     , m_server(server)
@@ -36,31 +38,44 @@ bool UserSessionPreserver::isPreservable(const UserSession *session)
 
 void UserSessionPreserver::saveUserSessionSnapshot(UserSession *session)
 {
-    if (isPreservable(session))
-        m_server->engine()->userSessionSnapshotEngine()->addUserSessionSnapshot(snapshotOf(session));
+    if (!isPreservable(session))
+        return;
+    const UserSessionSnapshot snapshot = snapshotOf(session);
+    m_server->engine()->userSessionSnapshotEngine()->addUserSessionSnapshot(snapshot);
+    m_savedLastAccessByUserSession.insert(session, snapshot.lastAccessedByClientUtcMillis());
 }
 
 void UserSessionPreserver::deleteUserSessionSnapshot(UserSession *session)
 {
+    m_savedLastAccessByUserSession.remove(session);
     m_server->engine()->userSessionSnapshotEngine()->deleteUserSessionSnapshotByUserSessionId(
         session->userSessionId());
 }
 
 void UserSessionPreserver::saveAllUserSessionSnapshots()
 {
-    QList<UserSessionSnapshot> snapshots;
-    for (const UserSession *session : m_server->userSessionPool()->allUserSessions()) {
-        if (isPreservable(session))
-            snapshots.append(snapshotOf(session));
+    // Every other change is saved when it happens; a session no message
+    // reached since the last save costs no write.
+    for (auto it = m_savedLastAccessByUserSession.begin(); it != m_savedLastAccessByUserSession.end(); ++it) {
+        const UserSession *session = it.key();
+        const qint64 lastAccess = session->userSessionExpirer()->lastAccessedByClientUtcMillis();
+        if (lastAccess == it.value())
+            continue;
+        m_server->engine()->userSessionSnapshotEngine()->addUserSessionSnapshot(snapshotOf(session));
+        it.value() = lastAccess;
     }
-    m_server->engine()->userSessionSnapshotEngine()->replaceAllUserSessionSnapshots(snapshots);
 }
 
 void UserSessionPreserver::restoreUserSessionsFromSnapshots()
 {
+    QList<UserSessionSnapshot> snapshots = m_server->engine()->userSessionSnapshotEngine()->takeAllUserSessionSnapshots();
+    // The most recently used last: where a user has more sessions of a
+    // client type than the pool holds, those are the ones kept.
+    std::stable_sort(snapshots.begin(), snapshots.end(), [](const UserSessionSnapshot &a, const UserSessionSnapshot &b) {
+        return a.lastAccessedByClientUtcMillis() < b.lastAccessedByClientUtcMillis();
+    });
     int restoredCount = 0;
-    for (const UserSessionSnapshot &snapshot :
-         m_server->engine()->userSessionSnapshotEngine()->takeAllUserSessionSnapshots()) {
+    for (const UserSessionSnapshot &snapshot : std::as_const(snapshots)) {
         if (isUserSessionSnapshotExpired(snapshot))
             continue;
         const UserSessionSnapshotProperties &properties = snapshot.properties();
@@ -68,6 +83,9 @@ void UserSessionPreserver::restoreUserSessionsFromSnapshots()
             snapshot.userId(), snapshot.userSessionId(), properties.clientType(), properties.clientDeviceToken(),
             properties.voIpDeviceToken(), properties.pushNotificationEncryptionKey(),
             properties.isClientSignedByProductionCertificate());
+        // A restart gives no session time: it goes on from its last access.
+        session->userSessionExpirer()->resumeFrom(snapshot.lastAccessedByClientUtcMillis());
+        // Also stores the snapshot again, with that last access.
         session->setUserPushNotificationOptions(properties.userPushNotificationOptions());
         ++restoredCount;
     }

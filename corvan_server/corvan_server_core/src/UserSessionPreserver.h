@@ -2,6 +2,7 @@
 
 #include "UserSessionSnapshot.h"
 
+#include <QHash>
 #include <QObject>
 
 class CorvanServer;
@@ -27,7 +28,8 @@ public:
 
     void saveUserSessionSnapshot(UserSession *session);
     void deleteUserSessionSnapshot(UserSession *session);
-    // Every minute, so the stored last-access times follow the sessions.
+    // Every minute, so the stored last-access times follow the sessions:
+    // writes the snapshots whose last access moved since they were saved.
     void saveAllUserSessionSnapshots();
     void restoreUserSessionsFromSnapshots();
     // Not expired at exactly the last access plus the time-out; a client
@@ -39,4 +41,6 @@ private:
 
     CorvanServer *const m_server;
     GreenTimer *m_timer = nullptr;
+    // The last access each stored snapshot holds, by session.
+    QHash<const UserSession *, qint64> m_savedLastAccessByUserSession;
 };

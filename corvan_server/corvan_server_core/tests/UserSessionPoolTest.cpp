@@ -71,6 +71,62 @@ private slots:
         QCOMPARE(f.pool()->allUserSessions(), QList<UserSession *>{kept});
     }
 
+    // A login loop ends the user's least recently used session of the
+    // login's client type, as an expiry would, connections and all; other
+    // client types and other users keep theirs. Sessions that are ending
+    // count no more, so a second login in the same turn ends another one.
+    void sessionsBeyondTheBoundEndTheLeastRecentlyUsed_data()
+    {
+        QTest::addColumn<int>("clientTypeValue");
+        QTest::addColumn<int>("otherClientTypeValue");
+
+        QTest::newRow("Web") << int(ClientType::Web) << int(ClientType::Android);
+        QTest::newRow("Windows") << int(ClientType::Windows) << int(ClientType::Web);
+        QTest::newRow("Android devices") << int(ClientType::Android) << int(ClientType::iOS);
+    }
+    void sessionsBeyondTheBoundEndTheLeastRecentlyUsed()
+    {
+        QFETCH(int, clientTypeValue);
+        const ClientType clientType = ClientType::fromInt(clientTypeValue);
+        QFETCH(int, otherClientTypeValue);
+        const ClientType otherClientType = ClientType::fromInt(otherClientTypeValue);
+        ServerFixture f;
+        f.freezeClock();
+        f.addUser(1);
+        f.addUser(2);
+        const auto create = [&f](qint64 userId, ClientType type) {
+            return f.createSession(userId, type, UserSession::generateUserSessionId().toHex());
+        };
+        QList<QPointer<UserSession>> sessions;
+        for (int i = 0; i < UserSessionPool::MaxUserSessionsPerClientType; ++i)
+            sessions.append(create(1, clientType));
+        QPointer<UserSession> otherType = create(1, otherClientType);
+        QPointer<UserSession> otherUser = create(2, clientType);
+        // The third session created is the least recently used; the others
+        // were used a moment later, all at one time, so of them the oldest
+        // goes next.
+        f.advanceClock(1000);
+        for (int i = 0; i < sessions.size(); ++i) {
+            if (i != 2)
+                sessions.at(i)->userSessionExpirer()->restart();
+        }
+        ServerFixture::Client leastRecentlyUsedClient = f.connect(sessions.at(2));
+
+        UserSession *newer = create(1, clientType);
+        QVERIFY(sessions.at(2)->isEnding());
+        QVERIFY(!sessions.at(0)->isEnding());
+        UserSession *newest = create(1, clientType);
+        QVERIFY(sessions.at(0)->isEnding());
+        QVERIFY(!sessions.at(1)->isEnding());
+        QTRY_VERIFY(sessions.at(2).isNull());
+        QVERIFY(leastRecentlyUsedClient.tls->waitForDisconnected());
+        QCOMPARE(std::count(sessions.cbegin(), sessions.cend(), nullptr), 2);
+        QVERIFY(otherType && otherUser);
+        QCOMPARE(f.pool()->userSessionsByUserId(1).size(), UserSessionPool::MaxUserSessionsPerClientType + 1);
+        QCOMPARE(f.pool()->userSessionsByUserId(1).first(2), (QList<UserSession *>{newest, newer}));
+        QCOMPARE(f.pool()->userSessionsByUserId(2), QList<UserSession *>{otherUser});
+    }
+
     // Only the last of a session's connections is announced, while it is
     // still in the connection pool; an unbound connection announces nothing.
     void lastConnectionIsAnnounced()

@@ -121,6 +121,102 @@ private slots:
         QCOMPARE(storedIds(f.engine()), QList<QByteArray>());
     }
 
+    // The minute's save writes only the snapshots whose last access moved:
+    // with no session used, it writes nothing at all.
+    void minuteSaveWritesOnlyWhatMoved()
+    {
+        ServerFixture f;
+        f.addUser(7);
+        UserSession *used = f.createSession(7, ClientType::Web);
+        UserSession *idle = f.createSession(7, ClientType::iOS, QStringLiteral("device"));
+        f.createSession(7, ClientType::Windows);
+        const qint64 idleLastAccess = idle->userSessionExpirer()->lastAccessedByClientUtcMillis();
+        QTest::qWait(10);
+        const qint64 transactions = f.engine()->lastOpenedWriteTransaction();
+        preserverOf(f)->saveAllUserSessionSnapshots();
+        QCOMPARE(f.engine()->lastOpenedWriteTransaction(), transactions);
+
+        f.advanceClock(10000);
+        used->userSessionExpirer()->restart();
+        preserverOf(f)->saveAllUserSessionSnapshots();
+        QCOMPARE(f.engine()->lastOpenedWriteTransaction(), transactions + 1);
+        QHash<QByteArray, qint64> lastAccesses;
+        for (const UserSessionSnapshot &snapshot : stored(f.engine()))
+            lastAccesses.insert(snapshot.userSessionId(), snapshot.lastAccessedByClientUtcMillis());
+        QCOMPARE(lastAccesses,
+                 (QHash<QByteArray, qint64>{
+                     {used->userSessionId(), used->userSessionExpirer()->lastAccessedByClientUtcMillis()},
+                     {idle->userSessionId(), idleLastAccess}}));
+    }
+
+    // A restart gives a session no time: it keeps its last access and
+    // expires when its time-out after that runs out, however often the
+    // server restarted in between.
+    void restoredSessionGoesOnFromItsLastAccess_data()
+    {
+        QTest::addColumn<int>("clientTypeValue");
+        QTest::addColumn<qint64>("timeout");
+        QTest::addColumn<int>("restarts");
+
+        const qint64 web = qint64(ServerFixture::WebTimeoutInSec) * 1000;
+        const qint64 mobile = qint64(ServerFixture::MobileTimeoutInSec) * 1000;
+        QTest::newRow("web, one restart") << int(ClientType::Web) << web << 1;
+        QTest::newRow("web, restarts all along") << int(ClientType::Web) << web << 4;
+        QTest::newRow("mobile, restarts all along") << int(ClientType::Android) << mobile << 4;
+    }
+    void restoredSessionGoesOnFromItsLastAccess()
+    {
+        QFETCH(int, clientTypeValue);
+        QFETCH(qint64, timeout);
+        QFETCH(int, restarts);
+        ServerFixture f;
+        f.addUser(7);
+        const UserSession *created =
+            f.createSession(7, ClientType::fromInt(clientTypeValue), QStringLiteral("device"));
+        const QByteArray id = created->userSessionId();
+        const qint64 lastAccess = created->userSessionExpirer()->lastAccessedByClientUtcMillis();
+        // The restarts share the first 80% of the time-out.
+        for (int i = 0; i < restarts; ++i) {
+            f.advanceClock(timeout * 4 / 5 / restarts);
+            f.restart();
+            const UserSession *restored = f.pool()->userSessionByUserSessionId(id);
+            QVERIFY(restored);
+            QCOMPARE(restored->userSessionExpirer()->lastAccessedByClientUtcMillis(), lastAccess);
+            QCOMPARE(stored(f.engine()).first().lastAccessedByClientUtcMillis(), lastAccess);
+        }
+        f.advanceClock(timeout / 5 - 2000);
+        QTest::qWait(200);
+        QVERIFY(f.pool()->userSessionByUserSessionId(id));
+        f.advanceClock(3000);
+        QTRY_VERIFY(!f.pool()->userSessionByUserSessionId(id));
+        QCOMPARE(stored(f.engine()).size(), 0);
+    }
+
+    // Restored sessions go through the pool's bound: of more than it holds
+    // for one user and client type, the most recently used come back.
+    void restoreKeepsTheMostRecentlyUsed()
+    {
+        ServerFixture f;
+        f.addUser(7);
+        QList<QByteArray> mostRecent;
+        for (int i = 0; i < UserSessionPool::MaxUserSessionsPerClientType; ++i) {
+            f.advanceClock(1000);
+            mostRecent.append(f.createSession(7, ClientType::Web)->userSessionId());
+        }
+        std::sort(mostRecent.begin(), mostRecent.end());
+        // Stored by an older program, which had no bound.
+        f.advanceClock(-100000);
+        const UserSessionSnapshot older(
+            UserSession::generateUserSessionId(), 7,
+            UserSessionSnapshotProperties(ClientType::Web, QString(), QString(), QByteArray(), false, {}),
+            GreenTimer::threadClockNow());
+        f.engine()->userSessionSnapshotEngine()->addUserSessionSnapshot(older);
+        f.advanceClock(100000);
+        f.restart();
+        QTRY_COMPARE(storedIds(f.engine()), mostRecent);
+        QCOMPARE(f.pool()->userSessionCount(), UserSessionPool::MaxUserSessionsPerClientType);
+    }
+
     // Expired only after the last access plus the time-out; a client type
     // without one is taken as expired, and a last access too late to add
     // the time-out to is not.
