@@ -472,6 +472,29 @@ private slots:
         QCOMPARE(client.socket.closeCode(), QWebSocketProtocol::CloseCodeNormal);
     }
 
+    // A login past the user's bound of web sessions ends his least
+    // recently used one as a logout does: its socket closes normally and
+    // its id is refused from then on.
+    void loginPastTheBoundEndsTheLeastRecentlyUsedSession()
+    {
+        EventClient client(m_server->port(), QStringLiteral("CorvanUserSessionId=") + m_session, true);
+        QVERIFY(client.waitForConnected());
+        for (int i = 1; i < UserSessionPool::MaxUserSessionsPerClientType; ++i)
+            m_server->addSession(10);
+        const CurlAnswer login = m_server->request(
+            QStringLiteral("POST"), QStringLiteral("/api/v1/login"), QString(),
+            {QStringLiteral("--data-binary"), QStringLiteral("{\"userName\": \"user10\", \"password\": \"secret\"}")});
+        QCOMPARE(login.status, 200);
+        QVERIFY(client.waitForClose());
+        QCOMPARE(client.socket.closeCode(), QWebSocketProtocol::CloseCodeNormal);
+        QCOMPARE(m_server->request(QStringLiteral("GET"), QStringLiteral("/api/v1/status"),
+                                   QStringLiteral("Bearer ") + m_session)
+                     .status,
+                 401);
+        QCOMPARE(m_server->server.userSessionPool()->userSessionsByUserId(10).size(),
+                 UserSessionPool::MaxUserSessionsPerClientType);
+    }
+
     void viewersGetTheirOwnRoomParts_data()
     {
         QTest::addColumn<EngineChange>("change");
