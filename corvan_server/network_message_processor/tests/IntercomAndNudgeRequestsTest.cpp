@@ -2,14 +2,19 @@
 
 #include "RecordingPushNotificationSender.h"
 
+#include "GreenTimer.h"
+#include "intercom/NudgeLimiter.h"
+
 #include "client_server_protocol/NudgeEvent.h"
 #include "client_server_protocol/SendNudgeRequest.h"
 #include "client_server_protocol/UserIntercomSummariesRequest.h"
 #include "client_server_protocol/UserIntercomSummariesResponse.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace client_server_protocol;
+using network_message_processor_impl::NudgeLimiter;
 using processor_test_requests::clientRequestOf;
 
 namespace {
@@ -111,6 +116,68 @@ private slots:
                 "S", *clientRequestOf<SendNudgeRequest>(7, MediaTestScene::SharedRoom, userIds));
             QVERIFY(answer);
             QCOMPARE(answer->error(), ResponseError());
+            QCOMPARE(scene.received(names), events);
+            QCOMPARE(RecordingPushNotificationSender::last()->pushes, pushes);
+        }
+    }
+
+    // A sender nudges one member at most once in the interval: a second
+    // nudge at once reaches only those not nudged by him already; another
+    // sender, or the same one after the interval, gets through.
+    void nudgesPerSenderAndTarget_data()
+    {
+        QTest::addColumn<QString>("secondSender");
+        QTest::addColumn<QList<qint64>>("secondUserIds");
+        QTest::addColumn<qint64>("after");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QStringList>("pushes");
+
+        const QString bySender = QStringLiteral("NudgeEvent[m_roomId=1, m_senderUserId=10]");
+        const QString byWatcher = QStringLiteral("NudgeEvent[m_roomId=1, m_senderUserId=12]");
+        const qint64 interval = NudgeLimiter::IntervalInMillis;
+        QTest::newRow("again at once") << "S" << QList<qint64>{11} << qint64(0) << QStringList() << QStringList();
+        QTest::newRow("again a moment short of the interval")
+            << "S" << QList<qint64>{11} << interval - 1 << QStringList() << QStringList();
+        QTest::newRow("again after the interval") << "S" << QList<qint64>{11} << interval
+                                                  << QStringList{"R: " + bySender, "R2: " + bySender}
+                                                  << QStringList{"nudge 10 in 1 to 11"};
+        QTest::newRow("with one more member at once")
+            << "S" << QList<qint64>{11, 12} << qint64(0) << QStringList{"W: " + bySender} << QStringList();
+        QTest::newRow("by another sender at once") << "W" << QList<qint64>{11} << qint64(0)
+                                                   << QStringList{"R: " + byWatcher, "R2: " + byWatcher}
+                                                   << QStringList{"nudge 12 in 1 to 11"};
+    }
+    void nudgesPerSenderAndTarget()
+    {
+        QFETCH(QString, secondSender);
+        QFETCH(QList<qint64>, secondUserIds);
+        QFETCH(qint64, after);
+        QFETCH(QStringList, events);
+        QFETCH(QStringList, pushes);
+
+        // Stands still but for the step below.
+        qint64 now = QDateTime::currentMSecsSinceEpoch();
+        GreenTimer::setThreadClock([&now] { return now; });
+        const auto restoreClock = qScopeGuard([] { GreenTimer::setThreadClock({}); });
+        const RecordingPushNotificationSender::Installation installation;
+        {
+            MediaTestScene scene;
+            const QStringList names{"S", "R", "R2", "W"};
+            QVERIFY(scene.logIn(names));
+            scene.server.sessions()->createUserSession(MediaTestScene::Receiver, UserSession::generateUserSessionId(),
+                                                       ClientType::Android, QStringLiteral("device"), QString(),
+                                                       QByteArray(), true);
+            const auto first = scene.answer<SendNudgeResponse>(
+                "S", *clientRequestOf<SendNudgeRequest>(7, MediaTestScene::SharedRoom, QList<qint64>{11}));
+            QVERIFY(first);
+            scene.received(names);
+            RecordingPushNotificationSender::last()->pushes.clear();
+
+            now += after;
+            const auto second = scene.answer<SendNudgeResponse>(
+                secondSender, *clientRequestOf<SendNudgeRequest>(8, MediaTestScene::SharedRoom, secondUserIds));
+            QVERIFY(second);
+            QCOMPARE(second->error(), ResponseError());
             QCOMPARE(scene.received(names), events);
             QCOMPARE(RecordingPushNotificationSender::last()->pushes, pushes);
         }

@@ -130,6 +130,32 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(peer.isClosed(), 30000);
         QTRY_VERIFY(!log.lines().filter(warning).isEmpty());
     }
+
+    // However many pushes are asked for, a bounded number goes out at
+    // once and a bounded number waits; the others are dropped and logged.
+    // A finished push lets the next waiting one go.
+    void pushesInFlightAndWaitingAreBounded()
+    {
+        HostilePushPeer peer(QStringLiteral("silent"));
+        PushRequestPoster *poster = PushRequestPoster::instance();
+        const QNetworkRequest request(QUrl(peer.url() + QStringLiteral("/3/device/x")));
+        const int dropped = 2;
+        LogCapture log;
+        for (qsizetype i = 0; i < PushRequestPoster::MaxRequestsInFlight + PushRequestPoster::MaxWaitingRequests + dropped; ++i)
+            poster->post(request, QJsonObject{{QStringLiteral("aps"), QJsonObject()}});
+        QCOMPARE(poster->requestsInFlight(), PushRequestPoster::MaxRequestsInFlight);
+        QCOMPARE(poster->waitingRequestCount(), PushRequestPoster::MaxWaitingRequests);
+        QCOMPARE(log.lines().filter(QStringLiteral("Too many push notifications waiting, dropped one to 127.0.0.1")).size(),
+                 dropped);
+        QTRY_VERIFY(peer.hasRequest());
+
+        m_now += PushReplyLimits::TimeoutInMillis;
+        QTRY_COMPARE(poster->waitingRequestCount(),
+                     PushRequestPoster::MaxWaitingRequests - PushRequestPoster::MaxRequestsInFlight);
+        QCOMPARE(poster->requestsInFlight(), PushRequestPoster::MaxRequestsInFlight);
+        // The rest would fail one by one against the closed peer.
+        PushRequestPoster::destroyInstance();
+    }
 };
 
 QTEST_GUILESS_MAIN(PushReplyLimitsTest)

@@ -39,7 +39,20 @@ void PushRequestPoster::destroyInstance()
 
 void PushRequestPoster::post(const QNetworkRequest &request, const QJsonObject &body)
 {
-    QNetworkReply *reply = m_networkAccessManager->post(request, QJsonDocument(body).toJson(QJsonDocument::Indented));
+    const QByteArray bytes = QJsonDocument(body).toJson(QJsonDocument::Indented);
+    if (m_requestsInFlight < MaxRequestsInFlight)
+        return start(request, bytes);
+    if (m_waitingRequests.size() >= MaxWaitingRequests) {
+        qWarning().noquote() << "Too many push notifications waiting, dropped one to" << request.url().host();
+        return;
+    }
+    m_waitingRequests.enqueue({request, bytes});
+}
+
+void PushRequestPoster::start(const QNetworkRequest &request, const QByteArray &body)
+{
+    ++m_requestsInFlight;
+    QNetworkReply *reply = m_networkAccessManager->post(request, body);
     PushReplyLimits::apply(reply);
     connect(reply, &QNetworkReply::sslErrors, this, &PushRequestPoster::onSslErrors);
     connect(reply, &QNetworkReply::finished, this, &PushRequestPoster::onNetworkReplyFinished);
@@ -53,6 +66,11 @@ void PushRequestPoster::onSslErrors(const QList<QSslError> &errors)
 
 void PushRequestPoster::onNetworkReplyFinished()
 {
+    --m_requestsInFlight;
+    if (!m_waitingRequests.isEmpty()) {
+        const auto [request, body] = m_waitingRequests.dequeue();
+        start(request, body);
+    }
     auto *reply = qobject_cast<QNetworkReply *>(sender());
     if (!reply || reply->error() == QNetworkReply::NoError)
         return;

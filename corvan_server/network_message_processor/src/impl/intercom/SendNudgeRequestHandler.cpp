@@ -2,6 +2,7 @@
 
 #include "CorvanServer.h"
 #include "Engine.h"
+#include "NudgeLimiter.h"
 #include "PushNotificationSender.h"
 #include "TcpConnectionFinder.h"
 #include "UserSession.h"
@@ -17,12 +18,16 @@ Response *SendNudgeRequestHandler::handle()
 {
     const qint64 roomId = m_request.roomId();
     const FlatSet<qint64> members = server()->engine()->userToRoomRelationEngine()->userIdsByRoomId(roomId);
-    const TcpConnectionFinder finder(server());
-    for (qint64 nudgedUserId : m_request.userIds().list()) {
-        if (members.contains(nudgedUserId))
-            finder.connectionsOfUser(nudgedUserId).sendToClient(NudgeEvent(roomId, userId()));
+    QList<qint64> listedMembers;
+    for (qint64 listedUserId : m_request.userIds().list()) {
+        if (members.contains(listedUserId))
+            listedMembers.append(listedUserId);
     }
-    sendNudgePushNotifications(server(), roomId, userId(), m_request.userIds());
+    const FlatSet<qint64> nudged = NudgeLimiter::instance(server())->take(userId(), FlatSet<qint64>(listedMembers));
+    const TcpConnectionFinder finder(server());
+    for (qint64 nudgedUserId : nudged.list())
+        finder.connectionsOfUser(nudgedUserId).sendToClient(NudgeEvent(roomId, userId()));
+    sendNudgePushNotifications(server(), roomId, userId(), nudged);
     return new SendNudgeResponse(m_request.requestId(), ResponseError());
 }
 

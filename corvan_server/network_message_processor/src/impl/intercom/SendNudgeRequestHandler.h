@@ -6,7 +6,8 @@
 namespace network_message_processor_impl {
 
 // Draws the attention of chosen members of a room: their connected
-// sessions get an event, their devices with a token a push.
+// sessions get an event, their devices with a token a push; a member the
+// sender nudged moments ago gets nothing (NudgeLimiter).
 class SendNudgeRequestHandler : public RequestHandlerOf<client_server_protocol::SendNudgeRequest>
 {
 public:
