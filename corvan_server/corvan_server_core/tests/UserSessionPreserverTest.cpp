@@ -170,6 +170,8 @@ private slots:
         QFETCH(qint64, timeout);
         QFETCH(int, restarts);
         ServerFixture f;
+        // Only the steps below move it, however long the restarts take.
+        f.freezeClock();
         f.addUser(7);
         const UserSession *created =
             f.createSession(7, ClientType::fromInt(clientTypeValue), QStringLiteral("device"));
