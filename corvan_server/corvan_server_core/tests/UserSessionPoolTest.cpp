@@ -2,6 +2,7 @@
 
 #include "ServerFixture.h"
 #include "TestApplication.h"
+#include "UserSessionExpirer.h"
 
 #include <QSignalSpy>
 #include <QTest>

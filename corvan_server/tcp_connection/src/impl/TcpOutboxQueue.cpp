@@ -62,13 +62,14 @@ void TcpOutboxQueue::handOverStored()
         if (turn.transaction > m_stored)
             break;
         ++handedOver;
-        for (auto &[thread, batch] : turn.batches) {
+        for (auto &threadBatch : turn.batches) {
+            TcpSocketWorkerThread *thread = threadBatch.first;
             auto found = std::find_if(batches.begin(), batches.end(),
                                       [thread](const auto &candidate) { return candidate.first == thread; });
             if (found == batches.end())
-                batches.append({thread, std::move(batch)});
+                batches.append({thread, std::move(threadBatch.second)});
             else
-                found->second.append(std::move(batch));
+                found->second.append(std::move(threadBatch.second));
         }
     }
     m_turns.remove(0, handedOver);
