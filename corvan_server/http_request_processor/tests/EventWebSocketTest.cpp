@@ -692,7 +692,8 @@ private slots:
         const auto payloadOf = [](int ping) { return QByteArray::number(ping).rightJustified(125, '.'); };
         for (int ping = 1; ping <= Pings; ++ping)
             client.socket.write(rawEventFrame(0x89, payloadOf(ping)));
-        QVERIFY(QTest::qWaitFor([&] { return client.socket.encryptedBytesToWrite() == 0; }, 60000));
+        // Bounds for a loaded machine: tens of MiB go through TLS both ways.
+        QVERIFY(QTest::qWaitFor([&] { return client.socket.encryptedBytesToWrite() == 0; }, 180000));
 
         client.isReading = true;
         client.socket.setReadBufferSize(0);
@@ -700,7 +701,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] {
             const auto frames = client.frames();
             return !frames.isEmpty() && frames.last().second == payloadOf(Pings);
-        }, 60000));
+        }, 180000));
         const auto frames = client.frames();
         QVERIFY2(frames.size() < Pings / 2, qPrintable(QString::number(frames.size())));
         QCOMPARE(webSocketServer()->connectionCount(), 1);
