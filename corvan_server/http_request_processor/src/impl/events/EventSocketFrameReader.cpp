@@ -1,5 +1,7 @@
 #include "EventSocketFrameReader.h"
 
+#include "WebSocketConnection.h"
+
 #include <QDebug>
 #include <QSslSocket>
 #include <QWebSocket>
@@ -117,10 +119,7 @@ void EventSocketFrameReader::sendPendingPong()
 {
     if (!m_isPongPending || !m_socket)
         return;
-    qint64 unsent = m_socket->bytesToWrite();
-    if (const auto *sslSocket = qobject_cast<const QSslSocket *>(m_socket.data()))
-        unsent += sslSocket->encryptedBytesToWrite();
-    if (unsent > EventSocketPongBacklog)
+    if (WebSocketConnection::unsentBytes(m_webSocket, m_socket.data()) > EventSocketPongBacklog)
         return;
     m_isPongPending = false;
     // A server frame is not masked; the WebSocket writes whole frames, so

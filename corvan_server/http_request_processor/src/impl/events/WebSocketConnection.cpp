@@ -51,12 +51,17 @@ void WebSocketConnection::cutOff(qint64 queued)
     m_webSocket->abort();
 }
 
-qint64 WebSocketConnection::queuedBytes() const
+qint64 WebSocketConnection::unsentBytes(const QWebSocket *webSocket, const QTcpSocket *tcpSocket)
 {
-    qint64 bytes = m_webSocket->bytesToWrite();
-    if (const auto *sslSocket = qobject_cast<const QSslSocket *>(m_tcpSocket.data()))
+    qint64 bytes = webSocket->bytesToWrite();
+    if (const auto *sslSocket = qobject_cast<const QSslSocket *>(tcpSocket))
         bytes += sslSocket->encryptedBytesToWrite();
     return bytes;
+}
+
+qint64 WebSocketConnection::queuedBytes() const
+{
+    return unsentBytes(m_webSocket, m_tcpSocket.data());
 }
 
 void WebSocketConnection::sendFrames(const QStringList &frames)

@@ -32,6 +32,9 @@ public:
     WebSocketConnection(QWebSocket *webSocket, QTcpSocket *tcpSocket, UserSession *userSession, QObject *parent,
                         int stallTimeout = StallTimeout);
 
+    // What webSocket holds unsent, a TLS socket's encrypted bytes too.
+    static qint64 unsentBytes(const QWebSocket *webSocket, const QTcpSocket *tcpSocket);
+
     QWebSocket *webSocket() const { return m_webSocket; }
     // Null once the session is gone; read in the server's thread.
     UserSession *userSession() const { return m_userSession; }
