@@ -4,6 +4,7 @@
 #include "Engine.h"
 #include "PasswordInputValidator.h"
 #include "UserEngine.h"
+#include "UserSessionSnapshotEngine.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -72,6 +73,12 @@ bool CommandLineArgsHandler::executeUpdateUserPasswordCommand(Engine *engine) co
                                 User::calculatePasswordHash(m_commandLineArgs.password), user.status(),
                                 user.isAdmin(), user.properties(), user.createdUtcMillis(),
                                 QDateTime::currentMSecsSinceEpoch()));
+    // The saved sessions come back only after this; a new password ends
+    // them, as it does on a running server.
+    UserSessionSnapshotEngine *snapshots = engine->userSessionSnapshotEngine();
+    QList<UserSessionSnapshot> kept = snapshots->takeAllUserSessionSnapshots();
+    kept.removeIf([&user](const UserSessionSnapshot &snapshot) { return snapshot.userId() == user.userId(); });
+    snapshots->replaceAllUserSessionSnapshots(kept);
     qInfo() << QStringLiteral("Successfully updated password of user: ") + userName;
     return true;
 }

@@ -111,8 +111,6 @@ void CorvanServerApp::start(const CommandLineArgs &commandLineArgs)
     auto *storageCache = storage_cache_impl::StorageCacheImpl::create(storage, this);
     m_engine = new engine_impl::EngineImpl(storageCache, this);
 
-    commandLineArgsHandler.execute(m_engine);
-
     const QString attachmentsDir = QFileInfo(databaseFilePath).absolutePath() + QStringLiteral("/attachments");
     CaCertificateLoader::loadExtraCaCertificates();
     const SslCertificate sslCertificate = loadSslCertificateFromCommandLineArgs(commandLineArgs.sslArgs);
@@ -120,6 +118,9 @@ void CorvanServerApp::start(const CommandLineArgs &commandLineArgs)
                                         commandLineArgs.webApiSessionTimeout,
                                         commandLineArgs.mobileSessionTimeout);
     m_server = new CorvanServer(settings, m_engine, this);
+    // Once the server hears the engine: a created user joins the rooms that
+    // add new users, as one created by a request does.
+    commandLineArgsHandler.execute(m_engine);
     auto *networkMessageProcessor = new NetworkMessageProcessor(m_server, m_server);
     connect(m_server, &CorvanServer::networkMessage, networkMessageProcessor,
             &NetworkMessageProcessor::onNetworkMessage);

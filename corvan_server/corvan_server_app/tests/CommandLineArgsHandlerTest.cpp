@@ -5,10 +5,12 @@
 #include "StorageCacheImpl.h"
 #include "StorageImpl.h"
 #include "UserEngine.h"
+#include "UserSessionSnapshotEngine.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 // The two administrator commands on a real engine over a temporary
@@ -113,11 +115,30 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, log);
         const bool expected = log.startsWith(QStringLiteral("info"));
+        // Saved sessions of bob and of another user, which the next start
+        // would bring back.
+        UserEngine *users = m_engine->userEngine();
+        const qint64 carolId = users->nextUserId();
+        users->createUser(User(carolId, QStringLiteral("carol"), User::calculatePasswordHash("Carol-pw-1"),
+                               UserStatus::Active, false, UserProperties(), 1000, 2000));
+        UserSessionSnapshotEngine *snapshots = m_engine->userSessionSnapshotEngine();
+        for (const qint64 userId : {m_bob.userId(), carolId})
+            snapshots->addUserSessionSnapshot(UserSessionSnapshot(
+                QByteArray::number(userId).repeated(8), userId,
+                UserSessionSnapshotProperties(ClientType::Web, QString(), QString(), QByteArray(), false, {}), 3000));
         LogCapture capture;
         QCOMPARE(CommandLineArgsHandler(commandLine(QStringLiteral("--change-password"), userName, password))
                      .executeUpdateUserPasswordCommand(m_engine.get()),
                  expected);
         QVERIFY2(capture.lines().constLast().startsWith(log), qPrintable(capture.lines().join('\n')));
+
+        // A new password ends bob's sessions, and only his.
+        QList<qint64> savedUserIds;
+        for (const UserSessionSnapshot &snapshot : snapshots->takeAllUserSessionSnapshots())
+            savedUserIds.append(snapshot.userId());
+        std::sort(savedUserIds.begin(), savedUserIds.end());
+        const QList<qint64> keptUserIds = expected ? QList<qint64>{carolId} : QList<qint64>{m_bob.userId(), carolId};
+        QCOMPARE(savedUserIds, keptUserIds);
 
         const User bob = m_engine->userEngine()->findUserByUserName(QStringLiteral("bob"));
         if (!expected) {

@@ -33,7 +33,8 @@ std::shared_ptr<CreatePublicRoomResponse> flushTestAnswerIn(const QList<QByteArr
 // preloaded in front of fsync and fdatasync): a write is answered only once
 // the flush that stores it is done, and a failed flush is never answered
 // as success, whatever the program did since it started: written from its
-// command line, saved its cache at a clean stop, imported users.
+// command line (an administrator created, a password changed), saved its
+// cache at a clean stop, imported users.
 class CorvanServerFlushTest : public QObject
 {
     Q_OBJECT
@@ -66,11 +67,17 @@ private:
         }
         if (password.isEmpty() || !(*program)->waitUntilListening())
             return nullptr;
-        if (start == QLatin1String("restart")) {
+        if (start == QLatin1String("restart") || start == QLatin1String("change password")) {
             // A clean stop saves the cache, which the next start reads and drops.
             if ((*program)->stop(SIGTERM) != 0)
                 return nullptr;
-            *program = std::make_unique<CorvanServerProgram>(storageDir, QStringList(), environment);
+            QStringList arguments;
+            if (start == QLatin1String("change password")) {
+                password = QString::fromLatin1(FlushTestRootPassword);
+                arguments = QStringList{QStringLiteral("--change-password"), QStringLiteral("--username"),
+                                        userName, QStringLiteral("--password"), password};
+            }
+            *program = std::make_unique<CorvanServerProgram>(storageDir, arguments, environment);
             if (!(*program)->waitUntilListening())
                 return nullptr;
         }
@@ -95,7 +102,7 @@ private slots:
     {
         QTest::addColumn<QString>("start");
         QTest::addColumn<bool>("isFlushFailing");
-        for (const char *start : {"first start", "create admin", "restart", "import"}) {
+        for (const char *start : {"first start", "create admin", "restart", "change password", "import"}) {
             QTest::addRow("%s, flush held", start) << QString::fromLatin1(start) << false;
             QTest::addRow("%s, flush failing", start) << QString::fromLatin1(start) << true;
         }
