@@ -154,6 +154,23 @@ private slots:
             << QList<UserToImport>{importRecord("fay", "Passw0rd", {1}), importRecord("fay", "Passw0rd", {2})}
             << QStringList{"fay 1"} << "Users not imported: \"fay\""
             << QStringList{"critical The user \"fay\" already exists. Ignored."};
+        // The bounds of an account made by a request.
+        QTest::newRow("longest password") << QList<UserToImport>{importRecord("hal", QString(1024, QLatin1Char('p')))}
+                                          << QStringList{"hal"} << "" << QStringList();
+        QTest::newRow("password too long")
+            << QList<UserToImport>{importRecord("hal", QString(1023, QLatin1Char('p')) + QChar(0x20ac))}
+            << QStringList() << "Users not imported: \"hal\""
+            << QStringList{"critical The user \"hal\" is refused: The password is over 1024 bytes"};
+        QTest::newRow("profile too long")
+            << QList<UserToImport>{importRecord("hal"),
+                                   UserToImport(QStringLiteral("ida"), QStringLiteral("Passw0rd"), UserStatus::Active,
+                                                false,
+                                                UserProperties({}, {}, {}, {}, QString(65536, QLatin1Char('n')),
+                                                               QDate(), {}, {}, {}, {}, {}, {}, {},
+                                                               GlobalPermissions(), false, false),
+                                                {}, {})}
+            << QStringList{"hal"} << "Users not imported: \"ida\""
+            << QStringList{"critical The user \"ida\" is refused: The profile fields are over 65536 bytes"};
         QTest::newRow("users and rooms skipped")
             << QList<UserToImport>{importRecord(""), importRecord("gus", "Passw0rd", {97})}
             << QStringList{"gus"} << "Users not imported: \"\"; Rooms not joined: 97"

@@ -5,6 +5,7 @@
 #include "CorvanServer.h"
 #include "Engine.h"
 #include "EngineEventHandler.h"
+#include "RequestFieldBounds.h"
 #include "RoomEngine.h"
 #include "TcpConnectionFinder.h"
 #include "UserEngine.h"
@@ -28,6 +29,20 @@ QString importUsersNameText(const QString &name)
     constexpr qsizetype ShownUnits = 64;
     const QString quoted = QLatin1Char('"') + name.left(ShownUnits) + QLatin1Char('"');
     return name.size() <= ShownUnits ? quoted : quoted + QStringLiteral("...(%1 units)").arg(name.size());
+}
+
+// Why the record is over a bound of an account made by a request, as the
+// request carries its fields; empty when it is within them. A user who
+// fits no answer would cut every list of users at him.
+QString importUsersBoundRefusal(const UserToImport &record)
+{
+    const qint64 passwordBytes = RequestFieldBounds::row(NetworkMessageType::CreateUserRequest, 2)->limit;
+    if (record.password().toUtf8().size() > passwordBytes)
+        return QStringLiteral("The password is over %1 bytes").arg(passwordBytes);
+    const qint64 profileBytes = RequestFieldBounds::row(NetworkMessageType::CreateUserRequest, 3)->limit;
+    if (record.properties().toByteArray().size() > profileBytes)
+        return QStringLiteral("The profile fields are over %1 bytes").arg(profileBytes);
+    return {};
 }
 
 // Joins the new user to the rooms of the record; the rooms that do not
@@ -93,6 +108,11 @@ ImportUsersRequestHandler::Skipped ImportUsersRequestHandler::doImport(const QLi
         if (!name.isValid()) {
             qCritical().noquote() << "The user name" << importUsersNameText(record.userName())
                                   << "is refused:" << name.message();
+            skipped.userNames.append(record.userName());
+            continue;
+        }
+        if (const QString refusal = importUsersBoundRefusal(record); !refusal.isEmpty()) {
+            qCritical().noquote() << "The user" << importUsersNameText(record.userName()) << "is refused:" << refusal;
             skipped.userNames.append(record.userName());
             continue;
         }
