@@ -15,6 +15,8 @@
 
 #include <QJsonArray>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -125,6 +127,9 @@ struct StalledClient
     StalledClient(quint16 port, const QString &cookie, bool tls)
     {
         socket.setReadBufferSize(4096);
+        // Little room in the kernel too, so that what the server sends
+        // soon waits in its own buffers.
+        socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 65536);
         QObject::connect(&socket, &QSslSocket::sslErrors, &socket,
                          [this](const QList<QSslError> &) { socket.ignoreSslErrors(); });
         const QByteArray request = "GET /api/v1/events HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
@@ -560,17 +565,23 @@ private slots:
     void stalledReaderIsCutOff_data()
     {
         QTest::addColumn<bool>("tls");
+        QTest::addColumn<int>("posts");
 
-        QTest::newRow("encrypted") << true;
-        QTest::newRow("unencrypted") << false;
+        // Events of 2 MiB: a few stay within the bound once the kernel's
+        // buffers are full; a dozen pass it.
+        QTest::newRow("encrypted, within the bound") << true << 3;
+        QTest::newRow("unencrypted, within the bound") << false << 3;
+        QTest::newRow("encrypted, past the bound") << true << 12;
+        QTest::newRow("unencrypted, past the bound") << false << 12;
     }
 
-    // A session's socket that stops reading is cut off once more than the
-    // bound waits for it for the whole stall time-out, and not before;
+    // A session's socket that stops reading is cut off once what waits for
+    // it, little or much, was not taken for the whole stall time-out;
     // another socket of the room gets every event.
     void stalledReaderIsCutOff()
     {
         QFETCH(bool, tls);
+        QFETCH(int, posts);
 
         webSocketServer()->setStallTimeout(500);
         EventClient reader(m_server->port(), cookie(m_session), true);
@@ -579,28 +590,51 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return webSocketServer()->connectionCount() == 2; }, 10000));
 
         LogCapture capture;
-        // Few posts, each of which takes a while, reach the bound well before
-        // the sessions expire.
         const QString text(2 * 1024 * 1024, QLatin1Char('x'));
-        // Both ends' kernel buffers take some MiB before the server holds any.
-        const int maxPosts = 4 * WebSocketConnection::MaxQueuedBytes / text.size();
-        int posts = 0;
-        while (webSocketServer()->connectionCount() == 2 && posts < maxPosts) {
+        for (int i = 0; i < posts && webSocketServer()->connectionCount() == 2; ++i) {
             post(11, 7, 0, text);
-            ++posts;
-            QVERIFY(reader.waitForFrames(2 * posts));
+            QVERIFY(reader.waitForFrames(2 * (i + 1)));
         }
-        QTRY_COMPARE(webSocketServer()->connectionCount(), 1);
-        QVERIFY2(posts > WebSocketConnection::MaxQueuedBytes / text.size(),
-                 qPrintable(QString::number(posts) + capture.lines().join('\n')));
+        QTRY_COMPARE_WITH_TIMEOUT(webSocketServer()->connectionCount(), 1, 30000);
         QVERIFY2(capture.lines().filter(QStringLiteral("bytes unread")).size() == 1,
                  qPrintable(capture.lines().join('\n')));
 
+        const qsizetype before = reader.frames.size();
         const qint64 id = post(11, 7);
-        QVERIFY(reader.waitForFrames(2 * posts + 2));
-        QCOMPARE(reader.frames.mid(2 * posts), QStringList({QStringLiteral("TextMessagesCreated:%1").arg(id),
-                                                            QStringLiteral("RoomUpdated:7")}));
+        QVERIFY(reader.waitForFrames(before + 2));
+        QCOMPARE(reader.frames.mid(before), QStringList({QStringLiteral("TextMessagesCreated:%1").arg(id),
+                                                          QStringLiteral("RoomUpdated:7")}));
         QVERIFY(waitForNoSockets(1));
+    }
+
+    // A user's event sockets are bounded, each may hold a backlog; one past
+    // the bound is refused with 1008, and a freed place is taken again.
+    void socketsPerUserAreBounded()
+    {
+        std::vector<std::unique_ptr<RawEventClient>> clients;
+        for (int i = 0; i < WebSocketServer::MaxConnectionsPerUser; ++i) {
+            // Sessions of their own: the bound is the user's.
+            clients.push_back(std::make_unique<RawEventClient>(m_server->port(), cookie(m_server->addSession(10))));
+            QVERIFY(clients.back()->waitForUpgrade());
+        }
+        QTRY_COMPARE(webSocketServer()->connectionCount(), WebSocketServer::MaxConnectionsPerUser);
+        LogCapture capture;
+        RawEventClient refused(m_server->port(), cookie(m_session));
+        QVERIFY(refused.waitForUpgrade());
+        QVERIFY(QTest::qWaitFor([&] { return refused.closeCode() != 0; }, 10000));
+        QCOMPARE(refused.closeCode(), 1008);
+        QCOMPARE(webSocketServer()->connectionCount(), WebSocketServer::MaxConnectionsPerUser);
+        // Another user is not held to this one's bound.
+        EventClient other(m_server->port(), cookie(m_server->addSession(11)), true);
+        QVERIFY(other.waitForConnected());
+        QTRY_COMPARE(webSocketServer()->connectionCount(), WebSocketServer::MaxConnectionsPerUser + 1);
+
+        clients.pop_back();
+        QTRY_COMPARE(webSocketServer()->connectionCount(), WebSocketServer::MaxConnectionsPerUser);
+        RawEventClient again(m_server->port(), cookie(m_session));
+        QVERIFY(again.waitForUpgrade());
+        QTRY_COMPARE(webSocketServer()->connectionCount(), WebSocketServer::MaxConnectionsPerUser + 1);
+        QCOMPARE(again.closeCode(), 0);
     }
 
     void readerOfLargeEventsStays_data()

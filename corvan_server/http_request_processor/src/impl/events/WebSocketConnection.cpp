@@ -23,7 +23,7 @@ WebSocketConnection::WebSocketConnection(QWebSocket *webSocket, QTcpSocket *tcpS
     m_stallTimer.setSingleShot(true);
     m_stallTimer.setInterval(stallTimeout);
     connect(&m_stallTimer, &QTimer::timeout, this, [this] {
-        if (queuedBytes() > MaxQueuedBytes)
+        if (queuedBytes() > 0)
             cutOff(queuedBytes());
     });
     // What leaves the machine: a TLS socket's encrypted bytes.
@@ -37,9 +37,12 @@ WebSocketConnection::WebSocketConnection(QWebSocket *webSocket, QTcpSocket *tcpS
 
 void WebSocketConnection::onProgress()
 {
-    // A trickle does not count: the backlog must get below the bound.
-    if (queuedBytes() <= MaxQueuedBytes)
+    const qint64 queued = queuedBytes();
+    if (queued == 0)
         m_stallTimer.stop();
+    // Over the bound a trickle does not count: the backlog must get below it.
+    else if (queued <= MaxQueuedBytes)
+        m_stallTimer.start();
 }
 
 void WebSocketConnection::cutOff(qint64 queued)
@@ -76,7 +79,7 @@ void WebSocketConnection::sendFrames(const QStringList &frames)
         }
         m_webSocket->sendTextMessage(frame);
         // From here the peer must take bytes within the stall time-out.
-        if (!m_stallTimer.isActive() && queuedBytes() > MaxQueuedBytes)
+        if (!m_stallTimer.isActive() && queuedBytes() > 0)
             m_stallTimer.start();
     }
 }

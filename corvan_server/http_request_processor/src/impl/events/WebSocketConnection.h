@@ -19,8 +19,9 @@ class WebSocketConnection : public QObject
     Q_OBJECT
 
 public:
-    // A peer that lets more than this wait for it for the whole stall
-    // time-out has stopped reading; it is cut off rather than kept in
+    // A peer that takes none of what waits for it for the stall time-out,
+    // or lets more than MaxQueuedBytes wait for that long however it
+    // trickles, has stopped reading; it is cut off rather than kept in
     // memory. A peer that reads is never cut for one large event or a
     // burst of them, only past HardQueuedBytes.
     static constexpr qint64 MaxQueuedBytes = 16 * 1024 * 1024;
@@ -38,8 +39,9 @@ public:
     QWebSocket *webSocket() const { return m_webSocket; }
     // Null once the session is gone; read in the server's thread.
     UserSession *userSession() const { return m_userSession; }
+    qint64 userId() const { return m_userId; }
     // Queues the frames in the socket, in order; aborts the socket when the
-    // peer leaves more than MaxQueuedBytes unread.
+    // peer stops reading.
     void sendFrames(const QStringList &frames);
 
 signals:
@@ -47,7 +49,8 @@ signals:
 
 private:
     qint64 queuedBytes() const;
-    // Bytes left: the stall time-out ends once the queue is short again.
+    // Bytes left: the stall time-out starts again while the queue is
+    // within MaxQueuedBytes, and ends once it is empty.
     void onProgress();
     void cutOff(qint64 queued);
 

@@ -114,6 +114,15 @@ void WebSocketServer::onNewConnection()
         webSocket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Authentication failed"));
         return;
     }
+    int &userConnectionCount = m_connectionCountsByUserId[session->userId()];
+    if (userConnectionCount >= MaxConnectionsPerUser) {
+        qWarning() << "User" << session->userId() << "has" << userConnectionCount
+                   << "event sockets; refused another";
+        connect(webSocket, &QWebSocket::disconnected, webSocket, &QObject::deleteLater);
+        webSocket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Too many event sockets"));
+        return;
+    }
+    ++userConnectionCount;
     auto *connection = new WebSocketConnection(webSocket, tcpSocket, session, nullptr, m_stallTimeout);
     // Without its socket the WebSocket goes on reading for itself.
     if (tcpSocket)
@@ -141,8 +150,12 @@ void WebSocketServer::moveToSocketThread(WebSocketConnection *connection, QTcpSo
 
 void WebSocketServer::removeConnection(WebSocketConnection *connection)
 {
-    if (m_connections.remove(connection))
-        connection->deleteLater();
+    if (!m_connections.remove(connection))
+        return;
+    const auto count = m_connectionCountsByUserId.find(connection->userId());
+    if (--count.value() == 0)
+        m_connectionCountsByUserId.erase(count);
+    connection->deleteLater();
 }
 
 void WebSocketServer::onEngineEvent(const EngineEvent &event)

@@ -31,6 +31,8 @@ public:
     // Clients send nothing the server reads; their pings and closes are
     // far smaller.
     static constexpr quint64 MaxIncomingBytes = 64 * 1024;
+    // Each socket may hold a backlog of events for its reader.
+    static constexpr int MaxConnectionsPerUser = 32;
 
     WebSocketServer(CorvanServer *server, QObject *parent);
     ~WebSocketServer() override;
@@ -66,6 +68,7 @@ private:
 
     CorvanServer *const m_server;
     QSet<WebSocketConnection *> m_connections;
+    QHash<qint64, int> m_connectionCountsByUserId;
     int m_stallTimeout;
     QHash<QThread *, QObject *> m_mailboxes;
     // Taken over, their upgrade not yet answered; gone ones drop out.
