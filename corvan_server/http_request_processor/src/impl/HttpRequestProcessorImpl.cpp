@@ -46,7 +46,7 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(CorvanServer *server,
     // Sockets, TLS, heads, bodies and answers are handled where the binary
     // protocol's are; the handlers run here.
     m_httpServer->setConnectionThreads(&TcpConnectionPool::socketWorkerThread);
-    m_httpServer->setRequestHeadCheck([this](HttpRequestContext *head) { return refuseWithoutCredentials(head); });
+    m_httpServer->setRequestHeadCheck([this](HttpRequestContext *head) { return checkCredentials(head); });
     // An answer that reports a write leaves once the write is on disk, as
     // the binary protocol's do.
     m_httpServer->setAnswerGate([outbox = server->tcpConnectionPool()->outbox()](std::function<void(bool)> release) {
@@ -114,7 +114,7 @@ void HttpRequestProcessorImpl::addCommonHeaders(HttpResponse *response)
                       QStringLiteral("private, max-age=0, s-maxage=0, no-cache, no-store"));
 }
 
-bool HttpRequestProcessorImpl::refuseWithoutCredentials(HttpRequestContext *head)
+HttpServer::HeadVerdict HttpRequestProcessorImpl::checkCredentials(HttpRequestContext *head)
 {
     const HttpRequest *request = head->request();
     const bool isApi = request->path().startsWith(QLatin1String("/api/v"));
@@ -123,26 +123,26 @@ bool HttpRequestProcessorImpl::refuseWithoutCredentials(HttpRequestContext *head
     if (isApi && !isLogin) {
         const UserAuthResult auth = m_userAuthenticator->authenticate(*head);
         if (auth.isOk())
-            return false;
+            return HttpServer::HeadVerdict::ReadBody;
         addCommonHeaders(response);
         response->setContentType(QStringLiteral("application/json"));
         auth.writeTo(response);
-        return true;
+        return HttpServer::HeadVerdict::Answered;
     }
     // What needs no credentials stores no body, in memory or on disk: only
     // a log-in's small JSON is read, and the web client's files take none.
     const HttpContent &headers = request->headers();
     if (isLogin && !headers.isMultipartFormData() && headers.contentLength() <= MaxAnonymousBodySize)
-        return false;
+        return HttpServer::HeadVerdict::ReadAnonymousBody;
     addCommonHeaders(response);
     if (!isLogin) {
         response->sendStatusCode(413);
-        return true;
+        return HttpServer::HeadVerdict::Answered;
     }
     response->setContentType(QStringLiteral("application/json"));
     JsonResponse(413, QStringLiteral("A log-in is a JSON body of at most %1 bytes").arg(MaxAnonymousBodySize))
         .writeTo(response);
-    return true;
+    return HttpServer::HeadVerdict::Answered;
 }
 
 void HttpRequestProcessorImpl::routeJsonRequest(HttpRequestContext *context)

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "HttpRequestProcessor.h"
+#include "HttpServer.h"
 
 #include "client_server_protocol/TextMessageFrameBudget.h"
 
 class HttpRequestContext;
 class HttpResponse;
-class HttpServer;
 
 namespace http_request_processor_impl {
 
@@ -57,8 +57,8 @@ private slots:
 private:
     void routeJsonRequest(HttpRequestContext *context);
     // Answers an API request with a body from its head when it carries no
-    // valid credentials, so that no anonymous body is ever read.
-    bool refuseWithoutCredentials(HttpRequestContext *head);
+    // valid credentials, so that no anonymous body is read but a log-in's.
+    HttpServer::HeadVerdict checkCredentials(HttpRequestContext *head);
     static void addCommonHeaders(HttpResponse *response);
 
     NetworkMessageProcessor *const m_networkMessageProcessor;

@@ -25,6 +25,7 @@ HttpServer::HttpServer(QObject *parent)
       m_maxDefinedBodySize(http_server_core_impl::HttpRequestStreamReader::MaxDefinedBodySize),
       m_memoryBudget(std::make_shared<http_server_core_impl::HttpBodyBudget>(MaxHeldMemoryBytes)),
       m_fileBudget(std::make_shared<http_server_core_impl::HttpBodyBudget>(MaxHeldFileBytes)),
+      m_anonymousBudget(std::make_shared<http_server_core_impl::HttpBodyBudget>(MaxHeldAnonymousBytes)),
       m_requestIntake(std::make_shared<http_server_core_impl::HttpRequestIntake>()),
       m_madeAnswers(std::make_unique<http_server_core_impl::HttpMadeAnswers>(this, m_requestIntake))
 {

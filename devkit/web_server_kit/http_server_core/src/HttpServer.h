@@ -52,11 +52,24 @@ public:
     static constexpr qint64 MaxHeldMemoryBytes = qint64(256) * 1024 * 1024;
     static constexpr qint64 MaxHeldFileBytes = qint64(4) * 1024 * 1024 * 1024;
 
-    // Answers true when it has answered the context from the head alone;
-    // the body is then never read and the connection closes after the
-    // answer. Answers false to let the body be read; the context is then
-    // dropped and the whole request comes out of httpRequest() later.
-    using RequestHeadCheck = std::function<bool(HttpRequestContext *head)>;
+    // Bodies read without credentials, all connections together: their own
+    // budget, so that anonymous clients never take the room of logged-in
+    // ones.
+    static constexpr qint64 MaxHeldAnonymousBytes = qint64(16) * 1024 * 1024;
+
+    enum class HeadVerdict {
+        // Answered from the head alone; the body is never read and the
+        // connection closes after the answer.
+        Answered,
+        // The body is read; the context is dropped and the whole request
+        // comes out of httpRequest() later.
+        ReadBody,
+        // As ReadBody, for a request without credentials: its body is held
+        // in the anonymous budget and must come whole within the head's
+        // time-out, not by a byte now and then.
+        ReadAnonymousBody,
+    };
+    using RequestHeadCheck = std::function<HeadVerdict(HttpRequestContext *head)>;
     // The thread a new connection is to live in; null keeps it in the
     // server's thread.
     using ConnectionThreadPicker = std::function<QThread *()>;
@@ -86,6 +99,7 @@ public:
     void setMaxHeldBodyBytes(qint64 memoryBytes, qint64 fileBytes);
     const std::shared_ptr<http_server_core_impl::HttpBodyBudget> &memoryBudget() const { return m_memoryBudget; }
     const std::shared_ptr<http_server_core_impl::HttpBodyBudget> &fileBudget() const { return m_fileBudget; }
+    const std::shared_ptr<http_server_core_impl::HttpBodyBudget> &anonymousBudget() const { return m_anonymousBudget; }
     // Where the parts' files of multipart bodies are made, the folder with
     // them when missing; the system's temporary folder when empty or when
     // it cannot be made. A receiver may keep a part's file by renaming it
@@ -103,7 +117,10 @@ public:
 
     // Asked for every request that carries a body, before a byte of it is read.
     void setRequestHeadCheck(RequestHeadCheck check) { m_requestHeadCheck = std::move(check); }
-    bool checkRequestHead(HttpRequestContext *head) const { return m_requestHeadCheck && m_requestHeadCheck(head); }
+    HeadVerdict checkRequestHead(HttpRequestContext *head) const
+    {
+        return m_requestHeadCheck ? m_requestHeadCheck(head) : HeadVerdict::ReadBody;
+    }
     bool hasRequestHeadCheck() const { return bool(m_requestHeadCheck); }
 
     // For connections handled from here on.
@@ -138,6 +155,7 @@ private:
     qint64 m_maxDefinedBodySize;
     std::shared_ptr<http_server_core_impl::HttpBodyBudget> m_memoryBudget;
     std::shared_ptr<http_server_core_impl::HttpBodyBudget> m_fileBudget;
+    std::shared_ptr<http_server_core_impl::HttpBodyBudget> m_anonymousBudget;
     QString m_partFileFolder;
     std::shared_ptr<http_server_core_impl::HttpRequestIntake> m_requestIntake;
     const std::unique_ptr<http_server_core_impl::HttpMadeAnswers> m_madeAnswers;

@@ -116,6 +116,11 @@ private slots:
             << "request body stalled";
         QTest::newRow("large answer not read")
             << loopbackKeepAliveGet("/large") << QByteArray() << false << "response not read";
+        // Without credentials a body comes whole in time, not by a byte now
+        // and then.
+        QTest::newRow("anonymous body trickled byte by byte")
+            << QByteArray("POST / HTTP/1.1\r\nX-Anonymous: yes\r\nContent-Length: 100000\r\n\r\n") << QByteArray("x")
+            << true << "anonymous body not complete in time";
     }
 
     // Each stall closes the connection once its time-out passes; what the
@@ -129,6 +134,11 @@ private slots:
 
         LoopbackHttpServer loop;
         loop.server().setTimeouts(600, 600, 600);
+        loop.server().setRequestHeadCheck([](HttpRequestContext *ctx) {
+            return ctx->request()->headers().header(QStringLiteral("X-Anonymous")).isEmpty()
+                       ? HttpServer::HeadVerdict::ReadBody
+                       : HttpServer::HeadVerdict::ReadAnonymousBody;
+        });
         loop.setResponder([](HttpRequestContext *ctx) {
             if (ctx->request()->path() == QLatin1String("/large"))
                 ctx->response()->sendMessageBody(QByteArray(64 * 1024 * 1024, 'L'));
@@ -208,9 +218,9 @@ private slots:
             loop.server().setRequestHeadCheck([&checked](HttpRequestContext *ctx) {
                 ++checked;
                 if (!ctx->request()->headers().header(QStringLiteral("Authorization")).isEmpty())
-                    return false;
+                    return HttpServer::HeadVerdict::ReadBody;
                 ctx->response()->sendStatusCode(401);
-                return true;
+                return HttpServer::HeadVerdict::Answered;
             });
             LoopbackHttpClient client(loop.port());
             client.send(head);
@@ -269,9 +279,9 @@ private slots:
         LoopbackHttpServer loop;
         loop.server().setRequestHeadCheck([](HttpRequestContext *ctx) {
             if (!ctx->request()->headers().header(QStringLiteral("Authorization")).isEmpty())
-                return false;
+                return HttpServer::HeadVerdict::ReadBody;
             ctx->response()->sendStatusCode(401);
-            return true;
+            return HttpServer::HeadVerdict::Answered;
         });
         LoopbackHttpClient client(loop.port());
         const auto statuses = [&client] {
@@ -293,12 +303,17 @@ private slots:
         QTest::addColumn<QByteArray>("head");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("inFiles");
+        QTest::addColumn<bool>("isAnonymous");
 
-        QTest::newRow("in memory") << QByteArray("POST / HTTP/1.1\r\nContent-Length: 600\r\n\r\n")
-                                   << QByteArray(600, 'm') << false;
+        const QByteArray defined = "POST / HTTP/1.1\r\nContent-Length: 600\r\n";
+        QTest::newRow("in memory") << defined + "\r\n" << QByteArray(600, 'm') << false << false;
         QTest::newRow("in part files")
             << QByteArray("POST / HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=B\r\n\r\n")
-            << QByteArray("--B\r\n\r\n" + QByteArray(600, 'f') + "\r\n--B--\r\n") << true;
+            << QByteArray("--B\r\n\r\n" + QByteArray(600, 'f') + "\r\n--B--\r\n") << true << false;
+        // Their own budget: anonymous clients that fill it leave the shared
+        // one to logged-in clients.
+        QTest::newRow("without credentials") << defined + "X-Anonymous: yes\r\n\r\n" << QByteArray(600, 'a') << false
+                                             << true;
     }
 
     // Bodies of all connections share one budget: a request past what is
@@ -309,10 +324,19 @@ private slots:
         QFETCH(QByteArray, head);
         QFETCH(QByteArray, body);
         QFETCH(bool, inFiles);
+        QFETCH(bool, isAnonymous);
 
         LoopbackHttpServer loop;
         loop.server().setMaxHeldBodyBytes(1000, 1000);
-        const auto &budget = inFiles ? loop.server().fileBudget() : loop.server().memoryBudget();
+        loop.server().anonymousBudget()->setMaxBytes(1000);
+        loop.server().setRequestHeadCheck([](HttpRequestContext *ctx) {
+            return ctx->request()->headers().header(QStringLiteral("X-Anonymous")).isEmpty()
+                       ? HttpServer::HeadVerdict::ReadBody
+                       : HttpServer::HeadVerdict::ReadAnonymousBody;
+        });
+        const auto &budget = isAnonymous ? loop.server().anonymousBudget()
+                             : inFiles   ? loop.server().fileBudget()
+                                         : loop.server().memoryBudget();
         QList<QPointer<HttpRequestContext>> held;
         loop.setResponder([&held](HttpRequestContext *ctx) { held.append(ctx); });
 
@@ -327,6 +351,15 @@ private slots:
         QCOMPARE(second.responses().first().status, 503);
         QVERIFY(second.waitForClosed());
         QCOMPARE(budget->heldBytes(), 600);
+        if (isAnonymous) {
+            // A logged-in client's body still fits.
+            LoopbackHttpClient loggedIn(loop.port());
+            loggedIn.send("POST / HTTP/1.1\r\nContent-Length: 600\r\n\r\n" + QByteArray(600, 'l'));
+            QTRY_COMPARE(held.size(), 2);
+            QCOMPARE(loop.server().memoryBudget()->heldBytes(), 600);
+            held.last()->response()->sendStatusCode(204);
+            QTRY_COMPARE(loggedIn.responses().size(), 1);
+        }
 
         held.first()->response()->sendStatusCode(204);
         QTRY_COMPARE(first->responses().size(), 1);

@@ -44,14 +44,14 @@ void HttpConnectionRequests::onRequest(quint64 id, HttpRequest *request, Kind ki
         break;
     }
     context->response()->headers().setHeader(QStringLiteral("Connection"), QStringLiteral("close"));
-    const bool answered = m_server->checkRequestHead(context);
-    if (!answered) {
+    const HttpServer::HeadVerdict verdict = m_server->checkRequestHead(context);
+    if (verdict != HttpServer::HeadVerdict::Answered) {
         m_ids.remove(context);
         m_made.removeOne(context);
         delete context;
     }
     // Before the answer, which is handed back on a later turn.
-    m_queue->addVerdict(m_handler, answered);
+    m_queue->addVerdict(m_handler, verdict);
 }
 
 void HttpConnectionRequests::onAnswerMade(HttpRequestContext *context)

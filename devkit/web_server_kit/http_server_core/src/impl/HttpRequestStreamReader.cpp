@@ -49,12 +49,13 @@ void HttpRequestStreamReader::setBodyLimits(qint64 maxDefinedBodySize, std::shar
     m_fileBudget = std::move(fileBudget);
 }
 
-void HttpRequestStreamReader::continueAfterHead(bool answered)
+void HttpRequestStreamReader::continueAfterHead(HttpServer::HeadVerdict verdict)
 {
     if (!m_awaitingHeadVerdict)
         return;
     m_awaitingHeadVerdict = false;
-    if (answered) {
+    m_isAnonymousBody = verdict == HttpServer::HeadVerdict::ReadAnonymousBody;
+    if (verdict == HttpServer::HeadVerdict::Answered) {
         stopReading();
         return;
     }
@@ -131,6 +132,7 @@ void HttpRequestStreamReader::reset()
     delete m_data;
     delete m_held;
     m_held = nullptr;
+    m_isAnonymousBody = false;
     m_data = new HttpRequestData;
     m_reader = new HttpContentRequestLineReader;
 }
@@ -225,8 +227,8 @@ HttpContentAbstractReader *HttpRequestStreamReader::bodyReader()
         // Paces the client while the parts go to disk.
         if (auto *tcpSocket = qobject_cast<QAbstractSocket *>(m_socket))
             tcpSocket->setReadBufferSize(MultipartReadBufferSize);
-        if (m_fileBudget)
-            m_held = new HeldBodyBytes(m_fileBudget);
+        if (const std::shared_ptr<HttpBodyBudget> &budget = m_isAnonymousBody ? m_anonymousBudget : m_fileBudget)
+            m_held = new HeldBodyBytes(budget);
         return new HttpContentMultipartFormBodyReader(boundary, m_maxMultipartParts, m_maxMultipartBodyBytes,
                                                       m_held, m_partFileFolder);
     }
@@ -239,8 +241,8 @@ HttpContentAbstractReader *HttpRequestStreamReader::bodyReader()
     // Any other negative length could never be satisfied.
     if (length < 0)
         return nullptr;
-    if (m_memoryBudget)
-        m_held = new HeldBodyBytes(m_memoryBudget);
+    if (const std::shared_ptr<HttpBodyBudget> &budget = m_isAnonymousBody ? m_anonymousBudget : m_memoryBudget)
+        m_held = new HeldBodyBytes(budget);
     return new HttpContentDefinedSizeBodyReader(length, m_held);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HttpServer.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -52,9 +54,13 @@ public:
     // Each request with a body to read is first announced by headReady(),
     // and nothing more is read until continueAfterHead().
     void setHeadsChecked(bool checked) { m_headsChecked = checked; }
+    // Bodies read without credentials take from this budget instead.
+    void setAnonymousBudget(std::shared_ptr<HttpBodyBudget> budget) { m_anonymousBudget = std::move(budget); }
     // Answered: the request was answered from its head, its body is never
     // read and nothing after it. Otherwise its body is read next.
-    void continueAfterHead(bool answered);
+    void continueAfterHead(HttpServer::HeadVerdict verdict);
+    // The body being read was let through without credentials.
+    bool isAnonymousBody() const { return m_isAnonymousBody; }
     bool isAwaitingHeadVerdict() const { return m_awaitingHeadVerdict; }
 
     // From here on input that waits is not read at once: the scheduler is
@@ -116,6 +122,8 @@ private:
     qint64 m_maxMultipartBodyBytes;
     qint64 m_maxDefinedBodySize = MaxDefinedBodySize;
     std::shared_ptr<HttpBodyBudget> m_memoryBudget;
+    std::shared_ptr<HttpBodyBudget> m_anonymousBudget;
+    bool m_isAnonymousBody = false;
     std::shared_ptr<HttpBodyBudget> m_fileBudget;
     QString m_partFileFolder;
     ReadScheduler m_readScheduler;

@@ -36,14 +36,14 @@ HttpThreadQueue::~HttpThreadQueue()
     delete m_receiver;
 }
 
-void HttpThreadQueue::addVerdict(ServerSocketHandler *handler, bool answered)
+void HttpThreadQueue::addVerdict(ServerSocketHandler *handler, HttpServer::HeadVerdict verdict)
 {
-    add({handler, Kind::Verdict, 0, answered, HttpAnswer()});
+    add({handler, Kind::Verdict, 0, verdict, HttpAnswer()});
 }
 
 void HttpThreadQueue::addAnswer(ServerSocketHandler *handler, quint64 id, HttpAnswer answer)
 {
-    add({handler, Kind::Answer, id, false, std::move(answer)});
+    add({handler, Kind::Answer, id, HttpServer::HeadVerdict::ReadBody, std::move(answer)});
 }
 
 void HttpThreadQueue::addRead(ServerSocketHandler *handler, bool isNewInput)
@@ -53,7 +53,7 @@ void HttpThreadQueue::addRead(ServerSocketHandler *handler, bool isNewInput)
         handler->onReadTurn();
         return;
     }
-    add({handler, Kind::Read, 0, false, HttpAnswer()});
+    add({handler, Kind::Read, 0, HttpServer::HeadVerdict::ReadBody, HttpAnswer()});
 }
 
 void HttpThreadQueue::add(Item item)
@@ -103,7 +103,7 @@ void HttpThreadQueue::takeTurn()
         // Unlocked: a handler may queue more.
         switch (item.kind) {
         case Kind::Verdict:
-            item.handler->onHeadVerdict(item.answered);
+            item.handler->onHeadVerdict(item.verdict);
             break;
         case Kind::Answer:
             item.handler->onAnswerReady(item.id, std::move(item.answer));

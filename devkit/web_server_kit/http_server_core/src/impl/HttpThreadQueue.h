@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HttpAnswer.h"
+#include "HttpServer.h"
 
 #include <QMutex>
 #include <QtGlobal>
@@ -35,7 +36,7 @@ public:
     QThread *thread() const { return m_thread; }
 
     // From the server's thread.
-    void addVerdict(ServerSocketHandler *handler, bool answered);
+    void addVerdict(ServerSocketHandler *handler, HttpServer::HeadVerdict verdict);
     void addAnswer(ServerSocketHandler *handler, quint64 id, HttpAnswer answer);
     // From the queue's thread: one read pass of the handler's input. New
     // input is read at once while this turn of the thread's event loop has
@@ -52,7 +53,7 @@ private:
         ServerSocketHandler *handler = nullptr;
         Kind kind = Kind::Read;
         quint64 id = 0;
-        bool answered = false;
+        HttpServer::HeadVerdict verdict = HttpServer::HeadVerdict::ReadBody;
         HttpAnswer answer;
     };
 

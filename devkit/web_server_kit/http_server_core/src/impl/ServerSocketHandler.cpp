@@ -31,6 +31,7 @@ ServerSocketHandler::ServerSocketHandler(QTcpSocket *socket, HttpServer *server,
       m_maxDefinedBodySize(server->maxDefinedBodySize()),
       m_memoryBudget(server->memoryBudget()),
       m_fileBudget(server->fileBudget()),
+      m_anonymousBudget(server->anonymousBudget()),
       m_partFileFolder(server->partFileFolder()),
       m_requestHeadTimeout(server->requestHeadTimeout()),
       m_progressTimeout(server->progressTimeout()),
@@ -60,6 +61,7 @@ void ServerSocketHandler::start()
         m_socket->setReadBufferSize(ReadBufferSize);
     m_requestReader->setMultipartLimits(m_maxMultipartParts, m_maxMultipartBodyBytes);
     m_requestReader->setBodyLimits(m_maxDefinedBodySize, m_memoryBudget, m_fileBudget);
+    m_requestReader->setAnonymousBudget(m_anonymousBudget);
     m_requestReader->setPartFileFolder(m_partFileFolder);
     m_requestReader->setHeadsChecked(m_headsChecked);
     // Reads take their turns with the other connections of this thread.
@@ -93,6 +95,9 @@ void ServerSocketHandler::start()
             break;
         case ReadWait::RequestHead:
             closeOnTimeout("request head not complete in time");
+            break;
+        case ReadWait::AnonymousBody:
+            closeOnTimeout("anonymous body not complete in time");
             break;
         default:
             closeOnTimeout("request body stalled");
@@ -153,7 +158,7 @@ void ServerSocketHandler::updateReadTimer()
             wait = ReadWait::RequestHead;
             break;
         case HttpRequestStreamReader::Phase::Body:
-            wait = ReadWait::BodyProgress;
+            wait = m_requestReader->isAnonymousBody() ? ReadWait::AnonymousBody : ReadWait::BodyProgress;
             break;
         }
     }
@@ -180,6 +185,10 @@ void ServerSocketHandler::updateReadTimer()
     case ReadWait::BodyProgress:
         if (restart)
             m_readTimer->start(m_progressTimeout);
+        break;
+    case ReadWait::AnonymousBody:
+        if (restart)
+            m_readTimer->start(m_requestHeadTimeout);
         break;
     }
 }
@@ -229,17 +238,17 @@ void ServerSocketHandler::onHttpRequestStreamReaderContinueExpected()
         m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
 }
 
-void ServerSocketHandler::onHeadVerdict(bool answered)
+void ServerSocketHandler::onHeadVerdict(HttpServer::HeadVerdict verdict)
 {
     if (m_ended)
         return;
-    if (!answered && !m_pending.empty()) {
+    if (verdict != HttpServer::HeadVerdict::Answered && !m_pending.empty()) {
         // The head's slot is the last one: nothing was read after it.
         m_pending.pop_back();
         --m_inFlight;
         m_requestReader->setPaused(m_inFlight >= HttpServer::MaxRequestsInFlight);
     }
-    m_requestReader->continueAfterHead(answered);
+    m_requestReader->continueAfterHead(verdict);
     updateReadTimer();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HttpAnswer.h"
+#include "HttpServer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -51,7 +52,7 @@ public:
     Q_INVOKABLE void start();
     // From the server's thread, through the queue: the verdict on the
     // head handed over last.
-    void onHeadVerdict(bool answered);
+    void onHeadVerdict(HttpServer::HeadVerdict verdict);
     // From the server's thread, through the queue: the answer to request id.
     void onAnswerReady(quint64 id, HttpAnswer answer);
     // Through the queue: a read pass over the input that waits.
@@ -68,7 +69,7 @@ public slots:
 
 private:
     // What the connection waits for from its peer.
-    enum class ReadWait { Nothing, NextRequest, RequestHead, BodyProgress };
+    enum class ReadWait { Nothing, NextRequest, RequestHead, BodyProgress, AnonymousBody };
     enum class Announcement { Request, Head, Refusal };
 
     // Queues a new request as in flight and hands it to the server's thread.
@@ -91,6 +92,7 @@ private:
     const qint64 m_maxDefinedBodySize;
     const std::shared_ptr<HttpBodyBudget> m_memoryBudget;
     const std::shared_ptr<HttpBodyBudget> m_fileBudget;
+    const std::shared_ptr<HttpBodyBudget> m_anonymousBudget;
     const QString m_partFileFolder;
     const int m_requestHeadTimeout;
     const int m_progressTimeout;
