@@ -242,7 +242,8 @@ private slots:
     }
 
     // The engine deletes attachments one by one, or by the list of a
-    // deleted user, room or history; each deletion takes its files.
+    // deleted user, room or history; each deletion takes its files once it
+    // is stored.
     void engineDeletionsTakeTheFiles()
     {
         AttachmentStorageFixture f;
@@ -252,10 +253,11 @@ private slots:
         }
         QVERIFY(f.storage->writeThumbnail(3, "png"));
         f.attachments()->deleteAttachmentByAttachmentId(3);
-        QVERIFY(!QFileInfo::exists(f.storage->filePath(3)));
+        QTRY_VERIFY(!QFileInfo::exists(f.storage->filePath(3)));
         QVERIFY(!QFileInfo::exists(f.storage->filePath(3) + QStringLiteral("_thumb.png")));
+        QVERIFY(QFileInfo::exists(f.storage->filePath(2)));
         f.data.engine->roomEngine()->deleteRoomByRoomId(AttachmentStorageFixture::RoomId);
-        QVERIFY(!QFileInfo::exists(f.attachmentsDir));
+        QTRY_VERIFY(!QFileInfo::exists(f.attachmentsDir));
 
         LogCapture log;
         emit f.data.engine->engineEvent(UserDeletedEngineEvent(1, {4, 5, 6}, {}));

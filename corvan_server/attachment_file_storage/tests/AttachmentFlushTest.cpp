@@ -1,7 +1,10 @@
 #include "AttachmentStorageFixture.h"
 #include "FileHashCalculator.h"
 #include "LogCapture.h"
+#include "RoomEngine.h"
 #include "TestApplication.h"
+#include "TimeRange.h"
+#include "UserEngine.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,6 +150,57 @@ private slots:
         // The database's own flushes may come meanwhile, from its thread.
         const std::lock_guard lock(attachmentFlushLogMutex);
         QCOMPARE(attachmentFlushLog.filter(f.folder.path()), expected);
+    }
+
+    // A deleted attachment's file and thumbnail go only once the change
+    // that deleted the record is on disk; when that change is lost they
+    // stay, for the record that a restart may bring back.
+    void deletedFilesGoOnceTheDeletionIsStored_data()
+    {
+        QTest::addColumn<QString>("deletion");
+        QTest::addColumn<bool>("isStored");
+        for (const char *deletion : {"attachment", "room", "user", "history"}) {
+            QTest::addRow("%s deleted, stored", deletion) << QString::fromLatin1(deletion) << true;
+            QTest::addRow("%s deleted, lost", deletion) << QString::fromLatin1(deletion) << false;
+        }
+    }
+    void deletedFilesGoOnceTheDeletionIsStored()
+    {
+        QFETCH(QString, deletion);
+        QFETCH(bool, isStored);
+        AttachmentStorageFixture f;
+        const auto passFlushes = qScopeGuard([] { attachmentFlushMode = AttachmentFlushMode::Pass; });
+        f.addAttachment(1, 3, "abc");
+        const QStringList paths{f.storage->filePath(1), f.impl()->thumbnailFilePath(1)};
+        QVERIFY(f.storage->writeFile(1, "abc"));
+        QVERIFY(f.storage->writeThumbnail(1, "png"));
+        Engine *engine = f.data.engine;
+        QTRY_COMPARE(engine->lastReportedWriteTransaction(), engine->lastOpenedWriteTransaction());
+        LogCapture log;
+        const int heldBefore = attachmentFlushesHeld;
+        attachmentFlushMode = AttachmentFlushMode::Hold;
+        if (deletion == QLatin1String("attachment"))
+            f.attachments()->deleteAttachmentByAttachmentId(1);
+        else if (deletion == QLatin1String("room"))
+            engine->roomEngine()->deleteRoomByRoomId(AttachmentStorageFixture::RoomId);
+        else if (deletion == QLatin1String("user"))
+            engine->userEngine()->deleteUserByUserId(1);
+        else
+            engine->roomEngine()->clearChatHistory(AttachmentStorageFixture::RoomId, TimeRange(0, 2000));
+        QVERIFY(f.attachments()->findAttachmentByAttachmentId(1).isNull());
+        QTRY_VERIFY(attachmentFlushesHeld > heldBefore);
+        QTest::qWait(100);
+        for (const QString &path : paths)
+            QVERIFY2(QFile::exists(path), qPrintable(path));
+        attachmentFlushMode = isStored ? AttachmentFlushMode::Pass : AttachmentFlushMode::Fail;
+        if (isStored) {
+            for (const QString &path : paths)
+                QTRY_VERIFY2(!QFile::exists(path), qPrintable(path));
+        } else {
+            QTRY_COMPARE(log.lines().filter(QStringLiteral("Kept the files of 1 deleted attachments")).size(), 1);
+            for (const QString &path : paths)
+                QVERIFY2(QFile::exists(path), qPrintable(path));
+        }
     }
 
     // With the disk failing, each way a file comes is refused: the upload

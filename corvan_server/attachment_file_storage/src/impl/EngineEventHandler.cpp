@@ -6,9 +6,12 @@
 #include "CorvanServer.h"
 #include "Engine.h"
 #include "RoomDeletedEngineEvent.h"
+#include "TcpConnectionOutbox.h"
+#include "TcpConnectionPool.h"
 #include "UserDeletedEngineEvent.h"
 
 #include <QDebug>
+#include <QPointer>
 
 namespace attachment_file_storage_impl {
 
@@ -42,31 +45,44 @@ void EngineEventHandler::handle(const EngineEvent &event)
 
 void EngineEventHandler::handle(const UserDeletedEngineEvent &event)
 {
-    for (qint64 attachmentId : event.deletedAttachmentIds()) {
-        m_storage->deleteFile(attachmentId);
-        qDebug() << "Attachment file deleted for attachmentId:" << attachmentId;
-    }
+    deleteFilesOnceStored(event.deletedAttachmentIds());
 }
 
 void EngineEventHandler::handle(const RoomDeletedEngineEvent &event)
 {
-    deleteFiles(event.deletedAttachmentIds());
+    deleteFilesOnceStored(event.deletedAttachmentIds());
 }
 
 void EngineEventHandler::handle(const ChatHistoryClearedEngineEvent &event)
 {
-    deleteFiles(event.deletedAttachmentIds());
+    deleteFilesOnceStored(event.deletedAttachmentIds());
 }
 
 void EngineEventHandler::handle(const AttachmentDeletedEngineEvent &event)
 {
-    m_storage->deleteFile(event.attachmentId());
+    deleteFilesOnceStored({event.attachmentId()});
 }
 
-void EngineEventHandler::deleteFiles(const QList<qint64> &attachmentIds)
+void EngineEventHandler::deleteFilesOnceStored(const QList<qint64> &attachmentIds)
 {
-    for (qint64 attachmentId : attachmentIds)
-        m_storage->deleteFile(attachmentId);
+    TcpConnectionPool *connections = m_storage->server()->tcpConnectionPool();
+    // The server is going: a file left behind only takes space, one deleted
+    // ahead of a lost write is gone for good.
+    if (attachmentIds.isEmpty() || !connections)
+        return;
+    connections->outbox()->afterStored([storage = QPointer(m_storage), attachmentIds](bool isStored) {
+        if (!storage)
+            return;
+        if (!isStored) {
+            qWarning() << "Kept the files of" << attachmentIds.size()
+                       << "deleted attachments: the deletion may not have been stored";
+            return;
+        }
+        for (qint64 attachmentId : attachmentIds) {
+            storage->deleteFile(attachmentId);
+            qDebug() << "Attachment file deleted for attachmentId:" << attachmentId;
+        }
+    });
 }
 
 } // namespace attachment_file_storage_impl

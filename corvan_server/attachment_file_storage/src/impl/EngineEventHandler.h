@@ -12,9 +12,10 @@ namespace attachment_file_storage_impl {
 
 class AttachmentFileStorageImpl;
 
-// Deletes the files of attachments as the engine deletes the attachments,
-// inside the engine call that made the change. A file that cannot be
-// deleted is passed over.
+// Deletes the files of attachments the engine deleted, once the change that
+// deleted their records is on disk: a file unlinked before a write that is
+// then lost would leave a record that can never be downloaded. When the
+// write is lost the files stay. A file that cannot be deleted is passed over.
 class EngineEventHandler : public QObject
 {
 public:
@@ -28,7 +29,8 @@ public:
     void handle(const AttachmentDeletedEngineEvent &event);
 
 private:
-    void deleteFiles(const QList<qint64> &attachmentIds);
+    // After this turn's writes are reported stored.
+    void deleteFilesOnceStored(const QList<qint64> &attachmentIds);
 
     AttachmentFileStorageImpl *m_storage;
 };
