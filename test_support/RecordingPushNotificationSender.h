@@ -47,9 +47,12 @@ public:
         record(QStringLiteral("voip in %1 from %2").arg(roomId).arg(callerUserId), target);
     }
     void sendTest(const PushNotificationTarget &target) override { record(QStringLiteral("test"), target); }
+    void setAfterStored(AfterStored gate) override { afterStored = std::move(gate); }
 
     QStringList pushes;
     QList<PushNotificationTarget> targets;
+    // What the server gave it to wait for the disk with.
+    AfterStored afterStored;
 
 private:
     void record(const QString &what, const PushNotificationTarget &target)

@@ -27,6 +27,7 @@
 #include "client_server_protocol/UdpCryptKeyChangedEvent.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QTcpSocket>
 
 using client_server_protocol::NetworkMessage;
@@ -59,6 +60,13 @@ CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine,
     m_remoteControlGrantRegistry = new RemoteControlGrantRegistry(this);
     m_cameraVideoReceivers = new CameraVideoReceivers(this);
     m_pushNotificationSender = PushNotificationSender::create(m_engine, this);
+    // A text message's push tells of a write, as the message's event does.
+    if (m_pushNotificationSender)
+        m_pushNotificationSender->setAfterStored(
+            [outbox = QPointer(m_tcpConnectionPool->outbox())](std::function<void(bool isStored)> release) {
+                if (outbox)
+                    outbox->afterStored(std::move(release));
+            });
     m_healthProbe = new CorvanServerHealthProbe(m_engine, m_settings.attachmentsDirPath(), this);
     m_sslCertificateManager = new SslCertificateManager(m_settings.sslCertificate(), m_engine, this);
     qRegisterMetaType<QSharedPointer<NetworkMessage>>();

@@ -2,6 +2,7 @@
 #include "CorvanServerHealthProbe.h"
 
 #include "LogCapture.h"
+#include "RecordingPushNotificationSender.h"
 #include "ServerPropertyEngine.h"
 #include "ServerTestEngine.h"
 #include "SslCertificateManager.h"
@@ -130,6 +131,22 @@ private slots:
         QCOMPARE(childClassNames(server).last(), QStringLiteral("TcpListener"));
         QCOMPARE(server.sslCertificateManager()->sslCertificate(), m_commandLineCertificate);
         QVERIFY(server.startTime() <= QDateTime::currentMSecsSinceEpoch());
+    }
+
+    // A text message's push tells of a write, as the message's event does:
+    // the sender waits with the outbox for the turn's writes.
+    void pushSenderWaitsForTheTurnsWrites()
+    {
+        RecordingPushNotificationSender::Installation installation;
+        ServerTestEngine engine;
+        CorvanServer server(settings(), engine.get(), nullptr);
+        RecordingPushNotificationSender *pushes = RecordingPushNotificationSender::last();
+        QVERIFY(pushes && pushes->afterStored);
+        engine.get()->serverPropertyEngine()->setServerId(QByteArrayLiteral("push-gate"));
+        int stores = 0;
+        pushes->afterStored([&stores](bool isStored) { stores += isStored ? 1 : 100; });
+        QCOMPARE(stores, 0);
+        QTRY_COMPARE(stores, 1);
     }
 
     // A port of 0 is chosen by the first listener and kept by every restart.

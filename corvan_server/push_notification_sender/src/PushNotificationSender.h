@@ -19,6 +19,9 @@ class PushNotificationSender : public QObject
 
 public:
     using Factory = std::function<PushNotificationSender *(Engine *engine, QObject *parent)>;
+    // Runs release once the writes of the current turn are stored (true)
+    // or lost (false).
+    using AfterStored = std::function<void(std::function<void(bool isStored)> release)>;
 
     explicit PushNotificationSender(QObject *parent) : QObject(parent) {}
 
@@ -34,4 +37,7 @@ public:
     virtual void sendVoIp(const QByteArray &callId, qint64 roomId, qint64 callerUserId,
                           const PushNotificationTarget &target) = 0;
     virtual void sendTest(const PushNotificationTarget &target) = 0;
+    // A text message's push leaves only once the message is stored, and
+    // never when its write is lost; without this, after the hold-back alone.
+    virtual void setAfterStored(AfterStored afterStored) { Q_UNUSED(afterStored) }
 };

@@ -3,6 +3,7 @@
 #include "PushNotificationClient.h"
 #include "TextMessagePushQueue.h"
 #include "TextMessagesCreatedEngineEvent.h"
+#include "TimeRange.h"
 
 #include <QTest>
 
@@ -48,11 +49,11 @@ class TextMessagePushQueueTest : public QObject
     std::unique_ptr<RecordingPushNotificationClient> m_client;
     std::unique_ptr<TextMessagePushQueue> m_queue;
 
-    void enqueue(qint64 textMessageId, qint64 userId, const QString &deviceToken)
+    void enqueue(qint64 textMessageId, qint64 userId, const QString &deviceToken, qint64 roomId = 10)
     {
         const PushNotificationTarget target = queueTestTarget(userId, deviceToken);
-        m_queue->enqueue(TextMessagePushPayload(target, userId, QStringLiteral("title"), QStringLiteral("body"), 10,
-                                                textMessageId),
+        m_queue->enqueue(TextMessagePushPayload(target, userId, QStringLiteral("title"), QStringLiteral("body"),
+                                                roomId, textMessageId),
                          target);
     }
 
@@ -63,12 +64,15 @@ private slots:
         GreenTimer::setThreadClock([this] { return m_now; });
         m_fixture = std::make_unique<PermissionsFixture>();
         m_fixture->addRoom(10);
+        m_fixture->addRoom(11);
         for (qint64 userId : {1, 2, 3}) {
             m_fixture->addUser(userId);
             m_fixture->addMember(userId, 10);
+            m_fixture->addMember(userId, 11);
         }
         m_fixture->addTextMessage(100, 1, 10);
         m_fixture->addTextMessage(101, 1, 10);
+        m_fixture->addTextMessage(110, 3, 11);
         m_client = std::make_unique<RecordingPushNotificationClient>();
         m_queue = std::make_unique<TextMessagePushQueue>(m_fixture->engine, m_client.get(), nullptr);
     }
@@ -160,8 +164,6 @@ private slots:
             << "read 3 100,101" << QStringList{"101>2/d", "100>2/b", "100>2/a"};
         QTest::newRow("an edit keeps the pushes")
             << "edit 100" << QStringList{"101>2/d", "100>3/c", "100>2/b", "100>2/a"};
-        QTest::newRow("a deletion keeps the pushes")
-            << "delete 100" << QStringList{"101>2/d", "100>3/c", "100>2/b", "100>2/a"};
         QTest::newRow("a created event with readers keeps them")
             << "created 100 read by 2" << QStringList{"101>2/d", "100>3/c", "100>2/b", "100>2/a"};
     }
@@ -189,8 +191,6 @@ private slots:
                                                     old.textMessageType(), old.textMarkupType(),
                                                     QStringLiteral("edited"), old.properties(),
                                                     old.createdUtcMillis(), old.createdUtcMillis() + 1));
-        } else if (words.first() == QLatin1String("delete")) {
-            messages->deleteTextMessageByTextMessageId(words.at(1).toLongLong());
         } else if (words.first() == QLatin1String("created")) {
             TextMessageReadTimestamps readers;
             readers.insert(2, 1);
@@ -206,6 +206,96 @@ private slots:
         m_now += 5000;
         m_queue->sendPendingNotifications();
         QCOMPARE(m_client->sent, sent);
+    }
+
+    // A push is for a message its recipient can still read: it goes with
+    // its message, the message's room or history, or its author, and when
+    // its recipient leaves the room or is deleted; the others stay.
+    void goneMessagesAndRecipientsDropped_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("sent");
+
+        QTest::newRow("nothing changes") << "" << QStringList{"110>1/e", "110>2/d", "101>2/c", "100>3/b", "100>2/a"};
+        QTest::newRow("message deleted") << "delete message 100" << QStringList{"110>1/e", "110>2/d", "101>2/c"};
+        QTest::newRow("room deleted") << "delete room 10" << QStringList{"110>1/e", "110>2/d"};
+        QTest::newRow("history of the room cleared") << "clear room 10" << QStringList{"110>1/e", "110>2/d"};
+        QTest::newRow("recipient leaves the room")
+            << "remove 2 from 10" << QStringList{"110>1/e", "110>2/d", "100>3/b"};
+        QTest::newRow("recipient deleted") << "delete user 2" << QStringList{"110>1/e", "100>3/b"};
+        QTest::newRow("author and recipient deleted") << "delete user 3" << QStringList{"101>2/c", "100>2/a"};
+    }
+
+    void goneMessagesAndRecipientsDropped()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, sent);
+
+        enqueue(100, 2, QStringLiteral("a"));
+        enqueue(100, 3, QStringLiteral("b"));
+        enqueue(101, 2, QStringLiteral("c"));
+        enqueue(110, 2, QStringLiteral("d"), 11);
+        enqueue(110, 1, QStringLiteral("e"), 11);
+
+        const QStringList words = change.split(QLatin1Char(' '));
+        Engine *engine = m_fixture->engine;
+        if (change.startsWith(QLatin1String("delete message")))
+            engine->textMessageEngine()->deleteTextMessageByTextMessageId(words.at(2).toLongLong());
+        else if (change.startsWith(QLatin1String("delete room")))
+            engine->roomEngine()->deleteRoomByRoomId(words.at(2).toLongLong());
+        else if (change.startsWith(QLatin1String("clear room")))
+            engine->roomEngine()->clearChatHistory(words.at(2).toLongLong(), TimeRange(0, 2000));
+        else if (change.startsWith(QLatin1String("remove")))
+            engine->userToRoomRelationEngine()->deleteUserToRoomRelationByUserIdAndRoomId(words.at(1).toLongLong(),
+                                                                                          words.at(3).toLongLong());
+        else if (change.startsWith(QLatin1String("delete user")))
+            engine->userEngine()->deleteUserByUserId(words.at(2).toLongLong());
+
+        m_now += 5000;
+        m_queue->sendPendingNotifications();
+        QCOMPARE(m_client->sent, sent);
+        QCOMPARE(m_queue->size(), 0);
+    }
+
+    // A push tells of a stored message: it waits for its message's write as
+    // well as for the hold-back, and a lost write drops it.
+    void pushWaitsForItsMessageToBeStored_data()
+    {
+        QTest::addColumn<qint64>("reportedAfter");
+        QTest::addColumn<bool>("isStored");
+        QTest::newRow("stored within the hold-back") << qint64(1000) << true;
+        QTest::newRow("stored after the hold-back") << qint64(7000) << true;
+        QTest::newRow("lost within the hold-back") << qint64(1000) << false;
+        QTest::newRow("lost after the hold-back") << qint64(7000) << false;
+    }
+
+    void pushWaitsForItsMessageToBeStored()
+    {
+        QFETCH(qint64, reportedAfter);
+        QFETCH(bool, isStored);
+        QList<std::function<void(bool)>> releases;
+        m_queue->setAfterStored(
+            [&releases](std::function<void(bool isStored)> release) { releases.append(std::move(release)); });
+        const qint64 start = m_now;
+        enqueue(100, 2, QStringLiteral("a"));
+        enqueue(100, 3, QStringLiteral("b"));
+        QCOMPARE(releases.size(), 2);
+        m_now = start + reportedAfter - 1;
+        m_queue->sendPendingNotifications();
+        QCOMPARE(m_client->sent, QStringList());
+        m_now = start + reportedAfter;
+        for (const auto &release : std::as_const(releases))
+            release(isStored);
+        QCOMPARE(m_queue->size(), isStored ? 2 : 0);
+        if (reportedAfter < TextMessagePushQueue::HoldBack) {
+            m_now = start + TextMessagePushQueue::HoldBack - 1;
+            m_queue->sendPendingNotifications();
+            QCOMPARE(m_client->sent, QStringList());
+            m_now += 1;
+        }
+        m_queue->sendPendingNotifications();
+        QCOMPARE(m_client->sent, isStored ? QStringList({"100>3/b", "100>2/a"}) : QStringList());
+        QCOMPARE(m_queue->size(), 0);
     }
 
     void boundedQueue()

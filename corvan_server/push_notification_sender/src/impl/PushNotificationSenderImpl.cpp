@@ -82,4 +82,9 @@ void PushNotificationSenderImpl::sendTest(const PushNotificationTarget &target)
                        target);
 }
 
+void PushNotificationSenderImpl::setAfterStored(AfterStored afterStored)
+{
+    m_queue->setAfterStored(std::move(afterStored));
+}
+
 } // namespace push_notification_sender_impl

@@ -24,6 +24,7 @@ public:
     void sendVoIp(const QByteArray &callId, qint64 roomId, qint64 callerUserId,
                   const PushNotificationTarget &target) override;
     void sendTest(const PushNotificationTarget &target) override;
+    void setAfterStored(AfterStored afterStored) override;
 
     PushTokenManager *tokenManager() const { return m_tokenManager; }
     TextMessagePushQueue *queue() const { return m_queue; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PushNotificationSender.h"
 #include "PushNotificationTarget.h"
 #include "TextMessagePushPayload.h"
 
@@ -7,6 +8,7 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -18,9 +20,11 @@ namespace push_notification_sender_impl {
 
 class PushNotificationClient;
 
-// Holds text-message pushes back for five seconds and drops those whose
-// message the recipient reads meanwhile. The entries are also indexed by
-// message, so a read mark looks only at its message's entries.
+// Holds text-message pushes back for five seconds, and until their message
+// is stored, and drops those whose message the recipient reads meanwhile,
+// whose message goes (deleted, with its room, its history or its author),
+// or whose recipient leaves the room or is deleted. The entries are also
+// indexed by message, so a read mark looks only at its message's entries.
 class TextMessagePushQueue : public QObject
 {
     Q_OBJECT
@@ -34,6 +38,9 @@ public:
 
     TextMessagePushQueue(Engine *engine, PushNotificationClient *client, QObject *parent);
 
+    // Each push enqueued from here on waits for the writes of its turn, the
+    // message's; one whose write is lost is dropped.
+    void setAfterStored(PushNotificationSender::AfterStored afterStored) { m_afterStored = std::move(afterStored); }
     void enqueue(const TextMessagePushPayload &payload, const PushNotificationTarget &target);
     qsizetype size() const { return qsizetype(m_entries.size()); }
 
@@ -46,15 +53,25 @@ private:
     {
         TextMessagePushPayload payload;
         PushNotificationTarget target;
+        // Its message's write is on disk.
+        bool isStored;
     };
     // Due time, then the reverse of the enqueueing order: among equal due
     // times the newest entry goes first.
     using Key = std::pair<qint64, qint64>;
 
+    void onStored(Key key, bool isStored);
+    void dropReadEntries(const EngineEvent &engineEvent);
+    void dropEntriesOfTextMessage(qint64 textMessageId);
+    // Those whose message is no longer found, in the room or, for 0, anywhere.
+    void dropEntriesOfGoneTextMessages(qint64 roomId);
+    void dropEntriesWhere(const std::function<bool(const TextMessagePushPayload &payload)> &isDropped);
     // By value: the key may be the one of the node it erases.
     void remove(Key key);
 
+    Engine *m_engine;
     PushNotificationClient *m_client;
+    PushNotificationSender::AfterStored m_afterStored;
     std::map<Key, Entry> m_entries;
     QHash<qint64, QList<Key>> m_keysByTextMessageId;
     qint64 m_enqueuedCount = 0;
