@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 using http_server_core_impl::HttpRequestStreamReader;
 
@@ -80,12 +81,14 @@ public:
         settle();
     }
 
-    // Lets the zero-delay calls for already buffered requests run.
+    // Lets the zero-delay calls for already buffered requests run, and the
+    // part files' writes on the pool.
     void settle()
     {
         for (int quiet = 0; quiet < 3;) {
             const qsizetype before = events.size();
             const qint64 available = device.bytesAvailable();
+            QThreadPool::globalInstance()->waitForDone();
             QCoreApplication::processEvents();
             quiet = (events.size() == before && device.bytesAvailable() == available) ? quiet + 1 : 0;
         }

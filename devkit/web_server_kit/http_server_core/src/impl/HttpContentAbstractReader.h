@@ -14,8 +14,10 @@ public:
     // PayloadTooLarge: a body past the caps of the server, answered 413
     // before the connection closes; Unavailable: the bodies of all
     // connections already hold what the server allows, answered 503 the
-    // same way; the other failures close it silently.
-    enum Result { Ok = 0, BadInput = 1, TooLarge = 2, PayloadTooLarge = 3, Unavailable = 4 };
+    // same way; Behind: the body's file writes are behind, nothing more is
+    // read until they move on (the part file's wake); the other failures
+    // close it silently.
+    enum Result { Ok = 0, BadInput = 1, TooLarge = 2, PayloadTooLarge = 3, Unavailable = 4, Behind = 5 };
 
     // Longest accepted line, line end included.
     static constexpr qint64 MaxLineLength = 32768;

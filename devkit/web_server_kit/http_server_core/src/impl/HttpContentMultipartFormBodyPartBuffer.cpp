@@ -3,25 +3,41 @@
 #include "HeldBodyBytes.h"
 #include <QIODevice>
 
+#include <algorithm>
 #include <cstring>
 
 namespace http_server_core_impl {
 
 HttpContentMultipartFormBodyPartBuffer::HttpContentMultipartFormBodyPartBuffer(
     const MultipartBoundaryMarkers &markers, QIODevice *socket, qint64 maxBytes, HeldBodyBytes *held,
-    const QString &fileFolder)
-    : m_markers(markers), m_maxBytes(maxBytes), m_window(socket), m_writer(fileFolder), m_held(held)
+    const QString &fileFolder, const PartFileWriter::Wake &wake)
+    : m_markers(markers), m_maxBytes(maxBytes), m_window(socket), m_writer(fileFolder, wake), m_held(held)
 {
 }
 
 int HttpContentMultipartFormBodyPartBuffer::store(const char *bytes, qint64 count)
 {
+    const qsizetype room = m_writer.room();
+    if (room < 0)
+        return BadInput;
+    if (room == 0)
+        return Behind;
+    count = std::min<qint64>(count, room);
     if (!take(count))
         return PayloadTooLarge;
     if (m_held && !m_held->grow(count))
         return Unavailable;
     if (!m_writer.store(bytes, count) || !m_window.advance(count))
         return BadInput;
+    return Ok;
+}
+
+int HttpContentMultipartFormBodyPartBuffer::end()
+{
+    m_ending = true;
+    if (!m_writer.finish())
+        return Behind;
+    m_finished = true;
     return Ok;
 }
 
@@ -67,6 +83,8 @@ int HttpContentMultipartFormBodyPartBuffer::read(QIODevice *socket)
         return BadInput;
     if (m_finished)
         return Ok;
+    if (m_ending)
+        return end();
     const qint64 lookahead = m_markers.finalDelimiter.size();
     for (;;) {
         const char *bytes = nullptr;
@@ -95,14 +113,12 @@ int HttpContentMultipartFormBodyPartBuffer::read(QIODevice *socket)
         case PartEnd:
             if (!take(m_markers.partDelimiter.size()))
                 return PayloadTooLarge;
-            m_finished = true;
-            return consumeDelimiter(m_markers.partDelimiter.size()) ? Ok : BadInput;
+            return consumeDelimiter(m_markers.partDelimiter.size()) ? end() : BadInput;
         case FinalEnd:
             if (!take(m_markers.finalDelimiter.size()))
                 return PayloadTooLarge;
-            m_finished = true;
             m_final = true;
-            return consumeDelimiter(m_markers.finalDelimiter.size()) ? Ok : BadInput;
+            return consumeDelimiter(m_markers.finalDelimiter.size()) ? end() : BadInput;
         case Incomplete:
             return Ok;
         }

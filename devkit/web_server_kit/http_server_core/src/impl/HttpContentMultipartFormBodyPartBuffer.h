@@ -12,6 +12,8 @@ class UnbufferedTemporaryFile;
 
 // Scans one part's content up to the next delimiter and streams it into a
 // temporary file. The line end before a delimiter belongs to the delimiter.
+// While the file's writes are behind, read answers Behind and takes nothing;
+// the part is finished once its last bytes are written.
 class HttpContentMultipartFormBodyPartBuffer : public HttpContentAbstractReader
 {
 public:
@@ -19,10 +21,11 @@ public:
     // the body; past it, read answers PayloadTooLarge before storing.
     // held, when given, counts the content as it goes to the file.
     // fileFolder: where the file is made; the system's temporary folder
-    // when empty.
+    // when empty. wake: called once writes that were behind moved on.
     HttpContentMultipartFormBodyPartBuffer(const MultipartBoundaryMarkers &markers, QIODevice *socket,
                                            qint64 maxBytes, HeldBodyBytes *held = nullptr,
-                                           const QString &fileFolder = QString());
+                                           const QString &fileFolder = QString(),
+                                           const PartFileWriter::Wake &wake = {});
 
     int kind() const override { return Body; }
     int read(QIODevice *socket) override;
@@ -42,12 +45,16 @@ private:
     bool consumeDelimiter(qint64 length);
     // Counts bytes about to be consumed; false past the cap.
     bool take(qint64 count);
-    // Stores content bytes and moves past them; Ok or the failure.
+    // Stores what the file takes now of the content bytes and moves past
+    // it; Ok, Behind or the failure.
     int store(const char *bytes, qint64 count);
+    // The delimiter is consumed; Ok once the file is written, or Behind.
+    int end();
 
     MultipartBoundaryMarkers m_markers;
     bool m_finished = false;
     bool m_final = false;
+    bool m_ending = false;
     const qint64 m_maxBytes;
     qint64 m_bytes = 0;
     SocketPeekWindow m_window;

@@ -24,9 +24,10 @@ QList<HttpHeader> dispositionParameters(const QString &disposition)
 } // namespace
 
 HttpContentMultipartFormBodyPartReader::HttpContentMultipartFormBodyPartReader(
-    const MultipartBoundaryMarkers &markers, qint64 maxBytes, HeldBodyBytes *held, const QString &fileFolder)
+    const MultipartBoundaryMarkers &markers, qint64 maxBytes, HeldBodyBytes *held, const QString &fileFolder,
+    PartFileWriter::Wake wake)
     : m_markers(markers), m_maxBytes(maxBytes), m_reader(new HttpContentHeadersReader), m_held(held),
-      m_fileFolder(fileFolder)
+      m_fileFolder(fileFolder), m_wake(std::move(wake))
 {
 }
 
@@ -58,7 +59,7 @@ int HttpContentMultipartFormBodyPartReader::read(QIODevice *socket)
             if (m_bytes > m_maxBytes)
                 return PayloadTooLarge;
             m_reader = new HttpContentMultipartFormBodyPartBuffer(m_markers, socket, m_maxBytes - m_bytes, m_held,
-                                                                  m_fileFolder);
+                                                                  m_fileFolder, m_wake);
             continue;
         }
         auto *buffer = static_cast<HttpContentMultipartFormBodyPartBuffer *>(m_reader);

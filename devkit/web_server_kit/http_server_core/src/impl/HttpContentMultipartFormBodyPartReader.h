@@ -3,6 +3,7 @@
 #include "HttpContent.h"
 #include "HttpContentAbstractReader.h"
 #include "MultipartBoundaryMarkers.h"
+#include "PartFileWriter.h"
 
 #include <QString>
 
@@ -19,9 +20,11 @@ public:
     // maxBytes: what the part, headers to closing delimiter, may take of
     // the body.
     // held, when given, counts what the parts' files take; fileFolder is
-    // where they are made (the system's temporary folder when empty).
+    // where they are made (the system's temporary folder when empty); wake
+    // is called once their writes that were behind moved on.
     HttpContentMultipartFormBodyPartReader(const MultipartBoundaryMarkers &markers, qint64 maxBytes,
-                                           HeldBodyBytes *held = nullptr, const QString &fileFolder = QString());
+                                           HeldBodyBytes *held = nullptr, const QString &fileFolder = QString(),
+                                           PartFileWriter::Wake wake = {});
     ~HttpContentMultipartFormBodyPartReader() override;
     HttpContentMultipartFormBodyPartReader(const HttpContentMultipartFormBodyPartReader &) = delete;
     HttpContentMultipartFormBodyPartReader &operator=(const HttpContentMultipartFormBodyPartReader &) = delete;
@@ -46,6 +49,7 @@ private:
     HttpContentAbstractReader *m_reader = nullptr;
     HeldBodyBytes *const m_held;
     const QString m_fileFolder;
+    const PartFileWriter::Wake m_wake;
 };
 
 } // namespace http_server_core_impl

@@ -10,8 +10,10 @@ namespace http_server_core_impl {
 
 HttpContentMultipartFormBodyReader::HttpContentMultipartFormBodyReader(const QByteArray &boundary, int maxParts,
                                                                        qint64 maxBodyBytes, HeldBodyBytes *held,
-                                                                       const QString &fileFolder)
-    : m_markers(boundary), m_maxParts(maxParts), m_maxBodyBytes(maxBodyBytes), m_held(held), m_fileFolder(fileFolder)
+                                                                       const QString &fileFolder,
+                                                                       PartFileWriter::Wake wake)
+    : m_markers(boundary), m_maxParts(maxParts), m_maxBodyBytes(maxBodyBytes), m_held(held), m_fileFolder(fileFolder),
+      m_wake(std::move(wake))
 {
 }
 
@@ -42,10 +44,11 @@ int HttpContentMultipartFormBodyReader::read(QIODevice *socket)
         m_bytes = line.size();
         if (m_bytes > m_maxBodyBytes)
             return PayloadTooLarge;
-        m_partReader =
-            new HttpContentMultipartFormBodyPartReader(m_markers, m_maxBodyBytes - m_bytes, m_held, m_fileFolder);
+        m_partReader = new HttpContentMultipartFormBodyPartReader(m_markers, m_maxBodyBytes - m_bytes, m_held,
+                                                                  m_fileFolder, m_wake);
     }
-    while (socket->bytesAvailable() > 0) {
+    // Once even without input: a part may end only when its writes do.
+    do {
         const int result = m_partReader->read(socket);
         if (result != Ok)
             return result;
@@ -64,7 +67,7 @@ int HttpContentMultipartFormBodyReader::read(QIODevice *socket)
         if (m_form.parts().size() >= m_maxParts)
             return PayloadTooLarge;
         m_partReader->reset(m_maxBodyBytes - m_bytes);
-    }
+    } while (socket->bytesAvailable() > 0);
     return Ok;
 }
 

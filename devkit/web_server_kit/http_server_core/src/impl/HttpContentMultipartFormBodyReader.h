@@ -3,6 +3,7 @@
 #include "HttpContentAbstractBodyReader.h"
 #include "HttpMultipartFormData.h"
 #include "MultipartBoundaryMarkers.h"
+#include "PartFileWriter.h"
 
 #include <QString>
 
@@ -23,10 +24,11 @@ public:
     static constexpr qint64 MaxBodyBytes = qint64(2) * 1024 * 1024 * 1024;
 
     // held, when given, counts what the parts' files take; fileFolder is
-    // where they are made (the system's temporary folder when empty).
+    // where they are made (the system's temporary folder when empty); wake
+    // is called once their writes that were behind moved on.
     HttpContentMultipartFormBodyReader(const QByteArray &boundary, int maxParts = MaxParts,
                                        qint64 maxBodyBytes = MaxBodyBytes, HeldBodyBytes *held = nullptr,
-                                       const QString &fileFolder = QString());
+                                       const QString &fileFolder = QString(), PartFileWriter::Wake wake = {});
     ~HttpContentMultipartFormBodyReader() override;
     HttpContentMultipartFormBodyReader(const HttpContentMultipartFormBodyReader &) = delete;
     HttpContentMultipartFormBodyReader &operator=(const HttpContentMultipartFormBodyReader &) = delete;
@@ -45,6 +47,7 @@ private:
     qint64 m_bytes = 0;
     HeldBodyBytes *const m_held;
     const QString m_fileFolder;
+    const PartFileWriter::Wake m_wake;
 };
 
 } // namespace http_server_core_impl

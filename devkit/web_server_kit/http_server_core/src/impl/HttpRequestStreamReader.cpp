@@ -118,12 +118,23 @@ void HttpRequestStreamReader::setReadScheduler(ReadScheduler scheduler)
 
 void HttpRequestStreamReader::scheduleReadIfBuffered()
 {
-    if (!m_socket || m_socket->bytesAvailable() == 0)
-        return;
+    if (m_socket && m_socket->bytesAvailable() > 0)
+        scheduleRead();
+}
+
+void HttpRequestStreamReader::scheduleRead()
+{
     if (m_readScheduler)
         m_readScheduler(false);
     else
         QTimer::singleShot(0, this, &HttpRequestStreamReader::onTcpSocketReadyRead);
+}
+
+void HttpRequestStreamReader::onPartWritesMoved()
+{
+    // A part may be done with no input left to read.
+    if (std::exchange(m_writesBehind, false))
+        scheduleRead();
 }
 
 void HttpRequestStreamReader::reset()
@@ -135,6 +146,7 @@ void HttpRequestStreamReader::reset()
     m_isAnonymousBody = false;
     m_data = new HttpRequestData;
     m_reader = new HttpContentRequestLineReader;
+    m_writesBehind = false;
 }
 
 void HttpRequestStreamReader::takeErrorPath()
@@ -154,6 +166,7 @@ void HttpRequestStreamReader::stopReading()
     // The parts read so far go now, with their files.
     delete m_held;
     m_held = nullptr;
+    m_writesBehind = false;
     m_discarding = true;
     if (m_socket)
         m_bytesConsumed += m_socket->readAll().size();
@@ -186,6 +199,9 @@ bool HttpRequestStreamReader::readOk(int result)
         return false;
     case HttpContentAbstractReader::Unavailable:
         refuse(503);
+        return false;
+    case HttpContentAbstractReader::Behind:
+        m_writesBehind = true;
         return false;
     default:
         takeErrorPath();
@@ -230,7 +246,8 @@ HttpContentAbstractReader *HttpRequestStreamReader::bodyReader()
         if (const std::shared_ptr<HttpBodyBudget> &budget = m_isAnonymousBody ? m_anonymousBudget : m_fileBudget)
             m_held = new HeldBodyBytes(budget);
         return new HttpContentMultipartFormBodyReader(boundary, m_maxMultipartParts, m_maxMultipartBodyBytes,
-                                                      m_held, m_partFileFolder);
+                                                      m_held, m_partFileFolder,
+                                                      PartFileWriter::Wake{this, [this] { onPartWritesMoved(); }});
     }
     const qint64 length = m_data->headers.contentLength();
     if (length == -1) {
@@ -267,7 +284,7 @@ void HttpRequestStreamReader::onTcpSocketReadyRead()
         m_bytesConsumed += m_socket->readAll().size();
         return;
     }
-    if (!m_reader || m_paused)
+    if (!m_reader || isPaused())
         return;
     const qint64 available = m_socket->bytesAvailable();
     QPointer<HttpRequestStreamReader> guard(this);

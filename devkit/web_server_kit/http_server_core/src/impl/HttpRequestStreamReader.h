@@ -71,9 +71,10 @@ public:
     void setReadScheduler(ReadScheduler scheduler);
 
     // A paused reader reads nothing; the socket's buffer and then the
-    // peer's window fill up.
+    // peer's window fill up. It also pauses on its own while the writes of
+    // a multipart body's files are behind, until they move on.
     void setPaused(bool paused);
-    bool isPaused() const { return m_paused; }
+    bool isPaused() const { return m_paused || m_writesBehind; }
     Phase phase() const;
     // Bytes taken from the socket so far.
     qint64 bytesConsumed() const { return m_bytesConsumed; }
@@ -113,6 +114,9 @@ private:
     // Hands the held body bytes over to what holds them now.
     void handOverHeldBytes(HttpRequest *request);
     void scheduleReadIfBuffered();
+    void scheduleRead();
+    // From the pool, through the event loop: a part file's writes moved on.
+    void onPartWritesMoved();
 
     // Guarded: a read scheduled for the next turn may outlive the socket.
     QPointer<QIODevice> m_socket;
@@ -132,6 +136,7 @@ private:
     bool m_headsChecked = false;
     bool m_awaitingHeadVerdict = false;
     bool m_paused = false;
+    bool m_writesBehind = false;
     bool m_discarding = false;
     qint64 m_bytesConsumed = 0;
 };

@@ -2,13 +2,26 @@
 
 #include "UnbufferedTemporaryFile.h"
 
+#include "PooledFileFlush.h"
+
 #include <QDir>
+#include <QMetaObject>
+#include <QObject>
+#include <QThreadPool>
+
+#include <openssl/evp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <vector>
 
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace http_server_core_impl {
 
@@ -21,11 +34,131 @@ static_assert(PartFileWriter::BufferSize % PartFileWriterAlignment == 0);
 
 } // namespace
 
-PartFileWriter::PartFileWriter(const QString &folder)
-    : m_file(new UnbufferedTemporaryFile(folder)),
-      m_buffer(static_cast<char *>(std::aligned_alloc(PartFileWriterAlignment, BufferSize))),
-      m_hash(EVP_MD_CTX_new())
+// What the writer and its writes on the pool share. The file's descriptor,
+// its write mode, hash and flushes belong to whoever holds the turn to
+// write: the pool's job while one runs, else the writer.
+struct PartFileWriter::Shared
 {
+    struct BufferFree
+    {
+        void operator()(char *buffer) const { std::free(buffer); }
+    };
+    struct HashFree
+    {
+        void operator()(EVP_MD_CTX *hash) const { EVP_MD_CTX_free(hash); }
+    };
+    struct Queued
+    {
+        char *buffer;
+        qsizetype size;
+    };
+
+    ~Shared()
+    {
+        if (ownsFd)
+            ::close(fd);
+    }
+
+    // Writes and hashes one buffer; by the holder of the turn.
+    bool write(const char *buffer, qsizetype size);
+    // Back to writes through the page cache; false when that fails.
+    bool stopDirectWrites();
+    // On the pool: writes the queued buffers in order until none is left.
+    void drain();
+    // With the lock held.
+    void wakeOwner();
+
+    // The file's own until writes go to the pool, which takes a descriptor
+    // of its own: the writer's file may go first.
+    int fd = -1;
+    bool ownsFd = false;
+    bool isDirect = false;
+    PooledFileFlush flushes{FlushInterval};
+    // OpenSSL's: more than twice as fast as Qt's here.
+    std::unique_ptr<EVP_MD_CTX, HashFree> hash{EVP_MD_CTX_new()};
+    // Made by the writer only; aligned as direct writes need.
+    std::vector<std::unique_ptr<char, BufferFree>> buffers;
+    std::atomic<bool> failed = false;
+
+    std::mutex mutex;
+    // Guarded by the mutex.
+    std::vector<char *> free;
+    std::deque<Queued> queued;
+    bool isRunning = false;
+    bool isAbandoned = false;
+    bool ownerWaits = false;
+    Wake wake;
+};
+
+bool PartFileWriter::Shared::stopDirectWrites()
+{
+    if (!isDirect)
+        return true;
+    isDirect = false;
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags != -1 && ::fcntl(fd, F_SETFL, flags & ~O_DIRECT) == 0;
+}
+
+bool PartFileWriter::Shared::write(const char *buffer, qsizetype size)
+{
+    // A last piece shorter than the buffer is no whole number of blocks.
+    if (size < BufferSize && !stopDirectWrites())
+        return false;
+    qsizetype written = 0;
+    while (written < size) {
+        const ssize_t result = ::write(fd, buffer + written, size_t(size - written));
+        if (result > 0) {
+            written += result;
+            continue;
+        }
+        if (result < 0 && errno == EINTR)
+            continue;
+        // A file system that took the flag but not the write.
+        if (!isDirect || result == 0 || errno != EINVAL || !stopDirectWrites())
+            return false;
+    }
+    if (EVP_DigestUpdate(hash.get(), buffer, size_t(size)) != 1)
+        return false;
+    flushes.written(fd, size);
+    return true;
+}
+
+void PartFileWriter::Shared::wakeOwner()
+{
+    if (!ownerWaits || !wake.target)
+        return;
+    ownerWaits = false;
+    // Under the lock: the writer, and with it the target, cannot go meanwhile.
+    QMetaObject::invokeMethod(wake.target, wake.call, Qt::QueuedConnection);
+}
+
+void PartFileWriter::Shared::drain()
+{
+    std::unique_lock lock(mutex);
+    while (!queued.empty() && !failed && !isAbandoned) {
+        const Queued next = queued.front();
+        lock.unlock();
+        const bool isWritten = write(next.buffer, next.size);
+        lock.lock();
+        queued.pop_front();
+        free.push_back(next.buffer);
+        if (!isWritten)
+            failed = true;
+        else if (!queued.empty())
+            wakeOwner();
+    }
+    // What a failed or abandoned file still queued is never written.
+    for (const Queued &dropped : queued)
+        free.push_back(dropped.buffer);
+    queued.clear();
+    isRunning = false;
+    wakeOwner();
+}
+
+PartFileWriter::PartFileWriter(const QString &folder, Wake wake)
+    : m_file(new UnbufferedTemporaryFile(folder)), m_shared(std::make_shared<Shared>())
+{
+    m_shared->wake = std::move(wake);
     // The folder may have gone since the last part (emptied by hand); one
     // that cannot be made leaves the system's temporary folder.
     if (!m_file->open() && !(!folder.isEmpty() && QDir().mkpath(folder) && m_file->open())) {
@@ -36,80 +169,123 @@ PartFileWriter::PartFileWriter(const QString &folder)
             m_file = nullptr;
         }
     }
-    if (!m_buffer || !m_hash || EVP_DigestInit_ex(m_hash.get(), EVP_sha1(), nullptr) != 1) {
+    if (m_file)
+        m_shared->fd = int(m_file->handle());
+    if (m_shared->fd < 0 || !m_shared->hash || EVP_DigestInit_ex(m_shared->hash.get(), EVP_sha1(), nullptr) != 1) {
         delete m_file;
         m_file = nullptr;
+        return;
     }
-    if (m_file) {
-        const int fd = int(m_file->handle());
-        const int flags = ::fcntl(fd, F_GETFL);
-        // Refused by file systems without direct writes (tmpfs): cached ones then.
-        m_isDirect = flags != -1 && ::fcntl(fd, F_SETFL, flags | O_DIRECT) == 0;
-    }
+    // Refused by file systems without direct writes (tmpfs): cached ones
+    // then. The flag belongs to the open file, both descriptors share it.
+    const int flags = ::fcntl(m_shared->fd, F_GETFL);
+    m_shared->isDirect = flags != -1 && ::fcntl(m_shared->fd, F_SETFL, flags | O_DIRECT) == 0;
 }
 
 PartFileWriter::~PartFileWriter()
 {
+    {
+        // A write under way ends alone and never calls back.
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->isAbandoned = true;
+        m_shared->wake = {};
+    }
     // Removes an unfinished file.
     delete m_file;
 }
 
+qsizetype PartFileWriter::room()
+{
+    if (!m_file || m_finished || m_shared->failed)
+        return -1;
+    if (m_buffer)
+        return BufferSize - m_buffered;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        if (!m_shared->free.empty()) {
+            m_buffer = m_shared->free.back();
+            m_shared->free.pop_back();
+            return BufferSize;
+        }
+        if (m_shared->buffers.size() >= size_t(MaxBuffers)) {
+            m_shared->ownerWaits = true;
+            return 0;
+        }
+    }
+    m_buffer = static_cast<char *>(std::aligned_alloc(PartFileWriterAlignment, BufferSize));
+    if (!m_buffer)
+        return -1;
+    m_shared->buffers.emplace_back(m_buffer);
+    return BufferSize;
+}
+
 bool PartFileWriter::store(const char *bytes, qsizetype count)
 {
-    if (!m_file)
+    if (count > room())
         return false;
-    while (count > 0) {
-        const qsizetype taken = std::min(count, BufferSize - m_buffered);
-        std::memcpy(m_buffer.get() + m_buffered, bytes, size_t(taken));
-        m_buffered += taken;
-        bytes += taken;
-        count -= taken;
-        if (m_buffered == BufferSize && !flush())
-            return false;
-    }
-    return true;
+    std::memcpy(m_buffer + m_buffered, bytes, size_t(count));
+    m_buffered += count;
+    if (m_buffered == BufferSize)
+        queueBuffer();
+    return !m_shared->failed;
 }
 
-bool PartFileWriter::stopDirectWrites()
+void PartFileWriter::queueBuffer()
 {
-    if (!m_isDirect)
-        return true;
-    m_isDirect = false;
-    const int fd = int(m_file->handle());
-    const int flags = ::fcntl(fd, F_GETFL);
-    return flags != -1 && ::fcntl(fd, F_SETFL, flags & ~O_DIRECT) == 0;
-}
-
-bool PartFileWriter::flush()
-{
-    // A last piece shorter than the buffer is no whole number of blocks.
-    if (m_buffered < BufferSize && !stopDirectWrites())
-        return false;
-    qsizetype written = 0;
-    while (written < m_buffered) {
-        const qint64 result = m_file->write(m_buffer.get() + written, m_buffered - written);
-        if (result > 0) {
-            written += result;
-            continue;
-        }
-        // A file system that took the flag but not the write.
-        if (!m_isDirect || errno != EINVAL || !stopDirectWrites())
-            return false;
+    // Nothing ran on the pool yet: the turn is the writer's.
+    if (!std::exchange(m_queuedAny, true)) {
+        m_shared->fd = ::fcntl(m_shared->fd, F_DUPFD_CLOEXEC, 0);
+        m_shared->ownsFd = m_shared->fd >= 0;
+        if (!m_shared->ownsFd)
+            m_shared->failed = true;
     }
-    if (EVP_DigestUpdate(m_hash.get(), m_buffer.get(), size_t(m_buffered)) != 1)
-        return false;
-    m_flushes.written(int(m_file->handle()), m_buffered);
+    bool isIdle = false;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->queued.push_back({m_buffer, m_buffered});
+        isIdle = !std::exchange(m_shared->isRunning, true);
+    }
+    m_buffer = nullptr;
     m_buffered = 0;
-    return true;
+    if (isIdle)
+        QThreadPool::globalInstance()->start([shared = m_shared] { shared->drain(); });
+}
+
+bool PartFileWriter::finish()
+{
+    if (!m_file)
+        return true;
+    if (!std::exchange(m_finished, true) && m_buffer) {
+        if (m_queuedAny || m_buffered > SmallPartSize) {
+            queueBuffer();
+        } else {
+            // Nothing runs on the pool: the turn is the writer's.
+            if (m_buffered > 0 && !m_shared->write(m_buffer, m_buffered))
+                m_shared->failed = true;
+            const std::lock_guard lock(m_shared->mutex);
+            m_shared->free.push_back(std::exchange(m_buffer, nullptr));
+            m_buffered = 0;
+        }
+    }
+    const std::lock_guard lock(m_shared->mutex);
+    m_shared->ownerWaits = m_shared->isRunning;
+    return !m_shared->isRunning;
 }
 
 UnbufferedTemporaryFile *PartFileWriter::takeFile()
 {
+    if (!m_file || !m_finished)
+        return nullptr;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        if (m_shared->isRunning)
+            return nullptr;
+    }
     // Its readers read through the page cache, into any memory.
     QByteArray sha1(EVP_MAX_MD_SIZE, Qt::Uninitialized);
     unsigned int length = 0;
-    if (!m_file || !flush() || !stopDirectWrites()
-        || EVP_DigestFinal_ex(m_hash.get(), reinterpret_cast<unsigned char *>(sha1.data()), &length) != 1)
+    if (m_shared->failed || !m_shared->stopDirectWrites()
+        || EVP_DigestFinal_ex(m_shared->hash.get(), reinterpret_cast<unsigned char *>(sha1.data()), &length) != 1)
         return nullptr;
     sha1.truncate(length);
     m_sha1 = sha1;
