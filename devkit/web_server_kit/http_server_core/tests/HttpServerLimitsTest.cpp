@@ -4,13 +4,85 @@
 #include "HttpResponse.h"
 #include "LogCapture.h"
 #include "LoopbackHttpServer.h"
+#include "PartFileWriter.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
+#include <csignal>
 #include <memory>
 #include <vector>
+
+#include <sys/resource.h>
+
+using http_server_core_impl::HttpBodyBudget;
+using http_server_core_impl::PartFileWriter;
+
+namespace {
+
+// Takes every thread of the global pool until released: what is queued
+// there meanwhile waits.
+class HeldThreadPool
+{
+public:
+    HeldThreadPool()
+    {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        m_held = pool->maxThreadCount();
+        for (int i = 0; i < m_held; ++i) {
+            pool->start([this] {
+                m_started.release();
+                m_gate.acquire();
+            });
+        }
+        m_started.acquire(m_held);
+    }
+    ~HeldThreadPool() { release(); }
+    void release() { m_gate.release(std::exchange(m_held, 0)); }
+
+private:
+    QSemaphore m_started;
+    QSemaphore m_gate;
+    int m_held = 0;
+};
+
+// Writes of the process past maxBytes into any file fail, until it goes.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t maxBytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_before;
+        limit.rlim_cur = maxBytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_before{};
+    void (*m_signal)(int) = nullptr;
+};
+
+// Part files in folder, on disk or still open without a name.
+qsizetype partFilesIn(const QString &folder)
+{
+    qsizetype count = QDir(folder).entryList(QDir::Files | QDir::Hidden).size();
+    for (const QFileInfo &fd : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::Files))
+        count += fd.symLinkTarget().startsWith(folder + '/') ? 1 : 0;
+    return count;
+}
+
+} // namespace
 
 // What one client can take of the server: requests waiting for answers,
 // time to send a head or a body, time to read an answer, idle time, and
@@ -401,13 +473,7 @@ private slots:
         loop.server().setPartFileFolder(folder.path());
         loop.server().setMultipartLimits(2, 10000);
         loop.server().setMaxHeldBodyBytes(HttpServer::MaxHeldMemoryBytes, 7000);
-        // Part files may have no name on disk: the open ones count too.
-        const auto files = [&folder] {
-            qsizetype count = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size();
-            for (const QFileInfo &fd : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::Files))
-                count += fd.symLinkTarget().startsWith(folder.path() + '/') ? 1 : 0;
-            return count;
-        };
+        const auto files = [&folder] { return partFilesIn(folder.path()); };
         QPointer<HttpRequestContext> held;
         loop.setResponder([&held](HttpRequestContext *ctx) { held = ctx; });
         LogCapture log;
@@ -428,6 +494,77 @@ private slots:
             client.reset();
         }
         QTRY_COMPARE(files(), 0);
+    }
+
+    void partWritesBehind_data()
+    {
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("the writes catch up") << "read whole";
+        QTest::newRow("the server goes meanwhile") << "server gone";
+        QTest::newRow("a write fails") << "write failed";
+    }
+
+    // While every write buffer of a part file waits for the disk, the
+    // connection reads nothing more; it reads on once they are written. A
+    // failed write closes it without an answer and hands nothing on; a
+    // connection that goes meanwhile leaves neither a file nor a write
+    // that touches it. (A client that leaves is only seen once reading
+    // goes on.)
+    void partWritesBehind()
+    {
+        QFETCH(QString, outcome);
+
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        auto loop = std::make_unique<LoopbackHttpServer>();
+        loop->server().setPartFileFolder(folder.path());
+        const std::shared_ptr<HttpBodyBudget> budget = loop->server().fileBudget();
+        QPointer<HttpRequestContext> held;
+        loop->setResponder([&held](HttpRequestContext *ctx) { held = ctx; });
+        LogCapture log;
+        QByteArray content(8 * PartFileWriter::BufferSize + 5, Qt::Uninitialized);
+        for (qsizetype i = 0; i < content.size(); ++i)
+            content[i] = char(i * 131 % 251);
+
+        auto pool = std::make_unique<HeldThreadPool>();
+        auto client = std::make_unique<LoopbackHttpClient>(loop->port());
+        client->send("POST /up HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=B\r\n\r\n--B\r\n\r\n" + content
+                     + "\r\n--B--\r\n");
+        const qint64 buffered = PartFileWriter::MaxBuffers * PartFileWriter::BufferSize;
+        QTRY_COMPARE(budget->heldBytes(), buffered);
+        // A chance to read on, which it must not take.
+        QTest::qWait(200);
+        QCOMPARE(budget->heldBytes(), buffered);
+        QVERIFY(!held);
+
+        if (outcome == "server gone") {
+            loop.reset();
+            QCOMPARE(budget->heldBytes(), 0);
+            // The queued writes still hold the file open, without its name.
+            QCOMPARE(partFilesIn(folder.path()), 1);
+            pool.reset();
+            QTRY_COMPARE(partFilesIn(folder.path()), 0);
+            return;
+        }
+        if (outcome == "write failed") {
+            const FileSizeLimit limit(PartFileWriter::BufferSize);
+            pool.reset();
+            QVERIFY(client->waitForClosed());
+            QCOMPARE(client->received, QByteArray());
+            QTRY_COMPARE(partFilesIn(folder.path()), 0);
+            QVERIFY(loop->contexts().isEmpty());
+            QCOMPARE(log.lines(), QStringList{"critical HttpRequestStreamReader error occurred."});
+            return;
+        }
+        pool.reset();
+        QTRY_VERIFY(held);
+        const QList<HttpMultipartFormDataPart> parts = held->request()->multipartFormData().parts();
+        QCOMPARE(parts.size(), 1);
+        QCOMPARE(parts.first().body()->readAll(), content);
+        QCOMPARE(parts.first().bodySha1(), QCryptographicHash::hash(content, QCryptographicHash::Sha1));
+        held->response()->sendStatusCode(204);
+        QTRY_COMPARE(client->responses().size(), 1);
+        QCOMPARE(client->responses().first().status, 204);
     }
 
     // A body larger than the server keeps in memory is answered 413 from
