@@ -13,8 +13,11 @@
 // of the server are reported against that raw copy. Last, a second client
 // of the uploader pings the server, one ping at a time, first idle and
 // then during one more multipart upload: how long an upload holds up the
-// other clients (round trips p50, p99 and max):
-//   build/release/bench/bench_AttachmentTlsUploadBench
+// other clients (round trips p50, p99 and max). The server puts each
+// connection on a socket worker at random, so one pinger shares the
+// upload's worker in some runs only; --pingers=N pings from N connections
+// at once, and the one that fared worst during the upload is reported:
+//   build/release/bench/bench_AttachmentTlsUploadBench [--pingers=N]
 // with CORVAN_SERVER_PROGRAM naming the server program to run. Without it
 // the program is looked for beside this one's folder, as the release build
 // lays them out. The folder is the system's temporary one: TMPDIR=/dev/shm
@@ -47,9 +50,11 @@
 #include <QtEndian>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <thread>
+#include <vector>
 
 using namespace client_server_protocol;
 using namespace server_program;
@@ -68,6 +73,12 @@ constexpr qint64 TlsUploadTextMessageId = 1;
 // few enough not to load the main thread themselves.
 constexpr int TlsPingIntervalMs = 10;
 constexpr int TlsPingIdleMs = 3000;
+
+int &tlsPingerCount()
+{
+    static int count = 1;
+    return count;
+}
 
 QTemporaryDir &tlsUploadFolder()
 {
@@ -507,11 +518,23 @@ PingFigures pingFiguresOf(const QList<qint64> &nanos)
             nanos.size()};
 }
 
-// The round trips of the last run, idle and during the upload, for the summary.
-std::pair<PingFigures, PingFigures> &pingsIdleAndDuringUpload()
+// The round trips of the last run, idle and during the upload, for the
+// summary: each pinger's.
+QList<std::pair<PingFigures, PingFigures>> &pingsIdleAndDuringUpload()
 {
-    static std::pair<PingFigures, PingFigures> figures;
+    static QList<std::pair<PingFigures, PingFigures>> figures;
     return figures;
+}
+
+// The pinger with the highest p99 during the upload.
+std::pair<PingFigures, PingFigures> worstPings()
+{
+    std::pair<PingFigures, PingFigures> worst;
+    for (const auto &figures : std::as_const(pingsIdleAndDuringUpload())) {
+        if (figures.second.p99 >= worst.second.p99)
+            worst = figures;
+    }
+    return worst;
 }
 
 void BM_PingDuringMultipartUpload(benchmark::State &state)
@@ -521,33 +544,46 @@ void BM_PingDuringMultipartUpload(benchmark::State &state)
         state.SkipWithError(qPrintable(QStringLiteral("no server: ") + server.failure()));
         return;
     }
-    TlsPingClient pinger(server.port());
-    if (!pinger.isReady() || !writeShareUploadFiles()) {
-        state.SkipWithError("no pinging client or no upload files");
+    std::vector<std::unique_ptr<TlsPingClient>> pingers;
+    for (int i = 0; i < tlsPingerCount(); ++i) {
+        pingers.push_back(std::make_unique<TlsPingClient>(server.port()));
+        if (!pingers.back()->isReady()) {
+            state.SkipWithError("no pinging client");
+            return;
+        }
+    }
+    if (!writeShareUploadFiles()) {
+        state.SkipWithError("no upload files");
         return;
     }
     for (auto _ : state) {
-        pinger.start();
+        for (const auto &pinger : pingers)
+            pinger->start();
         QDeadlineTimer idle(TlsPingIdleMs);
         while (!idle.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(idle.remainingTime()));
-        const QList<qint64> idleRoundTrips = pinger.takeRoundTrips();
+        QList<QList<qint64>> idleRoundTrips;
+        for (const auto &pinger : pingers)
+            idleRoundTrips.append(pinger->takeRoundTrips());
         QProcess curl;
         startShareUpload(&curl, server.port());
         QDeadlineTimer deadline(660000);
         while (curl.state() != QProcess::NotRunning && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-        const QList<qint64> uploadRoundTrips = pinger.takeRoundTrips();
-        pinger.stop();
+        pingsIdleAndDuringUpload().clear();
+        for (qsizetype i = 0; i < qsizetype(pingers.size()); ++i) {
+            pingsIdleAndDuringUpload().append(
+                {pingFiguresOf(idleRoundTrips.at(i)), pingFiguresOf(pingers.at(i)->takeRoundTrips())});
+            pingers.at(i)->stop();
+        }
         const QString failure = shareUploadFailure(&curl, curl.state() == QProcess::NotRunning);
         if (!failure.isEmpty()) {
             state.SkipWithError(qPrintable(failure));
             return;
         }
-        pingsIdleAndDuringUpload() = {pingFiguresOf(idleRoundTrips), pingFiguresOf(uploadRoundTrips)};
     }
     QFile::remove(shareUploadFile());
-    const auto &[idle, upload] = pingsIdleAndDuringUpload();
+    const auto &[idle, upload] = worstPings();
     state.counters["idle_p99_ms"] = idle.p99;
     state.counters["upload_p99_ms"] = upload.p99;
     state.counters["upload_max_ms"] = upload.max;
@@ -595,6 +631,10 @@ int main(int argc, char **argv)
     QFile loadAverage(QStringLiteral("/proc/loadavg"));
     if (loadAverage.open(QIODevice::ReadOnly))
         std::printf("load average before the run: %s", loadAverage.readAll().constData());
+    for (const QString &argument : app.arguments()) {
+        if (argument.startsWith(QLatin1String("--pingers=")))
+            tlsPingerCount() = std::max(1, argument.mid(10).toInt());
+    }
     chunks();
     benchmark::Initialize(&argc, argv);
     RateKeepingReporter reporter;
@@ -610,11 +650,22 @@ int main(int argc, char **argv)
         std::printf("256 MiB until verified: raw loopback copy %.0f MB/s; chunk requests over TLS %.0f MB/s (%.3f of "
                     "raw); multipart share-files over TLS %.0f MB/s (%.3f of raw)\n",
                     raw / 1e6, chunksVerified / 1e6, chunksVerified / raw, multipart / 1e6, multipart / raw);
-    if (const auto &[idle, during] = pingsIdleAndDuringUpload(); idle.count > 0 && during.count > 0)
-        std::printf("ping of another client, one at a time %d ms apart: idle p50 %.2f p99 %.2f max %.2f ms (%lld); "
-                    "during a 256 MiB multipart upload p50 %.2f p99 %.2f max %.2f ms (%lld); p99 ratio %.1f\n",
-                    TlsPingIntervalMs, idle.p50, idle.p99, idle.max, static_cast<long long>(idle.count), during.p50,
-                    during.p99, during.max, static_cast<long long>(during.count), during.p99 / idle.p99);
+    const auto printPings = [](const char *who, const std::pair<PingFigures, PingFigures> &figures) {
+        const auto &[idle, during] = figures;
+        if (idle.count > 0 && during.count > 0)
+            std::printf("ping of %s, one at a time %d ms apart: idle p50 %.2f p99 %.2f max %.2f ms (%lld); "
+                        "during a 256 MiB multipart upload p50 %.2f p99 %.2f max %.2f ms (%lld); p99 ratio %.1f\n",
+                        who, TlsPingIntervalMs, idle.p50, idle.p99, idle.max, static_cast<long long>(idle.count),
+                        during.p50, during.p99, during.max, static_cast<long long>(during.count),
+                        during.p99 / idle.p99);
+    };
+    if (pingsIdleAndDuringUpload().size() > 1) {
+        for (const auto &figures : std::as_const(pingsIdleAndDuringUpload()))
+            printPings("one of the pinging clients", figures);
+        printPings("the worst of the pinging clients", worstPings());
+    } else {
+        printPings("another client", worstPings());
+    }
     if (upload > 0 && disk > 0 && sha1 > 0) {
         const double bound = std::min(disk, sha1);
         std::printf("256 MiB upload over TLS: %.0f MB/s to the last answer; disk write %.0f MB/s, SHA-1 %.0f MB/s; "
