@@ -2,76 +2,25 @@
 #include "HttpRequest.h"
 #include "HttpRequestIntake.h"
 #include "HttpResponse.h"
+
+#include "FileSizeLimit.h"
 #include "LogCapture.h"
 #include "LoopbackHttpServer.h"
 #include "PartFileWriter.h"
+#include "ThreadPoolBlocker.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 
-#include <csignal>
 #include <memory>
 #include <vector>
-
-#include <sys/resource.h>
 
 using http_server_core_impl::HttpBodyBudget;
 using http_server_core_impl::PartFileWriter;
 
 namespace {
-
-// Takes every thread of the global pool until released: what is queued
-// there meanwhile waits.
-class HeldThreadPool
-{
-public:
-    HeldThreadPool()
-    {
-        QThreadPool *pool = QThreadPool::globalInstance();
-        m_held = pool->maxThreadCount();
-        for (int i = 0; i < m_held; ++i) {
-            pool->start([this] {
-                m_started.release();
-                m_gate.acquire();
-            });
-        }
-        m_started.acquire(m_held);
-    }
-    ~HeldThreadPool() { release(); }
-    void release() { m_gate.release(std::exchange(m_held, 0)); }
-
-private:
-    QSemaphore m_started;
-    QSemaphore m_gate;
-    int m_held = 0;
-};
-
-// Writes of the process past maxBytes into any file fail, until it goes.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t maxBytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_before);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_before;
-        limit.rlim_cur = maxBytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_signal);
-    }
-
-private:
-    rlimit m_before{};
-    void (*m_signal)(int) = nullptr;
-};
 
 // Part files in folder, on disk or still open without a name.
 qsizetype partFilesIn(const QString &folder)
@@ -526,7 +475,7 @@ private slots:
         for (qsizetype i = 0; i < content.size(); ++i)
             content[i] = char(i * 131 % 251);
 
-        auto pool = std::make_unique<HeldThreadPool>();
+        auto pool = std::make_unique<ThreadPoolBlocker>();
         auto client = std::make_unique<LoopbackHttpClient>(loop->port());
         client->send("POST /up HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=B\r\n\r\n--B\r\n\r\n" + content
                      + "\r\n--B--\r\n");

@@ -2,11 +2,11 @@
 #include "FileHashCalculatorTask.h"
 #include "SmartRunnable.h"
 #include "SmartRunnableRegistry.h"
+#include "ThreadPoolBlocker.h"
 
 #include <QPointer>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,38 +40,6 @@ QByteArray sha1sumOf(const QString &path)
         return QByteArray();
     return QByteArray::fromHex(process.readAllStandardOutput().left(40));
 }
-
-// Blocks every thread of the global pool until released, so a started task
-// is known to wait for its turn.
-class PoolBlocker
-{
-public:
-    PoolBlocker()
-    {
-        QThreadPool *pool = QThreadPool::globalInstance();
-        m_threads = pool->maxThreadCount();
-        for (int i = 0; i < m_threads; ++i) {
-            pool->start([this] {
-                m_started.release();
-                m_release.acquire();
-            });
-        }
-        m_started.acquire(m_threads);
-    }
-
-    ~PoolBlocker() { release(); }
-
-    void release()
-    {
-        m_release.release(m_threads);
-        m_threads = 0;
-    }
-
-private:
-    int m_threads = 0;
-    QSemaphore m_started;
-    QSemaphore m_release;
-};
 
 class NoOp : public SmartRunnable
 {
@@ -220,7 +188,7 @@ private slots:
     {
         const QString path = m_dir.filePath(QStringLiteral("deleted"));
         generateFile(path, 5);
-        PoolBlocker blocker;
+        ThreadPoolBlocker blocker;
         const qint64 taskId = NoOp().id() + 1; // ids are consecutive
         auto *calculator = new FileHashCalculator(path);
         calculator->startAndDeleteWhenFinished();

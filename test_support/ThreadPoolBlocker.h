@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QSemaphore>
+#include <QThreadPool>
+
+// Blocks every thread of the global pool until released, so a started task
+// is known to wait for its turn.
+class ThreadPoolBlocker
+{
+public:
+    ThreadPoolBlocker()
+    {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        m_threads = pool->maxThreadCount();
+        for (int i = 0; i < m_threads; ++i) {
+            pool->start([this] {
+                m_started.release();
+                m_release.acquire();
+            });
+        }
+        m_started.acquire(m_threads);
+    }
+
+    ~ThreadPoolBlocker() { release(); }
+
+    void release()
+    {
+        m_release.release(m_threads);
+        m_threads = 0;
+    }
+
+private:
+    int m_threads = 0;
+    QSemaphore m_started;
+    QSemaphore m_release;
+};
