@@ -105,6 +105,19 @@ NetworkMessage *NetworkMessage::createFromByteArray(const QByteArray &serialized
     return message;
 }
 
+qint64 NetworkMessage::announcedArgumentsSize(const QByteArray &serializedNetworkMessage)
+{
+    // [mark][type][32-bit big-endian length of the inflated arguments]...
+    constexpr qsizetype lengthAt = 4;
+    const qint64 size = serializedNetworkMessage.size();
+    const bool isCompressed =
+        size >= 2 && qFromLittleEndian<quint16>(serializedNetworkMessage.constData())
+                         == NetworkMessageType::NetworkMessageWithCompressedArgsDataMark;
+    if (!isCompressed || size < lengthAt + 4)
+        return size;
+    return qMax(size, qint64(qFromBigEndian<quint32>(serializedNetworkMessage.constData() + lengthAt)));
+}
+
 NetworkMessage *NetworkMessage::clone() const
 {
     return MessageClassTable::clone(*this);

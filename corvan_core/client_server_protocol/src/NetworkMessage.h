@@ -40,6 +40,10 @@ public:
     // A new message of the payload's class, owned by the caller, never a
     // null object; nullptr (logged) when the payload is refused.
     static NetworkMessage *createFromByteArray(const QByteArray &serializedNetworkMessage);
+    // How many bytes of arguments reading the payload yields, as it
+    // announces them before anything is inflated or checked: the work
+    // createFromByteArray would do. At least the payload's own size.
+    static qint64 announcedArgumentsSize(const QByteArray &serializedNetworkMessage);
     // The sizes of the arguments as the payload carried them, taken where
     // it was read, so that they are checked without writing the message
     // again; empty for a message made here.

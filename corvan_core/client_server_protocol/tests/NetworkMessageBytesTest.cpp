@@ -158,6 +158,29 @@ private slots:
         QCOMPARE(request->requestId(), requestId);
     }
 
+    // The work of reading a payload, known before it is inflated: what a
+    // compressed one announces, never less than the payload itself.
+    void announcedArgumentsSize_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<qint64>("size");
+
+        const QByteArray logout = hex("9f00 06 07000000");
+        QTest::newRow("plain") << logout << qint64(logout.size());
+        QTest::newRow("compressed") << Mark + hex("9f00") + qCompress(QByteArray(5000, 'x')) << qint64(5000);
+        QTest::newRow("announced beyond the cap") << Mark + hex("9f00 ffffffff 00") << qint64(0xffffffff);
+        QTest::newRow("announced less than the payload") << Mark + hex("9f00 00000001 0102030405060708") << qint64(16);
+        QTest::newRow("mark with a cut length") << Mark + hex("9f00 0000") << qint64(6);
+        QTest::newRow("empty") << QByteArray() << qint64(0);
+    }
+
+    void announcedArgumentsSize()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(qint64, size);
+        QCOMPARE(NetworkMessage::announcedArgumentsSize(payload), size);
+    }
+
     // A message read from a payload keeps the sizes its arguments had there,
     // also where it keeps less (ids once each), and so does its copy; a
     // message made here has none.

@@ -302,6 +302,44 @@ private slots:
         QCOMPARE(receivedAtEnd.first(), chunks + pings);
     }
 
+    // A message too large to be read in a turn of its worker's thread is
+    // read elsewhere; it keeps its place among its connection's messages,
+    // or, refused, takes none.
+    void largeMessagesKeepTheirPlace_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<bool>("isAccepted");
+
+        const QByteArray type = typeBytes(NetworkMessageType::AppendAttachmentChunkRequest);
+        const QByteArray args = chunkArgsOfSize(DataFrame::DefaultMaxDataLength - 2).bytes();
+        const QByteArray mark("\x00\x7f", 2);
+        QTest::newRow("plain, as large as a frame carries") << type + args << true;
+        QTest::newRow("compressed, inflating to the cap") << mark + type + qCompress(args) << true;
+        QTest::newRow("compressed, one byte past the cap")
+            << mark + type + qCompress(args + QByteArray(1, 'c')) << false;
+    }
+    void largeMessagesKeepTheirPlace()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(bool, isAccepted);
+
+        TcpConnection *connection = nullptr;
+        const auto client = connectClient(&connection);
+        QVERIFY(client);
+        client->sendRaw(frame(pingPayload(1)) + frame(payload) + frame(pingPayload(2)) + frame(pingPayload(3)));
+        QList<QByteArray> expected{pingPayload(1), pingPayload(2), pingPayload(3)};
+        if (isAccepted) {
+            const std::unique_ptr<NetworkMessage> message(NetworkMessage::createFromByteArray(payload));
+            QVERIFY(message);
+            expected.insert(1, message->toByteArray(false));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), expected.size(), 30000);
+        QList<QByteArray> payloads;
+        for (const Received &received : std::as_const(m_received))
+            payloads.append(received.payload);
+        QVERIFY(payloads == expected);
+    }
+
     // A compressed message's arguments inflate to what one frame carries
     // uncompressed at most, since every message must fit one without
     // compression; a larger one is refused before it is inflated, and the

@@ -1,4 +1,5 @@
 #include "TcpSocketWorker.h"
+#include "TcpSocketWorkerThread.h"
 
 #include "ArgList.h"
 #include "DataFrame.h"
@@ -6,11 +7,16 @@
 #include "OutgoingNetworkMessage.h"
 #include "client_server_protocol/TcpPingRequest.h"
 
+#include <QDeadlineTimer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QtEndian>
 
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <thread>
+#include <utility>
 
 using client_server_protocol::NetworkMessageType;
 using client_server_protocol::TcpPingRequest;
@@ -203,14 +209,98 @@ private slots:
         for (const qsizetype chunk : std::as_const(chunks))
             socket->feed(tcpSocketWorkerChunkFrame(chunk));
         worker.onSocketReadyRead();
-        QList<int> perTurn{undelivered.load()};
-        while (undelivered.load() < chunks.size()) {
-            const int before = undelivered.load();
+        // A frame over a turn's bytes is read on the decode pool, and handed
+        // over in a turn of its own once that is done.
+        QList<int> perTurn;
+        int before = 0;
+        QDeadlineTimer deadline(20000);
+        for (;;) {
+            const int now = undelivered.load();
+            if (now > before)
+                perTurn.append(now - std::exchange(before, now));
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (before == chunks.size() || deadline.hasExpired())
+                break;
             QCoreApplication::processEvents();
-            QVERIFY(undelivered.load() > before);
-            perTurn.append(undelivered.load() - before);
         }
         QCOMPARE(perTurn, handedOverPerTurn);
+    }
+
+    // A frame whose arguments pass a turn's bytes, as it carries them or as
+    // they inflate, is read into its message off the worker's thread; the
+    // frames behind it wait in the worker until it is handed over, and the
+    // inflate cap still refuses what passes it.
+    void largeFrameIsReadElsewhereAndHoldsBackTheRest_data()
+    {
+        QTest::addColumn<QByteArray>("largeFrame");
+        QTest::addColumn<bool>("isAccepted");
+
+        constexpr qsizetype Turn = tcp_connection_impl::TcpSocketWorker::MaxPayloadBytesPerTurn;
+        const QByteArray plain = tcpSocketWorkerChunkFrame(3 * Turn);
+        const QByteArray payload = plain.mid(DataFrame::HeaderSize);
+        const QByteArray mark("\x00\x7f", 2);
+        const auto compressed = [&](const QByteArray &args) {
+            return DataFrame(mark + payload.left(2) + qCompress(args)).toByteArray();
+        };
+        QTest::newRow("plain") << plain << true;
+        QTest::newRow("compressed") << compressed(payload.mid(2)) << true;
+        QTest::newRow("inflating past the cap")
+            << compressed(QByteArray(DataFrame::DefaultMaxDataLength, '\0')) << false;
+        QTest::newRow("not a message") << DataFrame(QByteArray(2 * Turn, '\x03')).toByteArray() << false;
+    }
+    void largeFrameIsReadElsewhereAndHoldsBackTheRest()
+    {
+        QFETCH(QByteArray, largeFrame);
+        QFETCH(bool, isAccepted);
+
+        auto *socket = new TcpSocketWorkerFeedSocket();
+        tcp_connection_impl::TcpSocketWorker worker(socket);
+        worker.start();
+        QCoreApplication::processEvents();
+        const std::atomic<int> &undelivered = *worker.undeliveredMessages();
+        LogCapture capture;
+        socket->feed(largeFrame + tcpSocketWorkerPings(0, 2));
+        worker.onSocketReadyRead();
+        // More bytes meanwhile: the pings stay behind the large frame.
+        worker.onSocketReadyRead();
+        QCOMPARE(undelivered.load(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(undelivered.load(), isAccepted ? 3 : 2, 20000);
+        QCOMPARE(capture.lines().filter(QStringLiteral("Cannot create NetworkMessage")).size(), isAccepted ? 0 : 1);
+    }
+
+    // A worker that goes, or whose connection is aborted, while its frame is
+    // read elsewhere hands nothing over, and the reading touches nothing of it.
+    void workerGoesWhileItsFrameIsReadElsewhere_data()
+    {
+        QTest::addColumn<bool>("isDeleted");
+
+        QTest::newRow("worker deleted") << true;
+        QTest::newRow("connection aborted") << false;
+    }
+    void workerGoesWhileItsFrameIsReadElsewhere()
+    {
+        QFETCH(bool, isDeleted);
+
+        auto *socket = new TcpSocketWorkerFeedSocket();
+        auto worker = std::make_unique<tcp_connection_impl::TcpSocketWorker>(socket);
+        worker->start();
+        QCoreApplication::processEvents();
+        const std::shared_ptr<std::atomic<int>> undelivered = worker->undeliveredMessages();
+        const QByteArray chunk = tcpSocketWorkerChunkFrame(tcp_connection_impl::TcpSocketWorker::MaxPayloadBytesPerTurn * 4);
+        socket->feed(DataFrame(QByteArray("\x00\x7f", 2) + chunk.mid(DataFrame::HeaderSize, 2)
+                               + qCompress(chunk.mid(DataFrame::HeaderSize + 2)))
+                         .toByteArray()
+                     + tcpSocketWorkerPings(0, 2));
+        worker->onSocketReadyRead();
+        if (isDeleted)
+            worker.reset();
+        else
+            worker->abortConnection();
+        QVERIFY(tcp_connection_impl::socketWorkerDecodePool()->waitForDone(20000));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(undelivered->load(), 0);
     }
 };
 

@@ -10,9 +10,12 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QSslSocket>
+#include <QThreadPool>
 #include <QTimer>
+#include <QtEndian>
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 using client_server_protocol::HandshakeRequest;
@@ -20,6 +23,20 @@ using client_server_protocol::NetworkMessage;
 using client_server_protocol::NetworkMessageType;
 
 namespace tcp_connection_impl {
+
+// Locked by the worker's destructor and by a decoding that hands its
+// message to the worker: the hand-over is posted only while the worker
+// lives, and what was posted goes with it.
+struct TcpSocketWorkerLife
+{
+    explicit TcpSocketWorkerLife(TcpSocketWorker *living)
+        : worker(living)
+    {
+    }
+
+    std::mutex mutex;
+    TcpSocketWorker *worker;
+};
 
 TcpSocketWorker::TcpSocketWorker(QTcpSocket *socket, TcpConnection *connection)
     : m_socket(socket)
@@ -32,6 +49,10 @@ TcpSocketWorker::TcpSocketWorker(QTcpSocket *socket, TcpConnection *connection)
 
 TcpSocketWorker::~TcpSocketWorker()
 {
+    if (m_life) {
+        const std::lock_guard lock(m_life->mutex);
+        m_life->worker = nullptr;
+    }
     // Closing the socket here must not call back into a worker that is going.
     m_socket->disconnect(this);
     delete m_socket;
@@ -61,7 +82,7 @@ void TcpSocketWorker::onSocketReadyRead()
         return;
     m_lastReceiveTime = QDateTime::currentMSecsSinceEpoch();
     m_pingTimer->start();
-    if (m_isReadingPaused)
+    if (m_isReadingPaused || m_isDecoding)
         return;
 
     // The frames read before go first: reading on while they wait for the
@@ -70,23 +91,43 @@ void TcpSocketWorker::onSocketReadyRead()
     qint64 turnBytes = 0;
     if (!cutFrames(&turnBytes))
         return;
-    const qint64 available = m_socket->bytesAvailable();
-    if (available > 0) {
-        // Asking for all the socket holds takes its buffer block rather than
-        // a copy of it.
-        QByteArray bytes = m_socket->read(available);
-        m_statistics.receivedBytes += bytes.size();
-        if (m_inBuffer.isEmpty())
-            m_inBuffer = std::move(bytes);
-        else
-            m_inBuffer.append(bytes);
-    }
+    readSocket();
     if (!cutFrames(&turnBytes))
         return;
     // An idle connection holds no read buffer.
     if (m_inBuffer.isEmpty())
         m_inBuffer = QByteArray();
     arriveEndOnceRead();
+}
+
+void TcpSocketWorker::readSocket()
+{
+    const qint64 available = m_socket->bytesAvailable();
+    if (available <= 0)
+        return;
+    qint64 read = 0;
+    if (m_inBuffer.isEmpty()) {
+        // Asking for all the socket holds takes its buffer block rather than
+        // a copy of it.
+        m_inBuffer = m_socket->read(available);
+        read = m_inBuffer.size();
+    } else {
+        const qsizetype at = m_inBuffer.size();
+        m_inBuffer.resize(at + available);
+        read = qMax<qint64>(0, m_socket->read(m_inBuffer.data() + at, available));
+        m_inBuffer.truncate(at + read);
+    }
+    m_statistics.receivedBytes += read;
+
+    // A TLS socket hands over a few kilobytes at a time: a large frame grown
+    // by doubling would be copied again and again, megabytes in one read.
+    // Its room is made once, within the frame limit the reader enforces.
+    if (m_inBuffer.size() < DataFrame::HeaderSize
+        || !m_inBuffer.startsWith(QByteArrayView(DataFrameReader::Signature, DataFrameReader::SignatureSize)))
+        return;
+    const qint32 length = qFromLittleEndian<qint32>(m_inBuffer.constData() + DataFrameReader::SignatureSize);
+    if (length > 0 && length <= DataFrame::DefaultMaxDataLength)
+        m_inBuffer.reserve(DataFrame::HeaderSize + length);
 }
 
 bool TcpSocketWorker::cutFrames(qint64 *turnBytes)
@@ -101,37 +142,81 @@ bool TcpSocketWorker::cutFrames(qint64 *turnBytes)
             return false;
         }
         if (*turnBytes >= MaxPayloadBytesPerTurn) {
-            if (!std::exchange(m_isNextTurnPending, true)) {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this] {
-                        m_isNextTurnPending = false;
-                        onSocketReadyRead();
-                    },
-                    Qt::QueuedConnection);
-            }
+            continueInNextTurn();
             return false;
         }
         const DataFrame frame = reader.next();
         if (frame.isNull())
             return true;
-        *turnBytes += frame.payload().size();
-        NetworkMessage *message = NetworkMessage::createFromByteArray(frame.payload());
-        if (!message) {
-            qCritical() << "Cannot create NetworkMessage from DataFrame.";
-            continue;
+        const QByteArray payload = frame.payload();
+        const qint64 work = NetworkMessage::announcedArgumentsSize(payload);
+        *turnBytes += work;
+        if (work > MaxPayloadBytesPerTurn) {
+            decodeElsewhere(payload);
+            return false;
         }
-        if (message->type() == NetworkMessageType::HandshakeRequest) {
-            const QList<qint16> types =
-                static_cast<const HandshakeRequest *>(message)->networkMessageTypesSupportedByClient();
-            m_isCompressionAllowed = std::binary_search(
-                types.cbegin(), types.cend(), qint16(NetworkMessageType::NetworkMessageWithCompressedArgsDataMark));
-        }
-        ++*m_undeliveredMessages;
-        arrive(QSharedPointer<NetworkMessage>(message));
+        handOver(QSharedPointer<NetworkMessage>(NetworkMessage::createFromByteArray(payload)));
         if (m_isAborted)
             return false;
     }
+}
+
+void TcpSocketWorker::handOver(const QSharedPointer<NetworkMessage> &message)
+{
+    if (!message) {
+        qCritical() << "Cannot create NetworkMessage from DataFrame.";
+        return;
+    }
+    if (message->type() == NetworkMessageType::HandshakeRequest) {
+        const QList<qint16> types =
+            static_cast<const HandshakeRequest &>(*message).networkMessageTypesSupportedByClient();
+        m_isCompressionAllowed = std::binary_search(
+            types.cbegin(), types.cend(), qint16(NetworkMessageType::NetworkMessageWithCompressedArgsDataMark));
+    }
+    ++*m_undeliveredMessages;
+    arrive(message);
+}
+
+void TcpSocketWorker::decodeElsewhere(const QByteArray &payload)
+{
+    m_isDecoding = true;
+    if (!m_life)
+        m_life = std::make_shared<TcpSocketWorkerLife>(this);
+    socketWorkerDecodePool()->start([life = m_life, payload] {
+        QSharedPointer<NetworkMessage> message(NetworkMessage::createFromByteArray(payload));
+        const std::lock_guard lock(life->mutex);
+        if (TcpSocketWorker *worker = life->worker) {
+            QMetaObject::invokeMethod(
+                worker, [worker, message = std::move(message)] { worker->onDecoded(message); },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+void TcpSocketWorker::onDecoded(const QSharedPointer<NetworkMessage> &message)
+{
+    m_isDecoding = false;
+    if (m_isAborted)
+        return;
+    handOver(message);
+    if (m_isAborted)
+        return;
+    // This turn went on the large frame; the frames behind it, and the end
+    // of the connection if it came, follow in the next.
+    continueInNextTurn();
+}
+
+void TcpSocketWorker::continueInNextTurn()
+{
+    if (std::exchange(m_isNextTurnPending, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_isNextTurnPending = false;
+            onSocketReadyRead();
+        },
+        Qt::QueuedConnection);
 }
 
 void TcpSocketWorker::resumeReading()
@@ -218,7 +303,7 @@ void TcpSocketWorker::arriveEndOnceRead()
 {
     if (!m_isDisconnected || m_isEndArrived)
         return;
-    if (!m_isAborted && (m_isReadingPaused || m_isNextTurnPending))
+    if (!m_isAborted && (m_isReadingPaused || m_isNextTurnPending || m_isDecoding))
         return;
     m_isEndArrived = true;
     arrive({});

@@ -24,6 +24,8 @@ class TcpSocketWorkerThread;
 
 namespace tcp_connection_impl {
 
+struct TcpSocketWorkerLife;
+
 // Owns one client's socket in a socket worker thread and does all of its
 // input and output there: cuts frames, parses messages, notices whether
 // the client accepts compressed messages, aborts a connection that stays
@@ -46,9 +48,12 @@ public:
     // What the socket holds for us at most, so a worker that does not read
     // holds the client back instead of buffering.
     static constexpr qint64 SocketReadBufferSize = 1024 * 1024;
-    // Payload bytes cut in one turn of the thread's loop; the frame that
-    // crosses it ends the turn, so that one client's large frames keep the
-    // other connections of the thread waiting for one frame at most.
+    // Payload bytes cut in one turn of the thread's loop, counted as the
+    // arguments they inflate to; the frame that crosses it ends the turn,
+    // so that one client's large frames keep the other connections of the
+    // thread waiting for one frame at most. A frame larger than this is
+    // read into its message off the thread (socketWorkerDecodePool), with its
+    // connection's reading paused until then.
     static constexpr qint64 MaxPayloadBytesPerTurn = 1024 * 1024;
 
     using Messages = QList<QSharedPointer<const OutgoingNetworkMessage>>;
@@ -87,6 +92,17 @@ private:
     // later turn) or the connection ended.
     bool cutFrames(qint64 *turnBytes);
 
+    // Reads the socket's bytes into the in buffer, with room for the whole
+    // of the frame they begin once its header is there.
+    void readSocket();
+    // Notes what a handshake says of compression and hands the message over.
+    void handOver(const QSharedPointer<client_server_protocol::NetworkMessage> &message);
+    // Reads the payload into its message on the decode pool; the worker
+    // hands it over in a later turn and reads on from there.
+    void decodeElsewhere(const QByteArray &payload);
+    void onDecoded(const QSharedPointer<client_server_protocol::NetworkMessage> &message);
+    void continueInNextTurn();
+
     // Null message: the connection ended.
     void arrive(const QSharedPointer<client_server_protocol::NetworkMessage> &message);
     // The end of a connection reaches it behind every frame read before:
@@ -109,6 +125,10 @@ private:
     bool m_isFlushRetryPending = false;
     bool m_isReadingPaused = false;
     bool m_isNextTurnPending = false;
+    bool m_isDecoding = false;
+    // Shared with the decoding under way, which hands its message over only
+    // while the worker lives.
+    std::shared_ptr<TcpSocketWorkerLife> m_life;
     std::shared_ptr<std::atomic<int>> m_undeliveredMessages = std::make_shared<std::atomic<int>>(0);
     QByteArray m_inBuffer;
     // Bytes before m_outOffset were taken by the socket; they are removed

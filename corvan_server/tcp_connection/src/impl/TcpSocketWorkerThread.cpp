@@ -17,6 +17,12 @@ namespace tcp_connection_impl {
 namespace {
 
 QList<TcpSocketWorkerThread *> threads;
+// Joins its threads; their last hand-overs go to workers that are gone or
+// going. The pool itself stays, for a worker thread that asks late.
+void stopSocketWorkerDecodePool()
+{
+    socketWorkerDecodePool()->waitForDone();
+}
 
 } // namespace
 
@@ -118,6 +124,19 @@ const QList<TcpSocketWorkerThread *> &socketWorkerThreads()
 void stopSocketWorkerThreads()
 {
     qDeleteAll(std::exchange(threads, {}));
+}
+
+QThreadPool *socketWorkerDecodePool()
+{
+    // Worker threads ask at once: made by the first, under the static's guard.
+    static QThreadPool *const pool = [] {
+        auto *created = new QThreadPool();
+        created->setObjectName(QStringLiteral("TcpSocketWorkerDecodePool"));
+        created->setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
+        qAddPostRoutine(&stopSocketWorkerDecodePool);
+        return created;
+    }();
+    return pool;
 }
 
 TcpSocketWorkerThread *findSocketWorkerThread(const QThread *thread)

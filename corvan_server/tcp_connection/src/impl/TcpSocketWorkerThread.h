@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointer>
 #include <QThread>
+#include <QThreadPool>
 
 
 namespace tcp_connection_impl {
@@ -71,6 +72,12 @@ private:
 // routine of it), so no worker outlives the objects it uses.
 const QList<TcpSocketWorkerThread *> &socketWorkerThreads();
 void stopSocketWorkerThreads();
+
+// Where the socket workers read their large frames into messages, so that
+// a frame of megabytes does not hold the other connections of its worker's
+// thread; as many threads as the worker threads, started on first use and
+// ended with them.
+QThreadPool *socketWorkerDecodePool();
 
 // The worker thread that thread is, or null when it is none (or has ended).
 TcpSocketWorkerThread *findSocketWorkerThread(const QThread *thread);
