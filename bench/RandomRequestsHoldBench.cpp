@@ -11,9 +11,11 @@
 // trip passed 50 ms. It names the worst round trips with the requests that
 // were under way during each, and splits each into the time the kernel let
 // the main thread run and the time it waited for a core, so that a hold of
-// the machine is told from a hold of a request; on a busy machine, where
-// the worst round trips are waits for a core, it names apart the round
-// trips in which the main thread ran longest:
+// the machine is told from a hold of a request, and names what held it: the
+// main thread running, another thread (a socket worker) running, a thread
+// waiting for a core, or none of the program's threads (the kernel, the
+// clients or the host). Apart from the worst round trips it names those in
+// which the main thread ran longest, and those in which another thread did:
 //   build/release/bench/bench_RandomRequestsHoldBench [SECONDS [SEED [TYPES]]]
 // A second run marks as read the 10,000 messages of a room, the largest
 // list a client may send, which the random run never draws from rows that
@@ -169,6 +171,9 @@ struct HoldBenchHold
     HoldBenchThreadTimes mainThread;
     QByteArray busiestName;
     HoldBenchThreadTimes busiest;
+    // The thread of the program that waited longest for a core.
+    QByteArray longestWaitName;
+    qint64 longestWaitNanos = 0;
     qint64 pingerWaitNanos = 0;
 
     // The round trip less the time the pinger itself waited for a core:
@@ -177,6 +182,21 @@ struct HoldBenchHold
     // What the main thread itself ran meanwhile: on a busy machine the
     // round trip is mostly waiting for a core, this is the requests' part.
     qint64 mainThreadRunNanos() const { return mainThread.runNanos; }
+    qint64 busiestRunNanos() const { return busiest.runNanos; }
+
+    // The largest of the program's parts in the round trip; when none of
+    // them comes to half of it, the time went outside the program's threads.
+    QString heldBy() const
+    {
+        const qint64 largest = qMax(qMax(mainThread.runNanos, busiest.runNanos), longestWaitNanos);
+        if (2 * largest < programNanos())
+            return QStringLiteral("none of the program's threads");
+        if (largest == mainThread.runNanos)
+            return QStringLiteral("the main thread running");
+        if (largest == busiest.runNanos)
+            return QStringLiteral("%1 running").arg(QString::fromLatin1(busiestName));
+        return QStringLiteral("%1 waiting for a core").arg(QString::fromLatin1(longestWaitName));
+    }
 };
 
 // Whether a hold goes into a list of the largest by key.
@@ -197,12 +217,13 @@ void holdBenchKeep(QList<HoldBenchHold> *kept, const HoldBenchHold &hold, qint64
 void holdBenchPrint(const QList<HoldBenchHold> &holds)
 {
     for (const HoldBenchHold &hold : holds) {
-        std::printf("  at %.3f s: %.1f ms (round trip %.1f ms less the pinger's %.1f ms waiting for a core): main thread "
-                    "ran %.1f ms, waited %.1f ms; busiest other thread %s ran %.1f ms, waited %.1f ms; "
-                    "under way: %s\n",
+        std::printf("  at %.3f s: %.1f ms (round trip %.1f ms less the pinger's %.1f ms waiting for a core), held by "
+                    "%s: main thread ran %.1f ms, waited %.1f ms; busiest other thread %s ran %.1f ms, waited %.1f ms; "
+                    "longest wait for a core %s %.1f ms; under way: %s\n",
                     hold.startNanos / 1e9, hold.programNanos() / 1e6, hold.nanos / 1e6, hold.pingerWaitNanos / 1e6,
-                    hold.mainThread.runNanos / 1e6, hold.mainThread.waitNanos / 1e6, hold.busiestName.constData(),
-                    hold.busiest.runNanos / 1e6, hold.busiest.waitNanos / 1e6, qPrintable(hold.requests));
+                    qPrintable(hold.heldBy()), hold.mainThread.runNanos / 1e6, hold.mainThread.waitNanos / 1e6,
+                    hold.busiestName.constData(), hold.busiest.runNanos / 1e6, hold.busiest.waitNanos / 1e6,
+                    hold.longestWaitName.constData(), hold.longestWaitNanos / 1e6, qPrintable(hold.requests));
     }
 }
 
@@ -337,14 +358,15 @@ struct HoldBenchPings
 {
     QList<HoldBenchHold> worst;
     QList<HoldBenchHold> longestRuns;
+    QList<HoldBenchHold> longestOtherRuns;
     qint64 count = 0;
     qint64 reconnects = 0;
     bool isLoggedIn = true;
 };
 
 // Pings the program every 10 ms as a second user while isRunning holds,
-// keeping the worst round trips and those in which the main thread ran
-// longest, each with the requests of the log under way.
+// keeping the worst round trips and those in which the main thread, or
+// another thread, ran longest, each with the requests of the log under way.
 void holdBenchPing(const ServerProgram &server, const std::atomic<bool> &isRunning,
                    const HoldBenchRequestLog &requestLog, HoldBenchPings *pings)
 {
@@ -377,22 +399,29 @@ void holdBenchPing(const ServerProgram &server, const std::atomic<bool> &isRunni
         hold.pingerWaitNanos = (holdBenchThreadTimes(pingerStat) - pingerBefore).waitNanos;
         hold.mainThread = holdBenchThreadTimes(mainThreadStat) - threadsBefore.value(mainThreadId).second;
         ++pings->count;
+        const auto threadsAfter = holdBenchProgramThreads(server.pid());
+        for (auto thread = threadsAfter.cbegin(); thread != threadsAfter.cend(); ++thread) {
+            const HoldBenchThreadTimes times = thread->second - threadsBefore.value(thread.key()).second;
+            if (thread.key() != mainThreadId && times.runNanos >= hold.busiest.runNanos) {
+                hold.busiestName = thread->first;
+                hold.busiest = times;
+            }
+            if (times.waitNanos >= hold.longestWaitNanos) {
+                hold.longestWaitName = thread.key() == mainThreadId ? QByteArray("the main thread") : thread->first;
+                hold.longestWaitNanos = times.waitNanos;
+            }
+        }
         const bool isWorst = holdBenchIsKept(pings->worst, hold, &HoldBenchHold::programNanos);
         const bool isLongestRun = holdBenchIsKept(pings->longestRuns, hold, &HoldBenchHold::mainThreadRunNanos);
-        if (isWorst || isLongestRun) {
+        const bool isLongestOtherRun = holdBenchIsKept(pings->longestOtherRuns, hold, &HoldBenchHold::busiestRunNanos);
+        if (isWorst || isLongestRun || isLongestOtherRun) {
             hold.requests = requestLog.slowestFrom(first, holdBenchNowNanos());
-            const auto threadsAfter = holdBenchProgramThreads(server.pid());
-            for (auto thread = threadsAfter.cbegin(); thread != threadsAfter.cend(); ++thread) {
-                const HoldBenchThreadTimes times = thread->second - threadsBefore.value(thread.key()).second;
-                if (thread.key() != mainThreadId && times.runNanos >= hold.busiest.runNanos) {
-                    hold.busiestName = thread->first;
-                    hold.busiest = times;
-                }
-            }
             if (isWorst)
                 holdBenchKeep(&pings->worst, hold, &HoldBenchHold::programNanos);
             if (isLongestRun)
                 holdBenchKeep(&pings->longestRuns, hold, &HoldBenchHold::mainThreadRunNanos);
+            if (isLongestOtherRun)
+                holdBenchKeep(&pings->longestOtherRuns, hold, &HoldBenchHold::busiestRunNanos);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(HoldBenchPingEveryMillis));
     }
@@ -407,7 +436,16 @@ void holdBenchReport(benchmark::State &state, const HoldBenchPings &pings)
     holdBenchPrint(pings.worst);
     std::printf("the longest runs of the main thread within one round trip:\n");
     holdBenchPrint(pings.longestRuns);
+    std::printf("the longest runs of another thread within one round trip:\n");
+    holdBenchPrint(pings.longestOtherRuns);
+    const double mainRunMillis = pings.longestRuns.isEmpty() ? 0.0 : pings.longestRuns.constFirst().mainThreadRunNanos() / 1e6;
+    const double otherRunMillis =
+        pings.longestOtherRuns.isEmpty() ? 0.0 : pings.longestOtherRuns.constFirst().busiestRunNanos() / 1e6;
+    std::printf("longest run within one round trip: main thread %.1f ms, another thread %.1f ms\n", mainRunMillis,
+                otherRunMillis);
     state.counters["worst_hold_ms"] = worstMillis;
+    state.counters["main_thread_run_ms"] = mainRunMillis;
+    state.counters["other_thread_run_ms"] = otherRunMillis;
     if (worstMillis > HoldBenchLimitMillis) {
         g_failed = true;
         state.SkipWithError("a request held the main thread over 50 ms");

@@ -131,7 +131,8 @@ QThreadPool *socketWorkerDecodePool()
     // Worker threads ask at once: made by the first, under the static's guard.
     static QThreadPool *const pool = [] {
         auto *created = new QThreadPool();
-        created->setObjectName(QStringLiteral("TcpSocketWorkerDecodePool"));
+        // Its threads take the name, which the system cuts to 15 characters.
+        created->setObjectName(QStringLiteral("FrameDecodePool"));
         created->setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
         qAddPostRoutine(&stopSocketWorkerDecodePool);
         return created;
