@@ -175,6 +175,9 @@ struct HoldBenchHold
     QByteArray longestWaitName;
     qint64 longestWaitNanos = 0;
     qint64 pingerWaitNanos = 0;
+    // How long the threads' times were counted over: the round trip and the
+    // reading of them, longer when the pinger waited for a core meanwhile.
+    qint64 countedNanos = 0;
 
     // The round trip less the time the pinger itself waited for a core:
     // the program's part of it.
@@ -182,7 +185,9 @@ struct HoldBenchHold
     // What the main thread itself ran meanwhile: on a busy machine the
     // round trip is mostly waiting for a core, this is the requests' part.
     qint64 mainThreadRunNanos() const { return mainThread.runNanos; }
-    qint64 busiestRunNanos() const { return busiest.runNanos; }
+    // No thread held the round trip longer than it lasted, whatever it ran
+    // while the pinger read the counts.
+    qint64 busiestRunNanos() const { return qMin(busiest.runNanos, nanos); }
 
     // The largest of the program's parts in the round trip; when none of
     // them comes to half of it, the time went outside the program's threads.
@@ -219,11 +224,12 @@ void holdBenchPrint(const QList<HoldBenchHold> &holds)
     for (const HoldBenchHold &hold : holds) {
         std::printf("  at %.3f s: %.1f ms (round trip %.1f ms less the pinger's %.1f ms waiting for a core), held by "
                     "%s: main thread ran %.1f ms, waited %.1f ms; busiest other thread %s ran %.1f ms, waited %.1f ms; "
-                    "longest wait for a core %s %.1f ms; under way: %s\n",
+                    "longest wait for a core %s %.1f ms (threads counted over %.1f ms); under way: %s\n",
                     hold.startNanos / 1e9, hold.programNanos() / 1e6, hold.nanos / 1e6, hold.pingerWaitNanos / 1e6,
                     qPrintable(hold.heldBy()), hold.mainThread.runNanos / 1e6, hold.mainThread.waitNanos / 1e6,
                     hold.busiestName.constData(), hold.busiest.runNanos / 1e6, hold.busiest.waitNanos / 1e6,
-                    hold.longestWaitName.constData(), hold.longestWaitNanos / 1e6, qPrintable(hold.requests));
+                    hold.longestWaitName.constData(), hold.longestWaitNanos / 1e6, hold.countedNanos / 1e6,
+                    qPrintable(hold.requests));
     }
 }
 
@@ -380,6 +386,7 @@ void holdBenchPing(const ServerProgram &server, const std::atomic<bool> &isRunni
     const QString pingerStat = QStringLiteral("/proc/self/task/%1/schedstat").arg(::syscall(SYS_gettid));
     while (isRunning) {
         const qint64 first = requestLog.firstUnanswered();
+        const qint64 countedFromNanos = holdBenchNowNanos();
         const auto threadsBefore = holdBenchProgramThreads(server.pid());
         const HoldBenchThreadTimes pingerBefore = holdBenchThreadTimes(pingerStat);
         HoldBenchHold hold;
@@ -400,6 +407,7 @@ void holdBenchPing(const ServerProgram &server, const std::atomic<bool> &isRunni
         hold.mainThread = holdBenchThreadTimes(mainThreadStat) - threadsBefore.value(mainThreadId).second;
         ++pings->count;
         const auto threadsAfter = holdBenchProgramThreads(server.pid());
+        hold.countedNanos = holdBenchNowNanos() - countedFromNanos;
         for (auto thread = threadsAfter.cbegin(); thread != threadsAfter.cend(); ++thread) {
             const HoldBenchThreadTimes times = thread->second - threadsBefore.value(thread.key()).second;
             if (thread.key() != mainThreadId && times.runNanos >= hold.busiest.runNanos) {

@@ -192,7 +192,9 @@ private slots:
         QTest::newRow("small frames share a turn") << QList<qsizetype>{1000, 1000, 1000} << QList<int>{3};
         QTest::newRow("frames up to a turn's bytes, then one crossing it")
             << QList<qsizetype>{Turn / 2, Turn / 2 - 100, 1000, 1000} << QList<int>{3, 1};
-        QTest::newRow("each large frame a turn of its own")
+        QTest::newRow("each large frame a turn of its own, read in place")
+            << QList<qsizetype>{3 * Turn / 2, 3 * Turn / 2, 1000} << QList<int>{1, 1, 1};
+        QTest::newRow("each large frame a turn of its own, read elsewhere")
             << QList<qsizetype>{3 * Turn, 3 * Turn, 1000} << QList<int>{1, 1, 1};
     }
     void largeFramesEndTheTurn()
@@ -209,8 +211,8 @@ private slots:
         for (const qsizetype chunk : std::as_const(chunks))
             socket->feed(tcpSocketWorkerChunkFrame(chunk));
         worker.onSocketReadyRead();
-        // A frame over a turn's bytes is read on the decode pool, and handed
-        // over in a turn of its own once that is done.
+        // A frame over what is read in place is read on the decode pool, and
+        // handed over in a turn of its own once that is done.
         QList<int> perTurn;
         int before = 0;
         QDeadlineTimer deadline(20000);
@@ -227,8 +229,8 @@ private slots:
         QCOMPARE(perTurn, handedOverPerTurn);
     }
 
-    // A frame whose arguments pass a turn's bytes, as it carries them or as
-    // they inflate, is read into its message off the worker's thread; the
+    // A frame whose arguments pass what is read in place, as it carries them
+    // or as they inflate, is read into its message off the worker's thread; the
     // frames behind it wait in the worker until it is handed over, and the
     // inflate cap still refuses what passes it.
     void largeFrameIsReadElsewhereAndHoldsBackTheRest_data()
@@ -236,8 +238,8 @@ private slots:
         QTest::addColumn<QByteArray>("largeFrame");
         QTest::addColumn<bool>("isAccepted");
 
-        constexpr qsizetype Turn = tcp_connection_impl::TcpSocketWorker::MaxPayloadBytesPerTurn;
-        const QByteArray plain = tcpSocketWorkerChunkFrame(3 * Turn);
+        constexpr qsizetype InPlace = tcp_connection_impl::TcpSocketWorker::MaxArgumentBytesReadInPlace;
+        const QByteArray plain = tcpSocketWorkerChunkFrame(InPlace + 1);
         const QByteArray payload = plain.mid(DataFrame::HeaderSize);
         const QByteArray mark("\x00\x7f", 2);
         const auto compressed = [&](const QByteArray &args) {
@@ -247,7 +249,7 @@ private slots:
         QTest::newRow("compressed") << compressed(payload.mid(2)) << true;
         QTest::newRow("inflating past the cap")
             << compressed(QByteArray(DataFrame::DefaultMaxDataLength, '\0')) << false;
-        QTest::newRow("not a message") << DataFrame(QByteArray(2 * Turn, '\x03')).toByteArray() << false;
+        QTest::newRow("not a message") << DataFrame(QByteArray(InPlace + 3, '\x03')).toByteArray() << false;
     }
     void largeFrameIsReadElsewhereAndHoldsBackTheRest()
     {
@@ -287,7 +289,7 @@ private slots:
         worker->start();
         QCoreApplication::processEvents();
         const std::shared_ptr<std::atomic<int>> undelivered = worker->undeliveredMessages();
-        const QByteArray chunk = tcpSocketWorkerChunkFrame(tcp_connection_impl::TcpSocketWorker::MaxPayloadBytesPerTurn * 4);
+        const QByteArray chunk = tcpSocketWorkerChunkFrame(tcp_connection_impl::TcpSocketWorker::MaxArgumentBytesReadInPlace * 2);
         socket->feed(DataFrame(QByteArray("\x00\x7f", 2) + chunk.mid(DataFrame::HeaderSize, 2)
                                + qCompress(chunk.mid(DataFrame::HeaderSize + 2)))
                          .toByteArray()

@@ -151,7 +151,7 @@ bool TcpSocketWorker::cutFrames(qint64 *turnBytes)
         const QByteArray payload = frame.payload();
         const qint64 work = NetworkMessage::announcedArgumentsSize(payload);
         *turnBytes += work;
-        if (work > MaxPayloadBytesPerTurn) {
+        if (work > MaxArgumentBytesReadInPlace) {
             decodeElsewhere(payload);
             return false;
         }

@@ -46,15 +46,21 @@ public:
     // bound the socket is not read until half of them are.
     static constexpr int MaxUndeliveredMessages = 64;
     // What the socket holds for us at most, so a worker that does not read
-    // holds the client back instead of buffering.
-    static constexpr qint64 SocketReadBufferSize = 1024 * 1024;
+    // holds the client back instead of buffering. One read of the socket
+    // decrypts and takes up to this much in one go, a TLS record at a time,
+    // while the thread's other connections wait.
+    static constexpr qint64 SocketReadBufferSize = 256 * 1024;
     // Payload bytes cut in one turn of the thread's loop, counted as the
     // arguments they inflate to; the frame that crosses it ends the turn,
     // so that one client's large frames keep the other connections of the
-    // thread waiting for one frame at most. A frame larger than this is
-    // read into its message off the thread (socketWorkerDecodePool), with its
-    // connection's reading paused until then.
+    // thread waiting for one frame at most.
     static constexpr qint64 MaxPayloadBytesPerTurn = 1024 * 1024;
+    // A frame whose arguments pass this, as it carries them or as they
+    // inflate, is read into its message off the thread
+    // (socketWorkerDecodePool), its connection's reading paused until then:
+    // inflating or copying megabytes would hold the thread's other
+    // connections for that long. Below it the hop would cost more.
+    static constexpr qint64 MaxArgumentBytesReadInPlace = 2 * 1024 * 1024;
 
     using Messages = QList<QSharedPointer<const OutgoingNetworkMessage>>;
 
