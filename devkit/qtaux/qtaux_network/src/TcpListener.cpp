@@ -158,6 +158,7 @@ void TcpListener::incomingConnection(qintptr socketDescriptor)
         socket->deleteLater();
         return;
     }
+    socket->setReadBufferSize(ReadBufferSize);
     bool isIpv4 = false;
     quint32 peerAddress = socket->peerAddress().toIPv4Address(&isIpv4);
     if (!isIpv4)

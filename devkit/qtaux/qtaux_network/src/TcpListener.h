@@ -43,6 +43,10 @@ public:
     static constexpr int AcceptRetryDelay = 200;
     static constexpr int DescriptorHeadroom = 32;
     static constexpr int HandshakeThreads = 4;
+    // Input a connection buffers unread until the receiver of its protocol
+    // sets its own bound: a client that sends ahead of its handshake and
+    // classification waits in its own window, not in the server's memory.
+    static constexpr qint64 ReadBufferSize = 65536;
 
     TcpListener(const HostPort &address, const QSslCertificate &certificate, const QSslKey &privateKey,
                 QObject *parent = nullptr);

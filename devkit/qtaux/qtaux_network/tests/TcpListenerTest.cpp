@@ -240,6 +240,46 @@ private slots:
         QVERIFY(log.texts(QtWarningMsg).isEmpty());
     }
 
+    void clientSendingAheadWaitsInItsWindow_data()
+    {
+        QTest::addColumn<bool>("isEncrypted");
+        QTest::newRow("plain") << false;
+        QTest::newRow("tls") << true;
+    }
+
+    // Megabytes of pipelined requests sent with the first bytes: the socket
+    // handed on holds a bounded part of them (a TLS socket one decrypted
+    // read more), the rest waits with the peer.
+    void clientSendingAheadWaitsInItsWindow()
+    {
+        QFETCH(bool, isEncrypted);
+        std::unique_ptr<TcpListener> listener = listen();
+        QSignalSpy http(listener.get(), &TcpListener::newHttpConnection);
+
+        QSslSocket client;
+        client.setPeerVerifyMode(QSslSocket::VerifyNone);
+        QByteArray requests;
+        while (requests.size() < 8 * 1024 * 1024)
+            requests += "GET /status HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Keep-Alive\r\n\r\n";
+        if (isEncrypted) {
+            connect(&client, &QSslSocket::encrypted, &client, [&] { client.write(requests); });
+            client.connectToHostEncrypted("127.0.0.1", listener->serverPort());
+        } else {
+            client.connectToHost("127.0.0.1", listener->serverPort());
+            QVERIFY(client.waitForConnected(Wait));
+            client.write(requests);
+        }
+        std::unique_ptr<QTcpSocket> socket = takeSocket(http);
+        QVERIFY(socket);
+        QVERIFY(QTest::qWaitFor([&] { return socket->bytesAvailable() >= TcpListener::ReadBufferSize; }, Wait));
+        // Unbounded, the socket would take all the peer has sent by now.
+        QTest::qWait(100);
+        QVERIFY2(socket->bytesAvailable() <= 2 * TcpListener::ReadBufferSize,
+                 qPrintable(QString::number(socket->bytesAvailable())));
+        QVERIFY(client.bytesToWrite() + client.encryptedBytesToWrite() > 0);
+        QCOMPARE(socket->read(4), QByteArray("GET "));
+    }
+
     // More clients than handshake threads at once: each arrives encrypted,
     // living in the listener's thread, with its own first frame.
     void concurrentHandshakesComeBackToTheListenerThread()
