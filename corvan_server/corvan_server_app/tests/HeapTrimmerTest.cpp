@@ -29,7 +29,10 @@ private slots:
         QTest::newRow("a load growing into free pages") << 100 * MiB << 150 * MiB << 40 * MiB << 3 * MiB << false;
         QTest::newRow("just short of the bytes") << 6 * MiB << 6 * MiB << 3 * MiB + Freed - 1 << 3 * MiB << false;
         QTest::newRow("what the last trim left") << 6 * MiB << 6 * MiB << 12 * MiB << 12 * MiB << false;
-        QTest::newRow("more in use than resident") << 6 * MiB << 6 * MiB << -MiB + Freed << -MiB << true;
+        QTest::newRow("more in use than resident") << 6 * MiB << 6 * MiB << -MiB + Freed << -MiB << false;
+        QTest::newRow("a load holding untouched pages")
+            << 650 * MiB << 650 * MiB << -60 * MiB << -60 * MiB - Freed << false;
+        QTest::newRow("that load gone") << 650 * MiB << 6 * MiB << 26 * MiB + Freed << -70 * MiB << true;
     }
     void isTrimDue()
     {

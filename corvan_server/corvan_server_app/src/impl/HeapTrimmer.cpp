@@ -48,7 +48,11 @@ HeapTrimmer::~HeapTrimmer()
 
 bool HeapTrimmer::isTrimDue(const Sample &last, const Sample &now, qint64 unusedFloor)
 {
-    return now.residentUnused - unusedFloor >= MinFreedBytes && now.inUse - last.inUse <= IdleGrowthBytes;
+    // Below zero (allocated pages never touched) nothing resident is free:
+    // a load holding its memory would otherwise look like freed bytes.
+    const qint64 unused = std::max<qint64>(now.residentUnused, 0);
+    const qint64 floor = std::max<qint64>(unusedFloor, 0);
+    return unused - floor >= MinFreedBytes && now.inUse - last.inUse <= IdleGrowthBytes;
 }
 
 HeapTrimmer::Sample HeapTrimmer::sample()
