@@ -21,7 +21,11 @@ HttpConnectionRequests::HttpConnectionRequests(HttpServer *server, std::shared_p
 HttpConnectionRequests::~HttpConnectionRequests()
 {
     // The handler drops what still waits for it in the queue as it goes.
-    if (m_handler)
+    // An ended connection's takes its turn in the queue; with the server
+    // going, the thread's loop may not run another turn.
+    if (m_handler && m_isEnded)
+        m_queue->addDeletion(m_handler);
+    else if (m_handler)
         m_handler->deleteLater();
 }
 
@@ -93,6 +97,7 @@ void HttpConnectionRequests::release(HttpRequestContext *context, bool isSound)
 
 void HttpConnectionRequests::onEnded()
 {
+    m_isEnded = true;
     delete this;
 }
 

@@ -54,6 +54,7 @@ private:
     QHash<const HttpRequestContext *, quint64> m_ids;
     // Made ready, in that order, and not yet handed back.
     QList<HttpRequestContext *> m_made;
+    bool m_isEnded = false;
 };
 
 } // namespace http_server_core_impl

@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 namespace http_server_core_impl {
 
@@ -30,6 +31,13 @@ void HttpThreadQueue::startLoopTurn()
 
 HttpThreadQueue::~HttpThreadQueue()
 {
+    // Handlers whose turn never came (the thread's loop is done) go now;
+    // each drops its other items as it goes.
+    std::deque<Item> left = std::exchange(m_items, {});
+    for (Item &item : left) {
+        if (item.kind == Kind::Deletion)
+            delete item.handler;
+    }
     // Nothing is queued to the receiver, since a queued turn holds the
     // queue: it goes at once, from whichever thread, as a deferred
     // deletion might never run once the thread's loop is done.
@@ -44,6 +52,11 @@ void HttpThreadQueue::addVerdict(ServerSocketHandler *handler, HttpServer::HeadV
 void HttpThreadQueue::addAnswer(ServerSocketHandler *handler, quint64 id, HttpAnswer answer)
 {
     add({handler, Kind::Answer, id, HttpServer::HeadVerdict::ReadBody, std::move(answer)});
+}
+
+void HttpThreadQueue::addDeletion(ServerSocketHandler *handler)
+{
+    add({handler, Kind::Deletion, 0, HttpServer::HeadVerdict::ReadBody, HttpAnswer()});
 }
 
 void HttpThreadQueue::addRead(ServerSocketHandler *handler, bool isNewInput)
@@ -110,6 +123,9 @@ void HttpThreadQueue::takeTurn()
             break;
         case Kind::Read:
             item.handler->onReadTurn();
+            break;
+        case Kind::Deletion:
+            delete item.handler;
             break;
         }
     }

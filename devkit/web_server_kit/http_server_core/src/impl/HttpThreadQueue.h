@@ -17,8 +17,8 @@ namespace http_server_core_impl {
 class ServerSocketHandler;
 
 // The HTTP work that waits for the connections of one thread: head
-// verdicts and whole answers from the server's thread, and the reads of
-// connections with input to take. It waits in one place, so that the
+// verdicts, whole answers and the handlers of ended connections from the
+// server's thread, and the reads of connections with input to take. It waits in one place, so that the
 // thread is woken once for all the server's thread handed over meanwhile,
 // not once per answer, and takes at most MaxPerTurn items per turn of its
 // event loop: whatever else the thread serves (a binary client's frames)
@@ -38,6 +38,9 @@ public:
     // From the server's thread.
     void addVerdict(ServerSocketHandler *handler, HttpServer::HeadVerdict verdict);
     void addAnswer(ServerSocketHandler *handler, quint64 id, HttpAnswer answer);
+    // The handler is deleted in its turn: a thousand connections that end
+    // at once close their sockets a few per turn, not in one.
+    void addDeletion(ServerSocketHandler *handler);
     // From the queue's thread: one read pass of the handler's input. New
     // input is read at once while this turn of the thread's event loop has
     // read fewer than MaxPerTurn so (a client that waits for each answer
@@ -47,7 +50,7 @@ public:
     void dropFor(const ServerSocketHandler *handler);
 
 private:
-    enum class Kind { Verdict, Answer, Read };
+    enum class Kind { Verdict, Answer, Read, Deletion };
     struct Item
     {
         ServerSocketHandler *handler = nullptr;
