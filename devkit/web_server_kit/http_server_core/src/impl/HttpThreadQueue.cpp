@@ -17,16 +17,13 @@ HttpThreadQueue::HttpThreadQueue(QThread *thread) : m_thread(thread), m_receiver
     // Each turn of the thread's event loop gets its own direct reads; made
     // in the thread, where its dispatcher lives. Without the signal every
     // read is queued.
-    QMetaObject::invokeMethod(m_receiver, [receiver = m_receiver, queue = this] {
+    // The budget, not the queue, is shared with the hook: the queue may go
+    // from another thread while the loop runs on.
+    QMetaObject::invokeMethod(m_receiver, [receiver = m_receiver, budget = m_directReadsLeft] {
         if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
             QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, receiver,
-                             [queue] { queue->startLoopTurn(); });
+                             [budget] { *budget = MaxPerTurn; });
     });
-}
-
-void HttpThreadQueue::startLoopTurn()
-{
-    m_directReadsLeft = MaxPerTurn;
 }
 
 HttpThreadQueue::~HttpThreadQueue()
@@ -61,8 +58,8 @@ void HttpThreadQueue::addDeletion(ServerSocketHandler *handler)
 
 void HttpThreadQueue::addRead(ServerSocketHandler *handler, bool isNewInput)
 {
-    if (isNewInput && !m_isTakingTurn && m_directReadsLeft > 0) {
-        --m_directReadsLeft;
+    if (isNewInput && !m_isTakingTurn && *m_directReadsLeft > 0) {
+        --*m_directReadsLeft;
         handler->onReadTurn();
         return;
     }

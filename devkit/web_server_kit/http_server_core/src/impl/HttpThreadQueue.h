@@ -64,7 +64,6 @@ private:
     // In the queue's thread.
     void takeTurn();
     void scheduleTurn();
-    void startLoopTurn();
 
     QThread *const m_thread;
     // Lives in the queue's thread; turns are queued to it.
@@ -74,7 +73,7 @@ private:
     bool m_isTurnDue = false;
     // The queue's thread's only.
     bool m_isTakingTurn = false;
-    int m_directReadsLeft = 0;
+    const std::shared_ptr<int> m_directReadsLeft = std::make_shared<int>(0);
 };
 
 } // namespace http_server_core_impl
