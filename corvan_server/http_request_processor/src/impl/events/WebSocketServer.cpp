@@ -54,6 +54,9 @@ void WebSocketServer::takeOver(QTcpSocket *socket)
     // speaks over the socket as it is and starts no handshake of its own.
     m_handshakingSockets.removeIf([](const QPointer<QTcpSocket> &known) { return known.isNull(); });
     m_handshakingSockets.append(socket);
+    // Read as before the listener's bound: the pong held for a peer that
+    // does not read counts on taking its pings in large reads.
+    socket->setReadBufferSize(0);
     handleConnection(socket);
 }
 
