@@ -567,10 +567,11 @@ private slots:
         QTest::addColumn<bool>("tls");
         QTest::addColumn<int>("posts");
 
-        // Events of 2 MiB: a few stay within the bound once the kernel's
-        // buffers are full; a dozen pass it.
-        QTest::newRow("encrypted, within the bound") << true << 3;
-        QTest::newRow("unencrypted, within the bound") << false << 3;
+        // Events of 2 MiB: six stay within the bound even if the kernel's
+        // buffers took none, and still leave a backlog past their few MiB;
+        // a dozen pass the bound.
+        QTest::newRow("encrypted, within the bound") << true << 6;
+        QTest::newRow("unencrypted, within the bound") << false << 6;
         QTest::newRow("encrypted, past the bound") << true << 12;
         QTest::newRow("unencrypted, past the bound") << false << 12;
     }
