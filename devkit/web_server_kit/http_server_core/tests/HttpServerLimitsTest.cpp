@@ -31,6 +31,14 @@ qsizetype partFilesIn(const QString &folder)
     return count;
 }
 
+// A request marked "X-Anonymous" is read as one without credentials.
+HttpServer::HeadVerdict limitsTestAnonymousCheck(HttpRequestContext *head)
+{
+    return head->request()->headers().header(QStringLiteral("X-Anonymous")).isEmpty()
+               ? HttpServer::HeadVerdict::ReadBody
+               : HttpServer::HeadVerdict::ReadAnonymousBody;
+}
+
 } // namespace
 
 // What one client can take of the server: requests waiting for answers,
@@ -155,11 +163,7 @@ private slots:
 
         LoopbackHttpServer loop;
         loop.server().setTimeouts(600, 600, 600);
-        loop.server().setRequestHeadCheck([](HttpRequestContext *ctx) {
-            return ctx->request()->headers().header(QStringLiteral("X-Anonymous")).isEmpty()
-                       ? HttpServer::HeadVerdict::ReadBody
-                       : HttpServer::HeadVerdict::ReadAnonymousBody;
-        });
+        loop.server().setRequestHeadCheck(limitsTestAnonymousCheck);
         loop.setResponder([](HttpRequestContext *ctx) {
             if (ctx->request()->path() == QLatin1String("/large"))
                 ctx->response()->sendMessageBody(QByteArray(64 * 1024 * 1024, 'L'));
@@ -350,11 +354,7 @@ private slots:
         LoopbackHttpServer loop;
         loop.server().setMaxHeldBodyBytes(1000, 1000);
         loop.server().anonymousBudget()->setMaxBytes(1000);
-        loop.server().setRequestHeadCheck([](HttpRequestContext *ctx) {
-            return ctx->request()->headers().header(QStringLiteral("X-Anonymous")).isEmpty()
-                       ? HttpServer::HeadVerdict::ReadBody
-                       : HttpServer::HeadVerdict::ReadAnonymousBody;
-        });
+        loop.server().setRequestHeadCheck(limitsTestAnonymousCheck);
         const auto &budget = isAnonymous ? loop.server().anonymousBudget()
                              : inFiles   ? loop.server().fileBudget()
                                          : loop.server().memoryBudget();

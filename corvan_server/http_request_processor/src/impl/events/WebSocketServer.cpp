@@ -112,17 +112,14 @@ void WebSocketServer::onNewConnection()
     }
     UserSession *session = authenticate(webSocket);
     if (!session) {
-        // A plain socket disconnects within close().
-        connect(webSocket, &QWebSocket::disconnected, webSocket, &QObject::deleteLater);
-        webSocket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Authentication failed"));
+        refuse(webSocket, QStringLiteral("Authentication failed"));
         return;
     }
     int &userConnectionCount = m_connectionCountsByUserId[session->userId()];
     if (userConnectionCount >= MaxConnectionsPerUser) {
         qWarning() << "User" << session->userId() << "has" << userConnectionCount
                    << "event sockets; refused another";
-        connect(webSocket, &QWebSocket::disconnected, webSocket, &QObject::deleteLater);
-        webSocket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Too many event sockets"));
+        refuse(webSocket, QStringLiteral("Too many event sockets"));
         return;
     }
     ++userConnectionCount;
@@ -136,6 +133,13 @@ void WebSocketServer::onNewConnection()
             [connection] { connection->webSocket()->close(QWebSocketProtocol::CloseCodeNormal, QString()); });
     m_connections.insert(connection);
     moveToSocketThread(connection, tcpSocket);
+}
+
+void WebSocketServer::refuse(QWebSocket *webSocket, const QString &reason)
+{
+    // A plain socket disconnects within close().
+    connect(webSocket, &QWebSocket::disconnected, webSocket, &QObject::deleteLater);
+    webSocket->close(QWebSocketProtocol::CloseCodePolicyViolated, reason);
 }
 
 void WebSocketServer::moveToSocketThread(WebSocketConnection *connection, QTcpSocket *tcpSocket)

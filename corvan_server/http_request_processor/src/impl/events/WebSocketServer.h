@@ -55,6 +55,8 @@ private:
     using ThreadBatches = QHash<QThread *, QList<std::pair<QPointer<WebSocketConnection>, QStringList>>>;
 
     void removeConnection(WebSocketConnection *connection);
+    // Closes with 1008 and the reason; the socket goes once disconnected.
+    void refuse(QWebSocket *webSocket, const QString &reason);
     // Hands the frames to the connections' threads, or there closes the
     // sockets that were to hear of writes that were lost.
     void deliver(const ThreadBatches &batches, bool isStored);
