@@ -3,6 +3,7 @@
 #include "AttachmentFileStorageImpl.h"
 #include "CorvanServer.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -73,6 +74,25 @@ bool AttachmentFileStorage::importFileAt(const QString &sourcePath, const QStrin
         return false;
     }
     return commitToDisk(copy);
+}
+
+bool AttachmentFileStorage::writeFileAt(const QString &path, const QByteArray &content)
+{
+    using attachment_file_storage_impl::AttachmentFileStorageImpl;
+    const QString folder = QFileInfo(path).absolutePath();
+    QSaveFile file(path);
+    // The main thread may meanwhile take away a folder left empty by a deletion.
+    const bool isOpen = (AttachmentFileStorageImpl::ensureDirectoryExists(folder) && file.open(QIODevice::WriteOnly))
+                        || (AttachmentFileStorageImpl::ensureDirectoryExists(folder) && file.open(QIODevice::WriteOnly));
+    if (!isOpen || file.write(content) != content.size()) {
+        qCritical() << "Cannot write file:" << path << ";" << file.errorString();
+        return false;
+    }
+    if (!commitToDisk(file)) {
+        qCritical() << "Cannot store file on disk:" << path;
+        return false;
+    }
+    return true;
 }
 
 bool AttachmentFileStorage::moveFileAt(const QString &sourcePath, const QString &targetPath)

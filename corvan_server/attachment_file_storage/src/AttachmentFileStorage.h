@@ -72,6 +72,15 @@ public:
     // waits for the disk.
     static bool flushToDisk(const QString &filePath);
     virtual bool writeThumbnail(qint64 attachmentId, const QByteArray &content) = 0;
+    // Touches no file.
+    virtual QString thumbnailFilePath(qint64 attachmentId) = 0;
+    // What the whole-file writers do, by path alone, so that a thumbnail is
+    // written off the main thread. Callable from any thread; it waits for
+    // the disk.
+    static bool writeFileAt(const QString &path, const QByteArray &content);
+    // Removes the thumbnail alone, then the folders above it that became
+    // empty. True when no thumbnail is left.
+    virtual bool deleteThumbnail(qint64 attachmentId) = 0;
     // *content is assigned only on success.
     virtual bool readThumbnail(qint64 attachmentId, QByteArray *content) = 0;
 

@@ -17,6 +17,8 @@
 #include "client_server_protocol/AttachmentThumbnailResponse.h"
 #include "client_server_protocol/SetAttachmentThumbnailRequest.h"
 
+#include "ThreadPoolBlocker.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -326,6 +328,48 @@ private slots:
                                            Moderator, QByteArray());
         QVERIFY(missing);
         QCOMPARE(missing->error(), ResponseError(EngineError::attachmentNotFoundByAttachmentId(99)));
+    }
+
+    // The thumbnail's file is written on the thread pool: the attachment is
+    // marked only once the file is on disk, and a deletion meanwhile leaves
+    // no thumbnail behind.
+    void thumbnailWaitsForItsFile_data()
+    {
+        QTest::addColumn<bool>("deletedMeanwhile");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("kept") << false << QString();
+        QTest::newRow("deleted meanwhile") << true << EngineError::attachmentNotFoundByAttachmentId(200);
+    }
+    void thumbnailWaitsForItsFile()
+    {
+        QFETCH(bool, deletedMeanwhile);
+        QFETCH(QString, error);
+
+        addAttachment(200, AttachmentState::ReadyForDownloadFromServerToClient, "abc");
+        QVERIFY(files()->writeFile(200, "abc"));
+        const QString thumbnailPath = files()->thumbnailFilePath(200);
+        auto pool = std::make_unique<ThreadPoolBlocker>();
+        RequestHandler *handler = m_server->processor->createRequestHandler(
+            *clientRequestOf<SetAttachmentThumbnailRequest>(5, qint64(200), QByteArray("thumbnail bytes")), Moderator,
+            QByteArray());
+        QVERIFY(handler);
+        std::unique_ptr<Response> answer;
+        QObject::connect(handler, &RequestHandler::responseCreated, m_server->processor,
+                         [&answer](Response *response) { answer.reset(response); });
+        handler->startAndDeleteLater();
+        QCoreApplication::processEvents();
+        QVERIFY(!answer);
+        QVERIFY(!attachments()->findAttachmentByAttachmentId(200).properties().hasThumbnail());
+        QVERIFY(!QFile::exists(thumbnailPath));
+
+        if (deletedMeanwhile)
+            attachments()->deleteAttachmentByAttachmentId(200);
+        pool.reset();
+        QTRY_VERIFY(answer);
+        QCOMPARE(answer->error(), error.isEmpty() ? ResponseError() : ResponseError(error));
+        QCOMPARE(attachments()->findAttachmentByAttachmentId(200).properties().hasThumbnail(), !deletedMeanwhile);
+        QCOMPARE(QFile::exists(thumbnailPath), !deletedMeanwhile);
     }
 };
 

@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 using namespace client_server_protocol;
@@ -82,6 +81,11 @@ bool AttachmentFileStorageImpl::deleteFileAndEmptyParentDirs(const QString &path
     return true;
 }
 
+bool AttachmentFileStorageImpl::deleteThumbnail(qint64 attachmentId)
+{
+    return deleteFileAndEmptyParentDirs(thumbnailFilePath(attachmentId));
+}
+
 bool AttachmentFileStorageImpl::deleteFile(qint64 attachmentId)
 {
     // The thumbnail goes with its file: nothing else ever removes it.
@@ -110,32 +114,14 @@ AttachmentChunkResponse AttachmentFileStorageImpl::readAttachmentChunk(const Att
                                    request.dataChunkOffset(), data);
 }
 
-bool AttachmentFileStorageImpl::writeWholeFile(const QString &path, const QByteArray &content)
-{
-    if (!ensureDirectoryExists(path.left(path.lastIndexOf(QLatin1Char('/')))))
-        return false;
-    // Small files (thumbnails): flushed here, on the main thread, before
-    // the change that reports them is made.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
-        qCritical() << "Cannot write file:" << path << ";" << file.errorString();
-        return false;
-    }
-    if (!commitToDisk(file)) {
-        qCritical() << "Cannot store file on disk:" << path;
-        return false;
-    }
-    return true;
-}
-
 bool AttachmentFileStorageImpl::writeFile(qint64 attachmentId, const QByteArray &content)
 {
-    return writeWholeFile(filePath(attachmentId), content);
+    return writeFileAt(filePath(attachmentId), content);
 }
 
 bool AttachmentFileStorageImpl::writeThumbnail(qint64 attachmentId, const QByteArray &content)
 {
-    return writeWholeFile(thumbnailFilePath(attachmentId), content);
+    return writeFileAt(thumbnailFilePath(attachmentId), content);
 }
 
 bool AttachmentFileStorageImpl::importFile(qint64 attachmentId, QSharedPointer<QFile> sourceFile)

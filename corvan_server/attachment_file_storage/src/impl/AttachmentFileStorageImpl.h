@@ -41,7 +41,8 @@ public:
     bool readThumbnail(qint64 attachmentId, QByteArray *content) override;
 
     static QString composeFilePath(qint64 attachmentId, const QString &attachmentsDir);
-    QString thumbnailFilePath(qint64 attachmentId);
+    QString thumbnailFilePath(qint64 attachmentId) override;
+    bool deleteThumbnail(qint64 attachmentId) override;
     // False for a relative path, or when the directory cannot be made.
     static bool ensureDirectoryExists(const QString &dirPath);
     // Removes the file, then up to three directory levels above it that are
@@ -53,9 +54,6 @@ public:
     AppendAttachmentChunkRoutineQueue *chunkQueue() { return &m_chunkQueue; }
 
 private:
-    // The whole-file write shared by the file and its thumbnail.
-    static bool writeWholeFile(const QString &path, const QByteArray &content);
-
     CorvanServer *m_server;
     AttachmentFilePool *m_filePool;
     AppendAttachmentChunkRoutineQueue m_chunkQueue;

@@ -1,6 +1,7 @@
 #include "SetAttachmentThumbnailRequestHandler.h"
 
 #include "AttachmentChange.h"
+#include "response_task/WriteAttachmentThumbnailResponseTask.h"
 
 #include "AttachmentEngine.h"
 #include "AttachmentFileStorage.h"
@@ -10,29 +11,50 @@
 
 #include <QDebug>
 
+#include <memory>
+
 namespace network_message_processor_impl {
 
 using namespace client_server_protocol;
 
 // A failure is told to the client too: it would otherwise wait for a
 // thumbnail that never comes.
-Response *SetAttachmentThumbnailRequestHandler::handle()
+void SetAttachmentThumbnailRequestHandler::startAndDeleteLater()
 {
-    AttachmentEngine *attachments = server()->engine()->attachmentEngine();
-    const Attachment attachment = attachments->findAttachmentByAttachmentId(m_request.attachmentId());
+    if (foundAttachment().isNull())
+        return;
+    const QString path = AttachmentFileStorage::instance(server())->thumbnailFilePath(m_request.attachmentId());
+    ResponseTask::start(new WriteAttachmentThumbnailResponseTask(m_request, path), this,
+                        &SetAttachmentThumbnailRequestHandler::thumbnailWritten);
+}
+
+void SetAttachmentThumbnailRequestHandler::thumbnailWritten(Response *response)
+{
+    std::unique_ptr<Response> written(response);
+    if (!written || written->error() != ResponseError())
+        return finalize(written.release());
+    // A deletion meanwhile has taken the attachment's files already or
+    // takes them once stored; the thumbnail written since must not stay.
+    const Attachment attachment = foundAttachment();
+    if (attachment.isNull()) {
+        AttachmentFileStorage::instance(server())->deleteThumbnail(m_request.attachmentId());
+        return;
+    }
+    const AttachmentChange hasThumbnail{.properties = AttachmentProperties(true)};
+    server()->engine()->attachmentEngine()->updateAttachment(hasThumbnail.appliedTo(attachment));
+    finalize(written.release());
+}
+
+Attachment SetAttachmentThumbnailRequestHandler::foundAttachment()
+{
+    const Attachment attachment =
+        server()->engine()->attachmentEngine()->findAttachmentByAttachmentId(m_request.attachmentId());
     if (attachment.isNull()) {
         const QString text = EngineError::attachmentNotFoundByAttachmentId(m_request.attachmentId());
         qCritical().noquote() << text;
-        return new SetAttachmentThumbnailResponse(m_request.requestId(), ResponseError(text));
+        finalize(new SetAttachmentThumbnailResponse(m_request.requestId(), ResponseError(text)));
     }
-    if (!AttachmentFileStorage::instance(server())->writeThumbnail(attachment.attachmentId(),
-                                                                   m_request.thumbnailImageData())) {
-        const QString text = QStringLiteral("Cannot set attachment thumbnail");
-        qCritical().noquote() << text;
-        return new SetAttachmentThumbnailResponse(m_request.requestId(), ResponseError(text));
-    }
-    attachments->updateAttachment(AttachmentChange{.properties = AttachmentProperties(true)}.appliedTo(attachment));
-    return new SetAttachmentThumbnailResponse(m_request.requestId(), ResponseError());
+    return attachment;
 }
 
 } // namespace network_message_processor_impl

@@ -5,6 +5,7 @@
 #include "client_server_protocol/Response.h"
 
 #include <QObject>
+#include <QThreadPool>
 
 class RequestHandler;
 
@@ -22,6 +23,14 @@ public:
     // Queues the task; its response reaches the handler's finalize on the
     // handler's thread.
     static void start(ResponseTask *task, RequestHandler *handler);
+    // The same, for a handler with main-thread work left once the task is
+    // done: the response reaches that member, which finalizes.
+    template<typename Handler>
+    static void start(ResponseTask *task, Handler *handler, void (Handler::*received)(client_server_protocol::Response *))
+    {
+        connect(task, &ResponseTask::done, handler, received);
+        QThreadPool::globalInstance()->start(task, 0);
+    }
 
 signals:
     void done(client_server_protocol::Response *response);
