@@ -6,6 +6,7 @@
 #include "LogCapture.h"
 #include "OutgoingNetworkMessage.h"
 #include "client_server_protocol/TcpPingRequest.h"
+#include "client_server_protocol/UdpCryptKeyChangedEvent.h"
 
 #include <QDeadlineTimer>
 #include <QTcpSocket>
@@ -63,6 +64,9 @@ public:
 
     qint64 bytesAvailable() const override { return m_incoming.size() + QTcpSocket::bytesAvailable(); }
 
+    // Writes are taken whole unless held, as for a client that reads nothing.
+    bool isHoldingWrites = false;
+
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
@@ -71,7 +75,7 @@ protected:
         m_incoming.remove(0, taken);
         return taken;
     }
-    qint64 writeData(const char *, qint64 size) override { return size; }
+    qint64 writeData(const char *, qint64 size) override { return isHoldingWrites ? 0 : size; }
 
 private:
     QByteArray m_incoming;
@@ -178,6 +182,43 @@ private slots:
         QCOMPARE(undelivered.load(), Max / 2 + 10);
         QCOMPARE(socket->unread(), 0);
         QCOMPARE(worker.statistics().receivedBytes, tcpSocketWorkerPings(0, 2 * Max + 10).size());
+    }
+
+    // While more than its bound waits for a client that does not read, the
+    // worker reads none of its requests: a short request can have a long
+    // answer. It reads on, nothing lost, once the client takes its answers
+    // or is gone.
+    void readsOnOnlyOnceTheClientTakesItsAnswers_data()
+    {
+        QTest::addColumn<bool>("isClientGone");
+        QTest::newRow("the client reads") << false;
+        QTest::newRow("the client is gone") << true;
+    }
+    void readsOnOnlyOnceTheClientTakesItsAnswers()
+    {
+        QFETCH(bool, isClientGone);
+
+        auto *socket = new TcpSocketWorkerFeedSocket();
+        tcp_connection_impl::TcpSocketWorker worker(socket);
+        worker.start();
+        socket->isHoldingWrites = true;
+        const QByteArray key(tcp_connection_impl::TcpSocketWorker::MaxPendingOutputWhileReading, 'k');
+        worker.sendToClient(
+            {QSharedPointer<const OutgoingNetworkMessage>::create(new client_server_protocol::UdpCryptKeyChangedEvent(key))});
+        const QByteArray pings = tcpSocketWorkerPings(0, 10);
+        socket->feed(pings);
+        worker.onSocketReadyRead();
+        std::atomic<int> &undelivered = *worker.undeliveredMessages();
+        QCOMPARE(undelivered.load(), 0);
+        QCOMPARE(socket->unread(), pings.size());
+
+        if (isClientGone)
+            worker.onSocketDisconnectedFromHost();
+        else
+            socket->isHoldingWrites = false;
+        QTRY_COMPARE(undelivered.load(), 10);
+        QCOMPARE(socket->unread(), 0);
+        QCOMPARE(worker.statistics().receivedBytes, pings.size());
     }
 
     // A turn of the worker's thread cuts about a megabyte of frames: one

@@ -72,6 +72,9 @@ void TcpSocketWorker::start()
     m_pingTimer->start();
     connect(m_socket, &QTcpSocket::readyRead, this, &TcpSocketWorker::onSocketReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &TcpSocketWorker::onSocketDisconnectedFromHost);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &TcpSocketWorker::onOutputTaken);
+    if (m_sslSocket)
+        connect(m_sslSocket, &QSslSocket::encryptedBytesWritten, this, &TcpSocketWorker::onOutputTaken);
     // Bytes that arrived before the move raise no readyRead here.
     QTimer::singleShot(0, this, &TcpSocketWorker::onSocketReadyRead);
 }
@@ -82,7 +85,7 @@ void TcpSocketWorker::onSocketReadyRead()
         return;
     m_lastReceiveTime = QDateTime::currentMSecsSinceEpoch();
     m_pingTimer->start();
-    if (m_isReadingPaused || m_isDecoding)
+    if (m_isReadingPaused || m_isDecoding || m_isOutputBehind)
         return;
 
     // The frames read before go first: reading on while they wait for the
@@ -139,6 +142,11 @@ bool TcpSocketWorker::cutFrames(qint64 *turnBytes)
             m_isReadingPaused = true;
             qDebug() << "Reading paused until the main thread takes the messages; peer:"
                      << m_statistics.peerAddress.toString();
+            return false;
+        }
+        // A client gone takes no answers; what it sent before still counts.
+        if (!m_isDisconnected && pendingOutputSize() > MaxPendingOutputWhileReading) {
+            m_isOutputBehind = true;
             return false;
         }
         if (*turnBytes >= MaxPayloadBytesPerTurn) {
@@ -227,6 +235,14 @@ void TcpSocketWorker::resumeReading()
     onSocketReadyRead();
 }
 
+void TcpSocketWorker::onOutputTaken()
+{
+    if (!m_isOutputBehind || (!m_isDisconnected && pendingOutputSize() > MaxPendingOutputWhileReading))
+        return;
+    m_isOutputBehind = false;
+    continueInNextTurn();
+}
+
 void TcpSocketWorker::sendToClient(const Messages &messages)
 {
     if (m_isAborted)
@@ -281,6 +297,7 @@ void TcpSocketWorker::flushOutBuffer()
         }
     }
     m_socket->flush();
+    onOutputTaken();
 }
 
 void TcpSocketWorker::onPingTimeout()
@@ -295,6 +312,7 @@ void TcpSocketWorker::onSocketDisconnectedFromHost()
     if (!m_isDisconnected) {
         m_isDisconnected = true;
         qDebug() << "Disconnected From Host; peer:" << m_statistics.peerAddress.toString();
+        onOutputTaken();
     }
     arriveEndOnceRead();
 }
@@ -303,7 +321,7 @@ void TcpSocketWorker::arriveEndOnceRead()
 {
     if (!m_isDisconnected || m_isEndArrived)
         return;
-    if (!m_isAborted && (m_isReadingPaused || m_isNextTurnPending || m_isDecoding))
+    if (!m_isAborted && (m_isReadingPaused || m_isNextTurnPending || m_isDecoding || m_isOutputBehind))
         return;
     m_isEndArrived = true;
     arrive({});

@@ -42,6 +42,11 @@ public:
     // socket's plain and encrypted buffers together.
     static constexpr qint64 MaxPendingOutput = 41943040;
     static constexpr int FlushRetryDelay = 100;
+    // Past this much waiting for the client, its socket is not read until
+    // the backlog is below it again: a client that does not take its
+    // answers cannot make the server hold many times what it sent (a short
+    // request can have a long answer).
+    static constexpr qint64 MaxPendingOutputWhileReading = 256 * 1024;
     // Messages handed to the main thread and not yet taken there; at the
     // bound the socket is not read until half of them are.
     static constexpr int MaxUndeliveredMessages = 64;
@@ -90,6 +95,9 @@ public:
 
 private:
     qint64 pendingOutputSize() const;
+    // Reads on in a later turn once a backlog that paused reading is below
+    // its bound.
+    void onOutputTaken();
     // False when the connection had to end: the client does not read.
     bool appendFrame(const OutgoingNetworkMessage &message);
     // Hands over the complete frames of the in buffer, counting their
@@ -132,6 +140,7 @@ private:
     bool m_isReadingPaused = false;
     bool m_isNextTurnPending = false;
     bool m_isDecoding = false;
+    bool m_isOutputBehind = false;
     // Shared with the decoding under way, which hands its message over only
     // while the worker lives.
     std::shared_ptr<TcpSocketWorkerLife> m_life;
