@@ -315,6 +315,29 @@ private slots:
         QCOMPARE(statusOf(login(QStringLiteral("dora"), QStringLiteral("dora-pass"))), int(LoginResponseStatus::Success));
     }
 
+    // A connection has one login under way at most: a second one meanwhile
+    // is refused at once and asks nothing of the directory.
+    void oneLoginUnderWayPerConnection()
+    {
+        m_directory->pause();
+        ProcessorTestClient client = m_server->connectClient();
+        QVERIFY(client);
+        for (qint32 requestId : {21, 22}) {
+            client.send(LoginRequest(requestId, QStringLiteral("dora"), QStringLiteral("dora-pass"), ClientType::Windows,
+                                     QString(), true));
+        }
+        const auto refused = std::dynamic_pointer_cast<LoginResponse>(client.receive().value(0));
+        QVERIFY(refused);
+        QCOMPARE(refused->requestId(), 22);
+        QCOMPARE(statusOf(refused), int(LoginResponseStatus::UnknownError));
+        QCOMPARE(m_server->server.findChildren<LoginViaDirectoryServerRoutine *>().size(), 1);
+        m_directory->resume();
+        const auto first = std::dynamic_pointer_cast<LoginResponse>(client.receive().value(0));
+        QVERIFY(first);
+        QCOMPARE(first->requestId(), 21);
+        QCOMPARE(statusOf(first), int(LoginResponseStatus::Success));
+    }
+
     void unansweredLogin_data()
     {
         QTest::addColumn<bool>("isOptionsChange");

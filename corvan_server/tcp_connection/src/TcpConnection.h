@@ -44,6 +44,10 @@ public:
     // or another id are refused with a critical line.
     void setUserSessionId(const QByteArray &userSessionId);
     const QHostAddress &peerAddress() const { return m_peerAddress; }
+    // Set while a login of the connection is under way: one at a time, so
+    // that one client cannot hold every slot of a bound the server shares.
+    bool isLoginUnderWay() const { return m_isLoginUnderWay; }
+    void setLoginUnderWay(bool isLoginUnderWay) { m_isLoginUnderWay = isLoginUnderWay; }
 
     // Shares a message already on its way to other clients.
     void sendToClientShared(const QSharedPointer<const OutgoingNetworkMessage> &message);
@@ -74,6 +78,7 @@ private:
     QByteArray m_id;
     qint32 m_clientProtocolVersion = -1;
     QByteArray m_userSessionId;
+    bool m_isLoginUnderWay = false;
     // Gone already when the worker threads ended before the connection.
     QPointer<tcp_connection_impl::TcpSocketWorker> m_worker;
     // Shared with the worker, which stops reading while too many of its

@@ -23,8 +23,12 @@ void LoginRequestHandler::selectLoginRoutine()
 {
     // A connection keeps its first session: a second login on it would make
     // a session that nothing uses.
-    if (TcpConnection *connection = tcpConnection(); connection && !connection->userSessionId().isEmpty())
+    // Nor does it start a second login while one is under way.
+    TcpConnection *connection = tcpConnection();
+    if (connection && (!connection->userSessionId().isEmpty() || connection->isLoginUnderWay()))
         return answer(LoginResponseStatus::UnknownError);
+    if (connection)
+        connection->setLoginUnderWay(true);
     Engine *engine = server()->engine();
     // A directory user is one account whatever the case of the name typed.
     const User user = engine->userEngine()->findUserByUserNameIgnoringCase(m_request.userName());
@@ -42,8 +46,12 @@ void LoginRequestHandler::selectLoginRoutine()
 void LoginRequestHandler::onLoginRoutineDone(const LoginResponse &loginResponse, UserSession *userSessionOrNullptr)
 {
     finalize(new LoginResponse(loginResponse));
+    TcpConnection *connection = tcpConnection();
+    if (!connection)
+        return;
+    connection->setLoginUnderWay(false);
     // The server core sends the session's UDP key to the connection it binds.
-    if (TcpConnection *connection = tcpConnection(); connection && userSessionOrNullptr)
+    if (userSessionOrNullptr)
         connection->setUserSessionId(userSessionOrNullptr->userSessionId());
 }
 
