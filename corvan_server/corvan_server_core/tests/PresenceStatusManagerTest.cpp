@@ -211,8 +211,10 @@ private slots:
             f.server->presenceStatusManager()->setPresenceStatus(userId, PresenceStatus::BusyWorking);
             settle();
         }
-        const qint64 intervals = clock.elapsed() / PresenceStatusManager::AnnouncementIntervalMs + 1;
         const QList<QStringList> changes = heardEvents(clients.front(), Changes);
+        // Up to the last event heard: on a busy machine the announcements
+        // come in intervals after the changes.
+        const qint64 intervals = clock.elapsed() / PresenceStatusManager::AnnouncementIntervalMs + 1;
         QStringList pairs;
         for (const QStringList &event : changes)
             pairs += event;
