@@ -21,11 +21,16 @@
 // with CORVAN_SERVER_PROGRAM naming the server program to run. Without it
 // the program is looked for beside this one's folder, as the release build
 // lays them out. The folder is the system's temporary one: TMPDIR=/dev/shm
-// takes the disk out of both figures.
+// takes the disk out of both figures. The program runs on cores of its
+// own, those CORVAN_SERVER_CORES names ("4,5" or "4-5") or else the first
+// half of those this process may use; this process and curl run on the
+// rest, so that no client's work takes a core from the server and shows
+// as its stall.
 #include "AttachmentDao.h"
 #include "AttachmentUploadFile.h"
 #include "DataFrameReader.h"
 #include "RateKeepingReporter.h"
+#include "ServerCores.h"
 #include "ServerProgram.h"
 #include "TextMessageDao.h"
 
@@ -73,6 +78,54 @@ constexpr qint64 TlsUploadTextMessageId = 1;
 // few enough not to load the main thread themselves.
 constexpr int TlsPingIntervalMs = 10;
 constexpr int TlsPingIdleMs = 3000;
+
+// The program's cores (taskset's list), empty to share this process's.
+QString &tlsServerCores()
+{
+    static QString cores;
+    return cores;
+}
+
+// Puts the program on CORVAN_SERVER_CORES, else on the first half of this
+// process's cores, and this process (and so curl) on the others.
+void placeServerAndClients()
+{
+    const cpu_set_t allowed = server_cores::allowedCores();
+    cpu_set_t server;
+    const QString named = qEnvironmentVariable("CORVAN_SERVER_CORES").trimmed();
+    if (!named.isEmpty()) {
+        server = server_cores::coreSetOf(named);
+    } else {
+        CPU_ZERO(&server);
+        for (int core = 0, taken = 0; core < CPU_SETSIZE && taken < CPU_COUNT(&allowed) / 2; ++core) {
+            if (CPU_ISSET(core, &allowed)) {
+                CPU_SET(core, &server);
+                ++taken;
+            }
+        }
+    }
+    const cpu_set_t clients = server_cores::coresOutside(allowed, server);
+    if (CPU_COUNT(&server) == 0 || CPU_COUNT(&clients) == 0) {
+        std::printf("note: fewer than 2 cores; the program and its clients share them\n");
+        return;
+    }
+    ::sched_setaffinity(0, sizeof clients, &clients);
+    tlsServerCores() = server_cores::coreListOf(server);
+    std::printf("program on cores %s, this process and curl on %s\n", qPrintable(tlsServerCores()),
+                qPrintable(server_cores::coreListOf(clients)));
+}
+
+// Runs the event loop until done() or the deadline. It sleeps while
+// nothing comes: a loop over processEvents(flags, ms), which returns at
+// once when nothing is pending, would spin a core away from the server.
+template<typename Done>
+void waitUntil(QDeadlineTimer deadline, Done done)
+{
+    QTimer tick;
+    tick.start(100);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 int &tlsPingerCount()
 {
@@ -127,14 +180,12 @@ public:
                                AttachmentState::UploadFromClientToServerInProgress, QStringLiteral("upload.bin"),
                                FileSize, checksum, AttachmentProperties(), 1000, 1000));
         }
-        m_program = std::make_unique<ServerProgram>(storageDir);
+        m_program = std::make_unique<ServerProgram>(storageDir, tlsServerCores());
         if (!m_program->waitUntilListening())
             return;
         m_socket = connectClientSocket(nullptr, m_program->port());
         QObject::connect(m_socket, &QSslSocket::readyRead, m_socket, [this] { onReadyRead(); });
-        QDeadlineTimer deadline(30000);
-        while (!m_isLoggedIn && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        waitUntil(QDeadlineTimer(30000), [this] { return m_isLoggedIn; });
     }
     ~TlsUploadServer()
     {
@@ -162,9 +213,7 @@ public:
         m_clock.start();
         while (m_sent < TlsUploadChunksInFlight)
             sendNext();
-        QDeadlineTimer deadline(600000);
-        while (m_verifiedNanos < 0 && m_failure.isEmpty() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        waitUntil(QDeadlineTimer(600000), [this] { return m_verifiedNanos >= 0 || !m_failure.isEmpty(); });
         if (!m_failure.isEmpty() || m_answeredNanos < 0)
             return {-1, -1};
         return {m_answeredNanos, m_verifiedNanos};
@@ -437,9 +486,7 @@ public:
         m_next.setInterval(TlsPingIntervalMs);
         QObject::connect(&m_next, &QTimer::timeout, m_socket, [this] { ping(); });
         QObject::connect(m_socket, &QSslSocket::readyRead, m_socket, [this] { onReadyRead(); });
-        QDeadlineTimer deadline(30000);
-        while (!m_isLoggedIn && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        waitUntil(QDeadlineTimer(30000), [this] { return m_isLoggedIn; });
     }
     ~TlsPingClient() { delete m_socket; }
 
@@ -559,17 +606,13 @@ void BM_PingDuringMultipartUpload(benchmark::State &state)
     for (auto _ : state) {
         for (const auto &pinger : pingers)
             pinger->start();
-        QDeadlineTimer idle(TlsPingIdleMs);
-        while (!idle.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(idle.remainingTime()));
+        waitUntil(QDeadlineTimer(TlsPingIdleMs), [] { return false; });
         QList<QList<qint64>> idleRoundTrips;
         for (const auto &pinger : pingers)
             idleRoundTrips.append(pinger->takeRoundTrips());
         QProcess curl;
         startShareUpload(&curl, server.port());
-        QDeadlineTimer deadline(660000);
-        while (curl.state() != QProcess::NotRunning && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        waitUntil(QDeadlineTimer(660000), [&curl] { return curl.state() == QProcess::NotRunning; });
         pingsIdleAndDuringUpload().clear();
         for (qsizetype i = 0; i < qsizetype(pingers.size()); ++i) {
             pingsIdleAndDuringUpload().append(
@@ -635,6 +678,7 @@ int main(int argc, char **argv)
         if (argument.startsWith(QLatin1String("--pingers=")))
             tlsPingerCount() = std::max(1, argument.mid(10).toInt());
     }
+    placeServerAndClients();
     chunks();
     benchmark::Initialize(&argc, argv);
     RateKeepingReporter reporter;

@@ -24,6 +24,7 @@
 #include "DataFrameReader.h"
 #include "LineChildProcess.h"
 #include "SQLiteDatabase.h"
+#include "ServerCores.h"
 #include "ServerProgram.h"
 #include "TextMessageProperties.h"
 
@@ -377,31 +378,14 @@ QString serverCoreList()
 
 cpu_set_t serverCoreSet()
 {
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    for (const QString &part : serverCoreList().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QStringList ends = part.split(QLatin1Char('-'));
-        const int first = ends.first().toInt();
-        const int last = ends.last().toInt();
-        for (int core = first; core <= last && core < CPU_SETSIZE; ++core)
-            CPU_SET(core, &cores);
-    }
-    return cores;
+    return server_cores::coreSetOf(serverCoreList());
 }
 
 // The cores this process may use, but the program's: run it under taskset
 // to keep the clients off cores that other work uses.
 cpu_set_t loadCores()
 {
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    ::sched_getaffinity(0, sizeof cores, &cores);
-    const cpu_set_t server = serverCoreSet();
-    for (int core = 0; core < CPU_SETSIZE; ++core) {
-        if (CPU_ISSET(core, &server))
-            CPU_CLR(core, &cores);
-    }
-    return cores;
+    return server_cores::coresOutside(server_cores::allowedCores(), serverCoreSet());
 }
 
 int loadCoreCount()
