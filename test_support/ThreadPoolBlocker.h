@@ -3,14 +3,13 @@
 #include <QSemaphore>
 #include <QThreadPool>
 
-// Blocks every thread of the global pool until released, so a started task
-// is known to wait for its turn.
+// Blocks every thread of a pool (the global one unless named) until
+// released, so a started task is known to wait for its turn.
 class ThreadPoolBlocker
 {
 public:
-    ThreadPoolBlocker()
+    explicit ThreadPoolBlocker(QThreadPool *pool = QThreadPool::globalInstance())
     {
-        QThreadPool *pool = QThreadPool::globalInstance();
         m_threads = pool->maxThreadCount();
         for (int i = 0; i < m_threads; ++i) {
             pool->start([this] {

@@ -1,5 +1,6 @@
 #include "HttpRequest.h"
 #include "HttpRequestStreamReader.h"
+#include "PartFileWriter.h"
 
 #include "FeedDevice.h"
 
@@ -13,7 +14,13 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <cerrno>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
 using http_server_core_impl::HttpRequestStreamReader;
+using http_server_core_impl::PartFileWriter;
 
 namespace {
 
@@ -88,6 +95,7 @@ public:
         for (int quiet = 0; quiet < 3;) {
             const qsizetype before = events.size();
             const qint64 available = device.bytesAvailable();
+            PartFileWriter::pool()->waitForDone();
             QThreadPool::globalInstance()->waitForDone();
             QCoreApplication::processEvents();
             quiet = (events.size() == before && device.bytesAvailable() == available) ? quiet + 1 : 0;
@@ -350,6 +358,58 @@ private slots:
             QCOMPARE(files(), 0);
         }
         qputenv("TMPDIR", previousTmp);
+    }
+
+    void partWritesRunBelowTheReader_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<bool>("isPooled");
+        QTest::newRow("a small part, written by the reader") << qsizetype(1000) << false;
+        QTest::newRow("whole buffers, written on the pool") << 3 * PartFileWriter::BufferSize + 7 << true;
+    }
+    // A part's writes and hashing run below the thread that reads the
+    // connection, which serves other clients too; that thread keeps its
+    // priority whichever way the part is written.
+    void partWritesRunBelowTheReader()
+    {
+        QFETCH(qsizetype, size);
+        QFETCH(bool, isPooled);
+        errno = 0;
+        const int readerNiceness = ::getpriority(PRIO_PROCESS, ::gettid());
+        QCOMPARE(errno, 0);
+
+        FeedDevice device;
+        HttpRequestStreamReader reader(&device, nullptr);
+        QStringList events;
+        connect(&reader, &HttpRequestStreamReader::httpRequestReady, this, [&events](HttpRequest *request) {
+            events.append(render(request));
+            delete request;
+        });
+        QByteArray content(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < content.size(); ++i)
+            content[i] = char('a' + i % 26);
+        device.feed(multipartPost("--B\r\n\r\n" + content + "\r\n--B--\r\n"));
+        // Not waited for on the pool, whose wait ends its threads.
+        QTRY_COMPARE(events.size(), 1);
+        QCOMPARE(events.first(), "Post" + MultipartHeader + " || part = " + QString::fromLatin1(content));
+        QCOMPARE(::getpriority(PRIO_PROCESS, ::gettid()), readerNiceness);
+
+        // The pool's threads, by the name they take from it.
+        QList<int> writerNiceness;
+        for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+            QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+            if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "PartFileWriter"
+                || !stat.open(QIODevice::ReadOnly))
+                continue;
+            // The fields after the name; the niceness is the 19th of all.
+            const QByteArray fields = stat.readAll();
+            writerNiceness.append(fields.mid(fields.lastIndexOf(')') + 2).split(' ').value(16).toInt());
+        }
+        if (isPooled)
+            QVERIFY(!writerNiceness.isEmpty());
+        for (const int niceness : std::as_const(writerNiceness))
+            QCOMPARE(niceness, qMax(readerNiceness, PartFileWriter::PoolNiceness));
     }
 
     void socketInput()

@@ -475,7 +475,7 @@ private slots:
         for (qsizetype i = 0; i < content.size(); ++i)
             content[i] = char(i * 131 % 251);
 
-        auto pool = std::make_unique<ThreadPoolBlocker>();
+        auto pool = std::make_unique<ThreadPoolBlocker>(PartFileWriter::pool());
         auto client = std::make_unique<LoopbackHttpClient>(loop->port());
         client->send("POST /up HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=B\r\n\r\n--B\r\n\r\n" + content
                      + "\r\n--B--\r\n");

@@ -4,9 +4,11 @@
 
 #include "PooledFileFlush.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QMetaObject>
 #include <QObject>
+#include <QThread>
 #include <QThreadPool>
 
 #include <openssl/evp.h>
@@ -18,9 +20,11 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace http_server_core_impl {
@@ -32,7 +36,39 @@ namespace {
 constexpr size_t PartFileWriterAlignment = 4096;
 static_assert(PartFileWriter::BufferSize % PartFileWriterAlignment == 0);
 
+void stopPartFileWriterPool()
+{
+    PartFileWriter::pool()->waitForDone();
+}
+
+// Once per thread of the pool; the niceness is the thread's own. A
+// process that runs nicer still keeps its own.
+void lowerPartFileWriterThread()
+{
+    thread_local bool isLowered = false;
+    if (std::exchange(isLowered, true))
+        return;
+    errno = 0;
+    const int niceness = ::getpriority(PRIO_PROCESS, ::gettid());
+    if (errno == 0 && niceness < PartFileWriter::PoolNiceness)
+        ::setpriority(PRIO_PROCESS, ::gettid(), PartFileWriter::PoolNiceness);
+}
+
 } // namespace
+
+QThreadPool *PartFileWriter::pool()
+{
+    // Connections' threads ask at once: made by the first, under the static's guard.
+    static QThreadPool *const pool = [] {
+        auto *created = new QThreadPool();
+        // Its threads take the name, which the system cuts to 15 characters.
+        created->setObjectName(QStringLiteral("PartFileWriter"));
+        created->setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
+        qAddPostRoutine(&stopPartFileWriterPool);
+        return created;
+    }();
+    return pool;
+}
 
 // What the writer and its writes on the pool share. The file's descriptor,
 // its write mode, hash and flushes belong to whoever holds the turn to
@@ -134,6 +170,7 @@ void PartFileWriter::Shared::wakeOwner()
 
 void PartFileWriter::Shared::drain()
 {
+    lowerPartFileWriterThread();
     std::unique_lock lock(mutex);
     while (!queued.empty() && !failed && !isAbandoned) {
         const Queued next = queued.front();
@@ -248,7 +285,7 @@ void PartFileWriter::queueBuffer()
     m_buffer = nullptr;
     m_buffered = 0;
     if (isIdle)
-        QThreadPool::globalInstance()->start([shared = m_shared] { shared->drain(); });
+        pool()->start([shared = m_shared] { shared->drain(); });
 }
 
 bool PartFileWriter::finish()

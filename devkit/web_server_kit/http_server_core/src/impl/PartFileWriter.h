@@ -7,6 +7,7 @@
 #include <memory>
 
 class QObject;
+class QThreadPool;
 
 namespace http_server_core_impl {
 
@@ -14,9 +15,9 @@ class UnbufferedTemporaryFile;
 
 // Collects a part's content in a temporary file through write buffers,
 // hashing it on the way: whoever keeps the file need not read it again.
-// Whole buffers are written and hashed on the global thread pool, one at a
-// time and in order: a write may block for milliseconds, which the thread
-// that reads the socket would take from every connection it serves. At
+// Whole buffers are written and hashed on pool(), one at a time and in
+// order: a write may block for milliseconds, which the thread that reads
+// the socket would take from every connection it serves. At
 // most MaxBuffers are held; while they all wait for the disk the writer
 // takes nothing more (room() is 0) and wakes its owner once one is free.
 // Whole buffers go to the disk directly where the file system allows it,
@@ -35,6 +36,16 @@ public:
     // A part this small that never filled a buffer is written at once: a
     // trip through the pool would cost more than its write.
     static constexpr qsizetype SmallPartSize = 65536;
+
+    // Below the threads that serve connections: the scheduler gives a core
+    // that an upload's hashing holds to a socket worker or the server's
+    // thread as soon as they wake. Raised only, never lowered back (that
+    // takes a privilege), so the pool's threads do nothing else.
+    static constexpr int PoolNiceness = 10;
+
+    // The threads that write and hash the buffers, one per core, at
+    // PoolNiceness.
+    static QThreadPool *pool();
 
     // Queued to target's thread when writes that were behind moved on;
     // never once the writer is gone.
