@@ -1,9 +1,8 @@
 #include "DirectoryServerSynchronizer.h"
 
-#include "ByteArrayListToStringList.h"
-#include "ByteArrayUtil.h"
 #include "DirectoryServerOptions.h"
 #include "DirectoryServerSession.h"
+#include "DirectoryServerSyncRun.h"
 #include "DirectoryServerUserSynchronizerUtil.h"
 #include "Engine.h"
 #include "GreenTimer.h"
@@ -12,13 +11,10 @@
 #include "LdapSearchResults.h"
 #include "ServerPropertyChangedEngineEvent.h"
 #include "ServerPropertyEngine.h"
-#include "UserEngine.h"
 
-#include <QDateTime>
 #include <QDebug>
 
 #include <algorithm>
-#include <map>
 
 namespace {
 constexpr qint64 MinDirectorySyncIntervalInMillis = 30000;
@@ -29,10 +25,11 @@ DirectoryServerSynchronizer::DirectoryServerSynchronizer(Engine *engine, QObject
     : QObject(parent)
     , m_engine(engine)
     , m_timer(new GreenTimer(this))
+    , m_sliceSize(DirectoryServerSyncRun::DefaultSliceSize)
 {
     connect(m_engine, &Engine::engineEvent, this, &DirectoryServerSynchronizer::onEngineEvent);
     m_timer->setSingleShot(true);
-    connect(m_timer, &GreenTimer::timeout, this, &DirectoryServerSynchronizer::synchronize);
+    connect(m_timer, &GreenTimer::timeout, this, &DirectoryServerSynchronizer::onIntervalElapsed);
     // The first run waits until the program has started.
     auto *firstRun = new GreenTimer(this);
     firstRun->setSingleShot(true);
@@ -55,6 +52,8 @@ void DirectoryServerSynchronizer::onEngineEvent(const EngineEvent &event)
 void DirectoryServerSynchronizer::synchronize()
 {
     m_timer->stop();
+    m_isRunDue = false;
+    releaseRun();
     releaseDirectoryServerSession();
     const DirectoryServerOptions options = m_engine->serverPropertyEngine()->directoryServerOptions();
     if (!options.isDirectoryServerEnabled() || !options.isUserSyncEnabled())
@@ -127,59 +126,38 @@ void DirectoryServerSynchronizer::onDirectoryServerUsersSearchResultsStateChange
         return;
     }
 
-    const QString attrNameForUserAuth =
-        m_engine->serverPropertyEngine()->directoryServerOptions().attrNameForUserAuth();
-    std::map<QString, QList<LdapAttribute>> attributesByUserName;
-    for (const LdapEntry &entry : entries) {
-        const LdapAttribute userNameAttribute =
-            DirectoryServerUserSynchronizerUtil::attributeByName(entry.attributes(), attrNameForUserAuth);
-        if (userNameAttribute.values().isEmpty())
-            continue;
-        const QString userName = byteArrayListToStringList(userNameAttribute.values()).constFirst().toLower();
-        if (attributesByUserName.count(userName)) {
-            qWarning().noquote() << "Found duplicate userName records when synchronizing Directory Users, "
-                                    "probably you have two or more Directory Users with different letters case, "
-                                    "Corvan lower-cases all User names, duplicate userName : "
-                                        + DirectoryServerUserSynchronizerUtil::nameForLog(userName);
-            continue;
-        }
-        attributesByUserName.emplace(userName, entry.attributes());
-    }
+    m_run = new DirectoryServerSyncRun(m_engine, entries, m_sliceSize, this);
+    connect(m_run, &DirectoryServerSyncRun::finished, this, &DirectoryServerSynchronizer::onRunFinished);
+    m_run->start();
+}
 
-    // A directory name matches an account in any letter case, as directory
-    // login finds it: the account of exactly the lower-cased name, else the
-    // one of the lowest id. One pass, not a scan of all users per entry.
-    UserEngine *users = m_engine->userEngine();
-    std::map<QString, User> accountsByName;
-    const UserSet accounts = users->allUsers();
-    for (const User &user : accounts.users()) {
-        const QString name = user.userName().toLower();
-        const auto [found, isNew] = accountsByName.try_emplace(name, user);
-        const bool isExact = user.userName() == name;
-        const bool heldIsExact = found->second.userName() == name;
-        if (!isNew && (isExact != heldIsExact ? isExact : user.userId() < found->second.userId()))
-            found->second = user;
+void DirectoryServerSynchronizer::onIntervalElapsed()
+{
+    // A run that applies a large directory may outlast the interval: it
+    // ends first, and the next follows at once.
+    if (m_run) {
+        m_isRunDue = true;
+        return;
     }
-    for (const auto &[name, attributes] : attributesByUserName) {
-        const auto found = accountsByName.find(name);
-        const User user = found == accountsByName.end() ? User() : found->second;
-        // A new user gets a password nobody knows: he logs in through the directory.
-        const QString passwordHash =
-            user.isNull() ? User::calculatePasswordHash(QString::fromLatin1(
-                                ByteArrayUtil::generateRandomBytes(16).toHex()))
-                          : user.passwordHash();
-        DirectoryServerUserSynchronizerUtil(m_engine, user.isNull() ? name : user.userName(), passwordHash, attributes)
-            .sync();
-    }
+    synchronize();
+}
 
-    // Our own copy: each update re-enters the engine's subscribers.
-    const QList<User> all = users->allUsers().users();
-    for (const User &user : all) {
-        if (!user.properties().isUserFromDirectoryServer() || attributesByUserName.count(user.userName().toLower()))
-            continue;
-        qInfo().noquote() << "Suspending User due to not being in Directory Server, userName: " + user.userName();
-        users->updateUser(User(user.userId(), user.userName(), user.passwordHash(), UserStatus::Suspended,
-                               user.isAdmin(), user.properties(), user.createdUtcMillis(),
-                               QDateTime::currentMSecsSinceEpoch()));
-    }
+void DirectoryServerSynchronizer::onRunFinished()
+{
+    releaseRun();
+    if (!m_isRunDue)
+        return;
+    m_isRunDue = false;
+    synchronize();
+}
+
+void DirectoryServerSynchronizer::releaseRun()
+{
+    if (!m_run)
+        return;
+    m_run->disconnect(this);
+    m_run->stop();
+    // Later: this may be a call from the run's own slice.
+    m_run->deleteLater();
+    m_run = nullptr;
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 class DirectoryServerSession;
+class DirectoryServerSyncRun;
 class Engine;
 class EngineEvent;
 class GreenTimer;
@@ -12,10 +13,12 @@ class GreenTimer;
 // have user synchronisation enabled: each run binds as the directory's
 // administrator, searches every user entry, creates or updates one local
 // user per entry and suspends the directory users the directory no longer
-// holds. A run starts at the first timer tick after start-up, on every
-// change of the directory options, and at the configured interval (at
-// least 30 s) after the start of the previous one. A search that the
-// server does not end with success changes nothing. Main thread only.
+// holds, in slices between which clients are served. A run starts at the
+// first timer tick after start-up, on every change of the directory
+// options, and at the configured interval (at least 30 s) after the start
+// of the previous one; a run still applying its entries then ends first.
+// A search that the server does not end with success changes nothing.
+// Main thread only.
 class DirectoryServerSynchronizer : public QObject
 {
     Q_OBJECT
@@ -29,9 +32,19 @@ public:
     void releaseDirectoryServerSession();
     void onDirectoryServerSessionStateChanged();
     void onDirectoryServerUsersSearchResultsStateChanged();
+    // Entries or users per slice of a run, for tests that need many slices.
+    void setSliceSize(int sliceSize) { m_sliceSize = sliceSize; }
 
 private:
+    void onIntervalElapsed();
+    void onRunFinished();
+    void releaseRun();
+
     Engine *m_engine;
     QPointer<DirectoryServerSession> m_session;
     GreenTimer *m_timer;
+    DirectoryServerSyncRun *m_run = nullptr;
+    int m_sliceSize;
+    // The interval elapsed while a run applied its entries.
+    bool m_isRunDue = false;
 };

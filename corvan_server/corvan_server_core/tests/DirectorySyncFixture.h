@@ -3,6 +3,7 @@
 #include "ArgList.h"
 #include "DirectoryServerOptions.h"
 #include "DirectoryServerSession.h"
+#include "DirectoryServerSyncRun.h"
 #include "DirectoryServerSynchronizer.h"
 #include "GreenTimer.h"
 #include "ServerPropertyEngine.h"
@@ -101,14 +102,17 @@ struct DirectorySyncFixture
         synchronizer->synchronize();
         return waitForRunEnd();
     }
-    // The run in progress has released its directory session.
+    // The run in progress has released its directory session and applied
+    // what it found.
     bool waitForRunEnd()
     {
         const QList<DirectoryServerSession *> sessions = synchronizer->findChildren<DirectoryServerSession *>();
-        if (sessions.isEmpty())
-            return true;
-        QPointer<DirectoryServerSession> session = sessions.last();
-        return QTest::qWaitFor([&session] { return session.isNull(); }, 20000);
+        QPointer<DirectoryServerSession> session = sessions.isEmpty() ? nullptr : sessions.last();
+        return QTest::qWaitFor(
+            [this, &session] {
+                return session.isNull() && synchronizer->findChildren<DirectoryServerSyncRun *>().isEmpty();
+            },
+            20000);
     }
 
     bool addEntries(const QList<QByteArray> &entries)
