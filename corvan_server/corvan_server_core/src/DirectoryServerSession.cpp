@@ -1,6 +1,7 @@
 #include "DirectoryServerSession.h"
 
 #include "DirectoryServerOptions.h"
+#include "DirectoryServerUserSynchronizerUtil.h"
 #include "Engine.h"
 #include "LdapClient.h"
 #include "ServerPropertyEngine.h"
@@ -22,19 +23,21 @@ DirectoryServerSession::DirectoryServerSession(Engine *engine, const QString &dn
 
 void DirectoryServerSession::onClientStateChanged()
 {
+    // A user's DN comes from the directory's answer, of any length.
+    const QString dn = DirectoryServerUserSynchronizerUtil::nameForLog(m_dn);
     switch (m_ldapClient->state()) {
     case LdapClient::Connected:
-        qDebug().noquote() << "Directory Server binding, DN: " + m_dn;
+        qDebug().noquote() << "Directory Server binding, DN: " + dn;
         m_ldapClient->bind(m_dn, m_password);
         break;
     case LdapClient::Bound:
-        qDebug().noquote() << "Directory Server binding success, DN: " + m_dn;
+        qDebug().noquote() << "Directory Server binding success, DN: " + dn;
         break;
     case LdapClient::BindFailed:
-        qWarning().noquote() << "Directory Server binding failure, DN: " + m_dn;
+        qWarning().noquote() << "Directory Server binding failure, DN: " + dn;
         break;
     default:
-        qDebug().noquote() << "Directory Server communication failure, DN: " + m_dn;
+        qDebug().noquote() << "Directory Server communication failure, DN: " + dn;
         break;
     }
 }

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -106,11 +107,15 @@ void DirectoryServerSyncRun::runSlice()
 {
     const qint64 sliceStart = GreenTimer::threadSteadyClockNow();
     int handled = 0;
-    // Each step checks the phase again: a write's subscribers may stop the run.
+    // A write's subscribers may stop the run, or even delete it in an event
+    // loop of their own: each step checks both.
+    const QPointer<DirectoryServerSyncRun> self(this);
     while (m_phase == Applying && m_nextEntry != m_attributesByUserName.cend() && !isSliceOver(handled, sliceStart)) {
         // Advanced first: an entry that fails is not tried again.
         const auto entry = m_nextEntry++;
         applyEntry(entry->first, entry->second);
+        if (!self)
+            return;
         ++m_appliedEntries;
         ++handled;
     }
@@ -121,6 +126,8 @@ void DirectoryServerSyncRun::runSlice()
     }
     while (m_phase == Suspending && m_nextUser < m_userIds.size() && !isSliceOver(handled, sliceStart)) {
         suspendIfGone(m_userIds.at(m_nextUser++));
+        if (!self)
+            return;
         ++handled;
     }
     if (m_phase == Suspending && m_nextUser == m_userIds.size()) {

@@ -7,6 +7,7 @@
 #include "ServerFixture.h"
 #include "TestApplication.h"
 #include "UserPictureEngine.h"
+#include "UserUpdatedEngineEvent.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -57,6 +58,58 @@ QStringList profileField(const UserProperties &properties, UserPropertyKey key)
         return {QStringLiteral("unexpected key")};
     }
 }
+
+
+// The five entries and the users of the slice tests: dora an earlier run's
+// user, yves and zed gone from the directory, local made on this server;
+// their ids above those the run gives.
+struct DirectorySliceCase
+{
+    static QStringList uids()
+    {
+        return {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("carol"), QStringLiteral("dora"),
+                QStringLiteral("erin")};
+    }
+
+    static bool prepare(DirectorySyncFixture &f, int sliceSize)
+    {
+        if (!f.start())
+            return false;
+        f.synchronizer->setSliceSize(sliceSize);
+        QList<QByteArray> entries;
+        for (const QString &uid : uids())
+            entries.append(personEntry(uid, {QStringLiteral("givenName: G") + uid}));
+        f.engine()->userEngine()->createUser(User(103, QStringLiteral("local"), User::calculatePasswordHash(QStringLiteral("local")),
+                                                  UserStatus::Active, false, UserProperties(), 1000, 1000));
+        f.addDirectoryUser(105, QStringLiteral("dora"));
+        f.addDirectoryUser(108, QStringLiteral("yves"));
+        f.addDirectoryUser(109, QStringLiteral("zed"));
+        return f.addEntries(entries);
+    }
+
+    // Created by the run: the names of the entries applied, in the order
+    // of their names.
+    static QStringList applied(DirectorySyncFixture &f)
+    {
+        QStringList names;
+        for (const QString &uid : uids()) {
+            if (f.user(uid).properties().firstName() == QStringLiteral("G") + uid)
+                names.append(uid);
+        }
+        return names;
+    }
+
+    static QStringList suspended(DirectorySyncFixture &f)
+    {
+        QStringList names;
+        const UserSet users = f.engine()->userEngine()->allUsers();
+        for (const User &user : users.users()) {
+            if (user.status() == UserStatus::Suspended)
+                names.append(user.userName());
+        }
+        return names;
+    }
+};
 
 } // namespace
 
@@ -503,6 +556,167 @@ private slots:
         QVERIFY(f.configure(f.settings()));
         QVERIFY(!f.user(QStringLiteral("bob")).isNull());
         QCOMPARE(f.user(QStringLiteral("alice")).status(), UserStatus::Active);
+    }
+
+    // A run of more entries than a slice holds ends as a run in one slice
+    // does, and work queued meanwhile runs before it ends.
+    void appliesInSlices_data()
+    {
+        QTest::addColumn<int>("sliceSize");
+        QTest::addColumn<bool>("isCut");
+        QTest::newRow("one entry a slice") << 1 << true;
+        QTest::newRow("two entries a slice") << 2 << true;
+        // Possibly cut all the same, by the time a slice takes.
+        QTest::newRow("all in one slice") << int(DirectoryServerSyncRun::DefaultSliceSize) << false;
+    }
+    void appliesInSlices()
+    {
+        QFETCH(int, sliceSize);
+        QFETCH(bool, isCut);
+        DirectorySyncFixture f;
+        QVERIFY(DirectorySliceCase::prepare(f, sliceSize));
+        int created = 0;
+        int createdWhenQueuedCallRan = -1;
+        QStringList suspendedWhenQueuedCallRan;
+        QObject context;
+        QObject::connect(f.engine(), &Engine::engineEvent, &context, [&](const EngineEvent &event) {
+            if (event.type() != EngineEventType::UserCreated || created++ > 0)
+                return;
+            QMetaObject::invokeMethod(
+                &context,
+                [&] {
+                    createdWhenQueuedCallRan = created;
+                    suspendedWhenQueuedCallRan = DirectorySliceCase::suspended(f);
+                },
+                Qt::QueuedConnection);
+        });
+        LogCapture log;
+        QVERIFY(f.configure(f.settings()));
+        QCOMPARE(DirectorySliceCase::applied(f), DirectorySliceCase::uids());
+        QCOMPARE(created, 4);
+        QCOMPARE(f.user(QStringLiteral("dora")).userId(), 105);
+        QCOMPARE(DirectorySliceCase::suspended(f), (QStringList{QStringLiteral("yves"), QStringLiteral("zed")}));
+        QCOMPARE(f.user(QStringLiteral("local")).lastModifiedUtcMillis(), 1000);
+        QVERIFY(QTest::qWaitFor([&createdWhenQueuedCallRan] { return createdWhenQueuedCallRan >= 1; }, 20000));
+        if (isCut) {
+            QVERIFY(createdWhenQueuedCallRan < 4);
+            QCOMPARE(suspendedWhenQueuedCallRan, QStringList());
+        }
+        QVERIFY(log.lines().filter(QStringLiteral("synchronization ended")).isEmpty());
+    }
+
+    // A run ended midway, by options that turn synchronisation off or by
+    // options stored anew, keeps the users it applied and suspends nobody
+    // before every entry was applied; it says where it ended. A run that
+    // the new options start applies everything.
+    void endedMidway_data()
+    {
+        QTest::addColumn<int>("endingEvent");
+        QTest::addColumn<bool>("isStillEnabled");
+        QTest::addColumn<QStringList>("applied");
+        QTest::addColumn<QStringList>("suspended");
+        QTest::addColumn<QString>("line");
+        const QString whileApplying =
+            QStringLiteral("warning Directory Server synchronization ended after 1 of 5 Users, no User is suspended");
+        QTest::newRow("turned off while applying") << int(EngineEventType::UserCreated) << false
+                                                   << QStringList{"alice"} << QStringList() << whileApplying;
+        QTest::newRow("turned off while suspending")
+            << int(EngineEventType::UserUpdated) << false << DirectorySliceCase::uids() << QStringList{"yves"}
+            << QStringLiteral("warning Directory Server synchronization ended while suspending the Users not in "
+                              "Directory Server, after 7 of 8 Users checked");
+        QTest::newRow("stored anew while applying") << int(EngineEventType::UserCreated) << true
+                                                    << DirectorySliceCase::uids() << QStringList{"yves", "zed"}
+                                                    << whileApplying;
+    }
+    void endedMidway()
+    {
+        QFETCH(int, endingEvent);
+        QFETCH(bool, isStillEnabled);
+        QFETCH(QStringList, applied);
+        QFETCH(QStringList, suspended);
+        QFETCH(QString, line);
+        DirectorySyncFixture f;
+        QVERIFY(DirectorySliceCase::prepare(f, 1));
+        DirectorySyncSettings settings = f.settings();
+        bool isEnded = false;
+        QObject context;
+        QObject::connect(f.engine(), &Engine::engineEvent, &context, [&](const EngineEvent &event) {
+            if (isEnded || int(event.type().value()) != endingEvent)
+                return;
+            // The users dora's update and the earlier slices wrote are no
+            // reason: the first suspension is.
+            if (event.type() == EngineEventType::UserUpdated
+                && static_cast<const UserUpdatedEngineEvent &>(event).user().status() != UserStatus::Suspended)
+                return;
+            isEnded = true;
+            QMetaObject::invokeMethod(
+                &context,
+                [&] {
+                    settings.isUserSyncEnabled = isStillEnabled;
+                    // Other options than the stored ones, or nothing is stored.
+                    settings.userSyncIntervalInMillis += 1000;
+                    f.engine()->serverPropertyEngine()->setDirectoryServerOptions(settings.toOptions());
+                },
+                Qt::QueuedConnection);
+        });
+        LogCapture log;
+        QVERIFY(f.configure(settings));
+        QVERIFY(isEnded);
+        QVERIFY(f.waitForRunEnd());
+        QCOMPARE(log.lines().filter(QStringLiteral("synchronization ended")), QStringList{line});
+        QCOMPARE(DirectorySliceCase::applied(f), applied);
+        QCOMPARE(DirectorySliceCase::suspended(f), suspended);
+        QCOMPARE(f.user(QStringLiteral("local")).lastModifiedUtcMillis(), 1000);
+    }
+
+    // An interval that elapses while a run applies its entries does not end
+    // that run: the next one starts after it.
+    void intervalElapsedDuringARun()
+    {
+        DirectorySyncFixture f;
+        QVERIFY(DirectorySliceCase::prepare(f, 1));
+        f.advanceClock(0);
+        DirectorySyncSettings settings = f.settings();
+        settings.userSyncIntervalInMillis = 45000;
+        bool hasElapsed = false;
+        QObject context;
+        QObject::connect(f.engine(), &Engine::engineEvent, &context, [&](const EngineEvent &event) {
+            if (hasElapsed || event.type() != EngineEventType::UserCreated)
+                return;
+            hasElapsed = true;
+            // A slice as slow as the interval: the timer fires inside it.
+            f.advanceClock(45000);
+            QTest::qWait(200);
+        });
+        LogCapture log;
+        const auto runs = [&log] { return log.lines().filter(QStringLiteral("binding success")).size(); };
+        QVERIFY(f.configure(settings));
+        QVERIFY(hasElapsed);
+        QVERIFY(QTest::qWaitFor([&runs] { return runs() == 2; }, 20000));
+        QVERIFY(f.waitForRunEnd());
+        QVERIFY(log.lines().filter(QStringLiteral("synchronization ended")).isEmpty());
+        QCOMPARE(DirectorySliceCase::applied(f), DirectorySliceCase::uids());
+        QCOMPARE(DirectorySliceCase::suspended(f), (QStringList{QStringLiteral("yves"), QStringLiteral("zed")}));
+    }
+
+    // A DN, which may come from the directory's answer, shows in the log
+    // by its start and its length.
+    void longDnsAreShortenedInTheLog()
+    {
+        DirectorySyncFixture f;
+        QVERIFY(f.start());
+        DirectorySyncSettings settings = f.settings();
+        settings.isUserSyncEnabled = false;
+        f.engine()->serverPropertyEngine()->setDirectoryServerOptions(settings.toOptions());
+        const QString dn = QStringLiteral("cn=") + QString(100000, QLatin1Char('x')) + QStringLiteral(",dc=corvan");
+        const QString shown = dn.left(256) + QStringLiteral("...(%1 units)").arg(dn.size());
+        LogCapture log;
+        DirectoryServerSession session(f.engine(), dn, QStringLiteral("secret"), nullptr);
+        QVERIFY(QTest::qWaitFor([&session] { return session.ldapClient()->state() == LdapClient::BindFailed; },
+                                20000));
+        QCOMPARE(directorySyncLines(log),
+                 (QStringList{QStringLiteral("debug Directory Server binding, DN: ") + shown,
+                              QStringLiteral("warning Directory Server binding failure, DN: ") + shown}));
     }
 
     // A run starts the configured interval after the previous one started,

@@ -102,15 +102,14 @@ struct DirectorySyncFixture
         synchronizer->synchronize();
         return waitForRunEnd();
     }
-    // The run in progress has released its directory session and applied
-    // what it found.
+    // The run in progress, and one that it started, has released its
+    // directory session and applied what it found.
     bool waitForRunEnd()
     {
-        const QList<DirectoryServerSession *> sessions = synchronizer->findChildren<DirectoryServerSession *>();
-        QPointer<DirectoryServerSession> session = sessions.isEmpty() ? nullptr : sessions.last();
         return QTest::qWaitFor(
-            [this, &session] {
-                return session.isNull() && synchronizer->findChildren<DirectoryServerSyncRun *>().isEmpty();
+            [this] {
+                return synchronizer->findChildren<DirectoryServerSession *>().isEmpty()
+                       && synchronizer->findChildren<DirectoryServerSyncRun *>().isEmpty();
             },
             20000);
     }
