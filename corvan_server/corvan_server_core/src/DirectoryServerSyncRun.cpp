@@ -20,41 +20,9 @@ DirectoryServerSyncRun::DirectoryServerSyncRun(Engine *engine, const QList<LdapE
     : QObject(parent)
     , m_engine(engine)
     , m_sliceSize(std::max(1, sliceSize))
+    , m_attrNameForUserAuth(engine->serverPropertyEngine()->directoryServerOptions().attrNameForUserAuth())
+    , m_entries(entries)
 {
-    const QString attrNameForUserAuth =
-        m_engine->serverPropertyEngine()->directoryServerOptions().attrNameForUserAuth();
-    for (const LdapEntry &entry : entries) {
-        const LdapAttribute userNameAttribute =
-            DirectoryServerUserSynchronizerUtil::attributeByName(entry.attributes(), attrNameForUserAuth);
-        if (userNameAttribute.values().isEmpty())
-            continue;
-        const QString userName = byteArrayListToStringList(userNameAttribute.values()).constFirst().toLower();
-        if (m_attributesByUserName.count(userName)) {
-            qWarning().noquote() << "Found duplicate userName records when synchronizing Directory Users, "
-                                    "probably you have two or more Directory Users with different letters case, "
-                                    "Corvan lower-cases all User names, duplicate userName : "
-                                        + DirectoryServerUserSynchronizerUtil::nameForLog(userName);
-            continue;
-        }
-        m_attributesByUserName.emplace(userName, entry.attributes());
-    }
-    m_nextEntry = m_attributesByUserName.cbegin();
-
-    // A directory name matches an account in any letter case, as directory
-    // login finds it: the account of exactly the lower-cased name, else the
-    // one of the lowest id. One pass, not a scan of all users per entry.
-    std::map<QString, User> accountsByName;
-    const UserSet accounts = m_engine->userEngine()->allUsers();
-    for (const User &user : accounts.users()) {
-        const QString name = user.userName().toLower();
-        const auto [found, isNew] = accountsByName.try_emplace(name, user);
-        const bool isExact = user.userName() == name;
-        const bool heldIsExact = found->second.userName() == name;
-        if (!isNew && (isExact != heldIsExact ? isExact : user.userId() < found->second.userId()))
-            found->second = user;
-    }
-    for (const auto &[name, user] : accountsByName)
-        m_accountIdsByName.emplace_hint(m_accountIdsByName.cend(), name, user.userId());
 }
 
 DirectoryServerSyncRun::~DirectoryServerSyncRun()
@@ -65,6 +33,10 @@ DirectoryServerSyncRun::~DirectoryServerSyncRun()
 void DirectoryServerSyncRun::stop()
 {
     switch (m_phase) {
+    case IndexingEntries:
+    case IndexingAccounts:
+        qWarning() << "Directory Server synchronization ended before it changed any User";
+        break;
     case Applying:
         qWarning().noquote() << QStringLiteral("Directory Server synchronization ended after %1 of %2 Users, no User "
                                                "is suspended")
@@ -74,7 +46,7 @@ void DirectoryServerSyncRun::stop()
     case Suspending:
         qWarning().noquote() << QStringLiteral("Directory Server synchronization ended while suspending the Users "
                                                "not in Directory Server, after %1 of %2 Users checked")
-                                    .arg(m_nextUser)
+                                    .arg(m_next)
                                     .arg(m_userIds.size());
         break;
     default:
@@ -87,7 +59,7 @@ void DirectoryServerSyncRun::start()
 {
     if (m_phase != NotStarted)
         return;
-    m_phase = Applying;
+    m_phase = IndexingEntries;
     queueSlice();
 }
 
@@ -98,53 +70,106 @@ void DirectoryServerSyncRun::queueSlice()
     QMetaObject::invokeMethod(this, &DirectoryServerSyncRun::runSlice, Qt::QueuedConnection);
 }
 
-bool DirectoryServerSyncRun::isSliceOver(int handled, qint64 sliceStart) const
-{
-    return handled >= m_sliceSize || GreenTimer::threadSteadyClockNow() - sliceStart >= SliceMillis;
-}
-
 void DirectoryServerSyncRun::runSlice()
 {
     const qint64 sliceStart = GreenTimer::threadSteadyClockNow();
-    int handled = 0;
     // A write's subscribers may stop the run, or even delete it in an event
     // loop of their own: each step checks both.
     const QPointer<DirectoryServerSyncRun> self(this);
-    while (m_phase == Applying && m_nextEntry != m_attributesByUserName.cend() && !isSliceOver(handled, sliceStart)) {
-        // Advanced first: an entry that fails is not tried again.
-        const auto entry = m_nextEntry++;
-        applyEntry(entry->first, entry->second);
-        if (!self)
+    for (int steps = 0; steps < m_sliceSize && GreenTimer::threadSteadyClockNow() - sliceStart < SliceMillis;
+         ++steps) {
+        step();
+        if (!self || m_phase == Stopped)
             return;
-        ++m_appliedEntries;
-        ++handled;
+        if (m_phase == Finished) {
+            emit finished();
+            return;
+        }
     }
-    if (m_phase == Applying && m_nextEntry == m_attributesByUserName.cend()) {
+    queueSlice();
+}
+
+void DirectoryServerSyncRun::step()
+{
+    switch (m_phase) {
+    case IndexingEntries:
+        if (m_next < m_entries.size()) {
+            indexEntry(m_entries.at(m_next++));
+            return;
+        }
+        m_entries.clear();
+        m_accounts = m_engine->userEngine()->allUsers().users();
+        m_next = 0;
+        m_phase = IndexingAccounts;
+        return;
+    case IndexingAccounts:
+        if (m_next < m_accounts.size()) {
+            indexAccount(m_accounts.at(m_next++));
+            return;
+        }
+        m_accounts.clear();
+        m_nextEntry = m_attributesByUserName.cbegin();
+        m_phase = Applying;
+        return;
+    case Applying:
+        if (m_nextEntry != m_attributesByUserName.cend()) {
+            // Advanced first: an entry that fails is not tried again.
+            const auto entry = m_nextEntry++;
+            ++m_appliedEntries;
+            applyEntry(entry->first, entry->second);
+            return;
+        }
         // Every account as it is now, the ones just made included.
         m_userIds = m_engine->userEngine()->allUsers().userIds().list();
+        m_next = 0;
         m_phase = Suspending;
-    }
-    while (m_phase == Suspending && m_nextUser < m_userIds.size() && !isSliceOver(handled, sliceStart)) {
-        suspendIfGone(m_userIds.at(m_nextUser++));
-        if (!self)
+        return;
+    case Suspending:
+        if (m_next < m_userIds.size()) {
+            suspendIfGone(m_userIds.at(m_next++));
             return;
-        ++handled;
-    }
-    if (m_phase == Suspending && m_nextUser == m_userIds.size()) {
+        }
         m_phase = Finished;
-        emit finished();
+        return;
+    default:
         return;
     }
-    if (m_phase == Applying || m_phase == Suspending)
-        queueSlice();
+}
+
+void DirectoryServerSyncRun::indexEntry(const LdapEntry &entry)
+{
+    const LdapAttribute userNameAttribute =
+        DirectoryServerUserSynchronizerUtil::attributeByName(entry.attributes(), m_attrNameForUserAuth);
+    if (userNameAttribute.values().isEmpty())
+        return;
+    const QString userName = byteArrayListToStringList(userNameAttribute.values()).constFirst().toLower();
+    if (!m_attributesByUserName.try_emplace(userName, entry.attributes()).second) {
+        qWarning().noquote() << "Found duplicate userName records when synchronizing Directory Users, "
+                                "probably you have two or more Directory Users with different letters case, "
+                                "Corvan lower-cases all User names, duplicate userName : "
+                                    + DirectoryServerUserSynchronizerUtil::nameForLog(userName);
+    }
+}
+
+void DirectoryServerSyncRun::indexAccount(const User &user)
+{
+    // A directory name matches an account in any letter case, as directory
+    // login finds it: the account of exactly the lower-cased name, else the
+    // one of the lowest id. One pass, not a scan of all users per entry.
+    const QString name = user.userName().toLower();
+    const Account account{user.userId(), user.userName() == name};
+    const auto [found, isNew] = m_accountsByName.try_emplace(name, account);
+    Account &held = found->second;
+    if (!isNew && (account.isExact != held.isExact ? account.isExact : account.userId < held.userId))
+        held = account;
 }
 
 User DirectoryServerSyncRun::accountOf(const QString &name)
 {
     UserEngine *users = m_engine->userEngine();
-    const auto found = m_accountIdsByName.find(name);
-    if (found != m_accountIdsByName.end()) {
-        const User user = users->findUserByUserId(found->second);
+    const auto found = m_accountsByName.find(name);
+    if (found != m_accountsByName.end()) {
+        const User user = users->findUserByUserId(found->second.userId);
         if (!user.isNull() && user.userName().toLower() == name)
             return user;
         // Renamed or deleted since the run began.

@@ -14,18 +14,20 @@ class Engine;
 
 // Applies the entries of one finished search for users to the local users:
 // creates or updates the user of each entry, then suspends the directory
-// users the entries lack. The work goes in slices, each in its own turn of
-// the event loop, so that clients are served while a large directory is
-// applied. A run stopped before it finished ends where it is, logged: the
-// users applied so far stay as the directory holds them, and a user is
-// suspended only once every entry was applied. Main thread only.
+// users the entries lack. All of it, the indexing of entries and accounts
+// included, goes in slices, each in its own turn of the event loop, so that
+// clients are served while a large directory is applied. A run stopped
+// before it finished ends where it is, logged: the users applied so far
+// stay as the directory holds them, and a user is suspended only once every
+// entry was applied. Main thread only.
 class DirectoryServerSyncRun : public QObject
 {
     Q_OBJECT
 
 public:
-    // A slice ends after this many entries or users, or once it took
-    // SliceMillis, whichever comes first; at least one is handled.
+    // A slice ends after this many steps (an entry or a user indexed,
+    // applied or checked), or once it took SliceMillis, whichever comes
+    // first; at least one step is taken.
     static constexpr int DefaultSliceSize = 256;
     static constexpr qint64 SliceMillis = 5;
 
@@ -34,7 +36,7 @@ public:
 
     // Queues the first slice.
     void start();
-    // Ends an unfinished run before its next slice; deleting it does too.
+    // Ends an unfinished run before its next step; deleting it does too.
     void stop();
     bool isFinished() const { return m_phase == Finished; }
 
@@ -42,11 +44,20 @@ signals:
     void finished();
 
 private:
-    enum Phase { NotStarted, Applying, Suspending, Finished, Stopped };
+    enum Phase { NotStarted, IndexingEntries, IndexingAccounts, Applying, Suspending, Finished, Stopped };
+    // The account an entry's name matches when the run began.
+    struct Account
+    {
+        qint64 userId;
+        bool isExact;
+    };
 
     void runSlice();
     void queueSlice();
-    bool isSliceOver(int handled, qint64 sliceStart) const;
+    // One step of the current phase, or the move to the next phase.
+    void step();
+    void indexEntry(const LdapEntry &entry);
+    void indexAccount(const User &user);
     void applyEntry(const QString &name, const QList<LdapAttribute> &attributes);
     void suspendIfGone(qint64 userId);
     // The account an entry of that lower-cased name updates, as it is now.
@@ -55,13 +66,17 @@ private:
     Engine *m_engine;
     int m_sliceSize;
     Phase m_phase = NotStarted;
+    QString m_attrNameForUserAuth;
+    // The search's entries until indexed, then the accounts until indexed,
+    // then the ids of the users to check.
+    QList<LdapEntry> m_entries;
+    QList<User> m_accounts;
+    QList<qint64> m_userIds;
+    qsizetype m_next = 0;
     // Entries by lower-cased user name, applied in name order.
     std::map<QString, QList<LdapAttribute>> m_attributesByUserName;
     std::map<QString, QList<LdapAttribute>>::const_iterator m_nextEntry;
     qsizetype m_appliedEntries = 0;
-    // The account of each lower-cased name when the run began; a slice
-    // reads it again, since other work may have changed it meanwhile.
-    std::map<QString, qint64> m_accountIdsByName;
-    QList<qint64> m_userIds;
-    qsizetype m_nextUser = 0;
+    // A slice reads the account again: other work may have changed it.
+    std::map<QString, Account> m_accountsByName;
 };
