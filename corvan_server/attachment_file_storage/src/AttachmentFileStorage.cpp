@@ -80,19 +80,23 @@ bool AttachmentFileStorage::writeFileAt(const QString &path, const QByteArray &c
 {
     using attachment_file_storage_impl::AttachmentFileStorageImpl;
     const QString folder = QFileInfo(path).absolutePath();
-    QSaveFile file(path);
-    // The main thread may meanwhile take away a folder left empty by a deletion.
-    const bool isOpen = (AttachmentFileStorageImpl::ensureDirectoryExists(folder) && file.open(QIODevice::WriteOnly))
-                        || (AttachmentFileStorageImpl::ensureDirectoryExists(folder) && file.open(QIODevice::WriteOnly));
-    if (!isOpen || file.write(content) != content.size()) {
-        qCritical() << "Cannot write file:" << path << ";" << file.errorString();
-        return false;
+    // The main thread may meanwhile take away a folder left empty by a
+    // deletion: the file being written has no name in it until its commit.
+    // A write that lost its folder is made once more.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QSaveFile file(path);
+        const bool isWritten = AttachmentFileStorageImpl::ensureDirectoryExists(folder)
+                               && file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+        if (isWritten && commitToDisk(file))
+            return true;
+        if (QFileInfo(folder).isDir()) {
+            qCritical() << (isWritten ? "Cannot store file on disk:" : "Cannot write file:") << path << ";"
+                        << file.errorString();
+            return false;
+        }
     }
-    if (!commitToDisk(file)) {
-        qCritical() << "Cannot store file on disk:" << path;
-        return false;
-    }
-    return true;
+    qCritical() << "Cannot write file, its folder was taken away twice:" << path;
+    return false;
 }
 
 bool AttachmentFileStorage::moveFileAt(const QString &sourcePath, const QString &targetPath)

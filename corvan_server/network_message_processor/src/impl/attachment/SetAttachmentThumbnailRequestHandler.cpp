@@ -31,15 +31,16 @@ void SetAttachmentThumbnailRequestHandler::startAndDeleteLater()
 void SetAttachmentThumbnailRequestHandler::thumbnailWritten(Response *response)
 {
     std::unique_ptr<Response> written(response);
-    if (!written || written->error() != ResponseError())
-        return finalize(written.release());
     // A deletion meanwhile has taken the attachment's files already or
-    // takes them once stored; the thumbnail written since must not stay.
+    // takes them once stored, its folders too, which may have failed the
+    // write; a thumbnail written since must not stay.
     const Attachment attachment = foundAttachment();
     if (attachment.isNull()) {
         AttachmentFileStorage::instance(server())->deleteThumbnail(m_request.attachmentId());
         return;
     }
+    if (!written || written->error() != ResponseError())
+        return finalize(written.release());
     const AttachmentChange hasThumbnail{.properties = AttachmentProperties(true)};
     server()->engine()->attachmentEngine()->updateAttachment(hasThumbnail.appliedTo(attachment));
     finalize(written.release());
