@@ -2,6 +2,7 @@
 
 #include "TestApplication.h"
 
+#include "JsonPageBudget.h"
 #include "TextMessageEngine.h"
 
 #include "client_server_protocol/TextMessageFrameBudget.h"
@@ -236,6 +237,95 @@ private slots:
             QCOMPARE(messages->textMessagesAfter(7, 0, 0, 100).textMessages().size(), before7);
             QCOMPARE(messages->textMessagesAfter(7, 100, 0, 100).textMessages().size(), replies);
         }
+    }
+
+    void pagesByJsonSize_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("backward");
+        QTest::addColumn<QList<int>>("lengths");
+        QTest::addColumn<QString>("characters");
+        QTest::addColumn<QList<QStringList>>("pages");
+        QTest::addColumn<qint64>("cutId");
+
+        const QString messages = QStringLiteral("/api/v1/rooms/9/messages");
+        const QString comments = QStringLiteral("/api/v1/messages/300/comments");
+        const int longest = client_server_protocol::TextMessageFrameBudget::MaxTextLength;
+        // Messages 300, 301, ... of the lengths, each text of one character
+        // repeated; a control character is six bytes of JSON.
+        QTest::newRow("plain texts fill one page")
+            << messages << true << QList<int>(7, longest) << "xxxxxxx"
+            << QList<QStringList>{{"300", "301", "302", "303", "304", "305", "306"}} << qint64(-1);
+        QTest::newRow("control characters, backward: cut by the JSON, paging goes on")
+            << messages << true << QList<int>(5, 500000) << "\x01\x01\x01\x01\x01"
+            << QList<QStringList>{{"303", "304"}, {"301", "302"}, {"300"}} << qint64(-1);
+        QTest::newRow("control characters, forward")
+            << messages << false << QList<int>(5, 500000) << "\x01\x01\x01\x01\x01"
+            << QList<QStringList>{{"300", "301"}, {"302", "303"}, {"304"}} << qint64(-1);
+        // Stored before texts were bounded: whole, it fits a frame, but its
+        // JSON is half again as large as a page.
+        QTest::newRow("a text over the longest goes out alone, cut")
+            << messages << true << QList<int>{500000, 2 * longest, 500000} << "\x01\x01\x01"
+            << QList<QStringList>{{"302"}, {"301"}, {"300"}} << qint64(301);
+        QTest::newRow("replies, control characters")
+            << comments << false << QList<int>{1, 500000, 500000, 500000} << "x\x01\x01\x01"
+            << QList<QStringList>{{"301", "302"}, {"303"}} << qint64(-1);
+    }
+
+    // A page holds what its JSON has room for, counted after escaping,
+    // from the cursor on; the next page goes on from its last message, so
+    // paging lists every message once. A message too large for a page is
+    // sent alone, its text cut to the longest allowed, as the binary road
+    // sends it.
+    void pagesByJsonSize()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, backward);
+        QFETCH(QList<int>, lengths);
+        QFETCH(QString, characters);
+        QFETCH(QList<QStringList>, pages);
+        QFETCH(qint64, cutId);
+        const int longest = client_server_protocol::TextMessageFrameBudget::MaxTextLength;
+
+        PermissionsFixture &data = m_server->data;
+        data.addRoom(9);
+        data.addMember(10, 9);
+        const bool isComments = path.contains(QLatin1String("comments"));
+        QHash<qint64, QString> texts;
+        for (qsizetype i = 0; i < lengths.size(); ++i) {
+            const qint64 id = 300 + i;
+            texts.insert(id, QString(lengths.at(i), characters.at(i)));
+            data.storage->textMessageDao()->insertTextMessage(
+                TextMessage(id, 11, 9, isComments && i > 0 ? 300 : 0, TextMessageType::Regular,
+                            TextMarkupType::TextPlain, texts.value(id), TextMessageProperties(), 1000, 1000));
+        }
+
+        QList<QStringList> listed;
+        QString query = backward ? QStringLiteral("?direction=back") : QStringLiteral("?direction=next");
+        while (listed.size() <= pages.size()) {
+            const CurlAnswer answer = call(QStringLiteral("GET"), path + query);
+            QCOMPARE(answer.status, 200);
+            const QJsonArray page = answer.json().value(QLatin1String("messages")).toArray();
+            if (page.isEmpty())
+                break;
+            QVERIFY2(page.size() == 1 || answer.body.size() <= http_request_processor_impl::JsonPageBudget::MaxBytes,
+                     QByteArray::number(answer.body.size()));
+            QStringList ids;
+            for (const QJsonValue &value : page) {
+                const qint64 id = value.toObject().value(QLatin1String("messageId")).toInteger();
+                const QString text = value.toObject().value(QLatin1String("text")).toString();
+                const QString stored = texts.value(id);
+                const QString expected = id == cutId ? stored.left(longest) : stored;
+                // Lengths first: a text of megabytes does not print well.
+                QCOMPARE(text.size(), expected.size());
+                QVERIFY(text == expected);
+                ids.append(QString::number(id));
+            }
+            listed.append(ids);
+            query = QStringLiteral("?direction=%1&cursor=%2")
+                        .arg(backward ? QLatin1String("back") : QLatin1String("next"), backward ? ids.first() : ids.last());
+        }
+        QCOMPARE(listed, pages);
     }
 
     void textBound_data()

@@ -4,8 +4,12 @@
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
 
+#include "client_server_protocol/TextMessageFrameBudget.h"
 #include "client_server_protocol/TextMessagesInRoomRequest.h"
 
+#include <QDebug>
+
+#include <algorithm>
 #include <limits>
 
 using namespace client_server_protocol;
@@ -22,11 +26,15 @@ qint64 TextMessagesInRoomJsonRequestHandler::queryNumber(const QString &name, qi
     return ok ? value : 0;
 }
 
+bool TextMessagesInRoomJsonRequestHandler::isBackward() const
+{
+    const QString direction = context()->request()->queryItem(QStringLiteral("direction")).value();
+    return direction == QLatin1String("backward") || direction == QLatin1String("back");
+}
+
 Request *TextMessagesInRoomJsonRequestHandler::createPageRequest(qint64 roomId, qint64 parentTextMessageId) const
 {
-    const HttpRequest *request = context()->request();
-    const QString direction = request->queryItem(QStringLiteral("direction")).value();
-    const bool isNext = direction != QLatin1String("backward") && direction != QLatin1String("back");
+    const bool isNext = !isBackward();
     qint64 cursor = queryNumber(QStringLiteral("cursor"), -1);
     if (cursor == -1)
         cursor = isNext ? 0 : std::numeric_limits<qint64>::max();
@@ -40,17 +48,67 @@ Request *TextMessagesInRoomJsonRequestHandler::createPageRequest(qint64 roomId, 
         isNext ? TextMessagesInRoomRequest::Direction::Next : TextMessagesInRoomRequest::Direction::Previous);
 }
 
+QJsonObject TextMessagesInRoomJsonRequestHandler::cutToFitAlone(QJsonObject json, const JsonPageBudget &budget,
+                                                                qint64 *bytes)
+{
+    const QString textKey = QStringLiteral("text");
+    const QString attachmentsKey = QStringLiteral("attachments");
+    const QString text = json.value(textKey).toString();
+    json.insert(textKey, text.left(TextMessageFrameBudget::MaxTextLength));
+    *bytes = budget.bytesOf(json);
+    QJsonArray attachments = json.value(attachmentsKey).toArray();
+    const qsizetype attachmentCount = attachments.size();
+    if (!JsonPageBudget::fitsAlone(*bytes)) {
+        // The attachments sit two levels below the message.
+        const JsonPageBudget attachmentBudget(budget.depth() + 2);
+        while (!JsonPageBudget::fitsAlone(*bytes) && !attachments.isEmpty()) {
+            *bytes -= attachmentBudget.bytesOf(attachments.last().toObject());
+            attachments.removeLast();
+        }
+        json.insert(attachmentsKey, attachments);
+    }
+    const qint64 textMessageId = json.value(QStringLiteral("messageId")).toInteger();
+    qWarning().noquote() << "Text message" << textMessageId << "is too large for a page of the web API;"
+                         << "its text of" << text.size() << "characters goes out cut to"
+                         << json.value(textKey).toString().size();
+    if (attachments.size() < attachmentCount)
+        qWarning().noquote() << "Text message" << textMessageId << "goes out with" << attachments.size() << "of its"
+                             << attachmentCount << "attachments";
+    return json;
+}
+
 QJsonArray TextMessagesInRoomJsonRequestHandler::messagesToJson(const TextMessagesInRoomResponse &response,
-                                                                bool replies)
+                                                                bool replies) const
 {
     const QList<Attachment> &attachments = response.attachments().attachments();
-    QJsonArray json;
-    for (const TextMessage &textMessage : response.textMessages().textMessages()) {
+    const QList<TextMessage> &textMessages = response.textMessages().textMessages();
+    // Like the response, the answer keeps the messages nearest the cursor,
+    // so the next page goes on from the last one it holds.
+    JsonPageBudget budget(2);
+    QList<QJsonObject> kept;
+    const auto fits = [&](const TextMessage &textMessage) {
         if (textMessage.hasParentTextMessage() != replies)
-            continue;
-        json.append(textMessageToJson(textMessage, attachments,
-                                      response.commentCountByMessageId().value(textMessage.textMessageId())));
-    }
+            return true;
+        QJsonObject json = textMessageToJson(textMessage, attachments,
+                                             response.commentCountByMessageId().value(textMessage.textMessageId()));
+        qint64 bytes = budget.bytesOf(json);
+        if (!JsonPageBudget::fitsAlone(bytes))
+            json = cutToFitAlone(std::move(json), budget, &bytes);
+        if (!budget.take(bytes))
+            return false;
+        kept.append(std::move(json));
+        return true;
+    };
+    const bool isBack = isBackward();
+    if (isBack)
+        std::find_if_not(textMessages.crbegin(), textMessages.crend(), fits);
+    else
+        std::find_if_not(textMessages.cbegin(), textMessages.cend(), fits);
+    if (isBack)
+        std::reverse(kept.begin(), kept.end());
+    QJsonArray json;
+    for (const QJsonObject &textMessage : std::as_const(kept))
+        json.append(textMessage);
     return json;
 }
 
