@@ -1,5 +1,6 @@
 #include "HttpApiTestServer.h"
 
+#include "JsonPageBudget.h"
 #include "RequestHandler.h"
 #include "TestApplication.h"
 #include "handlers/GetServerHealthJsonRequestHandler.h"
@@ -151,6 +152,61 @@ private slots:
         QCOMPARE(caller.value(QLatin1String("userName")).toString(), QStringLiteral("user%1").arg(callerId));
         QCOMPARE(caller.keys(), QStringList({"createdUtc", "displayName", "isAdmin", "lastModifiedUtc", "status",
                                              "userId", "userName"}));
+    }
+
+    void listsByJsonSize_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QChar>("character");
+        QTest::addColumn<bool>("isCut");
+        QTest::newRow("users, plain names") << "users" << QChar(u'x') << false;
+        QTest::newRow("users, names of control characters") << "users" << QChar(1) << true;
+        QTest::newRow("rooms, plain names") << "rooms" << QChar(u'x') << false;
+        QTest::newRow("rooms, names of control characters") << "rooms" << QChar(1) << true;
+    }
+
+    // Users 100 to 129 with first names of 60,000 characters, each in a
+    // private room of two with user 10, which is named after him. Lists
+    // without paging hold the users and rooms whose JSON fits into one
+    // answer, counted after escaping, the first ones first.
+    void listsByJsonSize()
+    {
+        QFETCH(QString, list);
+        QFETCH(QChar, character);
+        QFETCH(bool, isCut);
+
+        constexpr int NameLength = 60000;
+        PermissionsFixture &data = m_server->data;
+        QStringList all = list == QLatin1String("users") ? QStringList{"10"} : QStringList();
+        for (qint64 userId = 100; userId < 130; ++userId) {
+            const UserProperties properties(QString(), QString(NameLength, character), QString(), QString(), QString(),
+                                            QDate(), QString(), QString(), QString(), {}, {}, {}, {}, {}, false, false);
+            data.storage->userDao()->insertOrReplaceUser(User(userId, QStringLiteral("user%1").arg(userId),
+                                                              QStringLiteral("hash"), UserStatus::Active, false,
+                                                              properties, 1000, 1000));
+            const qint64 roomId = userId + 100;
+            data.addRoom(roomId, RoomType::Private);
+            data.addMember(10, roomId);
+            data.addMember(userId, roomId);
+            all.append(QString::number(list == QLatin1String("users") ? userId : roomId));
+        }
+
+        const CurlAnswer answer = m_server->request(QStringLiteral("GET"), QStringLiteral("/api/v1/") + list,
+                                                    QStringLiteral("Bearer ") + m_server->addSession(10));
+        QCOMPARE(answer.status, 200);
+        const QJsonArray items = answer.json().value(list).toArray();
+        const QStringList ids = idsOf(items, list == QLatin1String("users") ? "userId" : "roomId");
+        QCOMPARE(ids, all.first(isCut ? ids.size() : all.size()));
+        QVERIFY(!ids.isEmpty());
+        QCOMPARE(ids.size() < all.size(), isCut);
+        QVERIFY2(answer.body.size() <= http_request_processor_impl::JsonPageBudget::MaxBytes,
+                 QByteArray::number(answer.body.size()));
+        // Full: one more name would not have fitted.
+        if (isCut)
+            QVERIFY(answer.body.size() + 6 * NameLength > http_request_processor_impl::JsonPageBudget::MaxBytes);
+        for (const QJsonValue &item : items)
+            if (item.toObject().value(QLatin1String("userId")).toInteger() != 10)
+                QCOMPARE(item.toObject().value(QLatin1String("displayName")).toString().size(), NameLength);
     }
 
     void roomPermissions_data()

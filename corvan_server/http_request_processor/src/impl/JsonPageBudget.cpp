@@ -1,6 +1,5 @@
 #include "JsonPageBudget.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace http_request_processor_impl {
@@ -85,6 +84,14 @@ bool JsonPageBudget::take(qint64 bytes)
         return false;
     m_isEmpty = false;
     m_takenBytes += bytes;
+    return true;
+}
+
+bool JsonPageBudget::append(QJsonArray *list, const QJsonObject &item)
+{
+    if (!take(bytesOf(item)))
+        return false;
+    list->append(item);
     return true;
 }
 

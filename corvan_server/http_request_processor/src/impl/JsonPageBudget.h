@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 namespace http_request_processor_impl {
@@ -35,6 +36,11 @@ public:
     // what is left, or when it is the first; counts nothing and answers
     // false otherwise.
     bool take(qint64 bytes);
+
+    // Appends the item to the list when take lets it in; the answer of a
+    // list without paging then holds the items that fit, as the binary
+    // road's answers hold the records that fit into one frame.
+    bool append(QJsonArray *list, const QJsonObject &item);
 
     int depth() const { return m_depth; }
     qint64 takenBytes() const { return m_takenBytes; }

@@ -2,9 +2,11 @@
 
 #include "CorvanServer.h"
 #include "EntityJson.h"
+#include "JsonPageBudget.h"
 #include "UserSet.h"
 #include "UsersToRoomsChartBuilder.h"
 
+#include <QDebug>
 #include <QJsonArray>
 
 namespace http_request_processor_impl {
@@ -13,8 +15,14 @@ void GetUsersJsonRequestHandler::start()
 {
     const UserSet users = UsersToRoomsChartBuilder(userId(), server()->engine()).users(true);
     QJsonArray json;
-    for (const User &user : users.users())
-        json.append(userToJson(user));
+    JsonPageBudget budget(2);
+    for (const User &user : users.users()) {
+        if (!budget.append(&json, userToJson(user))) {
+            qWarning().noquote() << "The users user" << userId() << "sees go out as the first" << json.size() << "of"
+                                 << users.users().size() << ": their names take more than one answer holds";
+            break;
+        }
+    }
     finish(JsonResponse(QJsonObject{{QStringLiteral("users"), json}}));
 }
 
