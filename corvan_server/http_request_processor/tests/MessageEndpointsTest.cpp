@@ -2,6 +2,7 @@
 
 #include "TestApplication.h"
 
+#include "AttachmentDao.h"
 #include "JsonPageBudget.h"
 #include "TextMessageEngine.h"
 
@@ -323,9 +324,53 @@ private slots:
             }
             listed.append(ids);
             query = QStringLiteral("?direction=%1&cursor=%2")
-                        .arg(backward ? QLatin1String("back") : QLatin1String("next"), backward ? ids.first() : ids.last());
+                        .arg(backward ? QLatin1String("back") : QLatin1String("next"),
+                             backward ? ids.first() : ids.last());
         }
         QCOMPARE(listed, pages);
+    }
+
+    // A message of the longest text whose attachments' names, escaped, take
+    // it past a page goes out alone with its first attachments, as many as
+    // fit; the next page goes on past it.
+    void messageTooLargeWithItsAttachments()
+    {
+        constexpr int AttachmentCount = 1000;
+        const int longest = client_server_protocol::TextMessageFrameBudget::MaxTextLength;
+        PermissionsFixture &data = m_server->data;
+        data.addRoom(9);
+        data.addMember(10, 9);
+        // Larger than what one attachment leaves: it goes on the next page.
+        data.storage->textMessageDao()->insertTextMessage(TextMessage(300, 11, 9, 0, TextMessageType::Regular,
+                                                                      TextMarkupType::TextPlain, QString(10000, u'x'),
+                                                                      TextMessageProperties(), 1000, 1000));
+        const TextMessage large(301, 11, 9, 0, TextMessageType::Regular, TextMarkupType::TextPlain,
+                                QString(longest, QChar(1)), TextMessageProperties(), 1000, 1000);
+        data.storage->textMessageDao()->insertTextMessage(large);
+        for (qint64 id = 1; id <= AttachmentCount; ++id)
+            data.storage->attachmentDao()->insertAttachment(
+                Attachment(id, 301, 9, AttachmentState::ReadyForDownloadFromServerToClient, QString(400, QChar(1)), 12,
+                           QByteArray::fromHex("A1B2"), AttachmentProperties(false), 1000, 1000));
+
+        const QString page = QStringLiteral("/api/v1/rooms/9/messages?direction=back");
+        const CurlAnswer answer = call(QStringLiteral("GET"), page);
+        QCOMPARE(answer.status, 200);
+        QVERIFY2(answer.body.size() <= http_request_processor_impl::JsonPageBudget::MaxBytes,
+                 QByteArray::number(answer.body.size()));
+        QCOMPARE(messageIdsOf(answer.json()), QStringList{"301"});
+        const QJsonObject message = answer.json().value(QLatin1String("messages")).toArray().at(0).toObject();
+        QCOMPARE(message.value(QLatin1String("text")).toString().size(), longest);
+        const QJsonArray attachments = message.value(QLatin1String("attachments")).toArray();
+        QVERIFY2(attachments.size() > 0 && attachments.size() < AttachmentCount,
+                 QByteArray::number(attachments.size()));
+        for (qsizetype i = 0; i < attachments.size(); ++i)
+            QCOMPARE(attachments.at(i).toObject().value(QLatin1String("attachmentId")).toInteger(), i + 1);
+        // Full: one more attachment would not have fitted.
+        using http_request_processor_impl::JsonPageBudget;
+        QVERIFY(answer.body.size() + JsonPageBudget::EnvelopeBytes + 6 * 400 + 1000 > JsonPageBudget::MaxBytes);
+
+        QCOMPARE(messageIdsOf(call(QStringLiteral("GET"), page + QStringLiteral("&cursor=301")).json()),
+                 QStringList{"300"});
     }
 
     void textBound_data()

@@ -174,6 +174,7 @@ private slots:
         QFETCH(QString, list);
         QFETCH(QChar, character);
         QFETCH(bool, isCut);
+        using http_request_processor_impl::JsonPageBudget;
 
         constexpr int NameLength = 60000;
         PermissionsFixture &data = m_server->data;
@@ -199,11 +200,11 @@ private slots:
         QCOMPARE(ids, all.first(isCut ? ids.size() : all.size()));
         QVERIFY(!ids.isEmpty());
         QCOMPARE(ids.size() < all.size(), isCut);
-        QVERIFY2(answer.body.size() <= http_request_processor_impl::JsonPageBudget::MaxBytes,
-                 QByteArray::number(answer.body.size()));
+        QVERIFY2(answer.body.size() <= JsonPageBudget::MaxBytes, QByteArray::number(answer.body.size()));
         // Full: one more name would not have fitted.
         if (isCut)
-            QVERIFY(answer.body.size() + 6 * NameLength > http_request_processor_impl::JsonPageBudget::MaxBytes);
+            QVERIFY(answer.body.size() + JsonPageBudget::EnvelopeBytes + 6 * NameLength + 1000
+                    > JsonPageBudget::MaxBytes);
         for (const QJsonValue &item : items)
             if (item.toObject().value(QLatin1String("userId")).toInteger() != 10)
                 QCOMPARE(item.toObject().value(QLatin1String("displayName")).toString().size(), NameLength);

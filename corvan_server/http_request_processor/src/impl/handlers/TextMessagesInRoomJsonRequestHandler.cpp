@@ -68,9 +68,10 @@ QJsonObject TextMessagesInRoomJsonRequestHandler::cutToFitAlone(QJsonObject json
         json.insert(attachmentsKey, attachments);
     }
     const qint64 textMessageId = json.value(QStringLiteral("messageId")).toInteger();
-    qWarning().noquote() << "Text message" << textMessageId << "is too large for a page of the web API;"
-                         << "its text of" << text.size() << "characters goes out cut to"
-                         << json.value(textKey).toString().size();
+    if (text.size() > TextMessageFrameBudget::MaxTextLength)
+        qWarning().noquote() << "Text message" << textMessageId << "is too large for a page of the web API;"
+                             << "its text of" << text.size() << "characters goes out cut to"
+                             << TextMessageFrameBudget::MaxTextLength;
     if (attachments.size() < attachmentCount)
         qWarning().noquote() << "Text message" << textMessageId << "goes out with" << attachments.size() << "of its"
                              << attachmentCount << "attachments";
