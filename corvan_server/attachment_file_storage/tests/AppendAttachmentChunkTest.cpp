@@ -237,7 +237,8 @@ private slots:
                                                     "2:AttachmentNotFoundByAttachmentIdError",
                                                     "3:AttachmentNotFoundByAttachmentIdError",
                                                     "4:AttachmentNotFoundByAttachmentIdError"}));
-            QVERIFY(!QFileInfo::exists(f.storage->filePath(1)));
+            // The file goes once the deletion is stored.
+            QTRY_VERIFY(!QFileInfo::exists(f.storage->filePath(1)));
         } else {
             QCOMPARE(f.outcomeTexts(), QStringList({"9:NoError", "1:NoError", "2:NoError", "3:NoError", "4:NoError"}));
             QCOMPARE(f.fileContent(1), first + "222333444");
