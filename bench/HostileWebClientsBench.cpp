@@ -72,6 +72,7 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QMutex>
+#include <QProcess>
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QThread>
@@ -89,6 +90,8 @@
 
 using namespace client_server_protocol;
 using namespace server_program;
+
+void runProbe(qint64 pid, const QString &label);
 
 namespace {
 
@@ -131,6 +134,9 @@ struct HostileOptions
     // Bursts of each kind's connections, one after another on one program;
     // the first of several is the kind's warm-up.
     int bursts = 3;
+    // Run as "PROBE PID LABEL" at the start and after each burst settled,
+    // to look into the program's memory where it stands.
+    QString probe;
 };
 
 HostileOptions &hostileOptions()
@@ -927,6 +933,7 @@ public:
         QThread::sleep(5);
         m_idle = m_pinger.figures(idleFrom, idleFrom + qint64(4000) * 1000000);
         m_startMib = m_sampler->nowMib();
+        runProbe(m_program->pid(), QStringLiteral("start"));
         std::printf("idle: pings p50 %.2f p99 %.2f max %.2f ms (%lld); resident memory at the start %.1f MiB, "
                     "%lld descriptors open\n",
                     m_idle.p50, m_idle.p99, m_idle.max, static_cast<long long>(m_idle.count), m_startMib,
@@ -1069,6 +1076,7 @@ HostileBurst runHostileBurst(HostileRun &run, HostileKind kind, int burst)
     QThread::sleep(qMax(options.settleSeconds, PingTimeoutMillis / 1000));
     const bool isAnswering = run.pinger().waitForPongAfter(steadyNanos(), RecoverMillis);
     result.afterMib = run.sampler().nowMib();
+    runProbe(run.pid(), QStringLiteral("%1 burst %2 after").arg(QLatin1String(hostileKindName(kind))).arg(burst));
     result.pings = run.pinger().figures(from, to);
     const PingFigures opening = run.pinger().figures(from, openedAt);
     const PingFigures holding = run.pinger().figures(openedAt, to);
@@ -1159,6 +1167,12 @@ QString optionOf(const QStringList &arguments, const QString &name)
 
 } // namespace
 
+void runProbe(qint64 pid, const QString &label)
+{
+    if (!hostileOptions().probe.isEmpty())
+        QProcess::execute(hostileOptions().probe, {QString::number(pid), label});
+}
+
 int main(int argc, char **argv)
 {
     raiseOpenFilesLimit();
@@ -1181,6 +1195,7 @@ int main(int argc, char **argv)
     if (const QString bursts = optionOf(arguments, QStringLiteral("bursts")); !bursts.isEmpty())
         options.bursts = std::max(1, bursts.toInt());
     options.isProgramPerKind = arguments.contains(QStringLiteral("--program-per-kind"));
+    options.probe = optionOf(arguments, QStringLiteral("probe"));
     pinTo(options.pingerCpus);
     QFile loadAverage(QStringLiteral("/proc/loadavg"));
     if (loadAverage.open(QIODevice::ReadOnly))

@@ -1,5 +1,8 @@
 #include "HeapTrimmer.h"
 
+#include "ProcessLimits.h"
+#include "ThreadHeapRelease.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -62,6 +65,17 @@ HeapTrimmer::Sample HeapTrimmer::sample()
     return {inUse, heapTrimmerResidentAnonymousBytes() - inUse};
 }
 
+void HeapTrimmer::trim()
+{
+    // The other threads' heaps give back their free tops on a large free
+    // beyond the threshold, kept high under load; lowered while each
+    // thread with an event loop frees one block.
+    mallopt(M_TRIM_THRESHOLD, 0);
+    ThreadHeapRelease::releaseAll(std::chrono::milliseconds(ReleaseWaitMillis));
+    malloc_trim(0);
+    mallopt(M_TRIM_THRESHOLD, ProcessLimits::MaxFreeHeapTop);
+}
+
 void HeapTrimmer::run()
 {
     Sample last = sample();
@@ -70,7 +84,7 @@ void HeapTrimmer::run()
     while (!m_wake.wait_for(lock, std::chrono::milliseconds(CheckIntervalMillis), [this] { return m_isStopping; })) {
         Sample now = sample();
         if (isTrimDue(last, now, unusedFloor)) {
-            malloc_trim(0);
+            trim();
             now = sample();
             unusedFloor = now.residentUnused;
         }

@@ -8,10 +8,13 @@
 
 namespace corvan_server_app_impl {
 
-// Gives the heap's free pages back to the system once a burst is over.
+// Gives the heaps' free pages back to the system once a burst is over.
 // glibc returns a free page only at the top of a heap, and the threshold
 // that keeps large buffers on the heap makes even that rare, so the pages
-// a thousand connections took stayed resident after they went. A thread
+// a thousand connections took stayed resident after they went. The trim
+// lowers the threshold for a moment and has the threads with event loops
+// free a block each (ThreadHeapRelease), which gives back the free tops of
+// their heaps, then trims every heap. A thread
 // of its own looks every CheckInterval at the bytes resident but not in
 // use, and trims once they have grown by MinFreedBytes over what the last
 // trim left and the bytes in use did not grow since the last look: a load
@@ -26,6 +29,9 @@ public:
     static constexpr qint64 MinFreedBytes = 4 * 1024 * 1024;
     // What the event loops allocate between two looks while idle.
     static constexpr qint64 IdleGrowthBytes = 256 * 1024;
+    // How long a trim waits for the threads to free their blocks; a busy
+    // one frees its block later, when it no longer trims.
+    static constexpr int ReleaseWaitMillis = 1000;
 
     // The heap's bytes in use and the anonymous bytes resident beyond them
     // (free heap pages, stacks, the allocator's own).
@@ -45,6 +51,7 @@ public:
 
 private:
     static Sample sample();
+    static void trim();
     void run();
 
     std::mutex m_mutex;

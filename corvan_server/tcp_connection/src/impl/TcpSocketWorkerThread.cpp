@@ -5,6 +5,7 @@
 #include "StringUtil.h"
 #include "TcpConnection.h"
 #include "TcpSocketWorker.h"
+#include "ThreadHeapRelease.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -32,6 +33,7 @@ TcpSocketWorkerThread::TcpSocketWorkerThread()
     setObjectName(StringUtil::shortClassNameFromFullMethodName(QString::fromLatin1(Q_FUNC_INFO))
                   + QStringLiteral("-") + QString::number(quintptr(this), 16));
     m_receiver->moveToThread(this);
+    ThreadHeapRelease::watch(m_receiver);
 }
 
 TcpSocketWorkerThread::~TcpSocketWorkerThread()

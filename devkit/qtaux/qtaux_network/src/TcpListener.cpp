@@ -3,6 +3,7 @@
 #include "Ipv4Address.h"
 #include "SslSocketLogger.h"
 #include "TcpSocketProtocolResolver.h"
+#include "ThreadHeapRelease.h"
 #include "TlsHandshaker.h"
 
 #include <QDebug>
@@ -231,6 +232,7 @@ void TcpListener::handshake(QSslSocket *socket)
                                                      encrypted->deleteLater();
                                              });
         handshaker->moveToThread(thread.get());
+        ThreadHeapRelease::watch(handshaker);
         connect(thread.get(), &QThread::finished, handshaker, &QObject::deleteLater);
         thread->start();
         m_handshakeThreads.push_back(std::move(thread));
