@@ -37,6 +37,8 @@ HeapTrimmer::HeapTrimmer(QObject *parent)
     : QObject(parent),
       m_thread([this] { run(); })
 {
+    // The main thread's cache of small freed blocks goes back with the others.
+    ThreadHeapRelease::watch(this);
 }
 
 HeapTrimmer::~HeapTrimmer()

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 
+#include <array>
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
@@ -82,6 +83,25 @@ int ThreadHeapRelease::releaseAll(std::chrono::milliseconds timeout)
 
 void ThreadHeapRelease::releaseThisThread()
 {
+    // The thread's cache of small freed blocks (glibc's tcache) keeps what
+    // the burst freed last, scattered across the heap, each block holding
+    // its page. They are taken out, fresh ones fill the cache in their
+    // place, and they go back to the heap, where the trim reaches them.
+    constexpr size_t Sizes = size_t(MaxCachedBytes - MinCachedBytes) / CachedSizeStep + 1;
+    std::array<void *, Sizes * CachedPerSize> taken{};
+    std::array<void *, Sizes * CachedPerSize> fresh{};
+    for (size_t size = 0; size < Sizes; ++size) {
+        for (int i = 0; i < CachedPerSize; ++i)
+            taken[size * CachedPerSize + size_t(i)] = std::malloc(size_t(MinCachedBytes) + size * CachedSizeStep);
+    }
+    for (size_t size = 0; size < Sizes; ++size) {
+        for (int i = 0; i < CachedPerSize; ++i)
+            fresh[size * CachedPerSize + size_t(i)] = std::malloc(size_t(MinCachedBytes) + size * CachedSizeStep);
+    }
+    for (void *block : fresh)
+        std::free(block);
+    for (void *block : taken)
+        std::free(block);
     // Through a volatile pointer: the compiler drops a malloc() whose block
     // is freed unused.
     void *volatile block = std::malloc(size_t(BlockBytes));

@@ -24,6 +24,12 @@ public:
     // the size at which a free consolidates and trims, below the process's
     // mmap threshold.
     static constexpr qsizetype BlockBytes = 256 * 1024;
+    // glibc's defaults for the cache of small freed blocks of a thread:
+    // seven of each size, sizes 16 bytes apart up to 1,032.
+    static constexpr int CachedPerSize = 7;
+    static constexpr qsizetype MinCachedBytes = 24;
+    static constexpr qsizetype MaxCachedBytes = 1032;
+    static constexpr qsizetype CachedSizeStep = 16;
 
     // Lists the thread that `receiver` lives in, until the receiver is
     // destroyed. From any thread.
