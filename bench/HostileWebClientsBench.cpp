@@ -31,16 +31,16 @@
 // Each kind comes in bursts, three unless --bursts says otherwise, one
 // after another on one program; one line per burst gives the pings' p50,
 // p99 and max, the resident memory at the start, before the burst, at its
-// peak and after, and after/start. Of several bursts the first is the
-// kind's warm-up: what the program builds once for a road (tables sized
-// for a thousand connections, the logger's tail filling up) is then in the
-// baseline, and the later bursts are held to what the warm-up left, which
-// also shows whether bursts add up; a single burst is held to the start.
-// The run exits with status 1 when a burst's p99 reached 50 ms or a
-// later burst's memory after passed 1.10 times the baseline:
+// peak and after, after/start and after what the first burst left, which
+// shows whether bursts add up. The start is taken after one well-behaved
+// request of each road the kinds take. The run exits with status 1 when a
+// burst's p99 reached 50 ms or its memory after passed 1.10 times the
+// start. --probe=PROGRAM runs "PROGRAM PID LABEL" at the start and after
+// each burst, to look into the program's memory then:
 //   build/release/bench/bench_HostileWebClientsBench [--hold=SECONDS]
 //       [--settle=SECONDS] [--bursts=N] [--server-cpus=LIST]
 //       [--client-cpus=LIST] [--pinger-cpus=LIST] [--program-per-kind]
+//       [--probe=PROGRAM]
 // Each burst is held 20 s and given 10 s to settle. With
 // --program-per-kind each kind gets a program of its own, started on a
 // fresh storage, so that what one kind leaves behind is not charged to the
@@ -132,7 +132,7 @@ struct HostileOptions
     // A fresh program for each kind instead of one for the whole run.
     bool isProgramPerKind = false;
     // Bursts of each kind's connections, one after another on one program;
-    // the first of several is the kind's warm-up.
+    // the series shows whether they add up.
     int bursts = 3;
     // Run as "PROBE PID LABEL" at the start and after each burst settled,
     // to look into the program's memory where it stands.
@@ -997,7 +997,7 @@ struct HostileSummaryRow
     int burst = 0;
     PingFigures pings;
     double startMib = 0;
-    // What the limit is taken of: the start, or what the warm-up burst left.
+    // What the first burst left (the start when there is one burst).
     double baseMib = 0;
     double peakMib = 0;
     double afterMib = 0;
@@ -1115,10 +1115,9 @@ void BM_HostileWebClients(benchmark::State &state, HostileKind kind)
         QList<HostileBurst> bursts;
         for (int burst = 1; burst <= options.bursts; ++burst)
             bursts.append(runHostileBurst(run, kind, burst));
-        // Of more than one burst the first is the kind's warm-up: what the
-        // program builds once for a road is then in the baseline, and every
-        // later burst must come back within the limit of what the warm-up
-        // left; the series shows whether bursts add up.
+        // Every burst must come back within the limit of the start; what
+        // the first left is printed beside it, so that the series shows
+        // whether bursts add up.
         const bool isWarmedUp = bursts.size() > 1;
         const double baseMib = isWarmedUp ? bursts.constFirst().afterMib : run.startMib();
         const char *name = hostileKindName(kind);
@@ -1127,27 +1126,25 @@ void BM_HostileWebClients(benchmark::State &state, HostileKind kind)
         double peakMib = 0;
         for (qsizetype i = 0; i < bursts.size(); ++i) {
             const HostileBurst &burst = bursts.at(i);
-            if (i > 0 || !isWarmedUp)
-                worstRatio = std::max(worstRatio, burst.afterMib / baseMib);
+            worstRatio = std::max(worstRatio, burst.afterMib / run.startMib());
             worstP99 = std::max(worstP99, burst.pings.p99);
             peakMib = std::max(peakMib, burst.peakMib);
             hostileSummary().append(
                 {name, int(i + 1), burst.pings, run.startMib(), baseMib, burst.peakMib, burst.afterMib});
         }
         if (isWarmedUp)
-            std::printf("%s: resident MiB at the start %.1f, after the warm-up burst %.1f (%.3f x the start); the "
-                        "later bursts' after/warm-up up to %.3f\n",
+            std::printf("%s: resident MiB at the start %.1f, after the first burst %.1f (%.3f x the start); the "
+                        "bursts' after/start up to %.3f\n",
                         name, run.startMib(), baseMib, baseMib / run.startMib(), worstRatio);
         std::fflush(stdout);
         state.counters["p99_ms"] = worstP99;
         state.counters["rss_peak_MiB"] = peakMib;
-        state.counters["rss_after_base"] = worstRatio;
+        state.counters["rss_after_start"] = worstRatio;
         if (worstP99 >= PingLimitMillis || worstRatio > MemoryLimitRatio) {
             g_failed = true;
             state.SkipWithError(worstP99 >= PingLimitMillis
                                     ? "ping p99 reached 50 ms"
-                                    : (isWarmedUp ? "memory after passed 1.10 x what the warm-up left"
-                                                  : "memory after passed 1.10 x the start"));
+                                    : "memory after passed 1.10 x the start");
         }
     }
     if (options.isProgramPerKind)
@@ -1213,7 +1210,7 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     hostileRunSlot().reset();
     std::printf("%-17s %5s %8s %8s %8s %10s %9s %10s %10s %11s %10s\n", "kind", "burst", "p50 ms", "p99 ms", "max ms",
-                "start MiB", "base MiB", "peak MiB", "after MiB", "after/start", "after/base");
+                "start MiB", "first MiB", "peak MiB", "after MiB", "after/start", "after/first");
     for (const HostileSummaryRow &row : std::as_const(hostileSummary()))
         std::printf("%-17s %5d %8.2f %8.2f %8.2f %10.1f %9.1f %10.1f %10.1f %11.3f %10.3f\n", row.kind, row.burst,
                     row.pings.p50, row.pings.p99, row.pings.max, row.startMib, row.baseMib, row.peakMib, row.afterMib,
