@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <malloc.h>
 
 namespace corvan_server_app_impl {
@@ -57,14 +58,23 @@ bool HeapTrimmer::isTrimDue(const Sample &last, const Sample &now, qint64 unused
     // a load holding its memory would otherwise look like freed bytes.
     const qint64 unused = std::max<qint64>(now.residentUnused, 0);
     const qint64 floor = std::max<qint64>(unusedFloor, 0);
-    return unused - floor >= MinFreedBytes && now.inUse - last.inUse <= IdleGrowthBytes;
+    const qint64 elapsed = now.steadyNanos - last.steadyNanos;
+    const bool isIdle =
+        elapsed > 0 && double(now.processorNanos - last.processorNanos) < IdleProcessorShare * double(elapsed);
+    return unused - floor >= (isIdle ? SettledFreedBytes : MinFreedBytes)
+        && now.inUse - last.inUse <= IdleGrowthBytes;
 }
 
 HeapTrimmer::Sample HeapTrimmer::sample()
 {
     const struct mallinfo2 heap = mallinfo2();
     const qint64 inUse = qint64(heap.uordblks + heap.hblkhd);
-    return {inUse, heapTrimmerResidentAnonymousBytes() - inUse};
+    timespec processor{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &processor);
+    return {inUse, heapTrimmerResidentAnonymousBytes() - inUse,
+            qint64(processor.tv_sec) * 1000000000 + processor.tv_nsec,
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count()};
 }
 
 void HeapTrimmer::trim()

@@ -14,12 +14,14 @@ namespace corvan_server_app_impl {
 // a thousand connections took stayed resident after they went. The trim
 // lowers the threshold for a moment and has the threads with event loops
 // free a block each (ThreadHeapRelease), which gives back the free tops of
-// their heaps, then trims every heap. A thread
-// of its own looks every CheckInterval at the bytes resident but not in
-// use, and trims once they have grown by MinFreedBytes over what the last
-// trim left and the bytes in use did not grow since the last look: a load
-// that goes on reuses its free pages and keeps them, and the trim, which
-// walks the heap, never holds up the event loop.
+// their heaps, then trims every heap. A thread of its own looks every
+// CheckInterval at the bytes resident but not in use, and trims once they
+// have grown by MinFreedBytes over what the last trim left and the bytes
+// in use did not grow since the last look: a load that goes on reuses its
+// free pages and keeps them, and the trim, which walks the heap, never
+// holds up the event loop. Once the process is idle (its threads ran for
+// less than IdleProcessorShare of the look's time) SettledFreedBytes do:
+// the frees after a trim in the middle of a burst's end stayed resident.
 class HeapTrimmer : public QObject
 {
     Q_OBJECT
@@ -29,6 +31,11 @@ public:
     static constexpr qint64 MinFreedBytes = 4 * 1024 * 1024;
     // What the event loops allocate between two looks while idle.
     static constexpr qint64 IdleGrowthBytes = 256 * 1024;
+    // The trim of an idle process: what the last burst left behind.
+    static constexpr qint64 SettledFreedBytes = 512 * 1024;
+    // Processor time of all threads per look's time, below which the
+    // process is idle: a client's ping every 10 ms takes about 1%.
+    static constexpr double IdleProcessorShare = 0.05;
     // How long a trim waits for the threads to free their blocks; a busy
     // one frees its block later, when it no longer trims.
     static constexpr int ReleaseWaitMillis = 1000;
@@ -39,6 +46,10 @@ public:
     {
         qint64 inUse = 0;
         qint64 residentUnused = 0;
+        // The process's processor time and the steady clock, for the share
+        // of the time between two looks.
+        qint64 processorNanos = 0;
+        qint64 steadyNanos = 0;
     };
 
     explicit HeapTrimmer(QObject *parent);
