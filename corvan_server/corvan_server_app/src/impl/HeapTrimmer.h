@@ -34,8 +34,9 @@ public:
     // The trim of an idle process: what the last burst left behind.
     static constexpr qint64 SettledFreedBytes = 512 * 1024;
     // Processor time of all threads per look's time, below which the
-    // process is idle: a client's ping every 10 ms takes about 1%.
-    static constexpr double IdleProcessorShare = 0.05;
+    // process is idle: one client's ping every 10 ms took 5-7% of a core
+    // on a busy machine.
+    static constexpr double IdleProcessorShare = 0.25;
     // How long a trim waits for the threads to free their blocks; a busy
     // one frees its block later, when it no longer trims.
     static constexpr int ReleaseWaitMillis = 1000;
