@@ -2,6 +2,7 @@
 
 #include "GreenTimer.h"
 
+#include <QCoreApplication>
 #include <QSslSocket>
 #include <QThread>
 
@@ -77,6 +78,10 @@ void TlsHandshaker::handBack(QSslSocket *socket)
         return;
     }
     socket->setParent(nullptr);
+    // A time-out that fired behind the encryption left its deletion
+    // posted; it would move along and could delete the socket in the home
+    // thread before the hand-over below is posted to it.
+    QCoreApplication::removePostedEvents(socket, QEvent::DeferredDelete);
     socket->moveToThread(m_home);
     // Run in the home thread, where the socket lives now.
     QMetaObject::invokeMethod(socket, [socket, encrypted = m_encrypted] { encrypted(socket); }, Qt::QueuedConnection);
