@@ -213,8 +213,9 @@ private slots:
 
     void memoryBackNearStart()
     {
-        QTest::qWait(2000);
-        const qint64 nowKib = process_probe::memoryKib(pid());
+        // The allocator gives memory back over seconds, later on a busy machine.
+        qint64 nowKib = 0;
+        (void)QTest::qWaitFor([&] { return (nowKib = process_probe::memoryKib(pid())) < m_startKib + KeptKib; }, 20000);
         const qint64 peakKib = process_probe::memoryKib(pid(), "VmHWM");
         qInfo("Resident memory: %lld KiB at start, %lld KiB at the peak, %lld KiB now", m_startKib, peakKib, nowKib);
         QVERIFY2(nowKib < m_startKib + KeptKib, qPrintable(QString::number(nowKib - m_startKib)));

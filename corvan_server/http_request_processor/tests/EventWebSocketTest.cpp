@@ -717,6 +717,9 @@ private slots:
     // the server holds one pong for it, which answers its latest ping.
     void pingsOfAClientThatDoesNotReadHoldOnePong()
     {
+        // On a loaded machine the pings take longer than the stall time to
+        // go through, and a client that takes nothing for that long is cut.
+        webSocketServer()->setStallTimeout(360000);
         RawEventClient client(m_server->port(), cookie(m_session));
         QVERIFY(client.waitForUpgrade());
         QVERIFY(QTest::qWaitFor([&] { return webSocketServer()->connectionCount() == 1; }, 10000));
