@@ -28,11 +28,13 @@ private slots:
         QTest::addColumn<qint64>("unusedFloor");
         QTest::addColumn<bool>("isDue");
         QTest::newRow("a burst freed and went") << Busy << 500 * MiB << 6 * MiB << 3 * MiB + Freed << 3 * MiB << true;
-        QTest::newRow("freed, the heap still falling") << Busy << 300 * MiB << 200 * MiB << 100 * MiB << 3 * MiB << true;
-        QTest::newRow("freed, idle allocations since") << Busy << 6 * MiB << 6 * MiB + Idle << 30 * MiB << 3 * MiB << true;
+        QTest::newRow("freed, the heap still falling") << Busy << 300 * MiB << 150 * MiB << 100 * MiB << 3 * MiB << true;
+        QTest::newRow("a steady load's ebb") << Busy << 300 * MiB << 150 * MiB + 1 << 100 * MiB << 3 * MiB << false;
+        QTest::newRow("freed, idle allocations since") << Quiet << 6 * MiB << 6 * MiB + Idle << 30 * MiB << 3 * MiB << true;
         QTest::newRow("freed, a load coming back") << Busy << 6 * MiB << 6 * MiB + Idle + 1 << 30 * MiB << 3 * MiB << false;
+        QTest::newRow("a steady load's free pages") << Busy << 200 * MiB << 200 * MiB << 60 * MiB << 3 * MiB << false;
         QTest::newRow("a load growing into free pages") << Busy << 100 * MiB << 150 * MiB << 40 * MiB << 3 * MiB << false;
-        QTest::newRow("just short of the bytes") << Busy << 6 * MiB << 6 * MiB << 3 * MiB + Freed - 1 << 3 * MiB << false;
+        QTest::newRow("just short of the bytes") << Busy << 50 * MiB << 6 * MiB << 3 * MiB + Freed - 1 << 3 * MiB << false;
         QTest::newRow("what the last trim left") << Busy << 6 * MiB << 6 * MiB << 12 * MiB << 12 * MiB << false;
         QTest::newRow("more in use than resident") << Busy << 6 * MiB << 6 * MiB << -MiB + Freed << -MiB << false;
         QTest::newRow("a load holding untouched pages")

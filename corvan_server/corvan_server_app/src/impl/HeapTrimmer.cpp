@@ -61,8 +61,14 @@ bool HeapTrimmer::isTrimDue(const Sample &last, const Sample &now, qint64 unused
     const qint64 elapsed = now.steadyNanos - last.steadyNanos;
     const bool isIdle =
         elapsed > 0 && double(now.processorNanos - last.processorNanos) < IdleProcessorShare * double(elapsed);
-    return unused - floor >= (isIdle ? SettledFreedBytes : MinFreedBytes)
-        && now.inUse - last.inUse <= IdleGrowthBytes;
+    if (isIdle)
+        return unused - floor >= SettledFreedBytes && now.inUse - last.inUse <= IdleGrowthBytes;
+    // A load that goes on reuses its free pages, and a trim under it stalls
+    // every thread: each page range given back interrupts every core that
+    // runs one to flush its address cache, and the load faults the pages
+    // back in one at a time. Only a load that is going, its bytes in use at
+    // most half of the last look's, gives them up while the process is busy.
+    return unused - floor >= MinFreedBytes && now.inUse <= last.inUse / 2;
 }
 
 HeapTrimmer::Sample HeapTrimmer::sample()

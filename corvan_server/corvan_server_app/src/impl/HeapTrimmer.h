@@ -15,13 +15,13 @@ namespace corvan_server_app_impl {
 // lowers the threshold for a moment and has the threads with event loops
 // free a block each (ThreadHeapRelease), which gives back the free tops of
 // their heaps, then trims every heap. A thread of its own looks every
-// CheckInterval at the bytes resident but not in use, and trims once they
-// have grown by MinFreedBytes over what the last trim left and the bytes
-// in use did not grow since the last look: a load that goes on reuses its
-// free pages and keeps them, and the trim, which walks the heap, never
-// holds up the event loop. Once the process is idle (its threads ran for
-// less than IdleProcessorShare of the look's time) SettledFreedBytes do:
-// the frees after a trim in the middle of a burst's end stayed resident.
+// CheckInterval at the bytes resident but not in use. While the process is
+// busy it trims once they have grown by MinFreedBytes over what the last
+// trim left and the bytes in use fell to half of the last look's or less:
+// a load that goes on reuses its free pages and keeps them. Once the process
+// is idle (its threads ran for less than IdleProcessorShare of the look's
+// time) SettledFreedBytes do, if the bytes in use did not grow: the frees
+// after a trim in the middle of a burst's end stayed resident.
 class HeapTrimmer : public QObject
 {
     Q_OBJECT
