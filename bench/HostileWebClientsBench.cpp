@@ -36,11 +36,14 @@
 // request of each road the kinds take. The run exits with status 1 when a
 // burst's p99 reached 50 ms or its memory after passed 1.10 times the
 // start. --probe=PROGRAM runs "PROGRAM PID LABEL" at the start and after
-// each burst, to look into the program's memory then:
+// each burst, to look into the program's memory then. --room-repeats=N
+// names the room N times in each request of repeated rooms (100); with 1
+// the same messages are stored by well-behaved requests, which shows what
+// storing them costs:
 //   build/release/bench/bench_HostileWebClientsBench [--hold=SECONDS]
 //       [--settle=SECONDS] [--bursts=N] [--server-cpus=LIST]
 //       [--client-cpus=LIST] [--pinger-cpus=LIST] [--program-per-kind]
-//       [--probe=PROGRAM]
+//       [--probe=PROGRAM] [--room-repeats=N]
 // Each burst is held 20 s and given 10 s to settle. With
 // --program-per-kind each kind gets a program of its own, started on a
 // fresh storage, so that what one kind leaves behind is not charged to the
@@ -126,6 +129,7 @@ struct HostileOptions
 {
     int holdSeconds = 20;
     int settleSeconds = 10;
+    int roomRepeats = RepeatedRooms;
     QString serverCpus;
     QString clientCpus;
     QString pingerCpus;
@@ -342,7 +346,7 @@ private:
             break;
         case HostileKind::RepeatedRooms: {
             QByteArray rooms;
-            for (int i = 0; i < RepeatedRooms; ++i)
+            for (int i = 0; i < hostileOptions().roomRepeats; ++i)
                 rooms += "roomId=" + QByteArray::number(WebRoomId) + '&';
             m_request = httpRequest("POST", "/api/v1/share-files?" + rooms.chopped(1),
                                     bearerHeader(m_session) + MultipartHeader,
@@ -1029,7 +1033,8 @@ class HostileClients : public LineChildProcess
 public:
     HostileClients(HostileKind kind, quint16 port, const QByteArray &session)
         : LineChildProcess({QStringLiteral("hostile"), QString::number(int(kind)), QString::number(port),
-                            QString::fromLatin1(session), hostileOptions().clientCpus})
+                            QString::fromLatin1(session), hostileOptions().clientCpus,
+                            QString::number(hostileOptions().roomRepeats)})
     {
     }
 };
@@ -1178,6 +1183,7 @@ int main(int argc, char **argv)
     const QStringList arguments = app.arguments();
     if (arguments.size() >= 5 && arguments.at(1) == QLatin1String("hostile")) {
         pinTo(arguments.value(5));
+        hostileOptions().roomRepeats = std::max(1, arguments.value(6).toInt());
         return runHostileClients(HostileKind(arguments.at(2).toInt()), quint16(arguments.at(3).toUInt()),
                                  arguments.at(4).toLatin1());
     }
@@ -1193,6 +1199,8 @@ int main(int argc, char **argv)
         options.bursts = std::max(1, bursts.toInt());
     options.isProgramPerKind = arguments.contains(QStringLiteral("--program-per-kind"));
     options.probe = optionOf(arguments, QStringLiteral("probe"));
+    if (const QString repeats = optionOf(arguments, QStringLiteral("room-repeats")); !repeats.isEmpty())
+        options.roomRepeats = std::max(1, repeats.toInt());
     pinTo(options.pingerCpus);
     QFile loadAverage(QStringLiteral("/proc/loadavg"));
     if (loadAverage.open(QIODevice::ReadOnly))
