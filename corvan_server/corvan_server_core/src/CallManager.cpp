@@ -44,6 +44,7 @@ CallManager::CallManager(CorvanServer *server)
     : QObject(server)
     , m_server(server)
     , m_timer(new GreenTimer(this))
+    , m_pushPairs(QStringLiteral("call push"), PushIntervalInMillis, MaxRecentPushPairs)
 {
     connect(m_timer, &GreenTimer::timeout, this, &CallManager::onTimer);
     m_timer->start(TickIntervalInMillis);
@@ -82,10 +83,15 @@ CallManager::StartResult CallManager::startCall(UserSession *session, const QByt
     const Call call(callId, roomId, CallParty(session->userId(), session->userSessionId()), calleeUserId,
                     GreenTimer::threadSteadyClockNow());
     bool isReached = false;
+    QList<UserSession *> pushedSessions;
     for (UserSession *calleeSession : m_server->userSessionPool()->userSessionsByUserId(calleeUserId)) {
         if (sendIncomingCallEvent(call, calleeSession))
             isReached = true;
+        else if (!calleeSession->voIpDeviceToken().isEmpty())
+            pushedSessions.append(calleeSession);
     }
+    if (!pushedSessions.isEmpty() && sendIncomingCallPushNotifications(call, pushedSessions))
+        isReached = true;
     if (!isReached)
         return StartResult::CalleeNotReached;
     m_calls.append(call);
@@ -181,7 +187,7 @@ bool CallManager::sendIncomingCallEvent(const Call &call, UserSession *calleeSes
 {
     TcpConnection *connection = firstConnectionOfUserSession(calleeSession->userSessionId());
     if (!connection)
-        return sendIncomingCallPushNotification(call, calleeSession);
+        return false;
     connection->sendToClient(
         client_server_protocol::IncomingCallEvent(call.callId(), call.roomId(), call.caller().userId()));
     qDebug().noquote().nospace() << "Incoming call event sent" << "\n  callId: " << callManagerCallIdText(call.callId())
@@ -192,13 +198,21 @@ bool CallManager::sendIncomingCallEvent(const Call &call, UserSession *calleeSes
     return true;
 }
 
-bool CallManager::sendIncomingCallPushNotification(const Call &call, UserSession *calleeSession)
+bool CallManager::sendIncomingCallPushNotifications(const Call &call, const QList<UserSession *> &calleeSessions)
 {
-    if (calleeSession->voIpDeviceToken().isEmpty())
+    if (m_pushPairs.take(call.caller().userId(), FlatSet<qint64>{call.callee().userId()}).list().isEmpty()) {
+        qWarning().noquote().nospace() << "Call push skipped: the caller pushed to the callee within "
+                                       << PushIntervalInMillis << " ms" << "\n  callId: "
+                                       << callManagerCallIdText(call.callId()) << "\n  caller: " << call.caller().userId()
+                                       << "\n  callee: " << call.callee().userId() << "\n";
         return false;
-    // The device counts as reached whether or not the push goes out.
-    if (PushNotificationSender *sender = m_server->pushNotificationSender())
-        sender->sendVoIp(call.callId(), call.roomId(), call.caller().userId(), calleeSession->pushNotificationTarget());
+    }
+    // The devices count as reached whether or not the pushes go out.
+    if (PushNotificationSender *sender = m_server->pushNotificationSender()) {
+        for (UserSession *calleeSession : calleeSessions)
+            sender->sendVoIp(call.callId(), call.roomId(), call.caller().userId(),
+                             calleeSession->pushNotificationTarget());
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Call.h"
+#include "UserPairLimiter.h"
 #include "client_server_protocol/CallEndReason.h"
 
 #include <QByteArray>
@@ -34,6 +35,13 @@ public:
     // How many calls one session may place or take part in at a time, so
     // that no client fills the list.
     static constexpr int MaxCallsPerUserSession = 8;
+    // A caller reaches a callee's devices without a connection by one VoIP
+    // push in this long at most: a loop of calls and cancels would
+    // otherwise fill the push queue that every user shares.
+    static constexpr qint64 PushIntervalInMillis = 5000;
+    // Pairs of caller and callee remembered within the interval, whole
+    // server; past them a call reaches no device by a push.
+    static constexpr qsizetype MaxRecentPushPairs = 100000;
 
     // The server is also the parent; its session pool must exist.
     explicit CallManager(CorvanServer *server);
@@ -44,7 +52,8 @@ public:
         // The session takes part in MaxCallsPerUserSession calls already.
         TooManyCalls,
         CalleeNotInRoom,
-        // No session of the callee has a connection or a VoIP device token.
+        // No session of the callee has a connection or a VoIP device token,
+        // or the caller pushed to the callee within PushIntervalInMillis.
         CalleeNotReached,
     };
 
@@ -69,7 +78,9 @@ private:
     qsizetype indexOfCall(const QByteArray &callId) const;
     int callCountOfUserSession(const QByteArray &userSessionId) const;
     bool sendIncomingCallEvent(const Call &call, UserSession *calleeSession);
-    bool sendIncomingCallPushNotification(const Call &call, UserSession *calleeSession);
+    // One push to each session, unless the caller pushed to the callee
+    // within PushIntervalInMillis; true when pushed.
+    bool sendIncomingCallPushNotifications(const Call &call, const QList<UserSession *> &calleeSessions);
     bool sendCallAcceptedEvent(const Call &call);
     void sendCallEndedEvent(const QByteArray &userSessionId, const QByteArray &callId,
                             client_server_protocol::CallEndReason reason);
@@ -85,4 +96,5 @@ private:
     CorvanServer *const m_server;
     QList<Call> m_calls;
     GreenTimer *m_timer;
+    UserPairLimiter m_pushPairs;
 };

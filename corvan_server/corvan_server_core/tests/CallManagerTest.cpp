@@ -286,6 +286,60 @@ private slots:
                      incomingCalls);
     }
 
+    // A caller reaches a callee's devices without a connection by one push
+    // in PushIntervalInMillis: a call placed and cancelled in a loop pushes
+    // once. A call that reaches nobody else then is refused as unreached;
+    // another caller, or the same one once the interval passed, pushes again.
+    void pushesPerCallerAndCallee_data()
+    {
+        QTest::addColumn<QString>("secondCaller");
+        QTest::addColumn<qint64>("wait");
+        QTest::addColumn<bool>("isCalleeConnected");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QStringList>("pushes");
+
+        const QString fromCaller = QStringLiteral("voip in 10 from 1 to 4");
+        const QString fromCallee = QStringLiteral("voip in 10 from 2 to 4");
+        const qint64 interval = CallManager::PushIntervalInMillis;
+        QTest::newRow("again at once") << "A" << qint64(0) << false << false << QStringList{fromCaller};
+        QTest::newRow("again just before the interval passed")
+            << "A" << interval - 1 << false << false << QStringList{fromCaller};
+        QTest::newRow("again once the interval passed")
+            << "A" << interval << false << true << QStringList{fromCaller, fromCaller};
+        QTest::newRow("another caller at once") << "B1" << qint64(0) << false << true
+                                                << QStringList{fromCaller, fromCallee};
+        QTest::newRow("again at once, a connected session rung")
+            << "A" << qint64(0) << true << true << QStringList{fromCaller};
+    }
+    void pushesPerCallerAndCallee()
+    {
+        QFETCH(QString, secondCaller);
+        QFETCH(qint64, wait);
+        QFETCH(bool, isCalleeConnected);
+        QFETCH(bool, result);
+        QFETCH(QStringList, pushes);
+
+        CallManagerScene scene;
+        scene.f.createSession(4, ClientType::iOS)->setVoIpDeviceToken(QStringLiteral("voip"));
+        CallManager *manager = scene.manager();
+        UserSession *caller = scene.sessions.at("A");
+        QCOMPARE(manager->startCall(caller, CallManagerCallId, CallManagerRoomId, 4), CallManager::StartResult::Ringing);
+        QVERIFY(manager->endCall(caller, CallManagerCallId));
+        ServerFixture::Client connected;
+        if (isCalleeConnected)
+            connected = scene.f.connect(scene.f.createSession(4));
+        scene.f.advanceClock(wait);
+
+        const QByteArray secondCallId = QByteArray::fromHex("0b");
+        QCOMPARE(manager->startCall(scene.sessions.at(secondCaller), secondCallId, CallManagerRoomId, 4)
+                     == CallManager::StartResult::Ringing,
+                 result);
+        QCOMPARE(manager->findCall(secondCallId) != nullptr, result);
+        QCOMPARE(RecordingPushNotificationSender::last()->pushes, pushes);
+        if (isCalleeConnected)
+            QCOMPARE(ServerFixture::received(connected, NetworkMessageType::IncomingCallEvent, 1).size(), 1);
+    }
+
     // A refused call rings nobody and pushes to nobody, and each refusal
     // says why: a callee outside the room is not rung even when connected
     // or reachable by a push.

@@ -1,12 +1,9 @@
 #pragma once
 
 #include "FlatSet.h"
+#include "UserPairLimiter.h"
 
 #include <QObject>
-#include <QQueue>
-#include <QSet>
-
-#include <utility>
 
 namespace network_message_processor_impl {
 
@@ -31,13 +28,9 @@ public:
     FlatSet<qint64> take(qint64 senderUserId, const FlatSet<qint64> &targetUserIds);
 
 private:
-    using SenderAndTarget = std::pair<qint64, qint64>;
-
     explicit NudgeLimiter(QObject *server);
 
-    QSet<SenderAndTarget> m_recentPairs;
-    // The same pairs in the order nudged, with their steady-clock times.
-    QQueue<std::pair<qint64, SenderAndTarget>> m_recentNudges;
+    UserPairLimiter m_pairs;
 };
 
 } // namespace network_message_processor_impl

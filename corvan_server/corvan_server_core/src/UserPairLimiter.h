@@ -1,0 +1,35 @@
+#pragma once
+
+#include "FlatSet.h"
+
+#include <QQueue>
+#include <QSet>
+#include <QString>
+
+#include <utility>
+
+// Lets one user reach another at most once in an interval, so that a loop
+// of requests buzzes the target once and asks the push services for one
+// push per device instead of one per request. The pairs remembered within
+// the interval are bounded for the whole server; past the bound nobody is
+// reached. Main thread only.
+class UserPairLimiter
+{
+public:
+    // What is limited ("nudge", "call push") names the log lines.
+    UserPairLimiter(const QString &what, qint64 intervalInMillis, qsizetype maxRecentPairs);
+
+    // The targets the sender may reach now, counted as reached; the others
+    // are logged.
+    FlatSet<qint64> take(qint64 senderUserId, const FlatSet<qint64> &targetUserIds);
+
+private:
+    using SenderAndTarget = std::pair<qint64, qint64>;
+
+    const QString m_what;
+    const qint64 m_intervalInMillis;
+    const qsizetype m_maxRecentPairs;
+    QSet<SenderAndTarget> m_recentPairs;
+    // The same pairs in the order taken, with their steady-clock times.
+    QQueue<std::pair<qint64, SenderAndTarget>> m_recentTakes;
+};
