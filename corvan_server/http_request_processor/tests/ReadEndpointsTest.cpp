@@ -166,9 +166,11 @@ private slots:
     }
 
     // Users 100 to 129 with first names of 60,000 characters, each in a
-    // private room of two with user 10, which is named after him. Lists
-    // without paging hold the users and rooms whose JSON fits into one
-    // answer, counted after escaping, the first ones first.
+    // room of two with user 10: for the users list a private room, for the
+    // rooms list a public one that an older version stored with a name as
+    // long (a name made of members is cut short). Lists without paging hold
+    // the users and rooms whose JSON fits into one answer, counted after
+    // escaping, the first ones first.
     void listsByJsonSize()
     {
         QFETCH(QString, list);
@@ -186,7 +188,11 @@ private slots:
                                                               QStringLiteral("hash"), UserStatus::Active, false,
                                                               properties, 1000, 1000));
             const qint64 roomId = userId + 100;
-            data.addRoom(roomId, RoomType::Private);
+            if (list == QLatin1String("users"))
+                data.addRoom(roomId, RoomType::Private);
+            else
+                data.storage->roomDao()->insertOrReplaceRoom(
+                    Room(roomId, RoomType::Public, QString(NameLength, character), RoomProperties(), 1000, 1000));
             data.addMember(10, roomId);
             data.addMember(userId, roomId);
             all.append(QString::number(list == QLatin1String("users") ? userId : roomId));

@@ -102,6 +102,61 @@ private slots:
         QCOMPARE(capture.lines(), QStringList());
     }
 
+    // A name of members is cut at the bound, never inside a character, and
+    // ends in an ellipsis then; a name at the bound stays whole. The viewer,
+    // user 1 ("First1 Last1"), is a member too.
+    void longNamesAreCut_data()
+    {
+        QTest::addColumn<bool>("isPrivate");
+        QTest::addColumn<QStringList>("nicknames");
+        QTest::addColumn<QString>("expected");
+
+        const qsizetype bound = RoomsDisplayNamesWatcher::MaxComposedNameBytes;
+        const QString ellipsis(QChar(0x2026));
+        QStringList members;
+        for (int i = 1; i <= 1000; ++i)
+            members.append(QStringLiteral("Member%1").arg(i, 4, 10, QLatin1Char('0')));
+        const QString listed = QStringLiteral("First1 Last1, ") + members.join(QStringLiteral(", "));
+        QTest::newRow("public room of a thousand members")
+            << false << members << listed.left(bound - 3) + ellipsis;
+        QTest::newRow("a name at the bound") << true << QStringList{QString(bound, QLatin1Char('n'))}
+                                             << QString(bound, QLatin1Char('n'));
+        QTest::newRow("a byte past the bound") << true << QStringList{QString(bound + 1, QLatin1Char('n'))}
+                                               << QString(bound - 3, QLatin1Char('n')) + ellipsis;
+        // 253 bytes are left before the ellipsis: 126 two-byte characters.
+        QTest::newRow("two-byte characters") << true << QStringList{QString(200, QChar(0xe9))}
+                                             << QString(126, QChar(0xe9)) + ellipsis;
+        const QString face = QString::fromUtf8("\xf0\x9f\x98\x80");
+        QTest::newRow("four-byte characters") << true << QStringList{face.repeated(100)}
+                                              << face.repeated(63) + ellipsis;
+    }
+
+    void longNamesAreCut()
+    {
+        QFETCH(bool, isPrivate);
+        QFETCH(QStringList, nicknames);
+        QFETCH(QString, expected);
+
+        PermissionsFixture fixture;
+        fixture.addUser(1);
+        constexpr qint64 roomId = 30;
+        fixture.storage->roomDao()->insertOrReplaceRoom(rdnwRoom(roomId, isPrivate ? RoomType::Private : RoomType::Public, QString()));
+        fixture.addMember(1, roomId);
+        for (qsizetype i = 0; i < nicknames.size(); ++i) {
+            fixture.storage->userDao()->insertOrReplaceUser(rdnwUser(100 + i, nicknames.at(i)));
+            fixture.addMember(100 + i, roomId);
+        }
+        RoomsDisplayNamesWatcher *watcher = RoomsDisplayNamesWatcher::instance(fixture.engine);
+        const QString name = watcher->roomDisplayName(roomId, 1);
+        QCOMPARE(name, expected);
+        QVERIFY(name.toUtf8().size() <= RoomsDisplayNamesWatcher::MaxComposedNameBytes);
+        // Composed again for a change, the cut name stays the same.
+        QSignalSpy spy(watcher, &RoomsDisplayNamesWatcher::roomDisplayNameChanged);
+        fixture.engine->userEngine()->updateUser(rdnwUser(1, QString()));
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(watcher->roomDisplayName(roomId, 1), expected);
+    }
+
     // Kept names follow users, rooms and memberships; each name that changes
     // is announced once, names nobody asked for never.
     void updates_data()

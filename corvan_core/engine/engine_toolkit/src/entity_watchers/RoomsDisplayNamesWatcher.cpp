@@ -7,7 +7,6 @@
 #include "RoomEngine.h"
 #include "RoomUpdatedEngineEvent.h"
 #include "UserEngine.h"
-#include "UserSet.h"
 #include "UserToRoomRelationCreatedEngineEvent.h"
 #include "UserToRoomRelationDeletedEngineEvent.h"
 #include "UserToRoomRelationEngine.h"
@@ -62,20 +61,43 @@ QString RoomsDisplayNamesWatcher::composeRoomDisplayName(qint64 roomId, qint64 m
         qCritical().noquote() << EngineError::roomNotFoundByRoomId(roomId);
         return QString::number(roomId);
     }
-    const bool isPrivate = room.roomType() == RoomType::Private;
-    if (!isPrivate && !room.roomName().trimmed().isEmpty())
+    if (room.roomType() != RoomType::Private && !room.roomName().trimmed().isEmpty())
         return room.roomName();
+    return composeMembersName(room, engine->userToRoomRelationEngine()->userIdsByRoomId(roomId), myUserId, engine);
+}
+
+QString RoomsDisplayNamesWatcher::composeMembersName(const Room &room, const FlatSet<qint64> &memberIds,
+                                                     qint64 myUserId, Engine *engine)
+{
     // A private room leaves the viewer out; a public one lists him too.
+    const bool isPrivate = room.roomType() == RoomType::Private;
+    UserEngine *users = engine->userEngine();
     QString text;
-    const UserSet members = engine->userEngine()->usersByRoomId(roomId);
-    for (const User &member : members.users()) {
-        if (isPrivate && member.userId() == myUserId)
+    // A UTF-16 unit is at least one UTF-8 byte: past the bound in units, the
+    // text is past it in bytes too, and no further member can stay.
+    for (qint64 memberId : memberIds.list()) {
+        if (text.size() > MaxComposedNameBytes)
+            break;
+        if (isPrivate && memberId == myUserId)
+            continue;
+        const User member = users->findUserByUserId(memberId);
+        if (member.isNull())
             continue;
         if (!text.isEmpty())
             text += QLatin1String(", ");
         text += member.displayName();
     }
-    return text.isEmpty() ? QString::number(roomId) : text;
+    if (text.isEmpty())
+        return QString::number(room.roomId());
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.size() <= MaxComposedNameBytes)
+        return text;
+    const QString ellipsis(QChar(0x2026));
+    qsizetype kept = MaxComposedNameBytes - ellipsis.toUtf8().size();
+    // Never in the middle of a character.
+    while (kept > 0 && (static_cast<uchar>(utf8.at(kept)) & 0xc0) == 0x80)
+        --kept;
+    return QString::fromUtf8(utf8.left(kept)) + ellipsis;
 }
 
 void RoomsDisplayNamesWatcher::onEngineEvent(const EngineEvent &engineEvent)
@@ -108,16 +130,33 @@ void RoomsDisplayNamesWatcher::onEngineEvent(const EngineEvent &engineEvent)
 
 void RoomsDisplayNamesWatcher::refreshRoom(qint64 roomId)
 {
-    const auto room = m_displayNames.find(roomId);
-    if (room == m_displayNames.end())
+    const auto cachedRoom = m_displayNames.find(roomId);
+    if (cachedRoom == m_displayNames.end())
         return;
-    QList<qint64> changed;
+    const Room room = m_engine->roomEngine()->findRoomByRoomId(roomId);
     const FlatSet<qint64> memberIds = m_engine->userToRoomRelationEngine()->userIdsByRoomId(roomId);
+    // A public room's name is the same for every viewer: composed once, not
+    // once per member who looked.
+    QString publicName;
+    bool isPublicNameComposed = false;
+    const auto compose = [&](qint64 userId) {
+        if (room.isNull())
+            return composeRoomDisplayName(roomId, userId, m_engine);
+        if (room.roomType() == RoomType::Private)
+            return composeMembersName(room, memberIds, userId, m_engine);
+        if (!isPublicNameComposed) {
+            publicName = room.roomName().trimmed().isEmpty() ? composeMembersName(room, memberIds, userId, m_engine)
+                                                             : room.roomName();
+            isPublicNameComposed = true;
+        }
+        return publicName;
+    };
+    QList<qint64> changed;
     for (qint64 userId : memberIds.list()) {
-        const auto cached = room->find(userId);
-        if (cached == room->end())
+        const auto cached = cachedRoom->find(userId);
+        if (cached == cachedRoom->end())
             continue;
-        const QString name = composeRoomDisplayName(roomId, userId, m_engine);
+        const QString name = compose(userId);
         if (name == *cached)
             continue;
         *cached = name;

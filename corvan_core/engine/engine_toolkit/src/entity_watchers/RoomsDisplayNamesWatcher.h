@@ -1,21 +1,30 @@
 #pragma once
 
+#include "FlatSet.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
 
 class Engine;
 class EngineEvent;
+class Room;
 
 // The titles users see for rooms: a public room's name, else its members;
 // a private room's other members. Names once asked for are kept per room and
 // viewer and composed again when a room, its members or a member's name
-// change. One per engine, a child of it; main thread only.
+// change. A name of members is cut at MaxComposedNameBytes, so that a room
+// of many members costs no more than a named one to compose and to send.
+// One per engine, a child of it; main thread only.
 class RoomsDisplayNamesWatcher : public QObject
 {
     Q_OBJECT
 
 public:
+    // The bound of a room's name, in UTF-8 bytes; a longer list of members
+    // ends in an ellipsis within it.
+    static constexpr qsizetype MaxComposedNameBytes = 256;
+
     // The engine's watcher, created on first use.
     static RoomsDisplayNamesWatcher *instance(Engine *engine);
 
@@ -33,6 +42,10 @@ private slots:
 private:
     explicit RoomsDisplayNamesWatcher(Engine *engine);
 
+    // The room's members listed in ascending id, the viewer left out of a
+    // private room, cut at the bound; reads no more members than it lists.
+    static QString composeMembersName(const Room &room, const FlatSet<qint64> &memberIds, qint64 myUserId,
+                                      Engine *engine);
     // Composes again the kept names of the room's members and announces those
     // that changed.
     void refreshRoom(qint64 roomId);
