@@ -19,6 +19,10 @@ public:
     virtual User selectUserByUserId(qint64 userId) = 0;
     // Exact, case-sensitive match; the null User when no row matches.
     virtual User selectUserByUserName(const QString &userName) = 0;
+    // The users whose names equal userName but for letter case (as
+    // QString::toCaseFolded makes them equal), in id order; the table may
+    // hold names that differ in case alone.
+    virtual UserSet selectUsersByUserNameIgnoringCase(const QString &userName) = 0;
     virtual UserSet selectAllUsers() = 0;
     virtual UserSet selectUsersByIsAdmin(bool isAdmin) = 0;
 };

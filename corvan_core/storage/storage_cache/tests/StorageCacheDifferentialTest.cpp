@@ -119,7 +119,9 @@ bool differentialWrite(Storage *storage, const Step &step)
         case 1: {
             const bool isAdmin = step.c & 1;
             const QString hash = QString(1 + (step.c >> 1) % 3, QLatin1Char('h'));
-            storage->userDao()->insertOrReplaceUser(User(step.a, QStringLiteral("name%1").arg(step.b), hash,
+            // Names that differ in case alone, as older tables may hold them.
+            const QString name = (step.c & 8 ? QStringLiteral("Name%1") : QStringLiteral("name%1")).arg(step.b);
+            storage->userDao()->insertOrReplaceUser(User(step.a, name, hash,
                                                          UserStatus::Active, isAdmin, UserProperties(), step.c,
                                                          step.c + 1));
             break;
@@ -321,7 +323,9 @@ QString differentialRead(Storage *storage, const Step &step)
     case 1:
         return differentialUserText(storage->userDao()->selectUserByUserId(step.a));
     case 2:
-        return differentialUserText(storage->userDao()->selectUserByUserName(QStringLiteral("name%1").arg(step.b)));
+        return differentialUserText(storage->userDao()->selectUserByUserName(QStringLiteral("name%1").arg(step.b)))
+               + differentialUsersText(
+                   storage->userDao()->selectUsersByUserNameIgnoringCase(QStringLiteral("NAME%1").arg(step.b)));
     case 3:
         return differentialUsersText(storage->userDao()->selectUsersByIsAdmin(step.c & 1));
     case 4:

@@ -18,6 +18,19 @@ void applyUserOperation(UserDao *users, const QString &operation)
     users->insertOrReplaceUser(CacheFixture::user(parts.at(0).toLongLong(), parts.at(1), isAdmin));
 }
 
+// The cache over a table that holds user 1 "ann", loaded first or not,
+// after the operations.
+UserDao *userCacheAfter(CacheFixture &fixture, bool loadFirst, const QStringList &operations)
+{
+    fixture.sql->userDao()->insertOrReplaceUser(CacheFixture::user(1, QStringLiteral("ann")));
+    UserDao *users = fixture.cache->userDao();
+    if (loadFirst)
+        users->selectAllUsers();
+    for (const QString &operation : operations)
+        applyUserOperation(users, operation);
+    return users;
+}
+
 QString userText(const User &user)
 {
     if (user.isNull())
@@ -74,12 +87,7 @@ private slots:
         QFETCH(QStringList, all);
         QFETCH(QStringList, byName);
         CacheFixture fixture;
-        fixture.sql->userDao()->insertOrReplaceUser(CacheFixture::user(1, QStringLiteral("ann")));
-        UserDao *users = fixture.cache->userDao();
-        if (loadFirst)
-            users->selectAllUsers();
-        for (const QString &operation : operations)
-            applyUserOperation(users, operation);
+        UserDao *users = userCacheAfter(fixture, loadFirst, operations);
 
         QCOMPARE(userTexts(users->selectAllUsers()), all);
         QCOMPARE(userTexts(fixture.sql->userDao()->selectAllUsers()), all);
@@ -94,6 +102,54 @@ private slots:
         QCOMPARE(userTexts(users->selectUsersByIsAdmin(true)), admins);
         QCOMPARE(userTexts(users->selectUsersByIsAdmin(false)), others);
         QCOMPARE(fixture.cache->userDao(), users);
+    }
+
+    // The index by case-folded name follows creates, renames and deletions,
+    // loaded or not; the cache answers as the table does. User 1 is "ann".
+    void userNamesIgnoringCase_data()
+    {
+        QTest::addColumn<bool>("loadFirst");
+        QTest::addColumn<QStringList>("operations");
+        QTest::addColumn<QStringList>("lookups"); // "name=user texts, space-separated"
+        for (const bool loadFirst : {false, true}) {
+            const char *when = loadFirst ? "loaded" : "not loaded";
+            QTest::addRow("%s: any letter case", when)
+                << loadFirst << QStringList{} << QStringList{"ANN=1:ann", "aNn=1:ann", "ann=1:ann", "anna=", "an="};
+            QTest::addRow("%s: created", when)
+                << loadFirst << QStringList{"+2:Bob"} << QStringList{"BOB=2:Bob", "bob=2:Bob", "ann=1:ann"};
+            QTest::addRow("%s: names differing in case alone, in id order", when)
+                << loadFirst << QStringList{"+9:ANN", "+4:Ann"} << QStringList{"ann=1:ann 4:Ann 9:ANN"};
+            QTest::addRow("%s: renamed to another name", when)
+                << loadFirst << QStringList{"+1:Anna"} << QStringList{"ANN=", "ANNA=1:Anna"};
+            QTest::addRow("%s: renamed in case alone", when)
+                << loadFirst << QStringList{"+1:ANN"} << QStringList{"ann=1:ANN"};
+            QTest::addRow("%s: renamed away from a shared name", when)
+                << loadFirst << QStringList{"+2:Ann", "+1:bea"} << QStringList{"ann=2:Ann", "BEA=1:bea"};
+            QTest::addRow("%s: a name freed by a rename, taken in another case", when)
+                << loadFirst << QStringList{"+1:anna", "+2:ANN"} << QStringList{"ann=2:ANN", "anna=1:anna"};
+            QTest::addRow("%s: deleted", when) << loadFirst << QStringList{"-1"} << QStringList{"ANN="};
+            QTest::addRow("%s: one of two deleted", when)
+                << loadFirst << QStringList{"+2:Ann", "-1"} << QStringList{"ANN=2:Ann"};
+            QTest::addRow("%s: deleted and created again", when)
+                << loadFirst << QStringList{"-1", "+3:Ann"} << QStringList{"ann=3:Ann"};
+        }
+    }
+
+    void userNamesIgnoringCase()
+    {
+        QFETCH(bool, loadFirst);
+        QFETCH(QStringList, operations);
+        QFETCH(QStringList, lookups);
+        CacheFixture fixture;
+        UserDao *users = userCacheAfter(fixture, loadFirst, operations);
+
+        for (const QString &lookup : lookups) {
+            const QString name = lookup.section(QLatin1Char('='), 0, 0);
+            const QString expected = lookup.section(QLatin1Char('='), 1);
+            QCOMPARE(userTexts(users->selectUsersByUserNameIgnoringCase(name)).join(QLatin1Char(' ')), expected);
+            QCOMPARE(userTexts(fixture.sql->userDao()->selectUsersByUserNameIgnoringCase(name)).join(QLatin1Char(' ')),
+                     expected);
+        }
     }
 
     // A write the table refuses leaves memory as the table is.

@@ -20,6 +20,8 @@
 #include <QDebug>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace engine_impl {
 
 UserEngineImpl::UserEngineImpl(Storage *storage, Engine *engine)
@@ -119,22 +121,14 @@ User UserEngineImpl::findUserByUserNameIgnoringCase(const QString &userName)
     if (!exact.isNull())
         return exact;
     // In id order: the first match has the lowest id.
-    const UserSet users = m_storage->userDao()->selectAllUsers();
-    for (const User &user : users.users()) {
-        if (user.userName().compare(userName, Qt::CaseInsensitive) == 0)
-            return user;
-    }
-    return User();
+    return m_storage->userDao()->selectUsersByUserNameIgnoringCase(userName).users().value(0);
 }
 
 bool UserEngineImpl::isUserNameTaken(const QString &userName, qint64 exceptUserId)
 {
-    const UserSet users = m_storage->userDao()->selectAllUsers();
-    for (const User &user : users.users()) {
-        if (user.userId() != exceptUserId && user.userName().compare(userName, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    const UserSet users = m_storage->userDao()->selectUsersByUserNameIgnoringCase(userName);
+    return std::any_of(users.users().cbegin(), users.users().cend(),
+                       [exceptUserId](const User &user) { return user.userId() != exceptUserId; });
 }
 
 User UserEngineImpl::findUserByEmailAddress(const QString &emailAddress)

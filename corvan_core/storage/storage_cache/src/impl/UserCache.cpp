@@ -39,6 +39,11 @@ User UserCache::selectUserByUserName(const QString &userName)
     return bundle().userByUserName(userName);
 }
 
+UserSet UserCache::selectUsersByUserNameIgnoringCase(const QString &userName)
+{
+    return bundle().usersByUserNameIgnoringCase(userName);
+}
+
 UserSet UserCache::selectAllUsers()
 {
     return bundle().users();

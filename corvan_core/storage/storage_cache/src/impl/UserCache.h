@@ -8,8 +8,9 @@ namespace storage_cache_impl {
 
 class UserBundle;
 
-// The whole USER table in memory, with an index by user name; loaded by the
-// first operation that needs it, and answering every read.
+// The whole USER table in memory, with an index by user name and one by the
+// case-folded name; loaded by the first operation that needs it, and
+// answering every read.
 class UserCache : public UserDao
 {
 public:
@@ -21,6 +22,7 @@ public:
     void deleteUserByUserId(qint64 userId) override;
     User selectUserByUserId(qint64 userId) override;
     User selectUserByUserName(const QString &userName) override;
+    UserSet selectUsersByUserNameIgnoringCase(const QString &userName) override;
     UserSet selectAllUsers() override;
     UserSet selectUsersByIsAdmin(bool isAdmin) override;
 

@@ -74,6 +74,20 @@ User UserDaoImpl::selectUserByUserName(const QString &userName)
     return cursor.nextRow() ? fromRow(&cursor) : User();
 }
 
+UserSet UserDaoImpl::selectUsersByUserNameIgnoringCase(const QString &userName)
+{
+    // SQLite's own NOCASE folds ASCII letters alone: the names are compared
+    // here, as the cache compares them.
+    const QString folded = userName.toCaseFolded();
+    const UserSet users = selectAllUsers();
+    QList<User> matching;
+    for (const User &user : users.users()) {
+        if (user.userName().toCaseFolded() == folded)
+            matching.append(user);
+    }
+    return UserSet(matching);
+}
+
 UserSet UserDaoImpl::selectAllUsers()
 {
     SQLiteStatementWrapper cursor(m_daoContext->statement(user_dao_sql::SelectAll));

@@ -17,6 +17,7 @@ public:
     void deleteUserByUserId(qint64 userId) override;
     User selectUserByUserId(qint64 userId) override;
     User selectUserByUserName(const QString &userName) override;
+    UserSet selectUsersByUserNameIgnoringCase(const QString &userName) override;
     UserSet selectAllUsers() override;
     UserSet selectUsersByIsAdmin(bool isAdmin) override;
 
