@@ -239,6 +239,8 @@ private slots:
         // Enough for the port to see HTTP, too little to tell the event socket apart.
         QTest::newRow("undecided") << QByteArray("GET /api/v1") << QByteArray();
         QTest::newRow("head trickled") << QByteArray("GET /api/v1/status HTTP/1.1\r\n") << QByteArray("X");
+        QTest::newRow("event socket head trickled") << QByteArray("GET /api/v1/events HTTP/1.1\r\n")
+                                                    << QByteArray("X-a: b\r\n");
         QTest::newRow("body stalled") << QByteArray("POST /api/v1/login HTTP/1.1\r\nHost: h\r\nContent-Length: 100\r\n"
                                                     "\r\n{\"userName\"")
                                       << QByteArray();

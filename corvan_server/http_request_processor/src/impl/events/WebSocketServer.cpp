@@ -9,6 +9,7 @@
 #include "Engine.h"
 #include "HttpContent.h"
 #include "HttpRequest.h"
+#include "HttpServer.h"
 #include "SecretHex.h"
 #include "TcpConnectionOutbox.h"
 #include "TcpConnectionPool.h"
@@ -18,6 +19,7 @@
 #include <QDebug>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <QWebSocket>
 
 namespace http_request_processor_impl {
@@ -54,6 +56,22 @@ void WebSocketServer::takeOver(QTcpSocket *socket)
     // speaks over the socket as it is and starts no handshake of its own.
     m_handshakingSockets.removeIf([](const QPointer<QTcpSocket> &known) { return known.isNull(); });
     m_handshakingSockets.append(socket);
+    // The upgrade's head is whole within the head time-out of any request,
+    // or the socket goes: Qt times out only the handshakes of the sockets
+    // its own listener accepted. The timer stays in this thread; an
+    // upgraded socket leaves the list before it moves to another.
+    auto *headTimer = new QTimer(this);
+    headTimer->setSingleShot(true);
+    connect(headTimer, &QTimer::timeout, this, [this, headTimer, guarded = QPointer<QTcpSocket>(socket)] {
+        headTimer->deleteLater();
+        if (guarded && m_handshakingSockets.removeAll(guarded) > 0) {
+            qWarning().noquote() << "Event socket upgrade not complete within" << HttpServer::RequestHeadTimeout
+                                 << "ms; closed:" << guarded->peerAddress().toString();
+            guarded->abort();
+        }
+    });
+    connect(socket, &QObject::destroyed, headTimer, &QObject::deleteLater);
+    headTimer->start(HttpServer::RequestHeadTimeout);
     // Read as before the listener's bound: the pong held for a peer that
     // does not read counts on taking its pings in large reads.
     socket->setReadBufferSize(0);
