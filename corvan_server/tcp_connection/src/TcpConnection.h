@@ -88,6 +88,7 @@ private:
     TcpConnectionOutbox *m_outbox;
     // Where the outbox keeps this connection's frames of the turn (-1: none).
     qsizetype m_outboxIndex = -1;
-    // The transaction of the last turn that holds frames of this connection.
-    qint64 m_outboxHeldUntil = 0;
+    // The transaction of the last turn that holds an answer for this
+    // connection: a ping's answer leaves no earlier.
+    qint64 m_outboxAnswerHeldUntil = 0;
 };

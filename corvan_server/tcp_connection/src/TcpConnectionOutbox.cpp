@@ -62,12 +62,10 @@ void TcpConnectionOutbox::send(TcpConnection *connection, const QSharedPointer<c
 {
     if (!connection->m_worker)
         return;
-    // A ping's answer reports nothing stored: it waits only for the frames
-    // its connection was sent before, not for other clients' writes.
-    if (connection->m_outboxIndex < 0 && connection->m_outboxHeldUntil <= m_lastReported
-        && message->message().type() == client_server_protocol::NetworkMessageType::TcpPingResponse) {
-        if (TcpSocketWorkerThread *thread = tcp_connection_impl::findSocketWorkerThread(connection->m_worker->thread()))
-            thread->deliver({{connection->m_worker, {message}, false}});
+    using client_server_protocol::NetworkMessageType;
+    const client_server_protocol::NetworkMessage &sent = message->message();
+    if (sent.type() == NetworkMessageType::TcpPingResponse) {
+        sendPingAnswer(connection, message);
         return;
     }
     openTurn();
@@ -75,7 +73,26 @@ void TcpConnectionOutbox::send(TcpConnection *connection, const QSharedPointer<c
         connection->m_outboxIndex = m_entries.size();
         m_entries.append(Entry{connection, connection->m_worker, {}, false});
     }
-    m_entries[connection->m_outboxIndex].messages.append(message);
+    Entry &entry = m_entries[connection->m_outboxIndex];
+    entry.messages.append(message);
+    // An error event stands in for the answer of a failed request; the
+    // server's own requests keep their place too.
+    if (sent.isResponse() || sent.isRequest() || sent.type() == NetworkMessageType::ServerErrorEvent)
+        entry.hasAnswer = true;
+}
+
+void TcpConnectionOutbox::sendPingAnswer(TcpConnection *connection,
+                                         const QSharedPointer<const OutgoingNetworkMessage> &message)
+{
+    if (connection->m_outboxIndex >= 0 && m_entries.at(connection->m_outboxIndex).hasAnswer) {
+        m_entries[connection->m_outboxIndex].messages.append(message);
+        return;
+    }
+    TcpSocketWorkerThread *thread = tcp_connection_impl::findSocketWorkerThread(connection->m_worker->thread());
+    if (!thread)
+        return; // The worker threads have ended: the process is going.
+    m_queue->deliverBehind(connection->m_outboxAnswerHeldUntil, thread,
+                           TcpSocketWorkerDelivery{connection->m_worker, {message}, false});
 }
 
 void TcpConnectionOutbox::close(TcpConnection *connection)
@@ -148,7 +165,8 @@ void TcpConnectionOutbox::onTurnEnded()
             // The turn's end lets the connection go: its next sends start a new entry.
             if (entry.connection) {
                 entry.connection->m_outboxIndex = -1;
-                entry.connection->m_outboxHeldUntil = transaction;
+                if (entry.hasAnswer)
+                    entry.connection->m_outboxAnswerHeldUntil = transaction;
             }
             TcpSocketWorkerThread *thread = tcp_connection_impl::findSocketWorkerThread(entry.worker->thread());
             if (!thread)

@@ -83,6 +83,8 @@ private:
         QList<QSharedPointer<const OutgoingNetworkMessage>> messages;
         // The worker ends after these frames.
         bool isLast;
+        // An answer is among the messages: a ping's answer joins them.
+        bool hasAnswer = false;
     };
     // The releases of an ended turn, run once its transaction is reported.
     struct Releases
@@ -91,6 +93,8 @@ private:
         QList<std::function<void(bool)>> releases;
     };
 
+    // A ping's answer, sent ahead of the connection's held events.
+    void sendPingAnswer(TcpConnection *connection, const QSharedPointer<const OutgoingNetworkMessage> &message);
     // Starts this turn's sends when none are open.
     void openTurn();
     void onTurnEnded();

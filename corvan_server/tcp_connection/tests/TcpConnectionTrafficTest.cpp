@@ -13,6 +13,7 @@
 #include "TestCertificate.h"
 #include "TlsTestClient.h"
 #include "client_server_protocol/HandshakeRequest.h"
+#include "client_server_protocol/HandshakeResponse.h"
 #include "client_server_protocol/ServerErrorEvent.h"
 #include "client_server_protocol/TcpPingRequest.h"
 #include "client_server_protocol/TcpPingResponse.h"
@@ -825,43 +826,86 @@ private slots:
         }
     }
 
-    // A ping's answer waits for no other client's write, only behind the
-    // frames its own connection was sent before, in an earlier turn or in
-    // its own.
-    void pingAnswersWaitOnlyForTheirConnectionsFrames()
+    // A ping's answer waits for no write: it leaves ahead of the events held
+    // for a flush, and only behind the answers its own connection was sent
+    // before, in an earlier turn or in its own. The earlier turn waits for
+    // the transaction 1, the ping's own turn for 2.
+    void pingAnswersWaitOnlyForTheirConnectionsAnswers_data()
     {
-        TcpConnection *earlier = nullptr;
-        TcpConnection *sameTurn = nullptr;
-        TcpConnection *idle = nullptr;
-        const auto earlierClient = connectClient(&earlier);
-        const auto sameTurnClient = connectClient(&sameTurn);
-        const auto idleClient = connectClient(&idle);
-        QVERIFY(earlierClient && sameTurnClient && idleClient);
-        const ServerErrorEvent event(QStringLiteral("room event"));
-        const TcpPingResponse answer(7, 1000, 2000);
+        QTest::addColumn<QStringList>("earlierTurn");
+        QTest::addColumn<QStringList>("pingTurn");
+        QTest::addColumn<QStringList>("atOnce");
+        QTest::addColumn<QStringList>("afterFirst");
+        QTest::addColumn<QStringList>("afterSecond");
+        const QStringList none;
+        const QStringList pong{QStringLiteral("pong")};
+        const QStringList event{QStringLiteral("event")};
+        const QStringList answer{QStringLiteral("answer")};
+        const QStringList answerPong{QStringLiteral("answer"), QStringLiteral("pong")};
+        QTest::newRow("nothing held") << none << none << pong << none << none;
+        QTest::newRow("event of an earlier turn") << event << none << pong << event << none;
+        QTest::newRow("event of its turn") << none << event << pong << none << event;
+        QTest::newRow("answer of an earlier turn") << answer << none << none << answerPong << none;
+        QTest::newRow("answer of its turn") << none << answer << none << none << answerPong;
+        QTest::newRow("error event in place of an answer")
+            << QStringList{QStringLiteral("error")} << none << none
+            << QStringList{QStringLiteral("error"), QStringLiteral("pong")} << none;
+        QTest::newRow("earlier answer, event of its turn") << answer << event << none << answerPong << event;
+        QTest::newRow("earlier event, answer of its turn") << event << answer << none << event << answerPong;
+    }
+    void pingAnswersWaitOnlyForTheirConnectionsAnswers()
+    {
+        QFETCH(QStringList, earlierTurn);
+        QFETCH(QStringList, pingTurn);
+        QFETCH(QStringList, atOnce);
+        QFETCH(QStringList, afterFirst);
+        QFETCH(QStringList, afterSecond);
+        TcpConnection *connection = nullptr;
+        const auto client = connectClient(&connection);
+        QVERIFY(client);
+        const QHash<QString, QByteArray> payloads{
+            {QStringLiteral("event"), UdpCryptKeyChangedEvent("key").toByteArray(false)},
+            {QStringLiteral("answer"), HandshakeResponse(3, ResponseError()).toByteArray(false)},
+            {QStringLiteral("error"), ServerErrorEvent(QStringLiteral("request failed")).toByteArray(false)},
+            {QStringLiteral("pong"), TcpPingResponse(7, 1000, 2000).toByteArray(false)}};
+        const auto send = [connection](const QString &name) {
+            if (name == QLatin1String("event"))
+                connection->sendToClient(UdpCryptKeyChangedEvent("key"));
+            else if (name == QLatin1String("answer"))
+                connection->sendToClient(HandshakeResponse(3, ResponseError()));
+            else
+                connection->sendToClient(ServerErrorEvent(QStringLiteral("request failed")));
+        };
+        const auto expect = [&](const QStringList &names) {
+            QList<QByteArray> expected;
+            for (const QString &name : names)
+                expected.append(payloads.value(name));
+            if (!expected.isEmpty())
+                QVERIFY(client->waitForPayloads(expected.size()));
+            else
+                QTest::qWait(200);
+            QCOMPARE(client->takePayloads(), expected);
+        };
 
         TcpConnectionOutbox *outbox = m_pool->outbox();
         outbox->onWriteTransactionOpened(1);
-        earlier->sendToClient(event);
+        for (const QString &name : std::as_const(earlierTurn))
+            send(name);
+        // Ends the turn.
         QTest::qWait(50);
-        sameTurn->sendToClient(event);
-        for (TcpConnection *connection : {earlier, sameTurn, idle})
-            connection->sendToClient(answer);
-        QVERIFY(idleClient->waitForPayloads(1));
-        QCOMPARE(idleClient->takePayloads(), QList<QByteArray>{answer.toByteArray(false)});
-        QTest::qWait(200);
-        QCOMPARE(earlierClient->payloadCount() + sameTurnClient->payloadCount(), 0);
-
-        outbox->onWriteTransactionStored(1, true);
-        for (TlsTestClient *client : {earlierClient.get(), sameTurnClient.get()}) {
-            QVERIFY(client->waitForPayloads(2));
-            QCOMPARE(client->takePayloads(), (QList<QByteArray>{event.toByteArray(false), answer.toByteArray(false)}));
-        }
-        // Once its frames left, a connection's answer no longer waits.
         outbox->onWriteTransactionOpened(2);
-        earlier->sendToClient(answer);
-        QVERIFY(earlierClient->waitForPayloads(1));
+        for (const QString &name : std::as_const(pingTurn))
+            send(name);
+        connection->sendToClient(TcpPingResponse(7, 1000, 2000));
+        expect(atOnce);
+        if (QTest::currentTestFailed())
+            return;
+        outbox->onWriteTransactionStored(1, true);
+        expect(afterFirst);
+        if (QTest::currentTestFailed())
+            return;
         outbox->onWriteTransactionStored(2, true);
+        expect(afterSecond);
     }
 
     // Turns handed over by the flushing thread and by the main thread's

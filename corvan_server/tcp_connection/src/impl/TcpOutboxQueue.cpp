@@ -15,6 +15,28 @@ void TcpOutboxQueue::append(qint64 transaction, Batches batches)
     handOverStored();
 }
 
+void TcpOutboxQueue::deliverBehind(qint64 transaction, TcpSocketWorkerThread *thread, TcpSocketWorkerDelivery delivery)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_isClosed)
+        return;
+    // Turns are in the order of their transactions.
+    auto last = std::find_if(m_turns.rbegin(), m_turns.rend(),
+                             [transaction](const Turn &turn) { return turn.transaction <= transaction; });
+    if (last == m_turns.rend()) {
+        // Under the lock: no hand-over of an earlier turn can come after it.
+        thread->deliver({std::move(delivery)});
+        return;
+    }
+    Batches &batches = last->batches;
+    auto found = std::find_if(batches.begin(), batches.end(),
+                              [thread](const auto &batch) { return batch.first == thread; });
+    if (found == batches.end())
+        batches.append({thread, TcpSocketWorkerBatch{std::move(delivery)}});
+    else
+        found->second.append(std::move(delivery));
+}
+
 void TcpOutboxQueue::noteStored(qint64 transaction)
 {
     const std::lock_guard lock(m_mutex);

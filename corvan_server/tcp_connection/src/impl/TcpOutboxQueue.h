@@ -26,6 +26,10 @@ public:
     // Main thread: a turn's frames, handed over at once when its
     // transaction is stored already.
     void append(qint64 transaction, Batches batches);
+    // Main thread: a delivery that waits only for the turns up to this
+    // transaction, put behind the last of them that still waits, or
+    // handed over at once when none does; later turns stay behind it.
+    void deliverBehind(qint64 transaction, TcpSocketWorkerThread *thread, TcpSocketWorkerDelivery delivery);
     // Any thread: the transactions up to this one are stored, or reported
     // lost and taken out (dropLost).
     void noteStored(qint64 transaction);
