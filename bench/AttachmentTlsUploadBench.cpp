@@ -16,7 +16,10 @@
 // other clients (round trips p50, p99 and max). The server puts each
 // connection on a socket worker at random, so one pinger shares the
 // upload's worker in some runs only; --pingers=N pings from N connections
-// at once, and the one that fared worst during the upload is reported:
+// at once, and the one that fared worst during the upload is reported.
+// The pinging clients run on a thread of their own: starting curl forks
+// this process, which holds the forking thread for up to tens of
+// milliseconds, and a ping answered meanwhile would count it:
 //   build/release/bench/bench_AttachmentTlsUploadBench [--pingers=N]
 // with CORVAN_SERVER_PROGRAM naming the server program to run. Without it
 // the program is looked for beside this one's folder, as the release build
@@ -51,12 +54,15 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -584,6 +590,60 @@ std::pair<PingFigures, PingFigures> worstPings()
     return worst;
 }
 
+// The pinging clients, made, served and deleted in a thread of their own.
+class TlsPingThread : public QThread
+{
+public:
+    using Pingers = std::vector<std::unique_ptr<TlsPingClient>>;
+
+    TlsPingThread(quint16 port, int count)
+        : m_port(port)
+        , m_count(count)
+    {
+    }
+    ~TlsPingThread() override
+    {
+        quit();
+        wait();
+    }
+
+    // False when a client did not log in.
+    bool startPingers()
+    {
+        start();
+        m_ready.acquire();
+        return m_isReady;
+    }
+    // Runs what in the thread, with its clients, and waits for it.
+    void call(const std::function<void(Pingers &)> &what)
+    {
+        QMetaObject::invokeMethod(m_context, [this, &what] { what(m_pingers); }, Qt::BlockingQueuedConnection);
+    }
+
+protected:
+    void run() override
+    {
+        QObject context;
+        m_context = &context;
+        m_isReady = true;
+        for (int i = 0; i < m_count && m_isReady; ++i) {
+            m_pingers.push_back(std::make_unique<TlsPingClient>(m_port));
+            m_isReady = m_pingers.back()->isReady();
+        }
+        m_ready.release();
+        exec();
+        m_pingers.clear();
+    }
+
+private:
+    const quint16 m_port;
+    const int m_count;
+    QObject *m_context = nullptr;
+    Pingers m_pingers;
+    QSemaphore m_ready;
+    bool m_isReady = false;
+};
+
 void BM_PingDuringMultipartUpload(benchmark::State &state)
 {
     TlsUploadServer &server = tlsUploadServer();
@@ -591,34 +651,37 @@ void BM_PingDuringMultipartUpload(benchmark::State &state)
         state.SkipWithError(qPrintable(QStringLiteral("no server: ") + server.failure()));
         return;
     }
-    std::vector<std::unique_ptr<TlsPingClient>> pingers;
-    for (int i = 0; i < tlsPingerCount(); ++i) {
-        pingers.push_back(std::make_unique<TlsPingClient>(server.port()));
-        if (!pingers.back()->isReady()) {
-            state.SkipWithError("no pinging client");
-            return;
-        }
+    TlsPingThread pingThread(server.port(), tlsPingerCount());
+    if (!pingThread.startPingers()) {
+        state.SkipWithError("no pinging client");
+        return;
     }
     if (!writeShareUploadFiles()) {
         state.SkipWithError("no upload files");
         return;
     }
     for (auto _ : state) {
-        for (const auto &pinger : pingers)
-            pinger->start();
+        pingThread.call([](TlsPingThread::Pingers &pingers) {
+            for (const auto &pinger : pingers)
+                pinger->start();
+        });
         waitUntil(QDeadlineTimer(TlsPingIdleMs), [] { return false; });
         QList<QList<qint64>> idleRoundTrips;
-        for (const auto &pinger : pingers)
-            idleRoundTrips.append(pinger->takeRoundTrips());
+        pingThread.call([&idleRoundTrips](TlsPingThread::Pingers &pingers) {
+            for (const auto &pinger : pingers)
+                idleRoundTrips.append(pinger->takeRoundTrips());
+        });
         QProcess curl;
         startShareUpload(&curl, server.port());
         waitUntil(QDeadlineTimer(660000), [&curl] { return curl.state() == QProcess::NotRunning; });
         pingsIdleAndDuringUpload().clear();
-        for (qsizetype i = 0; i < qsizetype(pingers.size()); ++i) {
-            pingsIdleAndDuringUpload().append(
-                {pingFiguresOf(idleRoundTrips.at(i)), pingFiguresOf(pingers.at(i)->takeRoundTrips())});
-            pingers.at(i)->stop();
-        }
+        pingThread.call([&idleRoundTrips](TlsPingThread::Pingers &pingers) {
+            for (qsizetype i = 0; i < qsizetype(pingers.size()); ++i) {
+                pingsIdleAndDuringUpload().append(
+                    {pingFiguresOf(idleRoundTrips.at(i)), pingFiguresOf(pingers.at(i)->takeRoundTrips())});
+                pingers.at(i)->stop();
+            }
+        });
         const QString failure = shareUploadFailure(&curl, curl.state() == QProcess::NotRunning);
         if (!failure.isEmpty()) {
             state.SkipWithError(qPrintable(failure));
