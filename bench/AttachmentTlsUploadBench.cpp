@@ -80,9 +80,10 @@ constexpr qint64 TlsUploadAttachments = 8;
 constexpr qint64 TlsUploadUserId = 1;
 constexpr qint64 TlsUploadRoomId = 1;
 constexpr qint64 TlsUploadTextMessageId = 1;
-// A ping this long after the last one's answer: about a hundred a second,
-// few enough not to load the main thread themselves.
-constexpr int TlsPingIntervalMs = 10;
+// A ping this long after the last one's answer: a few hundred during an
+// upload, so that their p99 is not the single worst one, and still few
+// enough not to load the main thread themselves.
+constexpr int TlsPingIntervalMs = 2;
 constexpr int TlsPingIdleMs = 3000;
 
 // The program's cores (taskset's list), empty to share this process's.
