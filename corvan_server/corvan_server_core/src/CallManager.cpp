@@ -44,7 +44,7 @@ CallManager::CallManager(CorvanServer *server)
     : QObject(server)
     , m_server(server)
     , m_timer(new GreenTimer(this))
-    , m_pushPairs(QStringLiteral("call push"), PushIntervalInMillis, MaxRecentPushPairs)
+    , m_pushPairs(QStringLiteral("call push"), PushIntervalInMillis, MaxRecentPushPairs, MaxPushedCalleesPerCaller)
 {
     connect(m_timer, &GreenTimer::timeout, this, &CallManager::onTimer);
     m_timer->start(TickIntervalInMillis);
@@ -201,10 +201,10 @@ bool CallManager::sendIncomingCallEvent(const Call &call, UserSession *calleeSes
 bool CallManager::sendIncomingCallPushNotifications(const Call &call, const QList<UserSession *> &calleeSessions)
 {
     if (m_pushPairs.take(call.caller().userId(), FlatSet<qint64>{call.callee().userId()}).list().isEmpty()) {
-        qWarning().noquote().nospace() << "Call push skipped: the caller pushed to the callee within "
-                                       << PushIntervalInMillis << " ms" << "\n  callId: "
-                                       << callManagerCallIdText(call.callId()) << "\n  caller: " << call.caller().userId()
-                                       << "\n  callee: " << call.callee().userId() << "\n";
+        // The limiter logged why; one line per call of a loop need not reach the log.
+        qDebug().noquote().nospace() << "Call push skipped" << "\n  callId: " << callManagerCallIdText(call.callId())
+                                     << "\n  caller: " << call.caller().userId()
+                                     << "\n  callee: " << call.callee().userId() << "\n";
         return false;
     }
     // The devices count as reached whether or not the pushes go out.

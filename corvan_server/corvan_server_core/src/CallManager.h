@@ -42,6 +42,10 @@ public:
     // Pairs of caller and callee remembered within the interval, whole
     // server; past them a call reaches no device by a push.
     static constexpr qsizetype MaxRecentPushPairs = 100000;
+    // Callees one caller reaches by a push within the interval: as many as
+    // a session may have calls, so that a caller in a large room cannot
+    // push to its members in turn.
+    static constexpr qsizetype MaxPushedCalleesPerCaller = MaxCallsPerUserSession;
 
     // The server is also the parent; its session pool must exist.
     explicit CallManager(CorvanServer *server);
@@ -53,7 +57,8 @@ public:
         TooManyCalls,
         CalleeNotInRoom,
         // No session of the callee has a connection or a VoIP device token,
-        // or the caller pushed to the callee within PushIntervalInMillis.
+        // or the caller pushed to the callee (or to MaxPushedCalleesPerCaller
+        // callees) within PushIntervalInMillis.
         CalleeNotReached,
     };
 

@@ -340,6 +340,45 @@ private slots:
             QCOMPARE(ServerFixture::received(connected, NetworkMessageType::IncomingCallEvent, 1).size(), 1);
     }
 
+    // One caller reaches MaxPushedCalleesPerCaller callees by a push within
+    // the interval: calling the members of a large room in turn pushes to
+    // that many. Once the interval passed, the next callee gets his push.
+    void pushesPerCaller()
+    {
+        CallManagerScene scene;
+        constexpr qint64 RoomId = 20;
+        constexpr qint64 FirstCalleeUserId = 100;
+        constexpr qint64 Callees = CallManager::MaxPushedCalleesPerCaller + 1;
+        QList<qint64> members{CallManagerCallerUserId};
+        for (qint64 userId = FirstCalleeUserId; userId < FirstCalleeUserId + Callees; ++userId) {
+            scene.f.addUser(userId);
+            scene.f.createSession(userId, ClientType::iOS)->setVoIpDeviceToken(QStringLiteral("voip"));
+            members.append(userId);
+        }
+        scene.f.addRoom(RoomId, members);
+        CallManager *manager = scene.manager();
+        UserSession *caller = scene.sessions.at("A");
+        char nextCallId = 1;
+        const auto call = [&](qint64 calleeUserId) {
+            const QByteArray callId(1, nextCallId++);
+            const CallManager::StartResult result = manager->startCall(caller, callId, RoomId, calleeUserId);
+            if (result == CallManager::StartResult::Ringing)
+                manager->endCall(caller, callId);
+            return result;
+        };
+
+        for (qint64 userId = FirstCalleeUserId; userId < FirstCalleeUserId + Callees - 1; ++userId)
+            QCOMPARE(call(userId), CallManager::StartResult::Ringing);
+        const qint64 lastCallee = FirstCalleeUserId + Callees - 1;
+        QCOMPARE(call(lastCallee), CallManager::StartResult::CalleeNotReached);
+        QCOMPARE(RecordingPushNotificationSender::last()->pushes.size(), Callees - 1);
+        scene.f.advanceClock(CallManager::PushIntervalInMillis);
+        QCOMPARE(call(lastCallee), CallManager::StartResult::Ringing);
+        QCOMPARE(RecordingPushNotificationSender::last()->pushes.size(), Callees);
+        QCOMPARE(RecordingPushNotificationSender::last()->pushes.last(),
+                 QStringLiteral("voip in %1 from %2 to %3").arg(RoomId).arg(CallManagerCallerUserId).arg(lastCallee));
+    }
+
     // A refused call rings nobody and pushes to nobody, and each refusal
     // says why: a callee outside the room is not rung even when connected
     // or reachable by a push.
