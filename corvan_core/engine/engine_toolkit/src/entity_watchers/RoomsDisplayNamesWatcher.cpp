@@ -14,6 +14,8 @@
 
 #include <QDebug>
 
+#include <optional>
+
 namespace {
 
 QString roomsDisplayNamesWatcherObjectName()
@@ -61,14 +63,14 @@ QString RoomsDisplayNamesWatcher::composeRoomDisplayName(qint64 roomId, qint64 m
         qCritical().noquote() << EngineError::roomNotFoundByRoomId(roomId);
         return QString::number(roomId);
     }
-    if (room.roomType() != RoomType::Private && !room.roomName().trimmed().isEmpty())
-        return room.roomName();
-    return composeMembersName(room, engine->userToRoomRelationEngine()->userIdsByRoomId(roomId), myUserId, engine);
+    return composeDisplayName(room, engine->userToRoomRelationEngine()->userIdsByRoomId(roomId), myUserId, engine);
 }
 
-QString RoomsDisplayNamesWatcher::composeMembersName(const Room &room, const FlatSet<qint64> &memberIds,
+QString RoomsDisplayNamesWatcher::composeDisplayName(const Room &room, const FlatSet<qint64> &memberIds,
                                                      qint64 myUserId, Engine *engine)
 {
+    if (room.roomType() != RoomType::Private && !room.roomName().trimmed().isEmpty())
+        return room.roomName();
     // A private room leaves the viewer out; a public one lists him too.
     const bool isPrivate = room.roomType() == RoomType::Private;
     UserEngine *users = engine->userEngine();
@@ -137,19 +139,15 @@ void RoomsDisplayNamesWatcher::refreshRoom(qint64 roomId)
     const FlatSet<qint64> memberIds = m_engine->userToRoomRelationEngine()->userIdsByRoomId(roomId);
     // A public room's name is the same for every viewer: composed once, not
     // once per member who looked.
-    QString publicName;
-    bool isPublicNameComposed = false;
+    std::optional<QString> publicName;
     const auto compose = [&](qint64 userId) {
         if (room.isNull())
             return composeRoomDisplayName(roomId, userId, m_engine);
         if (room.roomType() == RoomType::Private)
-            return composeMembersName(room, memberIds, userId, m_engine);
-        if (!isPublicNameComposed) {
-            publicName = room.roomName().trimmed().isEmpty() ? composeMembersName(room, memberIds, userId, m_engine)
-                                                             : room.roomName();
-            isPublicNameComposed = true;
-        }
-        return publicName;
+            return composeDisplayName(room, memberIds, userId, m_engine);
+        if (!publicName)
+            publicName = composeDisplayName(room, memberIds, userId, m_engine);
+        return *publicName;
     };
     QList<qint64> changed;
     for (qint64 userId : memberIds.list()) {

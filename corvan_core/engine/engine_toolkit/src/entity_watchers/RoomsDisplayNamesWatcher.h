@@ -42,9 +42,10 @@ private slots:
 private:
     explicit RoomsDisplayNamesWatcher(Engine *engine);
 
-    // The room's members listed in ascending id, the viewer left out of a
-    // private room, cut at the bound; reads no more members than it lists.
-    static QString composeMembersName(const Room &room, const FlatSet<qint64> &memberIds, qint64 myUserId,
+    // A public room's name, else its members listed in ascending id, the
+    // viewer left out of a private room, cut at the bound; reads no more
+    // members than it lists.
+    static QString composeDisplayName(const Room &room, const FlatSet<qint64> &memberIds, qint64 myUserId,
                                       Engine *engine);
     // Composes again the kept names of the room's members and announces those
     // that changed.
