@@ -51,8 +51,8 @@ public:
     // The storage's position in its numbered write transactions (Storage).
     virtual qint64 lastOpenedWriteTransaction() const = 0;
     virtual qint64 lastReportedWriteTransaction() const = 0;
-    // Runs on the storage's flushing thread as soon as the transactions up
-    // to a number are on disk (Storage::setWriteStoredHook).
+    // Runs on one of the storage's flushing threads as soon as the
+    // transactions up to a number are on disk (Storage::setWriteStoredHook).
     virtual void setWriteStoredHook(std::function<void(qint64 lastTransaction)> hook) = 0;
     // While muted, the engine's changes are announced to nobody (they are
     // dropped, not kept for later); its other signals go on, so what waits

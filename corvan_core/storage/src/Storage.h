@@ -47,9 +47,10 @@ public:
     // listening late learns from them what it missed.
     virtual qint64 lastOpenedWriteTransaction() const = 0;
     virtual qint64 lastReportedWriteTransaction() const = 0;
-    // When a thread of its own flushes the log: the hook runs on that
-    // thread as soon as a flush puts every write transaction up to
-    // lastTransaction on disk, each of them committed, ahead of
+    // When threads of their own flush the log: the hook runs on one of
+    // them, one call at a time and with growing numbers, as soon as a flush
+    // puts every write transaction up to lastTransaction on disk, each of
+    // them committed, ahead of
     // writeTransactionStored; a transaction whose COMMIT failed is passed
     // only once reported lost. Never after a failed flush. It must be
     // thread-safe and quick; it replaces the one before.

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <utility>
@@ -189,6 +190,45 @@ private slots:
         QCOMPARE(stored, (QList<QList<QVariant>>{
                              {qint64(1), true}, {qint64(2), false}, {qint64(3), false}, {qint64(4), false}}));
         QCOMPARE(capture.lines().filter(QStringLiteral("Cannot flush the database's log to disk")).size(), 3);
+    }
+
+    // A commit made while a flush is under way starts a flush of its own
+    // at once; whichever ends first, the reports and the hook's calls come
+    // once per transaction and in order.
+    void commitDuringAFlushStartsTheNext()
+    {
+        FaultySyncVfs::install();
+        TurnFixture fixture;
+        QVERIFY(flushInBackground(&fixture));
+        storage_impl::TransactionAutomator *automator = fixture.cache->transactionAutomator();
+        QSignalSpy stored(automator, &storage_impl::TransactionAutomator::transactionStored);
+        std::mutex mutex;
+        QList<qint64> vouched;
+        automator->setStoredHook([&](qint64 lastTransaction) {
+            const std::lock_guard lock(mutex);
+            vouched.append(lastTransaction);
+        });
+
+        // The first COMMIT to a new log flushes the log's header itself.
+        writeTurnOf(&fixture, 1);
+        QTRY_COMPARE(stored.size(), 1);
+        const int heldBefore = FaultySyncVfs::heldSyncs();
+        FaultySyncVfs::setMode(FaultySyncVfs::Mode::Hold);
+        writeTurnOf(&fixture, 2);
+        QTRY_COMPARE(FaultySyncVfs::heldSyncs(), heldBefore + 1);
+        writeTurnOf(&fixture, 3);
+        QTRY_COMPARE(FaultySyncVfs::heldSyncs(), heldBefore + 2);
+        QCOMPARE(stored.size(), 1);
+        FaultySyncVfs::setMode(FaultySyncVfs::Mode::Pass);
+        QTRY_COMPARE(stored.size(), 3);
+        fixture.cache.reset();
+
+        QCOMPARE(stored,
+                 (QList<QList<QVariant>>{{qint64(1), true}, {qint64(2), true}, {qint64(3), true}}));
+        const std::lock_guard lock(mutex);
+        QCOMPARE(vouched.last(), qint64(3));
+        QVERIFY(std::is_sorted(vouched.begin(), vouched.end()));
+        QCOMPARE(std::adjacent_find(vouched.begin(), vouched.end()), vouched.end());
     }
 
     // The flushing thread tells the hook as soon as a flush ends, ahead of

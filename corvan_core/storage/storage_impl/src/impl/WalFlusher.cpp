@@ -25,48 +25,62 @@ bool flushFolder(const QString &path)
 } // namespace
 
 WalFlusher::WalFlusher(const QString &walFilePath)
+    : m_path(QFile::encodeName(walFilePath) + '\0')
 {
-    // The layer the database was opened with; it keeps the name for the
-    // file's life.
-    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
-    if (!vfs)
-        return;
-    m_path = QFile::encodeName(walFilePath) + '\0';
-    m_fileMemory = std::make_unique<char[]>(size_t(vfs->szOsFile));
-    m_file = reinterpret_cast<sqlite3_file *>(m_fileMemory.get());
-    // Without SQLITE_OPEN_CREATE: only the log the connection made.
-    const int result = vfs->xOpen(vfs, m_path.constData(), m_file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_WAL, nullptr);
-    if (result != SQLITE_OK || !m_file->pMethods) {
-        if (m_file->pMethods)
-            m_file->pMethods->xClose(m_file);
-        return;
+    for (LogFile &log : m_logs) {
+        if (!openLog(&log))
+            return;
     }
     m_isOpen = flushFolder(QFileInfo(walFilePath).absolutePath());
-    if (!m_isOpen) {
-        m_file->pMethods->xClose(m_file);
+    if (!m_isOpen)
         return;
+    for (int i = 0; i < FlushingThreads; ++i) {
+        m_threads[i].reset(QThread::create([this, file = m_logs[i].file] { run(file); }));
+        m_threads[i]->setObjectName(QStringLiteral("WalFlusher"));
+        m_threads[i]->start();
     }
-    m_thread.reset(QThread::create([this] { run(); }));
-    m_thread->setObjectName(QStringLiteral("WalFlusher"));
-    m_thread->start();
 }
 
 WalFlusher::~WalFlusher()
 {
     stop();
-    if (m_isOpen)
-        m_file->pMethods->xClose(m_file);
+    for (LogFile &log : m_logs) {
+        if (log.file && log.file->pMethods)
+            log.file->pMethods->xClose(log.file);
+    }
 }
 
-int WalFlusher::flush()
+bool WalFlusher::openLog(LogFile *log)
+{
+    // The layer the database was opened with; it keeps the name for the
+    // file's life.
+    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs)
+        return false;
+    log->memory = std::make_unique<char[]>(size_t(vfs->szOsFile));
+    log->file = reinterpret_cast<sqlite3_file *>(log->memory.get());
+    // Without SQLITE_OPEN_CREATE: only the log the connection made.
+    const int result = vfs->xOpen(vfs, m_path.constData(), log->file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_WAL, nullptr);
+    if (result == SQLITE_OK && log->file->pMethods)
+        return true;
+    if (log->file->pMethods)
+        log->file->pMethods->xClose(log->file);
+    log->file = nullptr;
+    return false;
+}
+
+int WalFlusher::flush(sqlite3_file *file, std::unique_lock<std::mutex> &lock)
 {
     // A failed flush may have dropped the pages it was writing, so a later
     // flush that works proves nothing about them: once failed, every flush
     // fails until the program starts again.
     if (m_failure != 0)
         return m_failure;
-    const int result = m_file->pMethods->xSync(m_file, SQLITE_SYNC_NORMAL);
-    m_failure = result == SQLITE_OK ? 0 : result;
+    lock.unlock();
+    const int result = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+    lock.lock();
+    if (result != SQLITE_OK && m_failure == 0)
+        m_failure = result;
     return m_failure;
 }
 
@@ -95,43 +109,49 @@ void WalFlusher::setStoredHook(std::function<void(qint64 lastCommit)> hook)
 
 int WalFlusher::stop()
 {
-    if (!m_thread || m_thread->isFinished())
+    if (!m_threads[0] || m_threads[0]->isFinished())
         return 0;
     {
         const std::lock_guard lock(m_mutex);
         m_isStopping = true;
     }
-    m_wake.notify_one();
-    m_thread->wait();
-    return flush();
+    m_wake.notify_all();
+    for (const std::unique_ptr<QThread> &thread : m_threads)
+        thread->wait();
+    std::unique_lock lock(m_mutex);
+    return flush(m_logs[0].file, lock);
 }
 
-void WalFlusher::run()
+void WalFlusher::run(sqlite3_file *file)
 {
-    qint64 flushedCount = 0;
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [&] { return m_requested > flushedCount || m_isStopping; });
-        if (m_requested == flushedCount)
+        m_wake.wait(lock, [&] { return m_requested > m_started || m_isStopping; });
+        if (m_requested == m_started)
             return;
         const qint64 commitCount = m_requested;
-        lock.unlock();
-        const int error = flush();
-        if (error == 0) {
-            lock.lock();
-            const qint64 vouched =
-                m_failedCommits.empty() ? commitCount : qMin(commitCount, m_failedCommits.front() - 1);
+        m_started = commitCount;
+        const int error = flush(file, lock);
+        // A flush that began later has reported these commits, and more.
+        if (commitCount <= m_reported)
+            continue;
+        m_reported = commitCount;
+        const qint64 vouched = error != 0            ? 0
+                               : m_failedCommits.empty() ? commitCount
+                                                         : qMin(commitCount, m_failedCommits.front() - 1);
+        {
+            // Held until the report is posted: a later flush's hook call
+            // and report wait for these.
+            const std::lock_guard hookLock(m_hookMutex);
             lock.unlock();
             // What waits for these commits may go now, without the trip
             // through the main thread.
-            const std::lock_guard hookLock(m_hookMutex);
             if (m_storedHook && vouched > 0)
                 m_storedHook(vouched);
+            // Queued to the main thread; dropped there if this object is gone.
+            QMetaObject::invokeMethod(
+                this, [this, commitCount, error] { emit flushed(commitCount, error); }, Qt::QueuedConnection);
         }
-        // Queued to the main thread; dropped there if this object is gone.
-        QMetaObject::invokeMethod(
-            this, [this, commitCount, error] { emit flushed(commitCount, error); }, Qt::QueuedConnection);
-        flushedCount = commitCount;
         lock.lock();
     }
 }

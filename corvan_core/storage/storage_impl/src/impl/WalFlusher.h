@@ -14,12 +14,16 @@ struct sqlite3_file;
 
 namespace storage_impl {
 
-// Flushes the database's write-ahead log to disk on a thread of its own, so
+// Flushes the database's write-ahead log to disk on threads of its own, so
 // that the main thread goes on with its next turn while the disk works; one
-// flush covers every commit made before it began. Commits are known by
-// increasing numbers; the reports reach the main thread in order. The log is opened a second time
-// through SQLite's file layer, so that the flush is the one SQLite's own
-// COMMIT would make, and this handle is used by the flushing thread alone.
+// flush covers every commit made before it began. A commit made while a
+// flush runs starts the next flush at once on the other thread: it need
+// not wait for the one under way, which covers less, and the disk serves
+// two flushes together nearly as fast as one. Commits are known by
+// increasing numbers; the reports reach the main thread in order, a flush
+// that a later one overtook reports nothing. The log is opened once more per
+// thread through SQLite's file layer, so that the flush is the one SQLite's
+// own COMMIT would make.
 class WalFlusher : public QObject
 {
     Q_OBJECT
@@ -37,13 +41,13 @@ public:
     // The failed commit has been reported lost: flushes may vouch for the
     // commits after it.
     void settleFailedCommit(qint64 commit);
-    // Runs on the flushing thread right after each flush that worked, ahead
+    // Runs on a flushing thread right after each flush that worked, ahead
     // of flushed(), with the last commit that it put on disk short of the
     // first failed commit not settled yet: every commit up to that number is
     // committed and on disk. Never again after a failed flush. Replaces the
     // hook before; it must be thread-safe and quick.
     void setStoredHook(std::function<void(qint64 lastCommit)> hook);
-    // Ends the thread once it flushed what was asked, then flushes once more;
+    // Ends the threads once they flushed what was asked, then flushes once more;
     // SQLite's result of that last flush (0 when it worked). Reports nothing more.
     int stop();
 
@@ -54,29 +58,43 @@ signals:
     void flushed(qint64 lastCommit, int error);
 
 private:
-    void run();
-    int flush();
+    static constexpr int FlushingThreads = 2;
+
+    // The log opened through SQLite's file layer, one per flushing thread.
+    struct LogFile
+    {
+        // The file object of SQLite's file layer, as large as that layer asks.
+        std::unique_ptr<char[]> memory;
+        sqlite3_file *file = nullptr;
+    };
+
+    bool openLog(LogFile *log);
+    void run(sqlite3_file *file);
+    // SQLite's result of a flush through the file; with m_mutex held.
+    int flush(sqlite3_file *file, std::unique_lock<std::mutex> &lock);
 
     // Ends in two NULs, as the names SQLite hands its file layer do.
     QByteArray m_path;
-    // The file object of SQLite's file layer, as large as that layer asks.
-    std::unique_ptr<char[]> m_fileMemory;
-    sqlite3_file *m_file = nullptr;
+    LogFile m_logs[FlushingThreads];
     bool m_isOpen = false;
-    // The first failed flush's result; used by the flushing thread, and by
-    // stop() once that thread ended.
-    int m_failure = 0;
     std::mutex m_mutex;
+    // The first failed flush's result.
+    int m_failure = 0;
     std::condition_variable m_wake;
     qint64 m_requested = 0;
+    // The last commit a flush began for, and the last one reported.
+    qint64 m_started = 0;
+    qint64 m_reported = 0;
     // Failed commits not settled yet, in order.
     std::deque<qint64> m_failedCommits;
     bool m_isStopping = false;
-    // Taken around each call of the hook and to replace it, never with m_mutex held.
+    // Taken around each call of the hook and to replace it; taken with
+    // m_mutex held, so that the calls keep the reports' order, never the
+    // other way round.
     std::mutex m_hookMutex;
     std::function<void(qint64)> m_storedHook;
-    // A Qt thread, so that its reports are posted from a thread Qt knows.
-    std::unique_ptr<QThread> m_thread;
+    // Qt threads, so that their reports are posted from threads Qt knows.
+    std::unique_ptr<QThread> m_threads[FlushingThreads];
 };
 
 } // namespace storage_impl
