@@ -1,10 +1,10 @@
 #include "JsonResponse.h"
 
 #include "HttpResponse.h"
+#include "IndentedJson.h"
 
 #include "client_server_protocol/ResponseError.h"
 
-#include <QJsonDocument>
 #include <QJsonParseError>
 
 using client_server_protocol::ResponseError;
@@ -60,7 +60,7 @@ QByteArray JsonResponse::body() const
     object.insert(QStringLiteral("httpStatusCode"), m_statusCode.value());
     if (!m_errorText.isEmpty())
         object.insert(QStringLiteral("errorText"), m_errorText);
-    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+    return IndentedJson::of(object);
 }
 
 void JsonResponse::writeTo(HttpResponse *response) const
