@@ -402,6 +402,8 @@ QString differentialRead(Storage *storage, const Step &step)
                    storage->textMessageDao()->selectLastTextMessageByUserIdAndRoomId(step.a, differentialRoomId(step.b)))
                + differentialTextMessagesText(
                    storage->textMessageDao()->selectLatestTextMessagesByRoomId(differentialRoomId(step.b), step.m, 3))
+               + differentialTextMessageText(
+                   storage->textMessageDao()->selectLastTopLevelTextMessageByRoomId(differentialRoomId(step.b)))
                + QString::number(storage->textMessageDao()->countTextMessages());
     case 27:
         return storage->attachmentDao()->selectAttachmentByAttachmentId(step.m).toString()

@@ -208,6 +208,55 @@ private slots:
         QCOMPARE(log.lines(), QStringList());
     }
 
+    // A room's last top-level message is kept as an id and follows the
+    // writes; a write that may have taken it away makes the room load
+    // again. Message 50, written behind the cache's back, shows which
+    // happened; a kept id reads the message as it now is.
+    void lastTopLevelMessageFollowsWrites_data()
+    {
+        QTest::addColumn<QString>("operation"); // "+id:room:parent", "~id:room:parent", "-id", "clear room"
+        QTest::addColumn<qint64>("lastOfRoom1");
+        QTest::newRow("top-level message written") << "+10:1:0" << qint64(10);
+        QTest::newRow("reply written") << "+10:1:1" << qint64(3);
+        QTest::newRow("message in another room") << "+10:2:0" << qint64(3);
+        QTest::newRow("an earlier one deleted") << "-1" << qint64(3);
+        QTest::newRow("the last one deleted") << "-3" << qint64(50);
+        QTest::newRow("the last one edited") << "~3:1:0" << qint64(3);
+        QTest::newRow("the last one becomes a reply") << "~3:1:1" << qint64(50);
+        QTest::newRow("a reply becomes top-level") << "~2:1:0" << qint64(50);
+        QTest::newRow("the last one moves to another room") << "~3:2:0" << qint64(50);
+        QTest::newRow("bulk delete elsewhere") << "clear 2" << qint64(50);
+    }
+
+    void lastTopLevelMessageFollowsWrites()
+    {
+        QFETCH(QString, operation);
+        QFETCH(qint64, lastOfRoom1);
+        MessagesFixture fixture;
+        QCOMPARE(fixture.cached()->selectLastTopLevelTextMessageByRoomId(1).textMessageId(), 3);
+        QCOMPARE(fixture.cached()->selectLastTopLevelTextMessageByRoomId(2).textMessageId(), 4);
+        QVERIFY(fixture.cached()->selectLastTopLevelTextMessageByRoomId(3).isNull());
+        fixture.table()->insertTextMessage(message(50, 1, 1));
+        const QStringList ids = operation.mid(1).split(':');
+        const auto written = [&ids](const QString &text) {
+            return message(ids.at(0).toLongLong(), 3, ids.at(1).toLongLong(), ids.at(2).toLongLong(),
+                           TextMessageType::Regular, text);
+        };
+        if (operation.startsWith('+'))
+            fixture.cached()->insertTextMessage(written(QStringLiteral("m")));
+        else if (operation.startsWith('~'))
+            fixture.cached()->updateTextMessage(written(QStringLiteral("edited")));
+        else if (operation.startsWith('-'))
+            fixture.cached()->deleteTextMessageByTextMessageId(ids.at(0).toLongLong());
+        else
+            fixture.cached()->deleteTextMessagesByRoomId(operation.section(' ', 1).toLongLong());
+        QCOMPARE(fixture.cached()->selectLastTopLevelTextMessageByRoomId(1).toString(),
+                 fixture.table()->selectTextMessageByTextMessageId(lastOfRoom1).toString());
+        for (const qint64 roomId : {2, 3})
+            QCOMPARE(fixture.cached()->selectLastTopLevelTextMessageByRoomId(roomId).toString(),
+                     fixture.table()->selectLastTopLevelTextMessageByRoomId(roomId).toString());
+    }
+
     // Issue charts are kept per filter until an issue message changes; a
     // filter without rooms stands for the rooms of the moment. Issue 60,
     // written behind the cache's back, shows when a chart was computed anew.

@@ -122,7 +122,14 @@ TextMessage TextMessageCache::selectLastTextMessageByUserIdAndRoomId(qint64 user
 
 TextMessage TextMessageCache::selectLastTopLevelTextMessageByRoomId(qint64 roomId)
 {
-    return m_dao->selectLastTopLevelTextMessageByRoomId(roomId);
+    // Asked for each room of every room list a client reads.
+    const auto entry = m_lastTopLevelIdByRoomIdCache.constFind(roomId);
+    if (entry == m_lastTopLevelIdByRoomIdCache.cend()) {
+        const TextMessage last = m_dao->selectLastTopLevelTextMessageByRoomId(roomId);
+        m_lastTopLevelIdByRoomIdCache.insert(roomId, last.isNull() ? 0 : last.textMessageId());
+        return last;
+    }
+    return *entry == 0 ? TextMessage() : m_textMessageHash->value(*entry);
 }
 
 TextMessageSet TextMessageCache::selectTextMessagesByRoomIdsAndType(const FlatSet<qint64> &roomIds,
@@ -264,6 +271,7 @@ void TextMessageCache::clear()
     m_unreadTextMessagesSummaryCache->clear();
     m_textMessageSummaryChecksumCache->clear();
     m_userIdsByRoomIdCache.clear();
+    m_lastTopLevelIdByRoomIdCache.clear();
     m_discussionChartCache->clear();
     m_issueChartCache->clear();
 }
@@ -280,6 +288,8 @@ QString TextMessageCache::toString() const
     builder.add(QStringLiteral("m_textMessageSummaryChecksumCache.size()"),
                 QString::number(m_textMessageSummaryChecksumCache->size()));
     builder.add(QStringLiteral("m_userIdsByRoomIdCache.size()"), QString::number(m_userIdsByRoomIdCache.size()));
+    builder.add(QStringLiteral("m_lastTopLevelIdByRoomIdCache.size()"),
+                QString::number(m_lastTopLevelIdByRoomIdCache.size()));
     builder.add(QStringLiteral("m_discussionChartCache.size()"), QString::number(m_discussionChartCache->size()));
     builder.add(QStringLiteral("m_issueChartCache.size()"), QString::number(m_issueChartCache->size()));
     return builder.toString();
@@ -318,6 +328,11 @@ void TextMessageCache::onTextMessageInserted(const TextMessage &textMessage)
     m_textMessageIdToLastModifiedCache->set(roomId, textMessage.textMessageId(), textMessage.lastModifiedUtcMillis());
     m_textMessageSummaryChecksumCache->invalidateRoom(roomId);
     insertAuthor(textMessage);
+    if (textMessage.parentTextMessageId() < 1) {
+        const auto last = m_lastTopLevelIdByRoomIdCache.find(roomId);
+        if (last != m_lastTopLevelIdByRoomIdCache.end() && *last < textMessage.textMessageId())
+            *last = textMessage.textMessageId();
+    }
     m_discussionChartCache->onTextMessageInserted(textMessage);
     m_issueChartCache->onTextMessageInserted(textMessage);
 }
@@ -335,6 +350,8 @@ void TextMessageCache::onTextMessageUpdated(const TextMessage &textMessage, cons
     if (!textMessage.hasSameIds(oldTextMessage)) {
         m_userIdsByRoomIdCache.remove(oldTextMessage.roomId());
         insertAuthor(textMessage);
+        m_lastTopLevelIdByRoomIdCache.remove(oldTextMessage.roomId());
+        m_lastTopLevelIdByRoomIdCache.remove(textMessage.roomId());
     }
     m_discussionChartCache->onTextMessageUpdated(textMessage, oldTextMessage);
     m_issueChartCache->onTextMessageUpdated(textMessage, oldTextMessage);
@@ -348,6 +365,8 @@ void TextMessageCache::onTextMessageDeleted(const TextMessage &textMessage)
     m_textMessageIdToLastModifiedCache->remove(roomId, textMessage.textMessageId());
     m_textMessageSummaryChecksumCache->invalidateRoom(roomId);
     m_userIdsByRoomIdCache.remove(roomId);
+    if (m_lastTopLevelIdByRoomIdCache.value(roomId) == textMessage.textMessageId())
+        m_lastTopLevelIdByRoomIdCache.remove(roomId);
     m_discussionChartCache->onTextMessageDeleted(textMessage);
     m_issueChartCache->onTextMessageDeleted(textMessage);
 }

@@ -20,8 +20,8 @@ class UnreadTextMessagesSummaryCache;
 
 // In front of table TEXT_MESSAGE: messages read by id (the last 10240), and
 // per room or user what is costly to compute over many rows: id-to-last-
-// modified maps, page checksums, authors, unread summaries, discussion and
-// issue charts. Single-message writes and read marks reach the table first
+// modified maps, page checksums, authors, last top-level messages, unread
+// summaries, discussion and issue charts. Single-message writes and read marks reach the table first
 // and are then reported to every member; bulk deletes empty them all.
 class TextMessageCache : public TextMessageDao
 {
@@ -91,6 +91,9 @@ private:
     std::unique_ptr<UnreadTextMessagesSummaryCache> m_unreadTextMessagesSummaryCache;
     std::unique_ptr<SummaryChecksumCache> m_textMessageSummaryChecksumCache;
     QHash<qint64, FlatSet<qint64>> m_userIdsByRoomIdCache;
+    // Per room the id of its last top-level message, 0 for none; the
+    // message itself is read through the hash of messages.
+    QHash<qint64, qint64> m_lastTopLevelIdByRoomIdCache;
     std::unique_ptr<DiscussionChartCache> m_discussionChartCache;
     std::unique_ptr<IssueChartCache> m_issueChartCache;
 };
