@@ -90,8 +90,17 @@ bool HttpContent::isMultipartFormData() const
 
 QByteArray HttpContent::headersText() const
 {
-    QByteArray text;
+    // Every answer's head: one buffer, not one per piece.
+    qsizetype size = 0;
     for (const HttpHeader &header : m_headers)
-        text += header.name().toUtf8() + ": " + header.value().toUtf8() + "\r\n";
+        size += header.name().size() + header.value().size() + 4;
+    QByteArray text;
+    text.reserve(size);
+    for (const HttpHeader &header : m_headers) {
+        text += header.name().toUtf8();
+        text += ": ";
+        text += header.value().toUtf8();
+        text += "\r\n";
+    }
     return text;
 }

@@ -58,8 +58,9 @@ HttpAnswer HttpAnswer::fromContext(HttpRequestContext *context, QThread *connect
 
     HttpContent &headers = response->headers();
     // Only the server knows how the body goes out.
-    for (const char *name : {"Content-Length", "Accept-Ranges", "Transfer-Encoding", "Content-Range"})
-        headers.removeHeader(QString::fromLatin1(name));
+    for (const QString &name : {QStringLiteral("Content-Length"), QStringLiteral("Accept-Ranges"),
+                                QStringLiteral("Transfer-Encoding"), QStringLiteral("Content-Range")})
+        headers.removeHeader(name);
     QIODevice *body = response->messageBody();
     qint64 first = 0;
     qint64 size = 0;
