@@ -97,13 +97,20 @@ HttpAnswer HttpAnswer::fromContext(HttpRequestContext *context, QThread *connect
         }
     }
 
+    answer.statusLine = response->statusLine();
+    answer.headers = headers;
+    return answer;
+}
+
+QByteArray HttpAnswer::head() const
+{
     // Trimming makes the head end in exactly one empty line, whatever the
     // last header value ends with.
-    answer.head = response->statusLine().trimmed();
-    answer.head += "\r\n";
-    answer.head += headers.headersText().trimmed();
-    answer.head += "\r\n\r\n";
-    return answer;
+    QByteArray head = statusLine.trimmed();
+    head += "\r\n";
+    head += headers.headersText().trimmed();
+    head += "\r\n\r\n";
+    return head;
 }
 
 } // namespace http_server_core_impl

@@ -26,6 +26,11 @@ bool HttpResponseStreamWriter::startWriting(HttpAnswer answer)
     m_isWriting = true;
     m_isHeadWritten = false;
     m_bodyWritten = 0;
+    m_head = m_answer.head();
+    if (!m_answer.isHeadOnly && !m_answer.device && m_answer.body.size() <= BodySliceSize) {
+        m_head += m_answer.body;
+        m_bodyWritten = m_answer.body.size();
+    }
     return write() != -1;
 }
 
@@ -44,10 +49,11 @@ qint64 HttpResponseStreamWriter::write()
         return -1;
     qint64 total = 0;
     if (!m_isHeadWritten) {
-        if (m_socket->write(m_answer.head) != m_answer.head.size())
+        if (m_socket->write(m_head) != m_head.size())
             return -1;
         m_isHeadWritten = true;
-        total += m_answer.head.size();
+        total += m_head.size();
+        m_head.clear();
     }
     if (isBodyDone() || m_socket->bytesToWrite() > MaxQueuedBytes)
         return total;

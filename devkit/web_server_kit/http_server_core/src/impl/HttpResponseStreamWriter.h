@@ -11,7 +11,8 @@ namespace http_server_core_impl {
 
 // Writes one ready answer at a time to the connection's socket: the head
 // with the body's first slice, then the body in slices paced by the
-// socket's written-bytes signal.
+// socket's written-bytes signal. A body of one slice in memory leaves in
+// one write with its head, so that TLS seals them in one record.
 class HttpResponseStreamWriter : public QObject
 {
     Q_OBJECT
@@ -39,6 +40,8 @@ private:
 
     QPointer<QTcpSocket> m_socket;
     HttpAnswer m_answer;
+    // The head, with the whole body when it is one slice in memory.
+    QByteArray m_head;
     bool m_isWriting = false;
     bool m_isHeadWritten = false;
     // Of the in-memory body.
