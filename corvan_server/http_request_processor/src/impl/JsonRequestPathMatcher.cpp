@@ -13,7 +13,12 @@ JsonRequestPathMatcher::JsonRequestPathMatcher(HttpMethod method, const QString 
 
 bool JsonRequestPathMatcher::matches(const HttpRequest &request) const
 {
-    return !match(request).isNull();
+    // Tried route after route for every request: no copy of the path.
+    if (request.method() != m_method)
+        return false;
+    const QString path = request.path();
+    return path.startsWith(ApiPathPrefix)
+           && m_expression.match(QStringView(path).mid(ApiPathPrefix.size())).hasMatch();
 }
 
 QString JsonRequestPathMatcher::match(const HttpRequest &request) const
