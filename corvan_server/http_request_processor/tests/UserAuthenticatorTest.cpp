@@ -2,9 +2,11 @@
 
 #include "LogCapture.h"
 #include "TestApplication.h"
+#include "UserAuthenticator.h"
 #include "UserSessionExpirer.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTest>
 
 // Who a request names, by each way in, through curl against GET status.
@@ -116,6 +118,43 @@ private slots:
             QCOMPARE(QString::number(answer.json().value(QLatin1String("userId")).toInteger()), outcome);
         else
             QCOMPARE(answer.errorText(), outcome);
+    }
+
+    // A usual header value is taken apart without the header pattern, the
+    // way the pattern takes it apart; the others are left to it.
+    void plainSplitAgreesWithThePattern_data()
+    {
+        QTest::addColumn<QString>("authorization");
+        QTest::addColumn<bool>("isPlain");
+        QTest::newRow("bearer") << "Bearer 0a1b2c" << true;
+        QTest::newRow("basic with blanks inside") << "Basic dXNlcjpw YXNz = " << true;
+        QTest::newRow("word characters only in the scheme") << "My_Scheme2 x" << true;
+        QTest::newRow("scheme alone") << "Bearer" << false;
+        QTest::newRow("blank at the end") << "Bearer " << false;
+        QTest::newRow("two blanks") << "Bearer  abc" << false;
+        QTest::newRow("tab") << "Bearer\tabc" << false;
+        QTest::newRow("leading blank") << " Bearer abc" << false;
+        QTest::newRow("colon in the scheme") << "Bearer:abc def" << false;
+        QTest::newRow("letter beyond ASCII in the scheme") << QStringLiteral(u"B\u00e9arer abc") << false;
+        QTest::newRow("credentials start beyond ASCII") << QStringLiteral(u"Bearer \u00a0abc") << false;
+        QTest::newRow("line feed at the end") << "Bearer abc\n" << false;
+        QTest::newRow("carriage return inside") << "Bearer ab\rc" << false;
+    }
+
+    void plainSplitAgreesWithThePattern()
+    {
+        QFETCH(QString, authorization);
+        QFETCH(bool, isPlain);
+        const QRegularExpression pattern(QStringLiteral("^\\s*(\\w+)\\s+([^\\r\\n]+)$"));
+        QString scheme;
+        QString credentials;
+        QCOMPARE(http_request_processor_impl::UserAuthenticator::splitPlainAuthorization(authorization, &scheme, &credentials), isPlain);
+        if (isPlain) {
+            const QRegularExpressionMatch match = pattern.match(authorization);
+            QVERIFY(match.hasMatch());
+            QCOMPARE(scheme, match.captured(1));
+            QCOMPARE(credentials, match.captured(2));
+        }
     }
 
     // A session's request is its activity: its expiry starts again. An

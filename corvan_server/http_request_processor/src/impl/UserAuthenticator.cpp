@@ -31,12 +31,16 @@ UserAuthResult UserAuthenticator::authenticate(const HttpRequestContext &context
     const HttpRequest &request = *context.request();
     const QString authorization = request.headers().header(QStringLiteral("Authorization"));
     if (!authorization.isEmpty()) {
-        const QRegularExpressionMatch match = m_headerPattern.match(authorization);
-        if (!match.hasMatch())
-            return UserAuthResult(UserAuthResult::BadRequest,
-                                  QStringLiteral("Malformed the Authorization HTTP-header value"));
-        const QString scheme = match.captured(1);
-        const QString credentials = match.captured(2);
+        QString scheme;
+        QString credentials;
+        if (!splitPlainAuthorization(authorization, &scheme, &credentials)) {
+            const QRegularExpressionMatch match = m_headerPattern.match(authorization);
+            if (!match.hasMatch())
+                return UserAuthResult(UserAuthResult::BadRequest,
+                                      QStringLiteral("Malformed the Authorization HTTP-header value"));
+            scheme = match.captured(1);
+            credentials = match.captured(2);
+        }
         if (scheme.compare(QLatin1String("Bearer"), Qt::CaseInsensitive) == 0)
             return authenticateBearer(credentials);
         if (scheme.compare(QLatin1String("Basic"), Qt::CaseInsensitive) == 0)
@@ -49,6 +53,31 @@ UserAuthResult UserAuthenticator::authenticate(const HttpRequestContext &context
         return authenticateBearer(QString::fromLatin1(cookie.userSessionId().toHex()));
     return UserAuthResult(UserAuthResult::BadRequest,
                           QStringLiteral("The Authorization HTTP-header or CorvanUserSessionId cookie expected"));
+}
+
+bool UserAuthenticator::splitPlainAuthorization(const QString &authorization, QString *scheme, QString *credentials)
+{
+    // The header pattern's own answer for the usual value: a scheme of
+    // ASCII word characters, one blank, and credentials that start with a
+    // visible ASCII character and hold no line break. Anything else is left
+    // to the pattern.
+    const qsizetype blank = authorization.indexOf(QLatin1Char(' '));
+    if (blank < 1 || blank + 1 >= authorization.size())
+        return false;
+    for (qsizetype i = 0; i < blank; ++i) {
+        const char16_t unit = authorization.at(i).unicode();
+        if (!((unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || (unit >= u'0' && unit <= u'9')
+              || unit == u'_'))
+            return false;
+    }
+    const char16_t first = authorization.at(blank + 1).unicode();
+    if (first <= 0x20 || first >= 0x7f)
+        return false;
+    if (authorization.indexOf(QLatin1Char('\r'), blank) >= 0 || authorization.indexOf(QLatin1Char('\n'), blank) >= 0)
+        return false;
+    *scheme = authorization.left(blank);
+    *credentials = authorization.mid(blank + 1);
+    return true;
 }
 
 UserAuthResult UserAuthenticator::authenticateBearer(const QString &bearer) const

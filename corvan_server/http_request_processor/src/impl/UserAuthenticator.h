@@ -25,6 +25,10 @@ public:
     UserAuthResult authenticate(const HttpRequestContext &context) const;
     UserAuthResult authenticateBearer(const QString &bearer) const;
     UserAuthResult authenticateBasic(const QString &basic) const;
+    // The scheme and credentials of a usual header value, as the header
+    // pattern would take them apart, without running it; false for any
+    // value it must see.
+    static bool splitPlainAuthorization(const QString &authorization, QString *scheme, QString *credentials);
 
 private:
     UserAuthResult activeUser(qint64 userId, const QByteArray &userSessionId) const;
