@@ -2,6 +2,7 @@
 
 #include "HttpConnectionRequests.h"
 #include "HttpRequestIntake.h"
+#include "HttpThreadQueue.h"
 
 namespace http_server_core_impl {
 
@@ -22,6 +23,7 @@ void HttpMadeAnswers::add(HttpConnectionRequests *connection)
 
 void HttpMadeAnswers::handBack()
 {
+    const HttpThreadQueue::WakeBatch wakes;
     // An answer released here may make another one.
     for (const QPointer<HttpConnectionRequests> &connection : std::exchange(m_connections, {})) {
         if (connection)

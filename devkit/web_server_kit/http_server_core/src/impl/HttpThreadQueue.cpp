@@ -11,6 +11,24 @@
 
 namespace http_server_core_impl {
 
+namespace {
+
+thread_local HttpThreadQueue::WakeBatch *httpThreadQueueWakeBatch = nullptr;
+
+} // namespace
+
+HttpThreadQueue::WakeBatch::WakeBatch() : m_outer(httpThreadQueueWakeBatch)
+{
+    httpThreadQueueWakeBatch = this;
+}
+
+HttpThreadQueue::WakeBatch::~WakeBatch()
+{
+    httpThreadQueueWakeBatch = m_outer;
+    for (const std::shared_ptr<HttpThreadQueue> &queue : m_queues)
+        queue->scheduleTurn();
+}
+
 HttpThreadQueue::HttpThreadQueue(QThread *thread) : m_thread(thread), m_receiver(new QObject)
 {
     m_receiver->moveToThread(thread);
@@ -74,6 +92,11 @@ void HttpThreadQueue::add(Item item)
         if (m_isTurnDue)
             return;
         m_isTurnDue = true;
+    }
+    // The turn is due from here on, so no other addition schedules it.
+    if (WakeBatch *batch = httpThreadQueueWakeBatch) {
+        batch->m_queues.push_back(shared_from_this());
+        return;
     }
     scheduleTurn();
 }

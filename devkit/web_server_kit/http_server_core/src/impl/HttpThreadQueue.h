@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 class QObject;
 class QThread;
@@ -29,6 +30,24 @@ class HttpThreadQueue : public std::enable_shared_from_this<HttpThreadQueue>
 {
 public:
     static constexpr int MaxPerTurn = 16;
+
+    // While one lives in a thread, the turns that this thread's additions
+    // make due are scheduled as it goes, once per queue: the answers one
+    // turn of the server's thread hands back wake each connection thread
+    // once, not once for each answer that thread was quick to take.
+    class WakeBatch
+    {
+    public:
+        WakeBatch();
+        ~WakeBatch();
+        WakeBatch(const WakeBatch &) = delete;
+        WakeBatch &operator=(const WakeBatch &) = delete;
+
+    private:
+        friend class HttpThreadQueue;
+        WakeBatch *const m_outer;
+        std::vector<std::shared_ptr<HttpThreadQueue>> m_queues;
+    };
 
     explicit HttpThreadQueue(QThread *thread);
     ~HttpThreadQueue();
