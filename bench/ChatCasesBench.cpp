@@ -130,6 +130,9 @@ public:
         , m_messages(messages)
         , m_counters(counters)
     {
+        // A login answer connects the next client while the frames of the
+        // one before are being cut from its buffer: the list must not move.
+        m_clients.reserve(count);
     }
 
     void connectAll()
