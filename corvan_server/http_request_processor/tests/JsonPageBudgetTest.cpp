@@ -1,3 +1,4 @@
+#include "IndentedJson.h"
 #include "JsonPageBudget.h"
 
 #include <QJsonArray>
@@ -68,7 +69,7 @@ private slots:
         };
         for (const int depth : {2, 4})
             QCOMPARE(JsonPageBudget(depth).bytesOf(item), placedBytes(item, depth));
-        QCOMPARE(JsonPageBudget::escapedBytes(text),
+        QCOMPARE(IndentedJson::escapedBytes(text),
                  QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact).size() - 4);
     }
 };

@@ -17,11 +17,6 @@ qint64 JsonPageBudget::bytesOf(const QJsonObject &item) const
     return alone.bytes + alone.lineBreaks * 4 * m_depth + 1;
 }
 
-qint64 JsonPageBudget::escapedBytes(QStringView text)
-{
-    return IndentedJson::escapedBytes(text);
-}
-
 bool JsonPageBudget::take(qint64 bytes)
 {
     if (!m_isEmpty && m_takenBytes + bytes > MaxBytes - EnvelopeBytes)

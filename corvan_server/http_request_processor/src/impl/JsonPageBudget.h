@@ -23,12 +23,10 @@ public:
     // list under the answer's top-level object.
     explicit JsonPageBudget(int depth);
 
-    // The bytes of the item in the answer at this depth. Long strings are
-    // counted, not written out: a page's items are measured before it is
-    // known which of them go out.
+    // The bytes of the item in the answer at this depth, counted, not
+    // written out: a page's items are measured before it is known which of
+    // them go out.
     qint64 bytesOf(const QJsonObject &item) const;
-    // The bytes of the text as the JSON writer escapes it, without quotes.
-    static qint64 escapedBytes(QStringView text);
     // Whether an item of that many bytes fits into a page of its own.
     static bool fitsAlone(qint64 bytes) { return bytes <= MaxBytes - EnvelopeBytes; }
 
