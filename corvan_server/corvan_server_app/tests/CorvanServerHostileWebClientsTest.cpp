@@ -265,12 +265,14 @@ private slots:
         }));
     }
 
-    // One connection pipelines thousands of requests and reads nothing for
-    // a while: the program takes a few at a time, serves everybody else,
-    // and answers every one in order once the client reads again.
+    // One connection pipelines many requests and reads nothing for a while:
+    // the program takes a few at a time, serves everybody else, and answers
+    // every one in order once the client reads again. The requests are far
+    // more than the kernel's socket buffers hold, so a program that took
+    // them all would hold their answers in its own memory.
     void pipelinedRequestsArePaced()
     {
-        constexpr int Requests = 5000;
+        constexpr int Requests = 100000;
         HostileWebClient client;
         QVERIFY(client.connectTo(m_server->port()));
         client.stopReading();
