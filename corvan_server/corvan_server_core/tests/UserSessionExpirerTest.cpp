@@ -37,6 +37,9 @@ private slots:
         QFETCH(qint64, timeout);
         QFETCH(bool, isRestartedBetween);
         ServerFixture f;
+        // On the wall clock, a slow machine would use up the second of
+        // margin before the first check.
+        f.freezeClock();
         f.addUser(7);
         QPointer<UserSession> session = f.createSession(7, clientType, QStringLiteral("device"));
         ServerFixture::Client client = f.connect(session);

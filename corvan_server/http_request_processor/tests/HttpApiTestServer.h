@@ -44,8 +44,10 @@ struct HttpApiTestServer
 
     PermissionsFixture data;
     const QString attachmentsDir;
+    // Sessions outlive the slowest test row on a loaded machine: a web
+    // session that expired mid-row would answer 401.
     CorvanServer server{CorvanServerSettings(HostPort(QStringLiteral("127.0.0.1"), 0), certificate(), false,
-                                             attachmentsDir, 60, 120),
+                                             attachmentsDir, 3600, 7200),
                         data.engine, nullptr};
     NetworkMessageProcessor *processor = new NetworkMessageProcessor(&server, &server);
     HttpRequestProcessor *httpProcessor;
