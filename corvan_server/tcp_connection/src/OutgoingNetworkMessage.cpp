@@ -3,9 +3,28 @@
 #include "DataFrame.h"
 
 using client_server_protocol::NetworkMessage;
+using client_server_protocol::NetworkMessageType;
+
+namespace {
+
+bool isOutgoingLiveFrame(NetworkMessageType type)
+{
+    switch (type.value()) {
+    case NetworkMessageType::VideoFrameEvent:
+    case NetworkMessageType::SvcVideoFrameEvent:
+    case NetworkMessageType::ScreenVideoFrameEvent:
+    case NetworkMessageType::CameraSnapshotBroadcast:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 OutgoingNetworkMessage::OutgoingNetworkMessage(NetworkMessage *message)
     : m_message(message)
+    , m_isLive(isOutgoingLiveFrame(message->type()))
 {
 }
 

@@ -19,6 +19,9 @@ public:
     Q_DISABLE_COPY_MOVE(OutgoingNetworkMessage)
 
     const client_server_protocol::NetworkMessage &message() const { return *m_message; }
+    // A frame of live video or a camera snapshot: the next one replaces it,
+    // so a client that reads too slowly may miss it (TcpSocketWorker::dropsLiveFrame).
+    bool isLive() const { return m_isLive; }
 
     // The whole data frame; thread-safe.
     QByteArray frame(bool isCompressionAllowed) const;
@@ -28,6 +31,7 @@ private:
     const QByteArray &compressedFrame() const;
 
     std::unique_ptr<const client_server_protocol::NetworkMessage> m_message;
+    const bool m_isLive;
     mutable std::once_flag m_plainOnce;
     mutable std::once_flag m_compressedOnce;
     mutable QByteArray m_plainFrame;

@@ -18,6 +18,7 @@
 #include "client_server_protocol/TcpPingRequest.h"
 #include "client_server_protocol/TcpPingResponse.h"
 #include "client_server_protocol/UdpCryptKeyChangedEvent.h"
+#include "client_server_protocol/VideoFrameEvent.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -554,6 +555,56 @@ private slots:
             QCOMPARE(trafficCriticalLines(capture), QStringList());
             QCOMPARE(m_pool->connectionCount(), 1);
         }
+    }
+
+    // A client in a call that stops reading is sent no more video once its
+    // backlog passes the live frames' bound: the frames past it are dropped,
+    // with one log line, while every other message waits and arrives, in
+    // order, once it reads again; then video reaches it again.
+    void liveFramesOfAClientThatStopsReadingAreDropped()
+    {
+        TcpConnection *connection = nullptr;
+        const auto client = connectClient(&connection);
+        QVERIFY(client);
+        client->stopReading();
+        const QByteArray data(1024 * 1024, 'v');
+        const auto videoFrame = [&data](int i) {
+            return VideoFrameEvent(
+                2, CorvanVideoFrame(VideoCodingFormat::H264, data, 0, i == 0, 40, i, i, QSize(1, 90000), {}));
+        };
+        constexpr int Frames = 24;
+        QList<QByteArray> frames;
+        QList<QByteArray> events;
+        LogCapture capture;
+        for (int i = 0; i < Frames; ++i) {
+            connection->sendToClient(videoFrame(i));
+            connection->sendToClient(UdpCryptKeyChangedEvent(QByteArray::number(i)));
+            frames.append(videoFrame(i).toByteArray(false));
+            events.append(UdpCryptKeyChangedEvent(QByteArray::number(i)).toByteArray(false));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!capture.lines().filter(QStringLiteral("live frame")).isEmpty(), TlsTestClient::Wait);
+
+        client->resumeReading();
+        QList<QByteArray> received;
+        const auto isLastEventReceived = [&] {
+            received += client->takePayloads();
+            return !received.isEmpty() && received.last() == events.last();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(isLastEventReceived(), 60000);
+        QList<QByteArray> receivedFrames;
+        QList<QByteArray> receivedEvents;
+        for (const QByteArray &payload : std::as_const(received))
+            (payload.size() > data.size() ? receivedFrames : receivedEvents).append(payload);
+        QCOMPARE(receivedEvents, events);
+        QVERIFY2(!receivedFrames.isEmpty() && receivedFrames.size() < Frames,
+                 qPrintable(QString::number(receivedFrames.size())));
+        QVERIFY(receivedFrames == frames.first(receivedFrames.size()));
+        QCOMPARE(capture.lines().filter(QStringLiteral("live frame")).size(), 1);
+        QCOMPARE(trafficCriticalLines(capture), QStringList());
+
+        connection->sendToClient(videoFrame(Frames));
+        QVERIFY(client->waitForPayloads(1));
+        QVERIFY(client->takePayloads() == QList<QByteArray>{videoFrame(Frames).toByteArray(false)});
     }
 
     // A client that sends faster than the main thread takes its messages is

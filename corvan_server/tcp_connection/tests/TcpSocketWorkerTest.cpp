@@ -5,8 +5,12 @@
 #include "DataFrame.h"
 #include "LogCapture.h"
 #include "OutgoingNetworkMessage.h"
+#include "client_server_protocol/CameraSnapshotBroadcast.h"
+#include "client_server_protocol/ScreenVideoFrameEvent.h"
+#include "client_server_protocol/SvcVideoFrameEvent.h"
 #include "client_server_protocol/TcpPingRequest.h"
 #include "client_server_protocol/UdpCryptKeyChangedEvent.h"
+#include "client_server_protocol/VideoFrameEvent.h"
 
 #include <QDeadlineTimer>
 #include <QTcpSocket>
@@ -20,6 +24,7 @@
 #include <utility>
 
 using client_server_protocol::NetworkMessageType;
+Q_DECLARE_METATYPE(QSharedPointer<const OutgoingNetworkMessage>)
 using client_server_protocol::TcpPingRequest;
 
 namespace {
@@ -66,6 +71,7 @@ public:
 
     // Writes are taken whole unless held, as for a client that reads nothing.
     bool isHoldingWrites = false;
+    QByteArray written;
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
@@ -75,7 +81,13 @@ protected:
         m_incoming.remove(0, taken);
         return taken;
     }
-    qint64 writeData(const char *, qint64 size) override { return isHoldingWrites ? 0 : size; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (isHoldingWrites)
+            return 0;
+        written.append(data, size);
+        return size;
+    }
 
 private:
     QByteArray m_incoming;
@@ -219,6 +231,68 @@ private slots:
         QTRY_COMPARE(undelivered.load(), 10);
         QCOMPARE(socket->unread(), 0);
         QCOMPARE(worker.statistics().receivedBytes, pings.size());
+    }
+
+    // Past its bound of waiting output, a client is sent no live frames
+    // (video, screen, camera snapshots): they are dropped, one log line for
+    // many, while every other message still waits its turn. Once the client
+    // has taken the backlog, the next live frame goes again.
+    void liveFramesAreDroppedForAClientFarBehind_data()
+    {
+        QTest::addColumn<QSharedPointer<const OutgoingNetworkMessage>>("message");
+        QTest::addColumn<bool>("isDropped");
+
+        using namespace client_server_protocol;
+        const auto outgoing = [](NetworkMessage *message) {
+            return QSharedPointer<const OutgoingNetworkMessage>::create(message);
+        };
+        const QByteArray data(1000, 'd');
+        QTest::newRow("video frame")
+            << outgoing(new VideoFrameEvent(
+                   2, CorvanVideoFrame(VideoCodingFormat::H264, data, 0, true, 40, 0, 0, QSize(1, 90000), {})))
+            << true;
+        QTest::newRow("scalable video frame")
+            << outgoing(new SvcVideoFrameEvent(
+                   1, 2, SvcVideoFrame(1, true, {SvcVideoFrameLayer(QSize(320, 240), 1, data)}, QSize(320, 240))))
+            << true;
+        QTest::newRow("screen frame") << outgoing(new ScreenVideoFrameEvent(1, 2, data)) << true;
+        QTest::newRow("camera snapshot") << outgoing(new CameraSnapshotBroadcast(2, data)) << true;
+        QTest::newRow("other event") << outgoing(new UdpCryptKeyChangedEvent(data)) << false;
+    }
+    void liveFramesAreDroppedForAClientFarBehind()
+    {
+        QFETCH(QSharedPointer<const OutgoingNetworkMessage>, message);
+        QFETCH(bool, isDropped);
+
+        auto *socket = new TcpSocketWorkerFeedSocket();
+        tcp_connection_impl::TcpSocketWorker worker(socket);
+        worker.start();
+        socket->isHoldingWrites = true;
+        const auto frameOf = [](const QSharedPointer<const OutgoingNetworkMessage> &outgoing) {
+            return outgoing->frame(false);
+        };
+        const auto backlog = QSharedPointer<const OutgoingNetworkMessage>::create(
+            new client_server_protocol::UdpCryptKeyChangedEvent(
+                QByteArray(tcp_connection_impl::TcpSocketWorker::MaxPendingOutputForLiveFrames, 'k')));
+        const auto ping = QSharedPointer<const OutgoingNetworkMessage>::create(new TcpPingRequest(1, 1001, 0));
+        LogCapture capture;
+        // Up to the bound a live frame waits like any other message.
+        worker.sendToClient({message});
+        worker.sendToClient({backlog});
+        for (int i = 0; i < 3; ++i)
+            worker.sendToClient({message, ping});
+        QByteArray expected = frameOf(message) + frameOf(backlog);
+        for (int i = 0; i < 3; ++i)
+            expected += (isDropped ? QByteArray() : frameOf(message)) + frameOf(ping);
+        const QStringList drops = capture.lines().filter(QStringLiteral("live frame"));
+        QCOMPARE(drops.size(), isDropped ? 1 : 0);
+        QCOMPARE(worker.statistics().droppedLiveFrames, isDropped ? 3 : 0);
+
+        socket->isHoldingWrites = false;
+        QTRY_COMPARE_WITH_TIMEOUT(socket->written.size(), expected.size(), 20000);
+        QVERIFY(socket->written == expected);
+        worker.sendToClient({message});
+        QVERIFY(socket->written == expected + frameOf(message));
     }
 
     // A turn of the worker's thread cuts about a megabyte of frames: one

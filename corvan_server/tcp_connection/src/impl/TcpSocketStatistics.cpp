@@ -15,10 +15,13 @@ TcpSocketStatistics::TcpSocketStatistics(const QHostAddress &peerAddress)
 
 QString TcpSocketStatistics::toString() const
 {
-    return QStringLiteral("Peer: ") + peerAddress.toString() + QStringLiteral(", Uptime: ")
-           + DurationFormatter::format(closeTime - openTime) + QStringLiteral(", Sent: ")
-           + DataSizeFormatter::format(sentBytes) + QStringLiteral(", Received: ")
-           + DataSizeFormatter::format(receivedBytes);
+    QString text = QStringLiteral("Peer: ") + peerAddress.toString() + QStringLiteral(", Uptime: ")
+                   + DurationFormatter::format(closeTime - openTime) + QStringLiteral(", Sent: ")
+                   + DataSizeFormatter::format(sentBytes) + QStringLiteral(", Received: ")
+                   + DataSizeFormatter::format(receivedBytes);
+    if (droppedLiveFrames > 0)
+        text += QStringLiteral(", Dropped live frames: ") + QString::number(droppedLiveFrames);
+    return text;
 }
 
 } // namespace tcp_connection_impl

@@ -18,6 +18,8 @@ public:
     qint64 openTime = 0;
     qint64 sentBytes = 0;
     qint64 receivedBytes = 0;
+    // Video frames and snapshots left out for a client that read too slowly.
+    qint64 droppedLiveFrames = 0;
     qint64 closeTime = 0;
 };
 

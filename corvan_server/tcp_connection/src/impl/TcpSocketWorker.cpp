@@ -248,10 +248,32 @@ void TcpSocketWorker::sendToClient(const Messages &messages)
     if (m_isAborted)
         return;
     for (const QSharedPointer<const OutgoingNetworkMessage> &message : messages) {
+        if (dropsLiveFrame(*message))
+            continue;
         if (!appendFrame(*message))
             return;
     }
     flushOutBuffer();
+}
+
+bool TcpSocketWorker::dropsLiveFrame(const OutgoingNetworkMessage &message)
+{
+    if (!message.isLive())
+        return false;
+    const qint64 pending = pendingOutputSize();
+    if (pending <= MaxPendingOutputForLiveFrames)
+        return false;
+    ++m_statistics.droppedLiveFrames;
+    ++m_unloggedLiveFrameDrops;
+    // A call with a slow client drops frames many times a second.
+    const qint64 now = GreenTimer::threadSteadyClockNow();
+    if (m_lastLiveFrameDropLogTime == 0 || now - m_lastLiveFrameDropLogTime >= LiveFrameDropLogInterval) {
+        qWarning() << "Dropped" << m_unloggedLiveFrameDrops << "live frame(s) for a client that reads slowly;"
+                   << pending << "bytes wait for it; peer:" << m_statistics.peerAddress.toString();
+        m_lastLiveFrameDropLogTime = now;
+        m_unloggedLiveFrameDrops = 0;
+    }
+    return true;
 }
 
 bool TcpSocketWorker::appendFrame(const OutgoingNetworkMessage &message)

@@ -47,6 +47,15 @@ public:
     // answers cannot make the server hold many times what it sent (a short
     // request can have a long answer).
     static constexpr qint64 MaxPendingOutputWhileReading = 256 * 1024;
+    // Past this much waiting for the client, live frames (video, screen,
+    // camera snapshots) are dropped instead of queued: they are stale by
+    // the time a slow client would read them. Other messages still queue up
+    // to MaxPendingOutput. Sending resumes with the next frame below the
+    // bound, key frame or not; the client's decoder catches up at the next
+    // key frame.
+    static constexpr qint64 MaxPendingOutputForLiveFrames = 4 * 1024 * 1024;
+    // Drops of live frames are logged at most once in this interval.
+    static constexpr qint64 LiveFrameDropLogInterval = 10000;
     // Messages handed to the main thread and not yet taken there; at the
     // bound the socket is not read until half of them are.
     static constexpr int MaxUndeliveredMessages = 64;
@@ -100,6 +109,9 @@ private:
     void onOutputTaken();
     // False when the connection had to end: the client does not read.
     bool appendFrame(const OutgoingNetworkMessage &message);
+    // True when the message is a live frame and the client is too far
+    // behind to take it; counts and logs the drop.
+    bool dropsLiveFrame(const OutgoingNetworkMessage &message);
     // Hands over the complete frames of the in buffer, counting their
     // payload bytes into *turnBytes. False when it stopped before the last
     // one: reading paused, the turn's bytes spent (the rest follows in a
@@ -151,6 +163,9 @@ private:
     QByteArray m_outBuffer;
     qsizetype m_outOffset = 0;
     GreenTimer *m_pingTimer = nullptr;
+    // Live frames dropped since the last log line about them, and when that was.
+    qint64 m_unloggedLiveFrameDrops = 0;
+    qint64 m_lastLiveFrameDropLogTime = 0;
     qint64 m_lastReceiveTime = 0;
 };
 
