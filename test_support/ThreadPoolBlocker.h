@@ -15,12 +15,20 @@ public:
             pool->start([this] {
                 m_started.release();
                 m_release.acquire();
+                m_left.release();
             });
         }
         m_started.acquire(m_threads);
+        m_blocked = m_threads;
     }
 
-    ~ThreadPoolBlocker() { release(); }
+    // Waits for the threads to leave: a thread still waking in a semaphore
+    // that is gone could wait for good, and hold the pool.
+    ~ThreadPoolBlocker()
+    {
+        release();
+        m_left.acquire(m_blocked);
+    }
 
     void release()
     {
@@ -30,6 +38,8 @@ public:
 
 private:
     int m_threads = 0;
+    int m_blocked = 0;
     QSemaphore m_started;
     QSemaphore m_release;
+    QSemaphore m_left;
 };

@@ -9,6 +9,7 @@
 #include "LdapSearchResults.h"
 #include "LdapTestWait.h"
 #include "LogCapture.h"
+#include "ThreadPoolBlocker.h"
 
 #include <QDebug>
 #include <QSignalSpy>
@@ -329,6 +330,91 @@ private slots:
         for (const LdapEntry &entry : search->entries()) {
             QCOMPARE(entry.attributes().size(), 1);
             QCOMPARE(entry.attributes()[0].type(), QStringLiteral("uid"));
+        }
+    }
+
+    // A message longer than what is decoded on the main thread is decoded
+    // on the thread pool: while the pool is busy it has not arrived, and the
+    // messages behind it wait for it; then all arrive whole, in order.
+    void largeMessagesAreDecodedElsewhereInOrder_data()
+    {
+        QTest::addColumn<QList<int>>("uidSizes");
+        constexpr int Large = int(ldap_impl::LDAPClientImpl::MaxMessageDecodedInPlace) + 1;
+        QTest::addRow("small, large, small") << QList<int>{1, Large, 1};
+        QTest::addRow("large ones in a row") << QList<int>{Large, 2 * Large, Large};
+        QTest::addRow("small, a message of several reads, small") << QList<int>{1, 5 * 1024 * 1024, 1};
+        QTest::addRow("small only") << QList<int>{1, 1000, 1};
+    }
+
+    void largeMessagesAreDecodedElsewhereInOrder()
+    {
+        QFETCH(QList<int>, uidSizes);
+        QVERIFY(bindClient());
+        LdapSearchResults *search = m_client->search(uidSearch("a"));
+        QVERIFY(search);
+        QVERIFY(m_server->waitForRequests(2));
+        QByteArray answer;
+        QStringList names;
+        QStringList namesBeforeLarge;
+        bool isLargeSent = false;
+        for (int i = 0; i < uidSizes.size(); ++i) {
+            const QString name = QStringLiteral("uid=e%1,dc=x").arg(i);
+            answer += FakeDirectoryServer::entry(2, name, QByteArray(uidSizes[i], char('a' + i)));
+            names.append(name);
+            isLargeSent = isLargeSent || uidSizes[i] > ldap_impl::LDAPClientImpl::MaxMessageDecodedInPlace;
+            if (!isLargeSent)
+                namesBeforeLarge.append(name);
+        }
+        ThreadPoolBlocker blocker;
+        m_server->send(answer + FakeDirectoryServer::response(2, 5, 0));
+        QVERIFY(waitForLdap([&] { return search->entries().size() == namesBeforeLarge.size(); }));
+        if (isLargeSent) {
+            // Time for the rest to be read, were it not held back.
+            QTest::qWait(300);
+            QCOMPARE(namesOfEntries(search->entries()), namesBeforeLarge);
+            QCOMPARE(search->state(), int(LdapSearchResults::Pending));
+        }
+        blocker.release();
+        QVERIFY(waitForLdap([&] { return search->state() == LdapSearchResults::Done; }));
+        QCOMPARE(namesOfEntries(search->entries()), names);
+        for (int i = 0; i < uidSizes.size(); ++i)
+            QVERIFY(search->entries()[i].attributes()[0].values()
+                    == QList<QByteArray>{QByteArray(uidSizes[i], char('a' + i))});
+    }
+
+    // The client goes, or loses its connection, while a message is decoded
+    // elsewhere: the message reaches nobody.
+    void clientGoesWhileAMessageIsDecodedElsewhere_data()
+    {
+        QTest::addColumn<bool>("isDeleted");
+        QTest::addRow("client deleted") << true;
+        QTest::addRow("connection closed by the server") << false;
+    }
+
+    void clientGoesWhileAMessageIsDecodedElsewhere()
+    {
+        QFETCH(bool, isDeleted);
+        QVERIFY(bindClient());
+        LdapSearchResults *search = m_client->search(uidSearch("a"));
+        QVERIFY(search);
+        QSignalSpy changes(search, &LdapSearchResults::stateChanged);
+        QVERIFY(m_server->waitForRequests(2));
+        ThreadPoolBlocker blocker;
+        m_server->send(FakeDirectoryServer::entry(2, QStringLiteral("uid=a,dc=x"), QByteArray(1024 * 1024, 'a'))
+                       + FakeDirectoryServer::response(2, 5, 0));
+        QTest::qWait(300);
+        if (isDeleted) {
+            m_owner.reset();
+        } else {
+            m_server->close();
+            QVERIFY(waitForLdap([&] { return search->state() == LdapSearchResults::Failed; }));
+        }
+        blocker.release();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QTest::qWait(50);
+        if (!isDeleted) {
+            QCOMPARE(changes.size(), 1);
+            QCOMPARE(search->entries().size(), 0);
         }
     }
 

@@ -16,11 +16,27 @@
 #include "LDAPSocket.h"
 
 #include <QDebug>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <memory>
+#include <mutex>
 
 namespace ldap_impl {
+
+// Locked by the client's destructor and by a decoding that hands its
+// message to the client: the hand-over is posted only while the client
+// lives, and what was posted goes with it.
+struct LDAPClientImplLife
+{
+    explicit LDAPClientImplLife(LDAPClientImpl *living)
+        : client(living)
+    {
+    }
+
+    std::mutex mutex;
+    LDAPClientImpl *client;
+};
 
 LDAPClientImpl::LDAPClientImpl(QObject *parent) : LdapClient(parent), m_socket(new LDAPSocket(this))
 {
@@ -29,6 +45,10 @@ LDAPClientImpl::LDAPClientImpl(QObject *parent) : LdapClient(parent), m_socket(n
 
 LDAPClientImpl::~LDAPClientImpl()
 {
+    if (m_life) {
+        const std::lock_guard lock(m_life->mutex);
+        m_life->client = nullptr;
+    }
     // The socket, a child, closes its connection after this part is gone.
     m_socket->disconnect(this);
 }
@@ -47,6 +67,8 @@ void LDAPClientImpl::connect(const QString &host, quint16 port, bool ssl)
     m_socket->deleteLater();
     m_socket = new LDAPSocket(this);
     m_readBuffer.clear();
+    m_isDecoding = false;
+    ++m_connectionNumber;
     QObject::connect(m_socket, ssl ? &QSslSocket::encrypted : &QSslSocket::connected, this,
                      &LDAPClientImpl::onSocketReady);
     QObject::connect(m_socket, &QSslSocket::errorOccurred, this, &LDAPClientImpl::onSocketError);
@@ -201,13 +223,14 @@ void LDAPClientImpl::scheduleReadingPass()
 
 void LDAPClientImpl::readingPass()
 {
-    if (m_state == Disconnected || m_state == SocketError)
+    // A message being decoded elsewhere goes first.
+    if (m_state == Disconnected || m_state == SocketError || m_isDecoding)
         return;
     // The socket is read only when the buffer holds no whole message, so
     // the buffer never holds more than one message and what one read gave.
     LDAPMessageFrame frame = LDAPMessageFrame::takeFromBuffer(&m_readBuffer);
     if (frame.isNull() && !frame.isBroken()) {
-        m_readBuffer.append(m_socket->readAll());
+        m_readBuffer.append(m_socket->read(MaxReadPerPass));
         frame = LDAPMessageFrame::takeFromBuffer(&m_readBuffer);
     }
     if (frame.isBroken()) {
@@ -216,11 +239,48 @@ void LDAPClientImpl::readingPass()
         fail();
         return;
     }
-    if (frame.isNull())
+    if (frame.isNull()) {
+        // What this pass left in the socket raises no readyRead of its own.
+        if (m_socket->bytesAvailable() > 0)
+            scheduleReadingPass();
         return;
+    }
+    if (frame.contents().size() > MaxMessageDecodedInPlace) {
+        decodeElsewhere(frame.contents());
+        return;
+    }
     scheduleReadingPass();
     // An undecodable message is dropped and reading goes on.
     if (const std::unique_ptr<LDAPMessage> message = LDAPMessage::createFromByteArray(frame.contents()))
+        emit newLDAPMessage(*message);
+}
+
+void LDAPClientImpl::decodeElsewhere(const QByteArray &contents)
+{
+    m_isDecoding = true;
+    if (!m_life)
+        m_life = std::make_shared<LDAPClientImplLife>(this);
+    QThreadPool::globalInstance()->start([life = m_life, contents, connectionNumber = m_connectionNumber] {
+        const std::shared_ptr<LDAPMessage> message = LDAPMessage::createFromByteArray(contents);
+        const std::lock_guard lock(life->mutex);
+        if (LDAPClientImpl *client = life->client) {
+            QMetaObject::invokeMethod(
+                client, [client, message, connectionNumber] { client->onDecoded(message, connectionNumber); },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+void LDAPClientImpl::onDecoded(const std::shared_ptr<LDAPMessage> &message, quint64 connectionNumber)
+{
+    if (connectionNumber != m_connectionNumber)
+        return;
+    m_isDecoding = false;
+    if (m_state == Disconnected || m_state == SocketError)
+        return;
+    scheduleReadingPass();
+    // An undecodable message is dropped and reading goes on.
+    if (message)
         emit newLDAPMessage(*message);
 }
 

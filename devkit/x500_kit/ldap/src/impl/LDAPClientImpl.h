@@ -7,16 +7,27 @@
 #include <QByteArray>
 #include <QPointer>
 
+#include <memory>
+
 namespace ldap_impl {
 
 class LDAPMessage;
 class LDAPSocket;
+struct LDAPClientImplLife;
 
 class LDAPClientImpl : public LdapClient
 {
     Q_OBJECT
 
 public:
+    // A message longer than this is decoded on the thread pool, the
+    // messages behind it waiting for it: decoding a search entry of
+    // megabytes would hold the main thread that long.
+    static constexpr qsizetype MaxMessageDecodedInPlace = 256 * 1024;
+    // Octets taken from the socket in one reading pass, so a long message
+    // is gathered over several turns of the event loop.
+    static constexpr qint64 MaxReadPerPass = 1024 * 1024;
+
     explicit LDAPClientImpl(QObject *parent);
     ~LDAPClientImpl() override;
 
@@ -71,12 +82,22 @@ private:
     // loop a turn between messages, and schedules the next pass after one.
     void readingPass();
     void scheduleReadingPass();
+    // Decodes the message on the thread pool; reading goes on once it has
+    // been delivered (onDecoded).
+    void decodeElsewhere(const QByteArray &contents);
+    void onDecoded(const std::shared_ptr<LDAPMessage> &message, quint64 connectionNumber);
 
     int m_state = Disconnected;
     LDAPSocket *m_socket;
     QByteArray m_readBuffer;
     int m_nextMessageId = 1;
     bool m_isReadingPassScheduled = false;
+    bool m_isDecoding = false;
+    // Counts the connections: a message decoded for one that has gone is dropped.
+    quint64 m_connectionNumber = 0;
+    // Shared with the decodings under way, which hand their message over
+    // only while the client lives.
+    std::shared_ptr<LDAPClientImplLife> m_life;
     qsizetype m_searchMaxEntries = LdapSearchResults::MaxEntries;
     qint64 m_searchMaxEntryBytes = LdapSearchResults::MaxEntryBytes;
 };
