@@ -20,12 +20,14 @@ FlatSet<qint64> UserPairLimiter::take(qint64 senderUserId, const FlatSet<qint64>
     while (!m_recentTakes.isEmpty() && now - m_recentTakes.head().first >= m_intervalInMillis) {
         const SenderAndTarget gone = m_recentTakes.dequeue().second;
         m_recentPairs.remove(gone);
+        m_loggedRepeats.remove(gone);
         const auto count = m_recentTakeCountsBySender.find(gone.first);
         if (--*count == 0)
             m_recentTakeCountsBySender.erase(count);
     }
     QList<qint64> allowed;
     qsizetype repeated = 0;
+    bool isRepeatToLog = false;
     qsizetype overBound = 0;
     qsizetype overSenderBound = 0;
     qsizetype &senderTakes = m_recentTakeCountsBySender[senderUserId];
@@ -33,6 +35,10 @@ FlatSet<qint64> UserPairLimiter::take(qint64 senderUserId, const FlatSet<qint64>
         const SenderAndTarget pair(senderUserId, targetUserId);
         if (m_recentPairs.contains(pair)) {
             ++repeated;
+            if (!m_loggedRepeats.contains(pair)) {
+                m_loggedRepeats.insert(pair);
+                isRepeatToLog = true;
+            }
         } else if (m_recentTakes.size() >= m_maxRecentPairs) {
             ++overBound;
         } else if (m_maxTargetsPerSender > 0 && senderTakes >= m_maxTargetsPerSender) {
@@ -46,7 +52,7 @@ FlatSet<qint64> UserPairLimiter::take(qint64 senderUserId, const FlatSet<qint64>
     }
     if (senderTakes == 0)
         m_recentTakeCountsBySender.remove(senderUserId);
-    if (repeated > 0)
+    if (isRepeatToLog)
         qDebug().noquote() << "userId" << senderUserId << "sent a" << m_what << "to" << repeated
                            << "user(s) again within" << m_intervalInMillis << "ms, skipped";
     if (overBound > 0)

@@ -24,7 +24,8 @@ public:
                     qsizetype maxTargetsPerSender = 0);
 
     // The targets the sender may reach now, counted as reached; the others
-    // are logged.
+    // are logged, a pair's repeats once per interval, so a loop of them
+    // does not flood the log.
     FlatSet<qint64> take(qint64 senderUserId, const FlatSet<qint64> &targetUserIds);
 
 private:
@@ -35,6 +36,8 @@ private:
     const qsizetype m_maxRecentPairs;
     const qsizetype m_maxTargetsPerSender;
     QSet<SenderAndTarget> m_recentPairs;
+    // The recent pairs whose repeat has been logged.
+    QSet<SenderAndTarget> m_loggedRepeats;
     // The same pairs in the order taken, with their steady-clock times.
     QQueue<std::pair<qint64, SenderAndTarget>> m_recentTakes;
     // Each sender's pairs among them.

@@ -1,7 +1,10 @@
 #include "MediaTestScene.h"
 
 #include "AttachmentDao.h"
+#include "GreenTimer.h"
+#include "LogCapture.h"
 #include "RemoteControlAccessKeeper.h"
+#include "relay/CameraSnapshotLimiter.h"
 
 #include "client_server_protocol/AttachmentChecksumCalculationProgressBroadcast.h"
 #include "client_server_protocol/CameraSnapshotBroadcast.h"
@@ -10,11 +13,16 @@
 #include "client_server_protocol/SetRemoteControlEnabledRequest.h"
 #include "client_server_protocol/SvcVideoFrameEventConfirmationCommand.h"
 #include "client_server_protocol/TypingStateBroadcast.h"
+#include "client_server_protocol/UserIntercomSummariesRequest.h"
+#include "client_server_protocol/UserIntercomSummariesResponse.h"
 
+#include <QDateTime>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace client_server_protocol;
 using processor_test_requests::clientRequest;
+using network_message_processor_impl::CameraSnapshotLimiter;
 using processor_test_requests::clientRequestOf;
 
 namespace {
@@ -95,6 +103,63 @@ private slots:
         QVERIFY(scene.logIn(m_names));
         scene.client("S").send(CameraSnapshotBroadcast(userId, QByteArray("jpg")));
         QCOMPARE(scene.received(m_names), received);
+    }
+
+    // A user's snapshots go out once in the limiter's interval, whichever
+    // of his sessions sends them: a repeat within it reaches nobody and is
+    // logged once, however often it comes; another user's, or his own
+    // after the interval, get through.
+    void cameraSnapshotsPerUserAndInterval_data()
+    {
+        QTest::addColumn<QString>("secondSender");
+        QTest::addColumn<qint64>("after");
+        QTest::addColumn<QStringList>("received");
+
+        const QString bySender = QStringLiteral("CameraSnapshotBroadcast[m_userId=10, m_cameraSnapshotImageData.size()=3]");
+        const QString byWatcher =
+            QStringLiteral("CameraSnapshotBroadcast[m_userId=12, m_cameraSnapshotImageData.size()=3]");
+        const qint64 interval = CameraSnapshotLimiter::IntervalInMillis;
+        QTest::newRow("again at once") << "S" << qint64(0) << QStringList();
+        QTest::newRow("again from his other session") << "S2" << qint64(0) << QStringList();
+        QTest::newRow("again a moment short of the interval") << "S" << interval - 1 << QStringList();
+        QTest::newRow("again after the interval")
+            << "S" << interval
+            << QStringList{"S: " + bySender, "S2: " + bySender, "R: " + bySender, "W: " + bySender};
+        QTest::newRow("by another user at once")
+            << "W" << qint64(0)
+            << QStringList{"S: " + byWatcher, "S2: " + byWatcher, "R: " + byWatcher, "W: " + byWatcher};
+    }
+    void cameraSnapshotsPerUserAndInterval()
+    {
+        QFETCH(QString, secondSender);
+        QFETCH(qint64, after);
+        QFETCH(QStringList, received);
+
+        // Stands still but for the step below.
+        qint64 now = QDateTime::currentMSecsSinceEpoch();
+        GreenTimer::setThreadClock([&now] { return now; });
+        const auto restoreClock = qScopeGuard([] { GreenTimer::setThreadClock({}); });
+        MediaTestScene scene;
+        QVERIFY(scene.logIn(m_names));
+        // A ping's answer may overtake the events of its turn, a request's
+        // answer does not: once the sender has it, his snapshots are on
+        // their way to everyone, ahead of what follows.
+        const auto sentBy = [&scene](const QString &name) {
+            return scene.answer<UserIntercomSummariesResponse>(name, UserIntercomSummariesRequest(scene.nextRequestId++))
+                   != nullptr;
+        };
+        scene.client("S").send(CameraSnapshotBroadcast(MediaTestScene::Sender, QByteArray("jpg")));
+        QVERIFY(sentBy("S"));
+        QCOMPARE(scene.received(m_names).size(), 4);
+
+        now += after;
+        const qint64 secondUserId = secondSender == "W" ? MediaTestScene::Watcher : MediaTestScene::Sender;
+        LogCapture capture;
+        for (int i = 0; i < 3; ++i)
+            scene.client(secondSender).send(CameraSnapshotBroadcast(secondUserId, QByteArray("jpg")));
+        QVERIFY(sentBy(secondSender));
+        QCOMPARE(scene.received(m_names), received);
+        QCOMPARE(capture.lines().filter(QStringLiteral("camera snapshot")).size(), 1);
     }
 
     // Input reaches only the sessions of the controlled user that granted

@@ -1,5 +1,6 @@
 #include "CameraSnapshotBroadcastHandler.h"
 
+#include "CameraSnapshotLimiter.h"
 #include "CorvanServer.h"
 #include "Engine.h"
 #include "TcpConnection.h"
@@ -19,6 +20,8 @@ void CameraSnapshotBroadcastHandler::handle(const CameraSnapshotBroadcast &messa
         connection->sendToClient(ServerErrorEvent(QStringLiteral("session->userId() != broadcast.userId()")));
         return;
     }
+    if (!CameraSnapshotLimiter::instance(server)->take(session->userId()))
+        return;
     const FlatSet<qint64> userIds =
         server->engine()->userToRoomRelationEngine()->userIdsSharingRoomsWithUserId(message.userId());
     TcpConnectionFinder(server).connectionsOfUsers(userIds).sendToClient(message);

@@ -9,7 +9,8 @@ class UserSession;
 namespace network_message_processor_impl {
 
 // Passes the sender's own camera snapshot to the users who share a room
-// with him; a snapshot named for another user is refused.
+// with him, one per CameraSnapshotLimiter interval; a snapshot named for
+// another user is refused.
 class CameraSnapshotBroadcastHandler
 {
 public:
