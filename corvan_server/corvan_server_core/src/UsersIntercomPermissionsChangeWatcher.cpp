@@ -12,6 +12,7 @@
 #include "UserToRoomRelationCreatedEngineEvent.h"
 #include "UserToRoomRelationDeletedEngineEvent.h"
 #include "UserToRoomRelationUpdatedEngineEvent.h"
+#include "UserUpdatedEngineEvent.h"
 
 #include <QPointer>
 
@@ -22,6 +23,11 @@ std::array<PermissionState, 5> intercomStatesOf(const RoomPermissions &permissio
 {
     return {permissions.canUseIntercom(), permissions.canIntercomListen(), permissions.canIntercomTalk(),
             permissions.canIntercomWatchVideo(), permissions.canIntercomStreamVideo()};
+}
+
+bool isIntercomActiveAdmin(const User &user)
+{
+    return user.isAdmin() && user.status() == UserStatus::Active;
 }
 } // namespace
 
@@ -50,6 +56,13 @@ void UsersIntercomPermissionsChangeWatcher::onEngineEvent(const EngineEvent &eve
         restrictUserIntercomSummaries(
             pool->userSessionsByUserId(static_cast<const UserToRoomRelationDeletedEngineEvent &>(event).userId()));
         break;
+    // The role opens every room of its holder, so losing it may close some.
+    case EngineEventType::UserUpdated: {
+        const auto &updated = static_cast<const UserUpdatedEngineEvent &>(event);
+        if (isIntercomActiveAdmin(updated.oldUser()) && !isIntercomActiveAdmin(updated.user()))
+            restrictUserIntercomSummaries(pool->userSessionsByUserId(updated.user().userId()));
+        break;
+    }
     case EngineEventType::RoomUpdated:
         restrictUserIntercomSummaries(
             pool->userSessionsByRoomIds({static_cast<const RoomUpdatedEngineEvent &>(event).roomId()}));

@@ -10,8 +10,8 @@ class UserSession;
 // Narrows the intercom summaries of sessions to the rooms where their users
 // still hold the intercom rights, as soon as a change may have taken them:
 // the basic room permissions' intercom states, a membership created,
-// changed or deleted, a room changed or deleted. Runs inside the engine
-// call that made the change.
+// changed or deleted, a room changed or deleted, a user who stopped being
+// an active administrator. Runs inside the engine call that made the change.
 class UsersIntercomPermissionsChangeWatcher : public QObject
 {
     Q_OBJECT

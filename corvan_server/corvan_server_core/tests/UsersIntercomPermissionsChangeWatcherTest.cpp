@@ -15,9 +15,12 @@ using namespace client_server_protocol;
 
 namespace {
 using IntercomRightsChange = std::function<void(Engine *)>;
+// The user as stored, changed.
+using IntercomUserChange = std::function<User(const User &)>;
 } // namespace
 
 Q_DECLARE_METATYPE(IntercomRightsChange)
+Q_DECLARE_METATYPE(IntercomUserChange)
 
 class UsersIntercomPermissionsChangeWatcherTest : public QObject
 {
@@ -87,6 +90,57 @@ private slots:
         const UserIntercomSummary after(7, listen, talk, {}, {});
         QCOMPARE(session->userIntercomSummary(), after);
         QCOMPARE(summaryEvents(after == before ? 0 : 1),
+                 after == before ? QList<QByteArray>()
+                                 : QList<QByteArray>{UserIntercomSummaryUpdatedEvent(after).toByteArray(false)});
+    }
+
+    // User 7, an administrator, listens and talks in public room 10, open
+    // to him through the role alone (public rooms deny the intercom), and
+    // in private room 11, open to every member. Once he is no active
+    // administrator, room 10 goes as if its right had been taken; a change
+    // that leaves him the role takes nothing.
+    void administratorRoleTakenNarrowsSummaries_data()
+    {
+        QTest::addColumn<IntercomUserChange>("change");
+        QTest::addColumn<QList<qint64>>("rooms");
+        QTest::newRow("no longer administrator") << IntercomUserChange([](const User &user) {
+            return User(user.userId(), user.userName(), user.passwordHash(), user.status(), false, user.properties(),
+                        user.createdUtcMillis(), user.lastModifiedUtcMillis() + 1);
+        }) << QList<qint64>{11};
+        QTest::newRow("suspended administrator") << IntercomUserChange([](const User &user) {
+            return User(user.userId(), user.userName(), user.passwordHash(), UserStatus::Suspended, true,
+                        user.properties(), user.createdUtcMillis(), user.lastModifiedUtcMillis() + 1);
+        }) << QList<qint64>{11};
+        QTest::newRow("still administrator") << IntercomUserChange([](const User &user) {
+            return User(user.userId(), user.userName(), user.passwordHash(), user.status(), true, user.properties(),
+                        user.createdUtcMillis(), user.lastModifiedUtcMillis() + 1);
+        }) << QList<qint64>{10, 11};
+    }
+    void administratorRoleTakenNarrowsSummaries()
+    {
+        QFETCH(IntercomUserChange, change);
+        QFETCH(QList<qint64>, rooms);
+        ServerFixture f;
+        f.addUser(7, true);
+        f.addUser(8);
+        f.engine()->serverPropertyEngine()->setBasicPublicRoomPermissions(
+            permissions_text::room(QStringLiteral("canUseIntercom=D")));
+        f.addRoom(10, {7, 8});
+        f.engine()->roomEngine()->createRoom(
+            PermissionsFixture::room(11, RoomType::Private),
+            UserToRoomRelationSet(QList<UserToRoomRelation>{PermissionsFixture::member(7, 11),
+                                                            PermissionsFixture::member(8, 11)}));
+        ServerFixture::Client roomMate = f.connect(f.createSession(8));
+        UserSession *session = f.createSession(7);
+        const UserIntercomSummary before(7, {10, 11}, {10, 11}, {}, {});
+        session->setUserIntercomSummary(before);
+        QCOMPARE(ServerFixture::received(roomMate, NetworkMessageType::UserIntercomSummaryUpdatedEvent, 1).size(), 1);
+
+        f.engine()->userEngine()->updateUser(change(f.engine()->userEngine()->findUserByUserId(7)));
+        const UserIntercomSummary after(7, rooms, rooms, {}, {});
+        QCOMPARE(session->userIntercomSummary(), after);
+        QCOMPARE(ServerFixture::received(roomMate, NetworkMessageType::UserIntercomSummaryUpdatedEvent,
+                                         after == before ? 0 : 1),
                  after == before ? QList<QByteArray>()
                                  : QList<QByteArray>{UserIntercomSummaryUpdatedEvent(after).toByteArray(false)});
     }
