@@ -81,6 +81,44 @@ private slots:
         QCOMPARE(intercomSummaryLines(*alone), QStringList());
     }
 
+    // The sender holds the intercom of the silent room through the
+    // administrator role alone. Once the role is taken, the summaries read
+    // by him and his room partners, the event they get and a repeated choice
+    // of the same rooms all leave that room out.
+    void summariesLoseTheRoomsOfATakenRole()
+    {
+        MediaTestScene scene;
+        scene.areIntercomSummariesShown = true;
+        scene.server.addUserWithPassword(MediaTestScene::Sender, UserStatus::Active, true);
+        scene.server.data.addRoom(IntercomSilentRoom, RoomType::Public,
+                                  permissions_text::room(QStringLiteral("canUseIntercom=D")));
+        scene.server.data.addMember(MediaTestScene::Sender, IntercomSilentRoom);
+        scene.server.data.addMember(MediaTestScene::Receiver, IntercomSilentRoom);
+        const QStringList names{"S", "R"};
+        QVERIFY(scene.logIn(names));
+        QVERIFY(scene.setIntercom("S", {1, 3}, {1, 3}, {}, {3}));
+        QCOMPARE(scene.received(names), QStringList{"R: intercom 10: listen {1,3} talk {1,3} watch {} stream {3}"});
+
+        Engine *engine = scene.server.data.engine;
+        const User admin = engine->userEngine()->findUserByUserId(MediaTestScene::Sender);
+        engine->userEngine()->updateUser(User(admin.userId(), admin.userName(), admin.passwordHash(), admin.status(),
+                                              false, admin.properties(), admin.createdUtcMillis(),
+                                              admin.lastModifiedUtcMillis() + 1));
+        const QString narrowed = QStringLiteral("10: listen {1} talk {1} watch {} stream {}");
+        // Each answer leaves the main thread after the event the change sent
+        // there, so the event is in by then.
+        for (const QString &name : names) {
+            const auto answer = scene.answer<UserIntercomSummariesResponse>(name, UserIntercomSummariesRequest(7));
+            QVERIFY(answer);
+            QCOMPARE(intercomSummaryLines(*answer).value(0), narrowed);
+        }
+        QCOMPARE(scene.received(names), (QStringList{"S: intercom " + narrowed, "R: intercom " + narrowed}));
+
+        QVERIFY(scene.setIntercom("S", {1, 3}, {1, 3}, {}, {3}));
+        QCOMPARE(MediaTestScene::describe(scene.session("S")->userIntercomSummary()), narrowed);
+        QCOMPARE(scene.received(names), QStringList());
+    }
+
     // Listed members' connected sessions get the event once, whoever is
     // listed twice; outsiders nothing; devices with a token a push.
     void nudges_data()
