@@ -154,6 +154,42 @@ private slots:
                                              "userId", "userName"}));
     }
 
+    // Other users' names beyond the user name are personal details: shown
+    // only to a caller with the right to see them, as the binary protocol
+    // shows them; the caller's own record always whole.
+    void usersShowPersonalDetailsByRight_data()
+    {
+        QTest::addColumn<qint64>("callerId");
+        QTest::addColumn<QString>("basicGlobalPermissions");
+        QTest::addColumn<QString>("otherName");
+        QTest::newRow("with the right") << qint64(10) << QString() << "First12 Last12";
+        QTest::newRow("without the right")
+            << qint64(10) << "canSeeOtherUsersPropertiesPersonalDetails=D" << "user12";
+        QTest::newRow("administrator without the basic right")
+            << qint64(1) << "canSeeOtherUsersPropertiesPersonalDetails=D" << "First12 Last12";
+    }
+    void usersShowPersonalDetailsByRight()
+    {
+        QFETCH(qint64, callerId);
+        QFETCH(QString, basicGlobalPermissions);
+        QFETCH(QString, otherName);
+        PermissionsFixture &data = m_server->data;
+        data.addRoom(6, RoomType::Private);
+        data.addMember(10, 6);
+        data.addMember(12, 6);
+        data.setBasicGlobalPermissions(basicGlobalPermissions);
+        QHash<QString, QString> names;
+        const QJsonArray users =
+            get(QStringLiteral("/api/v1/users"), QStringLiteral("Bearer ") + m_server->addSession(callerId))
+                .value(QLatin1String("users"))
+                .toArray();
+        for (const QJsonValue &user : users)
+            names.insert(QString::number(user.toObject().value(QLatin1String("userId")).toInteger()),
+                         user.toObject().value(QLatin1String("displayName")).toString());
+        QCOMPARE(names.value(QString::number(callerId)), QStringLiteral("First%1 Last%1").arg(callerId));
+        QCOMPARE(names.value(QStringLiteral("12")), otherName);
+    }
+
     void listsByJsonSize_data()
     {
         QTest::addColumn<QString>("list");

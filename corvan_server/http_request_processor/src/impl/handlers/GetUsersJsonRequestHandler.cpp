@@ -3,6 +3,7 @@
 #include "CorvanServer.h"
 #include "EntityJson.h"
 #include "JsonPageBudget.h"
+#include "UserRecordsForRequester.h"
 #include "UserSet.h"
 #include "UsersToRoomsChartBuilder.h"
 
@@ -13,13 +14,15 @@ namespace http_request_processor_impl {
 
 void GetUsersJsonRequestHandler::start()
 {
-    const UserSet users = UsersToRoomsChartBuilder(userId(), server()->engine()).users(true);
+    Engine *engine = server()->engine();
+    QList<User> users = UsersToRoomsChartBuilder(userId(), engine).users(true).users();
+    UserRecordsForRequester::prepare(users, userId(), engine);
     QJsonArray json;
     JsonPageBudget budget(2);
-    for (const User &user : users.users()) {
+    for (const User &user : std::as_const(users)) {
         if (!budget.append(&json, userToJson(user))) {
             qWarning().noquote() << "The users user" << userId() << "sees go out as the first" << json.size() << "of"
-                                 << users.users().size() << ": their names take more than one answer holds";
+                                 << users.size() << ": their names take more than one answer holds";
             break;
         }
     }

@@ -5,8 +5,9 @@
 namespace http_request_processor_impl {
 
 // GET users: the users the caller may know, as his chart names them, read
-// from the engine on the spot without building the rest of the chart; as
-// many as one answer holds (JsonPageBudget), in user id order.
+// from the engine on the spot without building the rest of the chart, and
+// shown as the binary protocol shows them to him (UserRecordsForRequester);
+// as many as one answer holds (JsonPageBudget), in user id order.
 class GetUsersJsonRequestHandler : public JsonRequestHandler
 {
 public:

@@ -3,8 +3,6 @@
 #include "CanSeeOtherUsersPropertiesPersonalDetailsPermissionWatcher.h"
 #include "UserSet.h"
 
-namespace network_message_processor_impl {
-
 void UserRecordsForRequester::prepare(QList<User> &users, qint64 requesterUserId, Engine *engine)
 {
     UserSet::clearPasswordHashes(users);
@@ -13,5 +11,3 @@ void UserRecordsForRequester::prepare(QList<User> &users, qint64 requesterUserId
              .isGranted())
         UserSet::hidePersonalDetails(users, {requesterUserId});
 }
-
-} // namespace network_message_processor_impl
