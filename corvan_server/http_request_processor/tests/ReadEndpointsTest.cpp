@@ -156,7 +156,8 @@ private slots:
 
     // Other users' names beyond the user name are personal details: shown
     // only to a caller with the right to see them, as the binary protocol
-    // shows them; the caller's own record always whole.
+    // shows them, in the users list and in the title of a private room; the
+    // caller's own record always whole.
     void usersShowPersonalDetailsByRight_data()
     {
         QTest::addColumn<qint64>("callerId");
@@ -177,17 +178,24 @@ private slots:
         data.addRoom(6, RoomType::Private);
         data.addMember(10, 6);
         data.addMember(12, 6);
+        data.addRoom(7, RoomType::Private);
+        data.addMember(1, 7);
+        data.addMember(12, 7);
         data.setBasicGlobalPermissions(basicGlobalPermissions);
         QHash<QString, QString> names;
+        const QString authorization = QStringLiteral("Bearer ") + m_server->addSession(callerId);
         const QJsonArray users =
-            get(QStringLiteral("/api/v1/users"), QStringLiteral("Bearer ") + m_server->addSession(callerId))
-                .value(QLatin1String("users"))
-                .toArray();
+            get(QStringLiteral("/api/v1/users"), authorization).value(QLatin1String("users")).toArray();
         for (const QJsonValue &user : users)
             names.insert(QString::number(user.toObject().value(QLatin1String("userId")).toInteger()),
                          user.toObject().value(QLatin1String("displayName")).toString());
         QCOMPARE(names.value(QString::number(callerId)), QStringLiteral("First%1 Last%1").arg(callerId));
         QCOMPARE(names.value(QStringLiteral("12")), otherName);
+        // The caller's one room is private, shared with user 12.
+        const QJsonArray rooms =
+            get(QStringLiteral("/api/v1/rooms"), authorization).value(QLatin1String("rooms")).toArray();
+        QCOMPARE(rooms.size(), 1);
+        QCOMPARE(rooms.at(0).toObject().value(QLatin1String("displayName")).toString(), otherName);
     }
 
     void listsByJsonSize_data()

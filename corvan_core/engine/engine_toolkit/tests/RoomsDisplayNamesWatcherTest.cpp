@@ -102,6 +102,45 @@ private slots:
         QCOMPARE(capture.lines(), QStringList());
     }
 
+    // Full names are personal details: a viewer without the right to see
+    // them reads members by their user names; an active administrator holds
+    // the right whatever the permissions say.
+    void namesFollowTheRightToSeePersonalDetails_data()
+    {
+        QTest::addColumn<QString>("basic");
+        QTest::addColumn<QString>("personal");
+        QTest::addColumn<bool>("isAdmin");
+        QTest::addColumn<QStringList>("expected");
+
+        const QString denied = QStringLiteral("canSeeOtherUsersPropertiesPersonalDetails=D");
+        const QString granted = QStringLiteral("canSeeOtherUsersPropertiesPersonalDetails=G");
+        const QStringList full{"room10", "First1 Last1, First2 Last2", "First2 Last2"};
+        const QStringList userNames{"room10", "user1, user2", "user2"};
+        QTest::newRow("with the right") << QString() << QString() << false << full;
+        QTest::newRow("denied for everybody") << denied << QString() << false << userNames;
+        QTest::newRow("denied to the viewer") << QString() << denied << false << userNames;
+        QTest::newRow("granted to the viewer alone") << denied << granted << false << full;
+        QTest::newRow("administrator") << denied << denied << true << full;
+    }
+
+    void namesFollowTheRightToSeePersonalDetails()
+    {
+        QFETCH(QString, basic);
+        QFETCH(QString, personal);
+        QFETCH(bool, isAdmin);
+        QFETCH(QStringList, expected);
+
+        PermissionsFixture fixture;
+        rdnwFill(fixture);
+        fixture.addUser(1, UserStatus::Active, isAdmin, permissions_text::global(personal));
+        fixture.setBasicGlobalPermissions(basic);
+        RoomsDisplayNamesWatcher *watcher = RoomsDisplayNamesWatcher::instance(fixture.engine);
+        QStringList names;
+        for (qint64 roomId : {10, 11, 20})
+            names.append(watcher->roomDisplayName(roomId, 1));
+        QCOMPARE(names, expected);
+    }
+
     // A name of members is cut at the bound, never inside a character, and
     // ends in an ellipsis then; a name at the bound stays whole. The viewer,
     // user 1 ("First1 Last1"), is a member too.
@@ -180,6 +219,14 @@ private slots:
         }) << "10:1 10:2"
            << QStringList{"First1 Last1, First2 Last2", "First1 Last1, First2 Last2", "First1 Last1, First2 Last2",
                           "First2 Last2", "First1 Last1", "21"};
+        QTest::newRow("right to see full names taken from everybody") << NamesWrite([](F &f) {
+            f.setBasicGlobalPermissions(QStringLiteral("canSeeOtherUsersPropertiesPersonalDetails=D"));
+        }) << "11:1 20:1 20:2" << QStringList{"room10", "room10", "user1, user2", "user2", "user1", "21"};
+        QTest::newRow("right to see full names taken from a viewer") << NamesWrite([](F &f) {
+            f.engine->userEngine()->updateUser(
+                F::user(1, UserStatus::Active, false,
+                        permissions_text::global(QStringLiteral("canSeeOtherUsersPropertiesPersonalDetails=D"))));
+        }) << "11:1 20:1" << QStringList{"room10", "room10", "user1, user2", "user2", "First1 Last1", "21"};
         QTest::newRow("member joins a room shown by its members") << NamesWrite([](F &f) {
             f.engine->userToRoomRelationEngine()->createUserToRoomRelation(F::member(3, 11));
         }) << "11:1" << QStringList{"room10", "room10", "First1 Last1, First2 Last2, First3 Last3", "First2 Last2",

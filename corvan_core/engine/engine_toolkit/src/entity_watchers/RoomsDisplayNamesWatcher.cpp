@@ -1,11 +1,13 @@
 #include "RoomsDisplayNamesWatcher.h"
 
+#include "EffectivePermissions.h"
 #include "Engine.h"
 #include "EngineError.h"
 #include "Room.h"
 #include "RoomDeletedEngineEvent.h"
 #include "RoomEngine.h"
 #include "RoomUpdatedEngineEvent.h"
+#include "ServerPropertyChangedEngineEvent.h"
 #include "UserEngine.h"
 #include "UserToRoomRelationCreatedEngineEvent.h"
 #include "UserToRoomRelationDeletedEngineEvent.h"
@@ -14,6 +16,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -22,6 +25,17 @@ QString roomsDisplayNamesWatcherObjectName()
 {
     static const QString name = QStringLiteral("RoomsDisplayNamesWatcher::instance");
     return name;
+}
+
+// Names beyond the user name are personal details: the same right that
+// lets the viewer receive them in user records lets him see them in titles.
+bool roomsDisplayNamesShowPersonalDetails(qint64 viewerId, Engine *engine)
+{
+    const User viewer = engine->userEngine()->findUserByUserId(viewerId);
+    if (viewer.isAdmin() && viewer.status() == UserStatus::Active)
+        return true;
+    return effectiveGlobalPermissions(viewerId, engine).canSeeOtherUsersPropertiesPersonalDetails()
+           == PermissionState::Granted;
 }
 
 } // namespace
@@ -63,11 +77,12 @@ QString RoomsDisplayNamesWatcher::composeRoomDisplayName(qint64 roomId, qint64 m
         qCritical().noquote() << EngineError::roomNotFoundByRoomId(roomId);
         return QString::number(roomId);
     }
-    return composeDisplayName(room, engine->userToRoomRelationEngine()->userIdsByRoomId(roomId), myUserId, engine);
+    return composeDisplayName(room, engine->userToRoomRelationEngine()->userIdsByRoomId(roomId), myUserId,
+                              roomsDisplayNamesShowPersonalDetails(myUserId, engine), engine);
 }
 
 QString RoomsDisplayNamesWatcher::composeDisplayName(const Room &room, const FlatSet<qint64> &memberIds,
-                                                     qint64 myUserId, Engine *engine)
+                                                     qint64 myUserId, bool showsPersonalDetails, Engine *engine)
 {
     if (room.roomType() != RoomType::Private && !room.roomName().trimmed().isEmpty())
         return room.roomName();
@@ -87,7 +102,7 @@ QString RoomsDisplayNamesWatcher::composeDisplayName(const Room &room, const Fla
             continue;
         if (!text.isEmpty())
             text += QLatin1String(", ");
-        text += member.displayName();
+        text += showsPersonalDetails ? member.displayName() : member.userName();
     }
     if (text.isEmpty())
         return QString::number(room.roomId());
@@ -118,6 +133,16 @@ void RoomsDisplayNamesWatcher::onEngineEvent(const EngineEvent &engineEvent)
     case EngineEventType::RoomDeleted:
         m_displayNames.remove(static_cast<const RoomDeletedEngineEvent &>(engineEvent).roomId());
         break;
+    // May give or take the right to see members' full names.
+    case EngineEventType::ServerPropertyChanged:
+        if (static_cast<const ServerPropertyChangedEngineEvent &>(engineEvent).serverProperty().type()
+            == ServerPropertyType::BasicGlobalPermissions) {
+            QList<qint64> roomIds = m_displayNames.keys();
+            std::sort(roomIds.begin(), roomIds.end());
+            for (qint64 roomId : std::as_const(roomIds))
+                refreshRoom(roomId);
+        }
+        break;
     // A title made of members must follow who the members are.
     case EngineEventType::UserToRoomRelationCreated:
         refreshRoom(static_cast<const UserToRoomRelationCreatedEngineEvent &>(engineEvent).roomId());
@@ -137,16 +162,18 @@ void RoomsDisplayNamesWatcher::refreshRoom(qint64 roomId)
         return;
     const Room room = m_engine->roomEngine()->findRoomByRoomId(roomId);
     const FlatSet<qint64> memberIds = m_engine->userToRoomRelationEngine()->userIdsByRoomId(roomId);
-    // A public room's name is the same for every viewer: composed once, not
-    // once per member who looked.
-    std::optional<QString> publicName;
+    // A public room's name is the same for every viewer who may see the
+    // same names: composed once for each, not once per member who looked.
+    std::optional<QString> publicNames[2];
     const auto compose = [&](qint64 userId) {
         if (room.isNull())
             return composeRoomDisplayName(roomId, userId, m_engine);
+        const bool showsPersonalDetails = roomsDisplayNamesShowPersonalDetails(userId, m_engine);
         if (room.roomType() == RoomType::Private)
-            return composeDisplayName(room, memberIds, userId, m_engine);
+            return composeDisplayName(room, memberIds, userId, showsPersonalDetails, m_engine);
+        std::optional<QString> &publicName = publicNames[showsPersonalDetails ? 1 : 0];
         if (!publicName)
-            publicName = composeDisplayName(room, memberIds, userId, m_engine);
+            publicName = composeDisplayName(room, memberIds, userId, showsPersonalDetails, m_engine);
         return *publicName;
     };
     QList<qint64> changed;

@@ -11,9 +11,11 @@ class EngineEvent;
 class Room;
 
 // The titles users see for rooms: a public room's name, else its members;
-// a private room's other members. Names once asked for are kept per room and
-// viewer and composed again when a room, its members or a member's name
-// change. A name of members is cut at MaxComposedNameBytes, so that a room
+// a private room's other members. Members show by their display names to a
+// viewer who may see other users' personal details, by their user names to
+// anyone else. Names once asked for are kept per room and viewer and
+// composed again when a room, its members, a member's name or the viewer's
+// right change. A name of members is cut at MaxComposedNameBytes, so that a room
 // of many members costs no more than a named one to compose and to send.
 // One per engine, a child of it; main thread only.
 class RoomsDisplayNamesWatcher : public QObject
@@ -46,7 +48,7 @@ private:
     // viewer left out of a private room, cut at the bound; reads no more
     // members than it lists.
     static QString composeDisplayName(const Room &room, const FlatSet<qint64> &memberIds, qint64 myUserId,
-                                      Engine *engine);
+                                      bool showsPersonalDetails, Engine *engine);
     // Composes again the kept names of the room's members and announces those
     // that changed.
     void refreshRoom(qint64 roomId);
