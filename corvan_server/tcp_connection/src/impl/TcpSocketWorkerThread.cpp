@@ -7,6 +7,7 @@
 #include "TcpSocketWorker.h"
 #include "ThreadHeapRelease.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QRandomGenerator>
@@ -60,15 +61,14 @@ void TcpSocketWorkerThread::deliver(TcpSocketWorkerBatch batch)
 
 void TcpSocketWorkerThread::arrive(TcpSocketWorkerArrival arrival)
 {
+    // Handed over when the loop's turn ends (handOverArrivals).
     m_arrivals.append(std::move(arrival));
-    // Queued behind the turn's other events of this thread.
-    if (m_arrivals.size() == 1)
-        QMetaObject::invokeMethod(m_receiver, [this] { handOverArrivals(); }, Qt::QueuedConnection);
 }
 
 void TcpSocketWorkerThread::handOverArrivals()
 {
-    handArrivalsToConnections(std::exchange(m_arrivals, {}));
+    if (!m_arrivals.isEmpty())
+        handArrivalsToConnections(std::exchange(m_arrivals, {}));
 }
 
 void handArrivalsToConnections(TcpSocketWorkerArrivals arrivals)
@@ -98,6 +98,15 @@ void handArrivalsToConnections(TcpSocketWorkerArrivals arrivals)
 
 void TcpSocketWorkerThread::run()
 {
+    // The turn's arrivals leave before the loop sleeps, or at the start of
+    // the next turn when posted events kept it from sleeping. An event
+    // posted to this thread instead would wake its own loop once more
+    // through the event pipe for every turn that read a frame.
+    QAbstractEventDispatcher *dispatcher = eventDispatcher();
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, m_receiver, [this] { handOverArrivals(); },
+            Qt::DirectConnection);
+    connect(dispatcher, &QAbstractEventDispatcher::awake, m_receiver, [this] { handOverArrivals(); },
+            Qt::DirectConnection);
     ExecutionMonitor::execute([this] {
         exec();
         // The workers still here close their TLS sockets now, before this

@@ -51,14 +51,16 @@ public:
     // is queued behind it.
     void deliver(TcpSocketWorkerBatch batch);
     // From this thread only: collected over the turn of its event loop and
-    // handed to the main thread together, so the main thread is woken once
-    // per turn of each worker thread, not once per message.
+    // handed to the main thread together when the turn ends, so the main
+    // thread is woken once per turn of each worker thread, not once per
+    // message.
     void arrive(TcpSocketWorkerArrival arrival);
 
 protected:
     void run() override;
 
 private:
+    // Hands the turn's arrivals to the main thread, if there are any.
     void handOverArrivals();
 
     // Lives in this thread and receives the batches.
