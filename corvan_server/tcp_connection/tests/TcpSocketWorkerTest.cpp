@@ -13,6 +13,7 @@
 #include "client_server_protocol/VideoFrameEvent.h"
 
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QtEndian>
@@ -42,8 +43,16 @@ public:
         setOpenMode(QIODevice::ReadWrite);
     }
 
+    ~TcpSocketWorkerTrickleSocket() override
+    {
+        if (writtenAtEnd)
+            *writtenAtEnd = written;
+    }
+
     QByteArray written;
     int writes = 0;
+    // Takes what was written when the socket goes with its worker.
+    QByteArray *writtenAtEnd = nullptr;
 
 protected:
     qint64 writeData(const char *data, qint64 size) override
@@ -92,6 +101,20 @@ protected:
 private:
     QByteArray m_incoming;
 };
+
+// Pings first.. as messages to send, and the frames they make.
+std::pair<tcp_connection_impl::TcpSocketWorker::Messages, QByteArray> tcpSocketWorkerPingMessages(qint32 first,
+                                                                                                   int count)
+{
+    tcp_connection_impl::TcpSocketWorker::Messages messages;
+    QByteArray frames;
+    for (qint32 id = first; id < first + count; ++id) {
+        const TcpPingRequest ping(id, 1000 + id, 0);
+        frames.append(DataFrame(ping.toByteArray(false)).toByteArray());
+        messages.append(QSharedPointer<const OutgoingNetworkMessage>::create(ping.clone()));
+    }
+    return {messages, frames};
+}
 
 QByteArray tcpSocketWorkerPings(qint32 first, int count)
 {
@@ -163,6 +186,35 @@ private slots:
         worker.sendToClient(batch);
         QCOMPARE(socket->writes, 1);
         QCOMPARE(socket->written, expected);
+    }
+
+    // Turns handed over together bring a worker several deliveries: they
+    // leave in one write per worker, in their order, and a worker whose
+    // connection has gone writes its frames before it ends.
+    void turnsHandedOverTogetherLeaveInOneWritePerWorker()
+    {
+        auto *keptSocket = new TcpSocketWorkerTrickleSocket(1 << 20);
+        auto *goingSocket = new TcpSocketWorkerTrickleSocket(1 << 20);
+        QByteArray goingWritten;
+        goingSocket->writtenAtEnd = &goingWritten;
+        tcp_connection_impl::TcpSocketWorker kept(keptSocket);
+        auto *goingWorker = new tcp_connection_impl::TcpSocketWorker(goingSocket);
+        const QPointer<tcp_connection_impl::TcpSocketWorker> going = goingWorker;
+        const auto [first, firstFrames] = tcpSocketWorkerPingMessages(0, 2);
+        const auto [second, secondFrames] = tcpSocketWorkerPingMessages(10, 3);
+        const auto [third, thirdFrames] = tcpSocketWorkerPingMessages(20, 1);
+
+        tcp_connection_impl::writeSocketWorkerBatch(
+            {{&kept, first, false}, {goingWorker, second, false}, {&kept, third, false}, {goingWorker, first, true}});
+        QCOMPARE(keptSocket->writes, 1);
+        QCOMPARE(keptSocket->written, firstFrames + thirdFrames);
+        QVERIFY(going.isNull());
+        QCOMPARE(goingWritten, secondFrames + firstFrames);
+
+        // The next batch writes anew.
+        tcp_connection_impl::writeSocketWorkerBatch({{&kept, second, false}});
+        QCOMPARE(keptSocket->writes, 2);
+        QCOMPARE(keptSocket->written, firstFrames + thirdFrames + secondFrames);
     }
 
     // While its frames wait for the main thread the worker reads the socket

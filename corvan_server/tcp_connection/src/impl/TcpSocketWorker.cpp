@@ -245,15 +245,21 @@ void TcpSocketWorker::onOutputTaken()
 
 void TcpSocketWorker::sendToClient(const Messages &messages)
 {
+    queueForClient(messages);
+    flushOutBuffer();
+}
+
+bool TcpSocketWorker::queueForClient(const Messages &messages)
+{
     if (m_isAborted)
-        return;
+        return false;
     for (const QSharedPointer<const OutgoingNetworkMessage> &message : messages) {
         if (dropsLiveFrame(*message))
             continue;
         if (!appendFrame(*message))
-            return;
+            return false;
     }
-    flushOutBuffer();
+    return !std::exchange(m_isFlushQueued, true);
 }
 
 bool TcpSocketWorker::dropsLiveFrame(const OutgoingNetworkMessage &message)
@@ -293,6 +299,7 @@ bool TcpSocketWorker::appendFrame(const OutgoingNetworkMessage &message)
 
 void TcpSocketWorker::flushOutBuffer()
 {
+    m_isFlushQueued = false;
     if (m_isAborted || m_outOffset == m_outBuffer.size())
         return;
     const qint64 written = m_socket->write(m_outBuffer.constData() + m_outOffset, m_outBuffer.size() - m_outOffset);

@@ -14,6 +14,8 @@
 
 #include <openssl/crypto.h>
 
+#include <vector>
+
 namespace tcp_connection_impl {
 
 namespace {
@@ -47,16 +49,8 @@ TcpSocketWorkerThread::~TcpSocketWorkerThread()
 
 void TcpSocketWorkerThread::deliver(TcpSocketWorkerBatch batch)
 {
-    QMetaObject::invokeMethod(
-        m_receiver,
-        [batch = std::move(batch)] {
-            for (const TcpSocketWorkerDelivery &delivery : batch) {
-                delivery.worker->sendToClient(delivery.messages);
-                if (delivery.isLast)
-                    delete delivery.worker;
-            }
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_receiver, [batch = std::move(batch)] { writeSocketWorkerBatch(batch); },
+                              Qt::QueuedConnection);
 }
 
 void TcpSocketWorkerThread::arrive(TcpSocketWorkerArrival arrival)
@@ -69,6 +63,23 @@ void TcpSocketWorkerThread::handOverArrivals()
 {
     if (!m_arrivals.isEmpty())
         handArrivalsToConnections(std::exchange(m_arrivals, {}));
+}
+
+void writeSocketWorkerBatch(const TcpSocketWorkerBatch &batch)
+{
+    // Workers with frames queued and not yet written, in the order of their first delivery.
+    std::vector<TcpSocketWorker *> queued;
+    for (const TcpSocketWorkerDelivery &delivery : batch) {
+        if (delivery.worker->queueForClient(delivery.messages))
+            queued.push_back(delivery.worker);
+        if (delivery.isLast) {
+            delivery.worker->flushOutBuffer();
+            std::erase(queued, delivery.worker);
+            delete delivery.worker;
+        }
+    }
+    for (TcpSocketWorker *worker : queued)
+        worker->flushOutBuffer();
 }
 
 void handArrivalsToConnections(TcpSocketWorkerArrivals arrivals)

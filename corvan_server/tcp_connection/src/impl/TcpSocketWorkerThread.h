@@ -29,6 +29,11 @@ struct TcpSocketWorkerArrival
 };
 using TcpSocketWorkerArrivals = QList<TcpSocketWorkerArrival>;
 
+// Writes the batch in the workers' thread: the frames a worker has in
+// several deliveries (turns handed over together) leave in one write, in
+// their order; a worker whose connection has gone ends after its frames.
+void writeSocketWorkerBatch(const TcpSocketWorkerBatch &batch);
+
 // Hands them to their connections in the main thread, in one queued call;
 // those of connections gone meanwhile are dropped.
 void handArrivalsToConnections(TcpSocketWorkerArrivals arrivals);
