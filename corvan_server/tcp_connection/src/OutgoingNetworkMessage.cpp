@@ -37,20 +37,35 @@ QByteArray OutgoingNetworkMessage::frame(bool isCompressionAllowed) const
 
 const QByteArray &OutgoingNetworkMessage::plainFrame() const
 {
-    std::call_once(m_plainOnce, [this] { m_plainFrame = DataFrame(m_message->toByteArray(false)).toByteArray(); });
+    if (!m_isPlainMade.load(std::memory_order_acquire)) {
+        const std::lock_guard lock(m_plainMutex);
+        if (!m_isPlainMade.load(std::memory_order_relaxed)) {
+            m_plainFrame = DataFrame(m_message->toByteArray(false)).toByteArray();
+            m_isPlainMade.store(true, std::memory_order_release);
+        }
+    }
     return m_plainFrame;
 }
 
 const QByteArray &OutgoingNetworkMessage::compressedFrame() const
 {
-    std::call_once(m_compressedOnce, [this] {
-        const QByteArray payload = m_message->toByteArray(true);
-        m_compressedFrame = DataFrame(payload).toByteArray();
-        // Short arguments stay uncompressed: then both forms are the same
-        // bytes, and clients without compression take them as they are.
-        const bool isMarked = payload.size() >= 2 && quint8(payload[0]) == 0x00 && quint8(payload[1]) == 0x7F;
-        if (!isMarked)
-            std::call_once(m_plainOnce, [this] { m_plainFrame = m_compressedFrame; });
-    });
+    if (m_isCompressedMade.load(std::memory_order_acquire))
+        return m_compressedFrame;
+    const std::lock_guard lock(m_compressedMutex);
+    if (m_isCompressedMade.load(std::memory_order_relaxed))
+        return m_compressedFrame;
+    const QByteArray payload = m_message->toByteArray(true);
+    m_compressedFrame = DataFrame(payload).toByteArray();
+    // Short arguments stay uncompressed: then both forms are the same
+    // bytes, and clients without compression take them as they are.
+    const bool isMarked = payload.size() >= 2 && quint8(payload[0]) == 0x00 && quint8(payload[1]) == 0x7F;
+    if (!isMarked) {
+        const std::lock_guard plainLock(m_plainMutex);
+        if (!m_isPlainMade.load(std::memory_order_relaxed)) {
+            m_plainFrame = m_compressedFrame;
+            m_isPlainMade.store(true, std::memory_order_release);
+        }
+    }
+    m_isCompressedMade.store(true, std::memory_order_release);
     return m_compressedFrame;
 }

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QSharedPointer>
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 
 // One message on its way to one or many clients. The socket workers of all
@@ -32,8 +34,14 @@ private:
 
     std::unique_ptr<const client_server_protocol::NetworkMessage> m_message;
     const bool m_isLive;
-    mutable std::once_flag m_plainOnce;
-    mutable std::once_flag m_compressedOnce;
+    // Each form is made under its mutex and published by its flag: a
+    // std::call_once made a system call (a futex wake) every time it ran,
+    // once for every message sent. The compressed form's mutex is taken
+    // before the plain one's, never the other way round.
+    mutable std::mutex m_plainMutex;
+    mutable std::mutex m_compressedMutex;
+    mutable std::atomic<bool> m_isPlainMade = false;
+    mutable std::atomic<bool> m_isCompressedMade = false;
     mutable QByteArray m_plainFrame;
     mutable QByteArray m_compressedFrame;
 };
