@@ -14,6 +14,7 @@
 
 #include <QDeadlineTimer>
 #include <QPointer>
+#include <QStringList>
 #include <QTcpSocket>
 #include <QTest>
 #include <QtEndian>
@@ -23,6 +24,7 @@
 #include <memory>
 #include <thread>
 #include <utility>
+#include <vector>
 
 using client_server_protocol::NetworkMessageType;
 Q_DECLARE_METATYPE(QSharedPointer<const OutgoingNetworkMessage>)
@@ -53,6 +55,9 @@ public:
     int writes = 0;
     // Takes what was written when the socket goes with its worker.
     QByteArray *writtenAtEnd = nullptr;
+    // Sockets that share a log note their name there at each write.
+    QStringList *writeLog = nullptr;
+    QString name;
 
 protected:
     qint64 writeData(const char *data, qint64 size) override
@@ -60,6 +65,8 @@ protected:
         const qint64 taken = qMin(size, m_bytesPerWrite);
         written.append(data, taken);
         ++writes;
+        if (writeLog)
+            writeLog->append(name);
         return taken;
     }
 
@@ -215,6 +222,27 @@ private slots:
         tcp_connection_impl::writeSocketWorkerBatch({{&kept, second, false}});
         QCOMPARE(keptSocket->writes, 2);
         QCOMPARE(keptSocket->written, firstFrames + thirdFrames + secondFrames);
+    }
+
+    // Each worker writes right after its last delivery of the batch, not
+    // once the whole batch is queued: the first clients do not wait for
+    // the frames of the last, nor hold them in memory.
+    void eachWorkerWritesAfterItsLastDelivery()
+    {
+        QStringList writeLog;
+        std::vector<std::unique_ptr<tcp_connection_impl::TcpSocketWorker>> workers;
+        for (const QString &name : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
+            auto *socket = new TcpSocketWorkerTrickleSocket(1 << 20);
+            socket->writeLog = &writeLog;
+            socket->name = name;
+            workers.push_back(std::make_unique<tcp_connection_impl::TcpSocketWorker>(socket));
+        }
+        const auto pings = tcpSocketWorkerPingMessages(0, 1).first;
+        tcp_connection_impl::writeSocketWorkerBatch({{workers[0].get(), pings, false},
+                                                     {workers[1].get(), pings, false},
+                                                     {workers[0].get(), pings, false},
+                                                     {workers[2].get(), pings, false}});
+        QCOMPARE(writeLog, QStringList({QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}));
     }
 
     // While its frames wait for the main thread the worker reads the socket

@@ -249,17 +249,16 @@ void TcpSocketWorker::sendToClient(const Messages &messages)
     flushOutBuffer();
 }
 
-bool TcpSocketWorker::queueForClient(const Messages &messages)
+void TcpSocketWorker::queueForClient(const Messages &messages)
 {
     if (m_isAborted)
-        return false;
+        return;
     for (const QSharedPointer<const OutgoingNetworkMessage> &message : messages) {
         if (dropsLiveFrame(*message))
             continue;
         if (!appendFrame(*message))
-            return false;
+            return;
     }
-    return !std::exchange(m_isFlushQueued, true);
 }
 
 bool TcpSocketWorker::dropsLiveFrame(const OutgoingNetworkMessage &message)
@@ -299,7 +298,6 @@ bool TcpSocketWorker::appendFrame(const OutgoingNetworkMessage &message)
 
 void TcpSocketWorker::flushOutBuffer()
 {
-    m_isFlushQueued = false;
     if (m_isAborted || m_outOffset == m_outBuffer.size())
         return;
     const qint64 written = m_socket->write(m_outBuffer.constData() + m_outOffset, m_outBuffer.size() - m_outOffset);

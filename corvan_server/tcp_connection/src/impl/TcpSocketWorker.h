@@ -87,10 +87,9 @@ public:
     void start();
     // The frames of one batch leave in one write to the socket.
     void sendToClient(const Messages &messages);
-    // Adds the frames to what the next flushOutBuffer() writes; true when
-    // no flush was queued yet, so that a caller with several batches for
-    // the worker flushes it once.
-    bool queueForClient(const Messages &messages);
+    // Adds the frames to what the next flushOutBuffer() writes, so that a
+    // caller with several batches for the worker writes them at once.
+    void queueForClient(const Messages &messages);
     void onPingTimeout();
 
     const TcpSocketStatistics &statistics() const { return m_statistics; }
@@ -157,8 +156,6 @@ private:
     bool m_isNextTurnPending = false;
     bool m_isDecoding = false;
     bool m_isOutputBehind = false;
-    // Frames were queued since the last flushOutBuffer().
-    bool m_isFlushQueued = false;
     // Shared with the decoding under way, which hands its message over only
     // while the worker lives.
     std::shared_ptr<TcpSocketWorkerLife> m_life;

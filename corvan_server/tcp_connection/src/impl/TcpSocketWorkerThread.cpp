@@ -11,9 +11,11 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace tcp_connection_impl {
@@ -67,19 +69,34 @@ void TcpSocketWorkerThread::handOverArrivals()
 
 void writeSocketWorkerBatch(const TcpSocketWorkerBatch &batch)
 {
-    // Workers with frames queued and not yet written, in the order of their first delivery.
-    std::vector<TcpSocketWorker *> queued;
-    for (const TcpSocketWorkerDelivery &delivery : batch) {
-        if (delivery.worker->queueForClient(delivery.messages))
-            queued.push_back(delivery.worker);
-        if (delivery.isLast) {
-            delivery.worker->flushOutBuffer();
-            std::erase(queued, delivery.worker);
-            delete delivery.worker;
+    // Each worker writes right after its last delivery of the batch: its
+    // buffer is written and emptied before the next worker's fills, so a
+    // large batch neither holds every connection's frames at once nor keeps
+    // the first clients waiting for the last.
+    const qsizetype count = batch.size();
+    std::vector<bool> isWorkersLast(size_t(count), false);
+    QSet<const TcpSocketWorker *> seen;
+    for (qsizetype i = count - 1; i >= 0; --i) {
+        const TcpSocketWorker *worker = batch.at(i).worker;
+        bool isSeen = false;
+        if (count <= 16) {
+            // A handful of deliveries is searched, not hashed.
+            isSeen = std::any_of(batch.cbegin() + i + 1, batch.cend(),
+                                 [worker](const TcpSocketWorkerDelivery &later) { return later.worker == worker; });
+        } else {
+            isSeen = seen.contains(worker);
+            seen.insert(worker);
         }
+        isWorkersLast[size_t(i)] = !isSeen;
     }
-    for (TcpSocketWorker *worker : queued)
-        worker->flushOutBuffer();
+    for (qsizetype i = 0; i < count; ++i) {
+        const TcpSocketWorkerDelivery &delivery = batch.at(i);
+        delivery.worker->queueForClient(delivery.messages);
+        if (isWorkersLast[size_t(i)] || delivery.isLast)
+            delivery.worker->flushOutBuffer();
+        if (delivery.isLast)
+            delete delivery.worker;
+    }
 }
 
 void handArrivalsToConnections(TcpSocketWorkerArrivals arrivals)
