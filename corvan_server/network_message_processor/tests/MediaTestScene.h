@@ -12,6 +12,8 @@
 #include "client_server_protocol/SvcVideoFrameEvent.h"
 #include "client_server_protocol/TcpPingRequest.h"
 #include "client_server_protocol/TcpPingResponse.h"
+#include "client_server_protocol/UserIntercomSummariesRequest.h"
+#include "client_server_protocol/UserIntercomSummariesResponse.h"
 #include "client_server_protocol/UserIntercomSummaryUpdatedEvent.h"
 #include "client_server_protocol/VideoFrameEvent.h"
 
@@ -130,18 +132,19 @@ struct MediaTestScene
 
     // What the server sent the client so far of the media, relay, call and
     // nudge messages, and of intercom summaries when areIntercomSummariesShown,
-    // in order: a ping's answer closes the list, since a connection's
-    // messages leave in the order they were sent. The events of logins,
+    // in order: a request's answer closes the list, since it leaves behind
+    // every frame sent to the connection before. A ping's answer would not
+    // do: it overtakes events that wait for a flush. The events of logins,
     // presences and membership changes, some of which come on later turns,
     // are left out.
     QList<std::shared_ptr<client_server_protocol::NetworkMessage>> messagesOf(const QString &name)
     {
         using namespace client_server_protocol;
         ProcessorTestClient &c = client(name);
-        c.send(TcpPingRequest(nextRequestId++, 0, 0));
-        auto messages = m_kept[name] + c.receiveUntil<TcpPingResponse>();
+        c.send(UserIntercomSummariesRequest(nextRequestId++));
+        auto messages = m_kept[name] + c.receiveUntil<UserIntercomSummariesResponse>();
         m_kept.erase(name);
-        if (!messages.isEmpty() && std::dynamic_pointer_cast<TcpPingResponse>(messages.last()))
+        if (!messages.isEmpty() && std::dynamic_pointer_cast<UserIntercomSummariesResponse>(messages.last()))
             messages.removeLast();
         messages.removeIf([this](const std::shared_ptr<NetworkMessage> &message) {
             return !isShown(message->type());
