@@ -26,6 +26,15 @@ class UsersIntercomPermissionsChangeWatcherTest : public QObject
 {
     Q_OBJECT
 
+    // Room 11: private, so its intercom is open to every member.
+    static void addPrivateRoomOfUsers7And8(ServerFixture &f)
+    {
+        f.engine()->roomEngine()->createRoom(
+            PermissionsFixture::room(11, RoomType::Private),
+            UserToRoomRelationSet(QList<UserToRoomRelation>{PermissionsFixture::member(7, 11),
+                                                            PermissionsFixture::member(8, 11)}));
+    }
+
 private slots:
     // User 7 listens and talks in public room 10 and private room 11, both
     // shared with user 8. After each change his session keeps only the
@@ -72,10 +81,7 @@ private slots:
         f.addUser(7);
         f.addUser(8);
         f.addRoom(10, {7, 8});
-        f.engine()->roomEngine()->createRoom(
-            PermissionsFixture::room(11, RoomType::Private),
-            UserToRoomRelationSet(QList<UserToRoomRelation>{PermissionsFixture::member(7, 11),
-                                                            PermissionsFixture::member(8, 11)}));
+        addPrivateRoomOfUsers7And8(f);
         ServerFixture::Client roomMate = f.connect(f.createSession(8));
         UserSession *session = f.createSession(7);
         const UserIntercomSummary before(7, {10, 11}, {10, 11}, {}, {});
@@ -126,10 +132,7 @@ private slots:
         f.engine()->serverPropertyEngine()->setBasicPublicRoomPermissions(
             permissions_text::room(QStringLiteral("canUseIntercom=D")));
         f.addRoom(10, {7, 8});
-        f.engine()->roomEngine()->createRoom(
-            PermissionsFixture::room(11, RoomType::Private),
-            UserToRoomRelationSet(QList<UserToRoomRelation>{PermissionsFixture::member(7, 11),
-                                                            PermissionsFixture::member(8, 11)}));
+        addPrivateRoomOfUsers7And8(f);
         ServerFixture::Client roomMate = f.connect(f.createSession(8));
         UserSession *session = f.createSession(7);
         const UserIntercomSummary before(7, {10, 11}, {10, 11}, {}, {});

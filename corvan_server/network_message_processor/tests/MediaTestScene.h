@@ -10,8 +10,6 @@
 #include "client_server_protocol/SetUserIntercomSummaryRequest.h"
 #include "client_server_protocol/SetUserSessionDiagnosticSettingsRequest.h"
 #include "client_server_protocol/SvcVideoFrameEvent.h"
-#include "client_server_protocol/TcpPingRequest.h"
-#include "client_server_protocol/TcpPingResponse.h"
 #include "client_server_protocol/UserIntercomSummariesRequest.h"
 #include "client_server_protocol/UserIntercomSummariesResponse.h"
 #include "client_server_protocol/UserIntercomSummaryUpdatedEvent.h"
