@@ -20,13 +20,15 @@ using push_notification_sender_impl::PushTokenManager;
 namespace {
 
 // A plain HTTP server that takes one request and then either never
-// answers ("silent") or answers 200 with a body far over the limit that
-// never ends ("endless"), until the client closes the connection.
+// answers ("silent"), answers 200 with a body far over the limit that
+// never ends ("endless"), until the client closes the connection, or
+// sends the client on to another path of its own ("redirect").
 class HostilePushPeer : public QObject
 {
 public:
     explicit HostilePushPeer(const QString &behaviour)
         : m_isEndless(behaviour == QLatin1String("endless"))
+        , m_isRedirecting(behaviour == QLatin1String("redirect"))
     {
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             m_socket = m_server.nextPendingConnection();
@@ -39,14 +41,24 @@ public:
     QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
     bool hasRequest() const { return m_hasRequest; }
     bool isClosed() const { return m_isClosed; }
+    // Every byte the client sent, over all its connections.
+    const QByteArray &received() const { return m_received; }
 
 private:
     void onReadyRead()
     {
-        m_request += m_socket->readAll();
+        const QByteArray bytes = m_socket->readAll();
+        m_received += bytes;
+        m_request += bytes;
         if (m_hasRequest || !m_request.contains("\r\n\r\n"))
             return;
         m_hasRequest = true;
+        if (m_isRedirecting) {
+            // Keeps the body too, where a client follows it.
+            m_socket->write("HTTP/1.1 307 Temporary Redirect\r\nLocation: " + url().toLatin1()
+                            + "/elsewhere\r\nContent-Length: 0\r\n\r\n");
+            return;
+        }
         if (!m_isEndless)
             return;
         // Written at once rather than fed by a busy timer, which on a loaded
@@ -56,9 +68,11 @@ private:
     }
 
     const bool m_isEndless;
+    const bool m_isRedirecting;
     QTcpServer m_server;
     QPointer<QTcpSocket> m_socket;
     QByteArray m_request;
+    QByteArray m_received;
     bool m_hasRequest = false;
     bool m_isClosed = false;
 };
@@ -129,6 +143,40 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(peer.isClosed(), 30000);
         QTRY_VERIFY(!log.lines().filter(warning).isEmpty());
+    }
+
+    // A service that sends the request elsewhere is not followed: the push
+    // carries the service's bearer token and the message, which would go
+    // along to wherever the answer names. The reply ends as a failure.
+    void redirectsAreNotFollowed_data()
+    {
+        QTest::addColumn<QString>("client");
+        QTest::newRow("push") << "push";
+        QTest::newRow("tokens") << "tokens";
+    }
+
+    void redirectsAreNotFollowed()
+    {
+        QFETCH(QString, client);
+
+        HostilePushPeer peer(QStringLiteral("redirect"));
+        PermissionsFixture fixture;
+        std::unique_ptr<PushTokenManager> manager;
+        LogCapture log;
+        if (client == QLatin1String("push")) {
+            QNetworkRequest request(QUrl(peer.url() + QStringLiteral("/3/device/x")));
+            request.setRawHeader("authorization", "bearer secret-token");
+            PushRequestPoster::instance()->post(request, QJsonObject{{QStringLiteral("aps"), QJsonObject()}});
+        } else {
+            manager = std::make_unique<PushTokenManager>(fixture.engine, QUrl(peer.url()), nullptr);
+        }
+        const QString warning = QStringLiteral("Redirect to %1/elsewhere not followed from %1").arg(peer.url());
+        QTRY_VERIFY(peer.received().contains("/elsewhere") || !log.lines().filter(warning).isEmpty());
+        // A client that follows sends its request at once.
+        QTest::qWait(200);
+        QVERIFY(!peer.received().contains("/elsewhere"));
+        QCOMPARE(log.lines().filter(warning).size(), 1);
+        QTRY_COMPARE(PushRequestPoster::instance()->requestsInFlight(), 0);
     }
 
     // However many pushes are asked for, a bounded number goes out at

@@ -7,8 +7,8 @@ class QNetworkReply;
 namespace push_notification_sender_impl {
 
 // What a push service or the push-token service may make us wait for and
-// hold: a reply that takes longer, or whose body grows larger, is aborted
-// and finishes with an error.
+// hold: a reply that takes longer, or whose body grows larger, or that
+// sends the request elsewhere, is aborted and finishes with an error.
 class PushReplyLimits
 {
 public:
@@ -16,8 +16,8 @@ public:
     // Their answers are short JSON objects.
     static constexpr qint64 MaxBodyBytes = 65536;
 
-    // Applies both limits to a reply just made; the deadline goes by the
-    // thread's steady GreenTimer clock.
+    // Applies the limits to a reply just made by a manager that follows no
+    // redirect; the deadline goes by the thread's steady GreenTimer clock.
     static void apply(QNetworkReply *reply);
 };
 

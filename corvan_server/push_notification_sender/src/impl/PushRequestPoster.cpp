@@ -18,6 +18,7 @@ PushRequestPoster::PushRequestPoster()
     : m_networkAccessManager(new QNetworkAccessManager(this))
 {
     m_networkAccessManager->setAutoDeleteReplies(true);
+    m_networkAccessManager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 PushRequestPoster *PushRequestPoster::instance()

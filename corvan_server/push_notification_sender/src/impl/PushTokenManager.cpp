@@ -23,6 +23,7 @@ PushTokenManager::PushTokenManager(Engine *engine, const QUrl &pushTokenServiceB
     , m_refreshTimer(new GreenTimer(this))
 {
     m_networkAccessManager->setAutoDeleteReplies(true);
+    m_networkAccessManager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     connect(m_refreshTimer, &GreenTimer::timeout, this, &PushTokenManager::onRefreshTimerTimeout);
     auto *watcher = new ServerPropertyWatcher(ServerPropertyType::ServerPushNotificationOptions, engine, this);
     connect(watcher, &ServerPropertyWatcher::serverPropertyChanged, this,
