@@ -20,13 +20,14 @@ public:
 
     // What one search may hold, whatever the server sends: a directory of
     // half a million users, about 2 KiB each on average (a small picture
-    // included), fits. A search that asked for fewer entries holds no more
+    // included) in about 15 attributes, fits. A search that asked for fewer entries holds no more
     // than it asked for. Past a bound the search is Done at once with
     // SizeLimitExceeded (entries) or AdminLimitExceeded (bytes), keeping
     // the entries before it; the rest of its answer is dropped.
     static constexpr qsizetype MaxEntries = 500000;
-    // The names and values of the entries held.
-    static constexpr qint64 MaxEntryBytes = qint64(1) << 30;
+    // The names and values of the entries held, and the records that keep
+    // each entry, attribute and value.
+    static constexpr qint64 MaxEntryBytes = qint64(3) << 29;
 
     const LdapSearchParameters &parameters() const { return m_parameters; }
 

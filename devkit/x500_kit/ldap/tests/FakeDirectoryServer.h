@@ -99,8 +99,15 @@ public:
     static QByteArray entry(int messageId, const QString &dn, const QByteArray &uid,
                             bool threeOctetLengths = false)
     {
+        return entry(messageId, dn, QList<QByteArray>{uid}, threeOctetLengths);
+    }
+    // An entry with one attribute uid holding the values.
+    static QByteArray entry(int messageId, const QString &dn, const QList<QByteArray> &uids,
+                            bool threeOctetLengths = false)
+    {
         Asn1ArgList values;
-        values.appendOctetString(uid);
+        for (const QByteArray &uid : uids)
+            values.appendOctetString(uid);
         Asn1ArgList attribute;
         attribute.appendOctetString(QStringLiteral("uid"));
         attribute.appendSet(values);

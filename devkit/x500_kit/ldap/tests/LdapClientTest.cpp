@@ -1,6 +1,7 @@
 #include "FakeDirectoryServer.h"
 #include "HexBytes.h"
 #include "LDAPClientImpl.h"
+#include "LDAPSearchResultsImpl.h"
 #include "LDAPSocket.h"
 #include "LdapClient.h"
 #include "LdapOperationResult.h"
@@ -428,25 +429,32 @@ private slots:
         QTest::addColumn<int>("maxEntries");
         QTest::addColumn<qint64>("maxBytes");
         QTest::addColumn<int>("sent");
+        QTest::addColumn<int>("emptyValues");
         QTest::addColumn<int>("kept");
         QTest::addColumn<int>("code");
         QTest::addColumn<QStringList>("log");
-        // Each entry "uid=eN,dc=x" with uid eN: 11 + 3 + 2 bytes held.
-        const qint64 entryBytes = 16;
+        // Each entry "uid=eN,dc=x" with uid eN: 11 + 3 + 2 bytes, and the
+        // keeping of one entry, attribute and value.
+        const qint64 entryBytes = ldap_impl::LDAPSearchResultsImpl::heldBytes(
+            LdapEntry(QStringLiteral("uid=e1,dc=x"), {LdapAttribute(QStringLiteral("uid"), {"e1"})}));
         const QString overLimit =
             QStringLiteral("LDAP search ended by the client: the server sent more than %1 entries, the rest is dropped");
         const QString overBytes =
             QStringLiteral("LDAP search ended by the client: its entries take more than %1 bytes, the rest is dropped");
-        QTest::addRow("size limit kept by the server") << 2 << 1000 << qint64(1000) << 2 << 2 << 0 << QStringList();
-        QTest::addRow("size limit passed") << 2 << 1000 << qint64(1000) << 5 << 2 << 4
+        QTest::addRow("size limit kept by the server") << 2 << 1000 << qint64(1000) << 2 << 0 << 2 << 0 << QStringList();
+        QTest::addRow("size limit passed") << 2 << 1000 << qint64(1000) << 5 << 0 << 2 << 4
                                            << QStringList{overLimit.arg(2)};
-        QTest::addRow("no size limit: the client's bound") << 0 << 3 << qint64(1000) << 4 << 3 << 4
+        QTest::addRow("no size limit: the client's bound") << 0 << 3 << qint64(1000) << 4 << 0 << 3 << 4
                                                            << QStringList{overLimit.arg(3)};
-        QTest::addRow("size limit above the client's bound") << 9 << 3 << qint64(1000) << 4 << 3 << 4
+        QTest::addRow("size limit above the client's bound") << 9 << 3 << qint64(1000) << 4 << 0 << 3 << 4
                                                              << QStringList{overLimit.arg(3)};
-        QTest::addRow("bytes up to the bound") << 0 << 1000 << 3 * entryBytes << 3 << 3 << 0 << QStringList();
-        QTest::addRow("bytes past the bound") << 0 << 1000 << 3 * entryBytes - 1 << 4 << 2 << 11
+        QTest::addRow("bytes up to the bound") << 0 << 1000 << 3 * entryBytes << 3 << 0 << 3 << 0 << QStringList();
+        QTest::addRow("bytes past the bound") << 0 << 1000 << 3 * entryBytes - 1 << 4 << 0 << 2 << 11
                                               << QStringList{overBytes.arg(3 * entryBytes - 1)};
+        // Two octets each on the wire, but each one kept as a value: tens
+        // of thousands of them are no less to hold than their bytes.
+        QTest::addRow("empty values count") << 0 << 1000 << qint64(100000) << 3 << 10000 << 0 << 11
+                                            << QStringList{overBytes.arg(100000)};
     }
 
     void searchBounds()
@@ -455,6 +463,7 @@ private slots:
         QFETCH(int, maxEntries);
         QFETCH(qint64, maxBytes);
         QFETCH(int, sent);
+        QFETCH(int, emptyValues);
         QFETCH(int, kept);
         QFETCH(int, code);
         QFETCH(QStringList, log);
@@ -471,7 +480,9 @@ private slots:
         QStringList names;
         for (int n = 1; n <= sent; ++n) {
             const QString name = QStringLiteral("uid=e%1,dc=x").arg(n);
-            answer += FakeDirectoryServer::entry(2, name, "e" + QByteArray::number(n));
+            QList<QByteArray> uids{"e" + QByteArray::number(n)};
+            uids.resize(1 + emptyValues);
+            answer += FakeDirectoryServer::entry(2, name, uids);
             if (n <= kept)
                 names.append(name);
         }

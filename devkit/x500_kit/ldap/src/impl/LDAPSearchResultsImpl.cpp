@@ -10,22 +10,6 @@
 
 namespace ldap_impl {
 
-namespace {
-
-// What an entry holds: its name and its attributes' types and values.
-qint64 ldapSearchEntryBytes(const LdapEntry &entry)
-{
-    qint64 bytes = entry.objectName().size();
-    for (const LdapAttribute &attribute : entry.attributes()) {
-        bytes += attribute.type().size();
-        for (const QByteArray &value : attribute.values())
-            bytes += value.size();
-    }
-    return bytes;
-}
-
-} // namespace
-
 LDAPSearchResultsImpl::LDAPSearchResultsImpl(LDAPClientImpl *client, int messageId,
                                              const LdapSearchParameters &parameters, qsizetype maxEntries,
                                              qint64 maxEntryBytes)
@@ -37,6 +21,21 @@ LDAPSearchResultsImpl::LDAPSearchResultsImpl(LDAPClientImpl *client, int message
 {
     QObject::connect(client, &LdapClient::stateChanged, this, &LDAPSearchResultsImpl::onClientStateChanged);
     QObject::connect(client, &LDAPClientImpl::newLDAPMessage, this, &LDAPSearchResultsImpl::onNewLDAPMessage);
+}
+
+qint64 LDAPSearchResultsImpl::heldBytes(const LdapEntry &entry)
+{
+    // An empty value or attribute takes two to six octets on the wire but
+    // a record of its own here: counted by their bytes alone, a server's
+    // millions of them were held for nothing.
+    qint64 bytes = qint64(sizeof(LdapEntry)) + entry.objectName().size();
+    for (const LdapAttribute &attribute : entry.attributes()) {
+        bytes += qint64(sizeof(LdapAttribute)) + attribute.type().size();
+        bytes += attribute.values().size() * qint64(sizeof(QByteArray));
+        for (const QByteArray &value : attribute.values())
+            bytes += value.size();
+    }
+    return bytes;
 }
 
 LdapClient *LDAPSearchResultsImpl::client() const
@@ -67,7 +66,7 @@ void LDAPSearchResultsImpl::onNewLDAPMessage(const LDAPMessage &message)
             return finish(LdapResult(LdapResultCode::SizeLimitExceeded, QString(),
                                      QStringLiteral("More than %1 entries").arg(m_maxEntries)));
         }
-        const qint64 bytes = ldapSearchEntryBytes(entry);
+        const qint64 bytes = heldBytes(entry);
         if (bytes > m_maxEntryBytes - m_entryBytes) {
             qWarning().noquote() << QStringLiteral("LDAP search ended by the client: its entries take more than %1 "
                                                    "bytes, the rest is dropped")

@@ -19,6 +19,10 @@ public:
     LDAPSearchResultsImpl(LDAPClientImpl *client, int messageId, const LdapSearchParameters &parameters,
                           qsizetype maxEntries, qint64 maxEntryBytes);
 
+    // What the search counts against its byte bound for an entry: its
+    // name, types and values, and the records that keep each of them.
+    static qint64 heldBytes(const LdapEntry &entry);
+
     LdapClient *client() const override;
     const int &state() const override { return m_state; }
     const QList<LdapEntry> &entries() const override { return m_entries; }
