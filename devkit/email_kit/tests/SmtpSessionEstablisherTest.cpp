@@ -12,8 +12,9 @@ namespace {
 
 // A plain SMTP peer that answers each command line with the reply of the
 // first rule whose prefix starts the line ("250 OK" without one), and takes
-// the mail content after a 354. It records the lines it receives, the
-// content as "<content>".
+// the mail content after a 354, answered by the rule of "<content>" ("250
+// Queued" without one). It records the lines it receives, the content as
+// "<content>".
 class ScriptedSmtpPeer : public QObject
 {
 public:
@@ -46,7 +47,7 @@ private:
                 m_buffer.remove(0, end + 5);
                 m_isReadingContent = false;
                 m_received.append(QStringLiteral("<content>"));
-                m_socket->write("250 Queued\r\n");
+                m_socket->write(replyTo("<content>", "250 Queued\r\n"));
                 continue;
             }
             const qsizetype end = m_buffer.indexOf("\r\n");
@@ -55,16 +56,19 @@ private:
             const QByteArray line = m_buffer.left(end);
             m_buffer.remove(0, end + 2);
             m_received.append(QString::fromLatin1(line));
-            QByteArray reply = "250 OK\r\n";
-            for (const auto &rule : m_rules) {
-                if (line.startsWith(rule.first)) {
-                    reply = rule.second;
-                    break;
-                }
-            }
+            const QByteArray reply = replyTo(line, "250 OK\r\n");
             m_isReadingContent = reply.startsWith("354");
             m_socket->write(reply);
         }
+    }
+
+    QByteArray replyTo(const QByteArray &line, const QByteArray &fallback) const
+    {
+        for (const auto &rule : m_rules) {
+            if (line.startsWith(rule.first))
+                return rule.second;
+        }
+        return fallback;
     }
 
     QTcpServer m_server;
@@ -148,6 +152,20 @@ private slots:
             << "m: SmtpServerError" << QStringList{"EHLO 127.0.0.1"};
         QTest::newRow("greeting of 65 lines") << longReply("220", 65, "hi") << ScriptedSmtpPeer::Rules{}
                                               << "m: SmtpServerError" << QStringList();
+        // The same within a mail's transaction, where no list grows but the
+        // reply would be read for as long as the server goes on.
+        QTest::newRow("MAIL FROM reply of 64 lines")
+            << QByteArray("220 hi\r\n")
+            << ScriptedSmtpPeer::Rules{ehloPlain, authOk, {"MAIL", longReply("250", 64, "OK")}, data}
+            << "m: NoError" << QStringList{"EHLO 127.0.0.1", plain} + mail;
+        QTest::newRow("MAIL FROM reply of 65 lines")
+            << QByteArray("220 hi\r\n")
+            << ScriptedSmtpPeer::Rules{ehloPlain, authOk, {"MAIL", longReply("250", 65, "OK")}, data}
+            << "m: SmtpServerError" << QStringList{"EHLO 127.0.0.1", plain, mail.first()};
+        QTest::newRow("content reply of 100000 lines")
+            << QByteArray("220 hi\r\n")
+            << ScriptedSmtpPeer::Rules{ehloPlain, authOk, data, {"<content>", longReply("250", 100000, "OK")}}
+            << "m: SmtpServerError" << QStringList{"EHLO 127.0.0.1", plain} + mail;
         // Only the expected code counts; the refused transaction is reset.
         QTest::newRow("251 to RCPT TO")
             << QByteArray("220 hi\r\n")

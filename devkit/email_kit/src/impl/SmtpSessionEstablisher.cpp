@@ -23,16 +23,12 @@ void SmtpSessionEstablisher::onNewSmtpLine(const SmtpLine &line)
 {
     if (m_state == ProtocolFailed)
         return;
-    if (++m_replyLineCount > MaxReplyLineCount) {
-        qWarning() << "SMTP reply longer than" << MaxReplyLineCount << "lines";
-        setState(ProtocolFailed);
-        return;
-    }
+    // The socket ends a session whose reply runs past its bound, so the
+    // list stays short.
     if (m_state == WaitingForEhloReply)
         m_extensions.insert(line.m_keyword, line.m_parameters);
     if (!line.m_isLast)
         return;
-    m_replyLineCount = 0;
     switch (m_state) {
     case WaitingForGreeting:
         if (line.m_code == 220) {

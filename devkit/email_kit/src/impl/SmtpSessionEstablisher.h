@@ -38,10 +38,6 @@ public:
     };
     Q_ENUM(State)
 
-    // Lines of one reply; a server that sends more (a real EHLO reply has a
-    // dozen) fails the session instead of growing the extension list.
-    static constexpr int MaxReplyLineCount = 64;
-
     explicit SmtpSessionEstablisher(SmtpSocket *smtpSocket);
 
     State state() const { return m_state; }
@@ -68,7 +64,6 @@ private:
     SmtpSocket *m_smtpSocket;
     State m_state = WaitingForGreeting;
     QMap<QString, QString> m_extensions;
-    int m_replyLineCount = 0;
 };
 
 } // namespace email_kit_impl

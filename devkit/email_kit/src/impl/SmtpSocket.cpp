@@ -69,7 +69,8 @@ void SmtpSocket::openConnection()
     connect(m_sslSocket, &QAbstractSocket::errorOccurred, this, &SmtpSocket::onSocketErrorOccured);
     connect(m_sslSocket, &QSslSocket::sslErrors, this, &SmtpSocket::onSocketSslErrorsOccured);
     m_lineReader = new SmtpLineReader(m_sslSocket, m_sslSocket);
-    connect(m_lineReader, &SmtpLineReader::ready, this, &SmtpSocket::newSmtpLine);
+    connect(m_lineReader, &SmtpLineReader::ready, this, &SmtpSocket::onSmtpLine);
+    m_replyLineCount = 0;
     m_sslSocket->connectToHost(m_config.m_host, m_config.m_port, QIODevice::ReadWrite,
                                QAbstractSocket::AnyIPProtocol);
 }
@@ -90,6 +91,19 @@ void SmtpSocket::closeConnection(State stateLeft)
     m_sslSocket->deleteLater();
     m_sslSocket = nullptr;
     m_lineReader = nullptr;
+}
+
+void SmtpSocket::onSmtpLine(const SmtpLine &line)
+{
+    if (++m_replyLineCount > MaxReplyLineCount) {
+        qWarning() << "SMTP reply longer than" << MaxReplyLineCount << "lines";
+        m_error = SmtpSocketError(SmtpSocketError::Server);
+        setState(Disconnected);
+        return;
+    }
+    if (line.m_isLast)
+        m_replyLineCount = 0;
+    emit newSmtpLine(line);
 }
 
 void SmtpSocket::discardSessionEstablisher()

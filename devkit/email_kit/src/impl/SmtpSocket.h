@@ -33,6 +33,10 @@ public:
     Q_ENUM(State)
 
     static constexpr int ReconnectDelayMs = 5000;
+    // Lines of one reply; a server that sends more (a real EHLO reply has a
+    // dozen) ends the session instead of growing the extension list or
+    // holding a mail for as long as it goes on.
+    static constexpr int MaxReplyLineCount = 64;
 
     SmtpSocket(const SmtpClientConfig &config, QObject *parent);
     // Ends a ready session with QUIT.
@@ -61,6 +65,8 @@ public slots:
 private:
     void openConnection();
     void closeConnection(State stateLeft);
+    // Passes a line on to whoever speaks the protocol now.
+    void onSmtpLine(const email_kit_impl::SmtpLine &line);
     // Safe from within the establisher's own signal: it is deleted later.
     void discardSessionEstablisher();
     QString hostAndPort() const;
@@ -71,6 +77,7 @@ private:
     SmtpLineReader *m_lineReader = nullptr;
     SmtpSessionEstablisher *m_sessionEstablisher = nullptr;
     SmtpSocketError m_error;
+    int m_replyLineCount = 0;
     bool m_isBeingDestroyed = false;
 };
 
