@@ -567,11 +567,14 @@ private slots:
             QTest::addRow("previous, %s", what) << int(ReadPrevious) << isTextOversized;
             QTest::addRow("bundle, %s", what) << int(ReadBundle) << isTextOversized;
         }
+        // Its answer carries no attachments.
+        QTest::addRow("by id, text") << int(ReadById) << true;
     }
 
     // A message stored before texts and attachments were bounded, too
     // large for any frame, goes out with its text cut, then its
-    // attachments: the pages go on past it.
+    // attachments: the pages, and the messages asked for by id, go on past
+    // it.
     void oversizedStoredMessageKeepsPaging()
     {
         QFETCH(int, request);
@@ -614,6 +617,12 @@ private slots:
             QVERIFY(page);
             textMessages = page->textMessages();
             attachments = page->attachments();
+            break;
+        }
+        case ReadById: {
+            const auto byId = ask<TextMessagesResponse>(readingRequest<TextMessagesRequest>(packedReadingIds(ids)));
+            QVERIFY(byId);
+            textMessages = byId->textMessages();
             break;
         }
         default: {

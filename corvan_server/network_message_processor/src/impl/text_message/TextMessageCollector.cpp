@@ -21,7 +21,9 @@ int TextMessageCollector::clampedLimit(qint32 limit)
 
 bool TextMessageCollector::add(const TextMessage &textMessage)
 {
-    const AttachmentSet attachments = m_attachmentEngine->attachmentsByTextMessageId(textMessage.textMessageId());
+    const AttachmentSet attachments = m_attachmentEngine
+                                          ? m_attachmentEngine->attachmentsByTextMessageId(textMessage.textMessageId())
+                                          : AttachmentSet();
     if (m_budget.take(textMessage, attachments)) {
         m_textMessages.append(textMessage);
         m_attachments.append(attachments.attachments());

@@ -21,6 +21,8 @@ public:
 
     enum class Order { LowestIdsFirst, HighestIdsFirst };
 
+    // Without an attachment engine the messages go alone, for a response
+    // that carries no attachments.
     explicit TextMessageCollector(AttachmentEngine *attachmentEngine);
 
     // A client's limit, within what one response may hold.
