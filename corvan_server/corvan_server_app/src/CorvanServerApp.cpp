@@ -47,6 +47,8 @@ constexpr int DatabaseFormatVersion = 9;
 CorvanServerApp::CorvanServerApp(int &argc, char **argv)
     : QCoreApplication(argc, argv)
 {
+    // Before anything is written: the log, the lock, the database.
+    corvan_server_app_impl::ProcessLimits::keepNewFilesPrivate();
     corvan_server_app_impl::ProcessLimits::ignoreFileSizeSignal();
     corvan_server_app_impl::ProcessLimits::keepLargeBuffersOnHeap();
     new corvan_server_app_impl::HeapTrimmer(this);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace corvan_server_app_impl {
 
@@ -32,6 +33,11 @@ void ProcessLimits::keepLargeBuffersOnHeap()
     // sanitizer's allocator, which keeps thresholds of its own, refuses.
     mallopt(M_MMAP_THRESHOLD, MaxHeapBufferSize);
     mallopt(M_TRIM_THRESHOLD, MaxFreeHeapTop);
+}
+
+void ProcessLimits::keepNewFilesPrivate()
+{
+    ::umask(::umask(0) | S_IRWXG | S_IRWXO);
 }
 
 void ProcessLimits::ignoreFileSizeSignal()

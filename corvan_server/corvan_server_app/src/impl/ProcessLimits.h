@@ -4,7 +4,8 @@
 
 namespace corvan_server_app_impl {
 
-// The limits of the process that decide how much load it takes.
+// The limits of the process that decide how much load it takes and what
+// it leaves open to others.
 class ProcessLimits
 {
 public:
@@ -21,6 +22,10 @@ public:
     // 1 MiB chunks of an upload were reused in one run and mapped and
     // faulted in afresh in the next, which doubled its processor time.
     static void keepLargeBuffersOnHeap();
+    // Files and folders made from now on are for the process's own user:
+    // the database holds password hashes that log in as they are, session
+    // ids and keys. A stricter mask of the operator's is kept.
+    static void keepNewFilesPrivate();
 
     static constexpr int MaxHeapBufferSize = 32 * 1024 * 1024;
     static constexpr int MaxFreeHeapTop = 64 * 1024 * 1024;
