@@ -336,10 +336,13 @@ private slots:
         QTest::addColumn<int>("messages");
         QTest::addColumn<int>("total");
         QTest::addColumn<int>("expected");
-        QTest::newRow("three of two files") << QStringList{"a.bin", "sub/b.png"} << 4 << 3 << 3;
-        QTest::newRow("no files") << QStringList{} << 4 << 3 << 0;
-        QTest::newRow("no messages") << QStringList{"a.bin"} << 0 << 3 << 0;
-        QTest::newRow("negative") << QStringList{"a.bin"} << 4 << -2 << 0;
+        QTest::addColumn<bool>("isStorable");
+        QTest::newRow("three of two files") << QStringList{"a.bin", "sub/b.png"} << 4 << 3 << 3 << true;
+        QTest::newRow("no files") << QStringList{} << 4 << 3 << 0 << true;
+        QTest::newRow("no messages") << QStringList{"a.bin"} << 0 << 3 << 0 << true;
+        QTest::newRow("negative") << QStringList{"a.bin"} << 4 << -2 << 0 << true;
+        // A full disk, say: no attachment stands ready without its file.
+        QTest::newRow("files cannot be stored") << QStringList{"a.bin", "sub/b.png"} << 4 << 3 << 0 << false;
     }
     void createsAttachments()
     {
@@ -347,8 +350,12 @@ private slots:
         QFETCH(int, messages);
         QFETCH(int, total);
         QFETCH(int, expected);
+        QFETCH(bool, isStorable);
         putCharacters({QStringLiteral("alice.jpg")});
         put(QStringLiteral("texts/a.txt"), "text\n");
+        // A file where the attachments' folder would be.
+        if (!isStorable)
+            put(QStringLiteral("attachments-storage"), "not a folder");
         QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("attachments"))));
         QHash<QString, QByteArray> contentByName;
         for (const QString &file : files) {

@@ -86,11 +86,18 @@ void AttachmentPopulator::createAttachment(qint64 textMessageId)
         engine()->attachmentEngine()->createAttachment(textMessageId, file.fileName(), bytes.size());
     if (created.isNull())
         return;
+    // The file first: an attachment ready for download without its file
+    // would fail every client that fetches it. One that cannot be stored
+    // goes again, as if never made.
+    if (!AttachmentFileStorage::instance(m_context->server())->writeFile(created.attachmentId(), bytes)) {
+        qCritical() << "Cannot store the file of a test attachment:" << file.absoluteFilePath();
+        engine()->attachmentEngine()->deleteAttachmentByAttachmentId(created.attachmentId());
+        return;
+    }
     engine()->attachmentEngine()->updateAttachment(
         Attachment(created.attachmentId(), created.textMessageId(), created.roomId(),
                    AttachmentState::ReadyForDownloadFromServerToClient, created.fileName(), created.fileSize(),
                    checksum, created.properties(), created.createdUtcMillis(), QDateTime::currentMSecsSinceEpoch()));
-    AttachmentFileStorage::instance(m_context->server())->writeFile(created.attachmentId(), bytes);
 }
 
 } // namespace initial_data_filler_impl
