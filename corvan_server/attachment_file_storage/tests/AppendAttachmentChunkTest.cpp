@@ -4,7 +4,9 @@
 #include "FileHashCalculator.h"
 #include "FileSizeLimit.h"
 #include "LogCapture.h"
+#include "ProcessProbe.h"
 #include "TestApplication.h"
+#include "TestFiles.h"
 #include "client_server_protocol/AttachmentChunkResponse.h"
 
 #include <QTest>
@@ -203,6 +205,42 @@ private slots:
         QVERIFY(f.impl()->filePool()->contains(1));
         QCOMPARE(f.outcomeTexts(), QStringList({"5:NoError", "6:NoError"}));
         QCOMPARE(f.fileContent(1), QByteArray("abcd"));
+    }
+
+    // A client that reads one chunk of each of many attachments within the
+    // idle time holds no more than the pool's bound of descriptors: the file
+    // used least recently closes first. An upload whose file was closed so
+    // goes on, and is still verified.
+    void openFilesAreBounded()
+    {
+        AttachmentStorageFixture f;
+        constexpr qint64 ReadCount = attachment_file_storage_impl::AttachmentFilePool::MaxOpenFiles + 100;
+        constexpr qint64 UploadId = ReadCount + 1;
+        for (qint64 id = 1; id <= ReadCount; ++id) {
+            const QString path = f.storage->filePath(id);
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QVERIFY(writeTestFile(path, QByteArray::number(id)));
+        }
+        f.addAttachment(UploadId, 6, "abcdef");
+        f.append(5, UploadId, 0, "abc");
+        const qint64 pid = QCoreApplication::applicationPid();
+        const qsizetype before = process_probe::openDescriptors(pid);
+        for (qint64 id = 1; id <= ReadCount; ++id) {
+            QCOMPARE(f.storage->readAttachmentChunk(AttachmentStorageFixture::readRequest(id, 0, 10)).data(),
+                     QByteArray::number(id));
+        }
+        const qsizetype opened = process_probe::openDescriptors(pid) - before;
+        QVERIFY2(opened <= attachment_file_storage_impl::AttachmentFilePool::MaxOpenFiles, qPrintable(QString::number(opened)));
+        QVERIFY(!f.impl()->filePool()->contains(UploadId));
+        QVERIFY(!f.impl()->filePool()->contains(1));
+        QVERIFY(f.impl()->filePool()->contains(ReadCount));
+        QCOMPARE(f.storage->readAttachmentChunk(AttachmentStorageFixture::readRequest(1, 0, 10)).data(),
+                 QByteArray("1"));
+
+        f.append(6, UploadId, 3, "def");
+        QCOMPARE(f.outcomeTexts(), QStringList({"5:NoError", "6:NoError"}));
+        QTRY_COMPARE(f.stateOf(UploadId), AttachmentState::ReadyForDownloadFromServerToClient);
+        QCOMPARE(f.fileContent(UploadId), QByteArray("abcdef"));
     }
 
     // The head of attachment 1 waits for the rest of a cut-short write;

@@ -5,6 +5,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace attachment_file_storage_impl {
 
 AttachmentFilePool::AttachmentFilePool(CorvanServer *server, QObject *parent)
@@ -15,16 +17,30 @@ AttachmentFilePool::AttachmentFilePool(CorvanServer *server, QObject *parent)
 
 AttachmentFilePool::~AttachmentFilePool()
 {
-    qDeleteAll(m_files);
+    for (const PooledFile &pooled : std::as_const(m_files))
+        delete pooled.file;
 }
 
 AttachmentFile *AttachmentFilePool::attachmentFile(qint64 attachmentId)
 {
-    AttachmentFile *&file = m_files[attachmentId];
-    if (!file)
-        file = new AttachmentFile(attachmentId, m_server);
-    restartTimeoutTimer(file);
-    return file;
+    auto it = m_files.find(attachmentId);
+    if (it == m_files.end()) {
+        if (m_files.size() >= MaxOpenFiles)
+            closeLeastRecentlyUsed();
+        it = m_files.insert(attachmentId, PooledFile{new AttachmentFile(attachmentId, m_server), 0});
+    }
+    it->lastUse = ++m_useCount;
+    restartTimeoutTimer(it->file);
+    return it->file;
+}
+
+void AttachmentFilePool::closeLeastRecentlyUsed()
+{
+    // Callers use a file only within their call, so none is in use here.
+    const auto oldest = std::min_element(m_files.begin(), m_files.end(),
+                                         [](const PooledFile &a, const PooledFile &b) { return a.lastUse < b.lastUse; });
+    delete oldest->file;
+    m_files.erase(oldest);
 }
 
 void AttachmentFilePool::restartTimeoutTimer(AttachmentFile *attachmentFile)
