@@ -211,6 +211,29 @@ private slots:
                  lockFileStays);
     }
 
+    // A first start whose standard output cannot take the administrator's
+    // password ends with status 1 before it stores the account, so the next
+    // start makes one anew and shows its password: no account stays whose
+    // password nobody saw.
+    void initialPasswordThatCannotBeShown()
+    {
+        {
+            CorvanServerProgram server(storageDir(), {}, QProcessEnvironment::systemEnvironment(),
+                                       {QStringLiteral("sh"), QStringLiteral("-c"),
+                                        QStringLiteral("exec \"$@\" >/dev/full"), QStringLiteral("sh")});
+            QCOMPARE(server.waitForExit(), 1);
+            QVERIFY2(server.output().contains(
+                         QStringLiteral("Cannot write the initial password of the administrator account admin")),
+                     qPrintable(server.output()));
+        }
+        CorvanServerProgram server(storageDir());
+        const QString password = server.waitForAdminPassword();
+        QVERIFY2(!password.isEmpty(), qPrintable(server.output()));
+        QVERIFY(server.waitUntilListening());
+        QVERIFY(adminClientOf(server.port(), password));
+        QCOMPARE(server.stop(SIGTERM), 0);
+    }
+
     // The port is taken: the start ends with status 1 and the lock released.
     void portTaken()
     {

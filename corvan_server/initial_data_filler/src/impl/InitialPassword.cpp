@@ -1,9 +1,13 @@
 #include "InitialPassword.h"
 
 #include <QByteArray>
+#include <QDebug>
 #include <QRandomGenerator>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace initial_data_filler_impl {
 
@@ -22,8 +26,15 @@ void InitialPassword::printForAdministrator(const QString &userName, const QStri
     const QByteArray line = QStringLiteral("Initial password of the administrator account %1: %2\n")
                                 .arg(userName, password)
                                 .toUtf8();
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    std::fflush(stdout);
+    if (std::fwrite(line.constData(), 1, size_t(line.size()), stdout) == size_t(line.size())
+        && std::fflush(stdout) == 0)
+        return;
+    // An account whose password nobody saw would lock the operator out. The
+    // process ends before this turn commits the account, so the next start
+    // makes it anew.
+    qCritical().noquote() << "Cannot write the initial password of the administrator account" << userName
+                          << "to standard output:" << QString::fromLocal8Bit(std::strerror(errno));
+    std::exit(EXIT_FAILURE);
 }
 
 } // namespace initial_data_filler_impl
