@@ -273,6 +273,20 @@ bool removeConversionFiles(const QString &conversionFilePath)
     return removed;
 }
 
+// The log, its index and the journal of a current database that is gone
+// (its server killed, the file removed by hand): SQLite would play them
+// into the converted file once it bears that name.
+bool removeFilesOfGoneDatabase(const QString &databaseFilePath)
+{
+    bool removed = true;
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        const QString path = databaseFilePath + QLatin1String(suffix);
+        if (QFileInfo::exists(path) && !QFile::remove(path))
+            removed = false;
+    }
+    return removed;
+}
+
 // Makes a rename in the folder survive a power loss.
 void syncDirectory(const QString &dirPath)
 {
@@ -302,6 +316,8 @@ bool V8ToV9DatabaseConvertor::tryToConvertIfNotExists(const QString &storageDir)
     try {
         if (!removeConversionFiles(conversionFilePath))
             throw QSqlError(QStringLiteral("Cannot remove the unfinished conversion ") + conversionFilePath);
+        if (!removeFilesOfGoneDatabase(v9FilePath))
+            throw QSqlError(QStringLiteral("Cannot remove the files left beside the missing ") + v9FilePath);
         m_v8Database = openDatabase(v8FilePath, QStringLiteral("QSQLITE_OPEN_READONLY"));
         m_v9Database = openDatabase(conversionFilePath, QString());
         QSqlQuery query(m_v9Database);

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+#include <sqlite3.h>
+
 using namespace previous_format_database;
 
 // The conversion of a previous-format database made by the sqlite3 program
@@ -313,6 +315,35 @@ private slots:
         QCOMPARE(files(), QStringList({QStringLiteral("corvan_server_database_v8.db"),
                                        QStringLiteral("corvan_server_database_v9.db")}));
         QCOMPARE(rowsText(v9Path()), QString::fromUtf8(fixture(QStringLiteral("rows.expected"))));
+    }
+
+    // The log and its index that a current database left when it went (its
+    // server killed, the file removed by hand) would be played into the
+    // converted file of the same name, hiding every converted row.
+    void filesOfAGoneCurrentDatabaseAreNotPlayedIn()
+    {
+        QVERIFY(makeDatabase(v8Path()));
+        {
+            sqlite3 *gone = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(v9Path()).constData(), &gone), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(gone,
+                                  "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
+                                  "CREATE TABLE GONE (X); INSERT INTO GONE VALUES ('gone');",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            const QByteArray log = contentOf(v9Path() + QStringLiteral("-wal"));
+            const QByteArray index = contentOf(v9Path() + QStringLiteral("-shm"));
+            QVERIFY(!log.isEmpty() && !index.isEmpty());
+            sqlite3_close(gone);
+            QVERIFY(QFile::remove(v9Path()));
+            QVERIFY(writeTestFile(v9Path() + QStringLiteral("-wal"), log));
+            QVERIFY(writeTestFile(v9Path() + QStringLiteral("-shm"), index));
+        }
+
+        QVERIFY(V8ToV9DatabaseConvertor().tryToConvertIfNotExists(m_dir.path()));
+        QCOMPARE(rowsText(v9Path()), QString::fromUtf8(fixture(QStringLiteral("rows.expected"))));
+        QCOMPARE(files(), QStringList({QStringLiteral("corvan_server_database_v8.db"),
+                                       QStringLiteral("corvan_server_database_v9.db")}));
     }
 };
 
