@@ -36,8 +36,15 @@ TransactionAutomator::~TransactionAutomator()
 
 void TransactionAutomator::ensureTransaction()
 {
-    if (m_commitTimer->isActive())
+    if (m_commitTimer->isActive()) {
+        // SQLite rolls the whole transaction back on a full disk or an I/O
+        // error (or BEGIN failed): a later write of the turn would commit
+        // alone, stored while the turn's COMMIT reports it failed.
+        if (m_database->isAutocommit())
+            throw DataLayerException(QStringLiteral("TransactionAutomator::ensureTransaction"),
+                                     QStringLiteral("The transaction of this turn was rolled back"));
         return;
+    }
     // Started first, so a failing BEGIN still leaves a COMMIT for the end of the turn.
     m_commitTimer->start();
     emit transactionOpened(++m_lastOpened);

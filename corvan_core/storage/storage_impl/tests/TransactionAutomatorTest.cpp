@@ -1,5 +1,6 @@
 #include "DataLayerException.h"
 #include "FaultySyncVfs.h"
+#include "FileSizeLimit.h"
 #include "LogCapture.h"
 #include "TestApplication.h"
 #include "TransactionAutomator.h"
@@ -32,6 +33,8 @@ bool flushInBackground(TurnFixture *fixture)
     fixture->database->exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
     return true;
 }
+
+constexpr SqlText TransactionAutomatorTestInsertBlob{"INSERT INTO b (v) VALUES (zeroblob(?))"};
 
 // One event-loop turn that inserts the value.
 void writeTurnOf(TurnFixture *fixture, int value)
@@ -341,6 +344,54 @@ private slots:
         QCOMPARE(ended.takeFirst().at(0).toBool(), true);
         QVERIFY(fixture.database->isAutocommit());
         QCOMPARE(fixture.committedCount(), qint64(2));
+    }
+
+    // A write that fails on the disk in the middle of a turn (its pages
+    // spilled to a log that cannot grow) makes SQLite roll the whole
+    // transaction back. A later write of the same turn, say another
+    // client's, must not then commit alone while the turn is reported as
+    // failed: nothing of the turn is stored.
+    void aTurnRolledBackBySQLiteStoresNothingMore()
+    {
+        TurnFixture fixture;
+        fixture.database->exec(QStringLiteral("CREATE TABLE b (v BLOB)"));
+        QVERIFY(flushInBackground(&fixture));
+        QSignalSpy ended(fixture.cache->transactionAutomator(), &storage_impl::TransactionAutomator::transactionEnded);
+        bool isBlobRefused = false;
+        bool isLaterWriteRefused = false;
+        LogCapture capture;
+        runTurn([&](QEventLoop *loop) {
+            QTimer::singleShot(0, [&, loop] {
+                QuitWhenTurnEnds quit{loop};
+                fixture.insert(1);
+                {
+                    FileSizeLimit full(65536);
+                    try {
+                        SQLiteStatementWrapper cursor(fixture.cache->statement(TransactionAutomatorTestInsertBlob));
+                        cursor.bind(8 * 1024 * 1024);
+                        cursor.exec();
+                    } catch (const DataLayerException &) {
+                        isBlobRefused = true;
+                    }
+                }
+                try {
+                    fixture.insert(2);
+                } catch (const DataLayerException &) {
+                    isLaterWriteRefused = true;
+                }
+            });
+        });
+
+        QVERIFY(isBlobRefused);
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.takeFirst().at(0).toBool(), false);
+        QCOMPARE(fixture.committedCount(), qint64(0));
+        QVERIFY(isLaterWriteRefused);
+        // The next turn stores again.
+        writeTurnOf(&fixture, 3);
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.takeFirst().at(0).toBool(), true);
+        QCOMPARE(fixture.committedCount(), qint64(1));
     }
 
     // Ending the storage right after a write, before the event loop runs
