@@ -1,4 +1,5 @@
 #include "CorvanServerProgram.h"
+#include "TestFiles.h"
 
 #include "client_server_protocol/HandshakeRequest.h"
 #include "client_server_protocol/HandshakeResponse.h"
@@ -6,6 +7,7 @@
 #include "client_server_protocol/LoginResponse.h"
 #include "client_server_protocol/LogoutRequest.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -101,6 +103,44 @@ private slots:
         QVERIFY(first.waitUntilListening());
         QCOMPARE(first.stop(SIGTERM), 0);
         QVERIFY(!QFile::exists(lockFile()));
+    }
+
+    // A second start that is refused the storage writes its lines into the
+    // same log folder, and makes room there as every start does, but never
+    // by deleting the log the running server writes, however long that
+    // has been quiet.
+    void refusedStartKeepsTheRunningServersLog()
+    {
+        const QString logs = m_dir.filePath(QStringLiteral("logs"));
+        QVERIFY(QDir(logs).removeRecursively());
+        const QStringList logArguments{QStringLiteral("--log-dir"), logs};
+        CorvanServerProgram first(storageDir(), logArguments);
+        QVERIFY(!first.waitForAdminPassword().isEmpty());
+        QVERIFY(first.waitUntilListening());
+        const QStringList firstLogs = QDir(logs).entryList({QStringLiteral("*.log")}, QDir::Files);
+        QCOMPARE(firstLogs.size(), 1);
+        const QString firstLog = QDir(logs).filePath(firstLogs.first());
+        // Older files up to the count the program keeps, all newer than the
+        // running server's last line.
+        const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
+        for (int i = 0; i < 49; ++i) {
+            QFile older(QDir(logs).filePath(QStringLiteral("2020-01-01-00-00-00-%1.log").arg(i, 3, 10, QLatin1Char('0'))));
+            QVERIFY(older.open(QIODevice::WriteOnly));
+            QVERIFY(older.setFileTime(dayAgo, QFileDevice::FileModificationTime));
+        }
+        {
+            QFile quiet(firstLog);
+            QVERIFY(quiet.open(QIODevice::ReadWrite));
+            QVERIFY(quiet.setFileTime(dayAgo.addDays(-1), QFileDevice::FileModificationTime));
+        }
+
+        CorvanServerProgram second(storageDir(), logArguments);
+        QCOMPARE(second.waitForExit(), 1);
+        QVERIFY(second.output().contains(QStringLiteral("Database is locked by another process.")));
+        QVERIFY2(QFile::exists(firstLog), qPrintable(firstLog));
+        QCOMPARE(QDir(logs).entryList({QStringLiteral("*.log")}, QDir::Files).size(), 50);
+        QCOMPARE(first.stop(SIGTERM), 0);
+        QVERIFY(contentOf(firstLog).contains("Quitting..."));
     }
 
     // A lock file whose process has gone does not keep the server from starting.

@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 using namespace application_logger_impl;
 
 namespace {
@@ -114,6 +118,31 @@ private slots:
         for (const QString &name : foreign)
             QVERIFY2(QFile::exists(logs.filePath(name)), qPrintable(name));
         QVERIFY(QFileInfo(logs.filePath("2025-01-01-00-00-00-000.log")).isSymLink());
+    }
+
+    // The file another process of the program writes (a running server,
+    // while a second start on its storage is refused) is never deleted,
+    // however old its last line: the next oldest goes instead.
+    void fileInUseElsewhereIsKept()
+    {
+        QTemporaryDir logs;
+        const QDateTime base = QDateTime::currentDateTime().addDays(-1);
+        createOldFile(logs.filePath("2026-01-01-00-00-00-000.log"), base);
+        createOldFile(logs.filePath("2026-02-01-00-00-00-000.log"), base.addSecs(60));
+        createOldFile(logs.filePath("2026-03-01-00-00-00-000.log"), base.addSecs(120));
+        // An open file of its own, as another process's writer has it.
+        const int other = ::open(QFile::encodeName(logs.filePath("2026-01-01-00-00-00-000.log")).constData(),
+                                 O_WRONLY | O_APPEND | O_CLOEXEC);
+        QVERIFY(other >= 0);
+        QCOMPARE(::flock(other, LOCK_SH | LOCK_NB), 0);
+
+        const ApplicationLoggerConfig config = fileConfig(logs.path(), 3);
+        writeToLogFile(config, "new\r\n");
+        const QStringList listed = namesOf(logFilesFor(config));
+        ::close(other);
+
+        QCOMPARE(listed.mid(0, 2), (QStringList{"2026-01-01-00-00-00-000.log", "2026-03-01-00-00-00-000.log"}));
+        QCOMPARE(listed.size(), 3);
     }
 
     void directoryFallbacks_data()

@@ -6,6 +6,11 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace application_logger_impl {
 
@@ -51,14 +56,34 @@ QList<QFileInfo> logFilesIn(const QDir &directory)
     return files;
 }
 
+// Whether another process writes the file: each writer holds a shared lock
+// on its current file for as long as it has it open.
+bool isLogFileInUse(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const bool isInUse = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return isInUse;
+}
+
 void deleteOldLogFiles(const QDir &directory, int maxFileCount, const QString &currentPath)
 {
     QList<QFileInfo> others = logFilesIn(directory);
     // The open file is never a candidate, even when a clock change made an
     // older file look newer.
     others.removeIf([&](const QFileInfo &file) { return file.absoluteFilePath() == currentPath; });
-    while (others.size() > maxFileCount - 1)
-        QFile::remove(others.takeFirst().absoluteFilePath());
+    // Nor is the one another process writes: a second start that is refused
+    // its storage's lock would take the running server's log from under it.
+    qsizetype excess = others.size() - (maxFileCount - 1);
+    for (qsizetype i = 0; i < others.size() && excess > 0; ++i) {
+        const QString path = others.at(i).absoluteFilePath();
+        if (isLogFileInUse(path))
+            continue;
+        QFile::remove(path);
+        --excess;
+    }
 }
 
 } // namespace
@@ -90,6 +115,8 @@ void writeToLogFile(const ApplicationLoggerConfig &config, const QByteArray &lin
         // line is dropped and the next one tries a new name.
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered | QIODevice::NewOnly))
             return;
+        // Released with the descriptor, when the file is closed or the process ends.
+        ::flock(int(file.handle()), LOCK_SH | LOCK_NB);
         if (isOwn)
             deleteOldLogFiles(directory, config.m_maxFileCount, QFileInfo(file).absoluteFilePath());
     }

@@ -9,8 +9,8 @@
 
 // The log files: one current file receives every output line while file
 // output is on; it is closed once it exceeds the size limit, and opening a
-// new one deletes the oldest log files beyond the count limit. All of it runs
-// under the logger's mutex.
+// new one deletes the oldest log files beyond the count limit, save the
+// current files of other processes. All of it runs under the logger's mutex.
 namespace application_logger_impl {
 
 // The configured directory, else <application data>/logs, else the current
