@@ -39,6 +39,7 @@ struct AdminCommand
 
 } // namespace
 
+Q_DECLARE_METATYPE(AdminCommand)
 Q_DECLARE_METATYPE(QList<AdminCommand>)
 
 class CorvanServerControlExecutorTest : public QObject
@@ -278,6 +279,52 @@ private slots:
             QCOMPARE(infoLines, QStringList());
         }
         QCOMPARE(warningsAndWorse(log.lines()), QStringList());
+    }
+
+    // A command that would store what no login should meet (an empty hash,
+    // which an empty password matches, or a hash not in the stored form,
+    // which only itself matches) or a name no other road accepts changes
+    // nothing and is logged, without the hash.
+    void malformedAdminCommandsChangeNothing_data()
+    {
+        QTest::addColumn<AdminCommand>("command");
+        const QString boss = QStringLiteral("cloud.boss");
+        const QString user1 = QStringLiteral("user1");
+        QTest::newRow("new name, empty hash") << AdminCommand{boss, QString(), 5000};
+        QTest::newRow("existing user, empty hash") << AdminCommand{user1, QString(), 1001};
+        QTest::newRow("existing user, short hash") << AdminCommand{user1, QStringLiteral("secret"), 1001};
+        QTest::newRow("existing user, hash in capitals") << AdminCommand{user1, ExecutorTestHash.toUpper(), 1001};
+        QTest::newRow("existing user, hash with a blank")
+            << AdminCommand{user1, ExecutorTestHash.left(39) + QLatin1Char(' '), 1001};
+        QTest::newRow("empty name") << AdminCommand{QString(), ExecutorTestHash, 5000};
+        QTest::newRow("name with a blank") << AdminCommand{QStringLiteral("cloud boss"), ExecutorTestHash, 5000};
+        QTest::newRow("name of 129 characters") << AdminCommand{QString(129, QLatin1Char('b')), ExecutorTestHash, 5000};
+    }
+
+    void malformedAdminCommandsChangeNothing()
+    {
+        QFETCH(AdminCommand, command);
+        Channel channel(m_certificate, HostPort());
+        UserEngine *userEngine = channel.fixture.engine->userEngine();
+        userEngine->createUser(PermissionsFixture::user(1));
+        QVERIFY(channel.open());
+        LogCapture log;
+        channel.standIn.sendPayload(
+            CreateOrUpdateAdminAccountCommand(command.userName, command.passwordHash, command.lastModifiedUtcMillis)
+                .toByteArray());
+        QVERIFY(channel.askInitialInfo(7));
+
+        QCOMPARE(userEngine->allUsers().users().size(), 1);
+        const User user1 = userEngine->findUserByUserId(1);
+        QCOMPARE(user1.passwordHash(), PermissionsFixture::user(1).passwordHash());
+        QCOMPARE(user1.lastModifiedUtcMillis(), PermissionsFixture::user(1).lastModifiedUtcMillis());
+        QVERIFY(!user1.isAdmin());
+        const QStringList lines = warningsAndWorse(log.lines());
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith(QStringLiteral("critical CreateOrUpdateAdminAccountCommand refused: ")),
+                 qPrintable(lines.first()));
+        if (!command.passwordHash.isEmpty())
+            QVERIFY(!lines.first().contains(command.passwordHash, Qt::CaseInsensitive));
     }
 
     // Messages the server does not act on are logged or passed over, and
