@@ -5,6 +5,7 @@
 #include "LogCapture.h"
 #include "RemoteControlAccessKeeper.h"
 #include "relay/CameraSnapshotLimiter.h"
+#include "relay/RelayThrottle.h"
 
 #include "client_server_protocol/AttachmentChecksumCalculationProgressBroadcast.h"
 #include "client_server_protocol/CameraSnapshotBroadcast.h"
@@ -23,6 +24,7 @@
 using namespace client_server_protocol;
 using processor_test_requests::clientRequest;
 using network_message_processor_impl::CameraSnapshotLimiter;
+using network_message_processor_impl::RelayThrottle;
 using processor_test_requests::clientRequestOf;
 
 namespace {
@@ -34,6 +36,31 @@ std::shared_ptr<Message> relayedMessage(const Values &...values)
     ArgList args;
     (processor_test_requests::appendArg(args, values), ...);
     return clientRequest<Message>(args);
+}
+
+// One of a sender's notices about a room (typing, screen sharing ended) or
+// an attachment (hashing progress), the step-th of a burst: each step says
+// something new, the last one the state that should stay.
+std::shared_ptr<NetworkMessage> relayedNotice(NetworkMessageType::Value type, qint64 subjectId, qint64 step,
+                                              bool isLast)
+{
+    switch (type) {
+    case NetworkMessageType::TypingStateBroadcast:
+        return relayedMessage<TypingStateBroadcast>(MediaTestScene::Sender, subjectId, !isLast, step);
+    case NetworkMessageType::AttachmentChecksumCalculationProgressBroadcast:
+        return relayedMessage<AttachmentChecksumCalculationProgressBroadcast>(subjectId, step);
+    default:
+        return std::make_shared<NotifyScreenSharingFinishedCommand>(subjectId);
+    }
+}
+
+// "R: <text>" for each recipient.
+QStringList receivedBy(const QStringList &recipients, const QString &text)
+{
+    QStringList lines;
+    for (const QString &name : recipients)
+        lines.append(name + QStringLiteral(": ") + text);
+    return lines;
 }
 
 bool relayGrant(MediaTestScene &scene, const QString &name, const QList<qint64> &userIds)
@@ -162,6 +189,126 @@ private slots:
         QCOMPARE(capture.lines().filter(QStringLiteral("camera snapshot")).size(), 1);
     }
 
+    // A burst of one sender's notices about one thing reaches each recipient
+    // once at once and once more, with the latest, when the interval ends:
+    // a typing state or a progress is state, so the last word must arrive,
+    // but what the burst said in between need not.
+    void burst_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<qint64>("subjectId");
+        QTest::addColumn<QStringList>("recipients");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("latest");
+
+        const QString typing = QStringLiteral("TypingStateBroadcast[m_userId=10, m_roomId=1, m_isTyping=%1, "
+                                              "m_editingTextMessageId=%2]");
+        QTest::newRow("typing") << int(NetworkMessageType::TypingStateBroadcast) << MediaTestScene::SharedRoom
+                                << QStringList{"S2", "R", "W"} << typing.arg("true").arg(1)
+                                << typing.arg("false").arg(BurstLength);
+        const QString progress = QStringLiteral("AttachmentChecksumCalculationProgressBroadcast[m_attachmentId=600, "
+                                                "m_numberOfBytesDone=%1]");
+        QTest::newRow("checksum progress")
+            << int(NetworkMessageType::AttachmentChecksumCalculationProgressBroadcast) << qint64(600)
+            << QStringList{"S", "S2", "R", "W"} << progress.arg(1) << progress.arg(BurstLength);
+        const QString finished = QStringLiteral("ScreenSharingFinishedEvent[m_roomId=1, m_screenPublisherUserId=10]");
+        QTest::newRow("screen sharing finished")
+            << int(NetworkMessageType::NotifyScreenSharingFinishedCommand) << MediaTestScene::SharedRoom
+            << QStringList{"S2", "R", "W"} << finished << finished;
+    }
+
+    void burst()
+    {
+        QFETCH(int, type);
+        QFETCH(qint64, subjectId);
+        QFETCH(QStringList, recipients);
+        QFETCH(QString, first);
+        QFETCH(QString, latest);
+
+        qint64 now = QDateTime::currentMSecsSinceEpoch();
+        GreenTimer::setThreadClock([&now] { return now; });
+        const auto restoreClock = qScopeGuard([] { GreenTimer::setThreadClock({}); });
+        MediaTestScene scene;
+        addAttachments(scene);
+        QVERIFY(scene.logIn(m_names));
+        for (qint64 step = 1; step <= BurstLength; ++step)
+            scene.client("S").send(*relayedNotice(NetworkMessageType::Value(type), subjectId, step, step == BurstLength));
+        QVERIFY(sentBy(scene, "S"));
+        QCOMPARE(scene.received(m_names), receivedBy(recipients, first));
+
+        RelayThrottle *throttle = RelayThrottle::instance(&scene.server.server);
+        now += RelayThrottle::IntervalInMillis;
+        QTRY_COMPARE(throttle->heldCount(), 0);
+        QCOMPARE(scene.received(m_names), receivedBy(recipients, latest));
+        // Quiet for an interval, the sender is forgotten.
+        now += RelayThrottle::IntervalInMillis;
+        QTRY_COMPARE(throttle->size(), 0);
+        QCOMPARE(scene.received(m_names), QStringList());
+    }
+
+    // What is held back is one user's word about one thing: another user,
+    // another room or attachment, another kind of message goes at once. A
+    // user's other session speaks for the same user and waits.
+    void burstHoldsOnlyItsOwnThing_data()
+    {
+        QTest::addColumn<QString>("firstSender");
+        QTest::addColumn<int>("firstType");
+        QTest::addColumn<qint64>("firstSubjectId");
+        QTest::addColumn<QString>("secondSender");
+        QTest::addColumn<int>("secondType");
+        QTest::addColumn<qint64>("secondSubjectId");
+        QTest::addColumn<QStringList>("received");
+
+        const int typing = NetworkMessageType::TypingStateBroadcast;
+        const int progress = NetworkMessageType::AttachmentChecksumCalculationProgressBroadcast;
+        const int finished = NetworkMessageType::NotifyScreenSharingFinishedCommand;
+        const qint64 room = MediaTestScene::SharedRoom;
+        const qint64 otherRoom = MediaTestScene::OtherRoom;
+        const QString typingOf = QStringLiteral("TypingStateBroadcast[m_userId=%1, m_roomId=%2, m_isTyping=true, "
+                                                "m_editingTextMessageId=2]");
+        QTest::newRow("typing in another room")
+            << "S" << typing << room << "S" << typing << otherRoom
+            << receivedBy({"S2", "W"}, typingOf.arg(MediaTestScene::Sender).arg(otherRoom));
+        QTest::newRow("another user typing in the room")
+            << "S" << typing << room << "W" << typing << room
+            << receivedBy({"S", "S2", "R"}, typingOf.arg(MediaTestScene::Watcher).arg(room));
+        QTest::newRow("typing from the user's other session") << "S" << typing << room << "S2" << typing << room
+                                                             << QStringList();
+        QTest::newRow("progress of another attachment")
+            << "S" << progress << qint64(600) << "S" << progress << qint64(601)
+            << receivedBy({"S", "S2", "R", "W"},
+                          "AttachmentChecksumCalculationProgressBroadcast[m_attachmentId=601, m_numberOfBytesDone=2]");
+        QTest::newRow("screen sharing finished after typing in the room")
+            << "S" << typing << room << "S" << finished << room
+            << receivedBy({"S2", "R", "W"}, "ScreenSharingFinishedEvent[m_roomId=1, m_screenPublisherUserId=10]");
+    }
+
+    void burstHoldsOnlyItsOwnThing()
+    {
+        QFETCH(QString, firstSender);
+        QFETCH(int, firstType);
+        QFETCH(qint64, firstSubjectId);
+        QFETCH(QString, secondSender);
+        QFETCH(int, secondType);
+        QFETCH(qint64, secondSubjectId);
+        QFETCH(QStringList, received);
+
+        // Stands still: nothing held back goes meanwhile.
+        qint64 now = QDateTime::currentMSecsSinceEpoch();
+        GreenTimer::setThreadClock([&now] { return now; });
+        const auto restoreClock = qScopeGuard([] { GreenTimer::setThreadClock({}); });
+        MediaTestScene scene;
+        addAttachments(scene);
+        QVERIFY(scene.logIn(m_names));
+        scene.client(firstSender).send(*relayedNotice(NetworkMessageType::Value(firstType), firstSubjectId, 1, false));
+        QVERIFY(sentBy(scene, firstSender));
+        QVERIFY(!scene.received(m_names).isEmpty());
+        scene.client(secondSender)
+            .send(*relayedNotice(NetworkMessageType::Value(secondType), secondSubjectId, 2, false));
+        QVERIFY(sentBy(scene, secondSender));
+        QCOMPARE(scene.received(m_names), received);
+    }
+
     // Input reaches only the sessions of the controlled user that granted
     // its sender control in the room, and only in the sender's own name.
     void remoteInput_data()
@@ -243,16 +390,37 @@ private slots:
     void attachmentProgress()
     {
         MediaTestScene scene;
-        scene.server.data.addTextMessage(500, MediaTestScene::Sender, MediaTestScene::SharedRoom);
-        scene.server.data.storage->attachmentDao()->insertAttachment(
-            Attachment(600, 500, MediaTestScene::SharedRoom, AttachmentState::UploadFromClientToServerInProgress,
-                       QStringLiteral("a.txt"), 10, QByteArray(), AttachmentProperties(), 1000, 1000));
+        addAttachments(scene);
         QVERIFY(scene.logIn(m_names));
         scene.client("S").send(*relayedMessage<AttachmentChecksumCalculationProgressBroadcast>(qint64(600), qint64(4)));
         const QString progress = QStringLiteral("AttachmentChecksumCalculationProgressBroadcast[m_attachmentId=600, "
                                                 "m_numberOfBytesDone=4]");
         QCOMPARE(scene.received(m_names),
                  (QStringList{"S: " + progress, "S2: " + progress, "R: " + progress, "W: " + progress}));
+    }
+
+private:
+    static constexpr qint64 BurstLength = 5;
+
+    // Attachments 600 and 601, both of the shared room.
+    static void addAttachments(MediaTestScene &scene)
+    {
+        scene.server.data.addTextMessage(500, MediaTestScene::Sender, MediaTestScene::SharedRoom);
+        for (qint64 attachmentId : {600, 601}) {
+            scene.server.data.storage->attachmentDao()->insertAttachment(
+                Attachment(attachmentId, 500, MediaTestScene::SharedRoom,
+                           AttachmentState::UploadFromClientToServerInProgress, QStringLiteral("a.txt"), 10,
+                           QByteArray(), AttachmentProperties(), 1000, 1000));
+        }
+    }
+
+    // A ping's answer may overtake the events of its turn, a request's
+    // answer does not: once the client has it, what it sent before is on
+    // its way to everyone, ahead of what follows.
+    static bool sentBy(MediaTestScene &scene, const QString &name)
+    {
+        return scene.answer<UserIntercomSummariesResponse>(name, UserIntercomSummariesRequest(scene.nextRequestId++))
+               != nullptr;
     }
 };
 

@@ -9,7 +9,8 @@ class UserSession;
 namespace network_message_processor_impl {
 
 // Tells the attachment's room, the sender's own connections included, how
-// far the sender's client hashed the file.
+// far the sender's client hashed the file: once per RelayThrottle interval
+// and attachment, the latest at its end.
 class AttachmentChecksumCalculationProgressBroadcastHandler
 {
 public:

@@ -1,5 +1,7 @@
 #include "NotifyScreenSharingFinishedCommandHandler.h"
 
+#include "CorvanServer.h"
+#include "RelayThrottle.h"
 #include "RemoteControlAccessKeeper.h"
 #include "TcpConnectionFinder.h"
 #include "UserSession.h"
@@ -13,10 +15,17 @@ void NotifyScreenSharingFinishedCommandHandler::handle(const NotifyScreenSharing
                                                        CorvanServer *server, UserSession *session, TcpConnection *)
 {
     session->remoteControlAccessKeeper()->onScreenSharingFinished(message.roomId());
-    TcpConnectionList connections = TcpConnectionFinder(server).connectionsOfRoomUsers(message.roomId());
-    if (!session->userSessionDiagnosticSettings().isScreenSharingEchoEnabled())
-        connections.removeAllByUserSessionId(session->userSessionId());
-    connections.sendToClient(ScreenSharingFinishedEvent(message.roomId(), session->userId()));
+    const ScreenSharingFinishedEvent event(message.roomId(), session->userId());
+    // The sending session's own connections hear of it only with its echo on.
+    const QByteArray skippedUserSessionId =
+        session->userSessionDiagnosticSettings().isScreenSharingEchoEnabled() ? QByteArray() : session->userSessionId();
+    const auto send = [server, event, skippedUserSessionId] {
+        TcpConnectionList connections = TcpConnectionFinder(server).connectionsOfRoomUsers(event.roomId());
+        if (!skippedUserSessionId.isEmpty())
+            connections.removeAllByUserSessionId(skippedUserSessionId);
+        connections.sendToClient(event);
+    };
+    RelayThrottle::instance(server)->relay(message.type(), session->userId(), message.roomId(), send);
 }
 
 } // namespace network_message_processor_impl

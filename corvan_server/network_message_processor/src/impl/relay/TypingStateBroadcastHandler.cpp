@@ -1,5 +1,7 @@
 #include "TypingStateBroadcastHandler.h"
 
+#include "CorvanServer.h"
+#include "RelayThrottle.h"
 #include "TcpConnectionFinder.h"
 #include "UserSession.h"
 
@@ -10,9 +12,14 @@ namespace network_message_processor_impl {
 void TypingStateBroadcastHandler::handle(const TypingStateBroadcast &message, CorvanServer *server, UserSession *session,
                                          TcpConnection *)
 {
-    TcpConnectionList connections = TcpConnectionFinder(server).connectionsOfRoomUsers(message.roomId());
-    connections.removeAllByUserSessionId(session->userSessionId());
-    connections.sendToClient(message.withUserId(session->userId()));
+    const TypingStateBroadcast relayed = message.withUserId(session->userId());
+    const QByteArray userSessionId = session->userSessionId();
+    const auto send = [server, relayed, userSessionId] {
+        TcpConnectionList connections = TcpConnectionFinder(server).connectionsOfRoomUsers(relayed.roomId());
+        connections.removeAllByUserSessionId(userSessionId);
+        connections.sendToClient(relayed);
+    };
+    RelayThrottle::instance(server)->relay(message.type(), session->userId(), message.roomId(), send);
 }
 
 } // namespace network_message_processor_impl

@@ -9,7 +9,9 @@ class UserSession;
 namespace network_message_processor_impl {
 
 // Tells the room's members, but the sending session, that its user types;
-// the broadcast names the sender whatever the client wrote.
+// the broadcast names the sender whatever the client wrote. A user's state
+// in a room goes at most once per RelayThrottle interval, the latest at its
+// end.
 class TypingStateBroadcastHandler
 {
 public:
