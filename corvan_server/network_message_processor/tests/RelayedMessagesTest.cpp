@@ -309,6 +309,44 @@ private slots:
         QCOMPARE(scene.received(m_names), received);
     }
 
+    // A notice goes only from a user with the right to it in its room: one
+    // from outside the room, or about another's or an unknown attachment,
+    // is refused to its sender, reaches nobody else and takes no place in
+    // the throttle.
+    void refusedNotices_data()
+    {
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<qint64>("subjectId");
+
+        const int typing = NetworkMessageType::TypingStateBroadcast;
+        const int progress = NetworkMessageType::AttachmentChecksumCalculationProgressBroadcast;
+        const int finished = NetworkMessageType::NotifyScreenSharingFinishedCommand;
+        QTest::newRow("typing from outside the room") << "O" << typing << MediaTestScene::SharedRoom;
+        QTest::newRow("screen sharing finished from outside the room") << "O" << finished << MediaTestScene::SharedRoom;
+        QTest::newRow("progress from outside the attachment's room") << "O" << progress << qint64(600);
+        QTest::newRow("progress on another member's attachment") << "W" << progress << qint64(600);
+        QTest::newRow("progress on an unknown attachment") << "S" << progress << qint64(999);
+    }
+
+    void refusedNotices()
+    {
+        QFETCH(QString, sender);
+        QFETCH(int, type);
+        QFETCH(qint64, subjectId);
+
+        MediaTestScene scene;
+        addAttachments(scene);
+        QVERIFY(scene.logIn(m_names));
+        scene.client(sender).send(*relayedNotice(NetworkMessageType::Value(type), subjectId, 1, false));
+        QVERIFY(sentBy(scene, sender));
+        const QStringList received = scene.received(m_names);
+        QVERIFY2(received.size() == 1
+                     && received.first().startsWith(sender + ": ServerErrorEvent[m_explanation=Permission denied"),
+                 qPrintable(received.join(QLatin1Char('\n'))));
+        QCOMPARE(RelayThrottle::instance(&scene.server.server)->size(), 0);
+    }
+
     // Input reaches only the sessions of the controlled user that granted
     // its sender control in the room, and only in the sender's own name.
     void remoteInput_data()
