@@ -52,8 +52,9 @@ public:
     virtual qint64 lastOpenedWriteTransaction() const = 0;
     virtual qint64 lastReportedWriteTransaction() const = 0;
     // Runs on one of the storage's flushing threads as soon as the
-    // transactions up to a number are on disk (Storage::setWriteStoredHook).
-    virtual void setWriteStoredHook(std::function<void(qint64 lastTransaction)> hook) = 0;
+    // transactions up to a number are on disk; it returns whether something
+    // waits for their report (Storage::setWriteStoredHook).
+    virtual void setWriteStoredHook(std::function<bool(qint64 lastTransaction)> hook) = 0;
     // While muted, the engine's changes are announced to nobody (they are
     // dropped, not kept for later); its other signals go on, so what waits
     // for a write still hears when it is stored. The previous state.

@@ -53,8 +53,12 @@ public:
     // them committed, ahead of
     // writeTransactionStored; a transaction whose COMMIT failed is passed
     // only once reported lost. Never after a failed flush. It must be
-    // thread-safe and quick; it replaces the one before.
-    virtual void setWriteStoredHook(std::function<void(qint64 lastTransaction)> hook) = 0;
+    // thread-safe and quick; it replaces the one before. It returns whether
+    // something waits for the report: when nothing does, the report of a
+    // flush that stored all it covered may wait for the next turn that
+    // writes, or for a later report, so that the thread is not woken only
+    // to hear it.
+    virtual void setWriteStoredHook(std::function<bool(qint64 lastTransaction)> hook) = 0;
 
 signals:
     // The turn's first write opened this transaction; what reports a write

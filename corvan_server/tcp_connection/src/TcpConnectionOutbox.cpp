@@ -116,7 +116,7 @@ void TcpConnectionOutbox::close(TcpConnection *connection)
 
 void TcpConnectionOutbox::afterStored(std::function<void(bool isStored)> release)
 {
-    if (!m_isTurnOpen && m_waitingReleases.isEmpty() && m_lastReported >= m_lastOpened) {
+    if (!m_isTurnOpen && m_waitingReleases.isEmpty() && lastStored() >= m_lastOpened) {
         release(true);
     } else {
         openTurn();
@@ -131,9 +131,14 @@ void TcpConnectionOutbox::followWriteTransactions(qint64 lastOpened, qint64 last
     m_queue->noteStored(m_lastReported);
 }
 
-std::function<void(qint64 lastTransaction)> TcpConnectionOutbox::writeStoredHook() const
+std::function<bool(qint64 lastTransaction)> TcpConnectionOutbox::writeStoredHook() const
 {
-    return [queue = m_queue](qint64 lastTransaction) { queue->noteStored(lastTransaction); };
+    return [queue = m_queue](qint64 lastTransaction) { return queue->noteStored(lastTransaction); };
+}
+
+qint64 TcpConnectionOutbox::lastStored() const
+{
+    return qMax(m_lastReported, m_queue->stored());
 }
 
 void TcpConnectionOutbox::onWriteTransactionOpened(qint64 transaction)
@@ -191,8 +196,14 @@ void TcpConnectionOutbox::onTurnEnded()
 void TcpConnectionOutbox::runReportedReleases()
 {
     QList<std::function<void(bool)>> releases;
-    while (!m_waitingReleases.isEmpty() && m_waitingReleases.first().transaction <= m_lastReported)
-        releases.append(m_waitingReleases.takeFirst().releases);
+    // The hook may note a transaction stored between the look and the ask.
+    for (;;) {
+        const qint64 stored = lastStored();
+        while (!m_waitingReleases.isEmpty() && m_waitingReleases.first().transaction <= stored)
+            releases.append(m_waitingReleases.takeFirst().releases);
+        if (m_queue->awaitReport(m_waitingReleases.isEmpty() ? 0 : m_waitingReleases.first().transaction))
+            break;
+    }
     // Last: a release may send, which changes the turns.
     for (const std::function<void(bool)> &ready : std::as_const(releases))
         ready(true);

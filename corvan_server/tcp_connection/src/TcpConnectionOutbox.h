@@ -61,9 +61,11 @@ public:
     void followWriteTransactions(qint64 lastOpened, qint64 lastReported);
     // For the storage's flushing thread (Engine::setWriteStoredHook): the
     // transactions up to the one passed are stored, so the turns that wait
-    // for them leave from that thread; the reports still follow here.
-    // Harmless once the outbox is gone.
-    std::function<void(qint64 lastTransaction)> writeStoredHook() const;
+    // for them leave from that thread, and the releases waiting for them
+    // may run. It returns true when a release waits for one of them: then
+    // the report must come here now; else it may come later. Harmless once
+    // the outbox is gone.
+    std::function<bool(qint64 lastTransaction)> writeStoredHook() const;
 
 public slots:
     // What this turn sends waits for this transaction too.
@@ -98,8 +100,12 @@ private:
     // Starts this turn's sends when none are open.
     void openTurn();
     void onTurnEnded();
-    // Runs the releases of the turns whose transaction is reported.
+    // Runs the releases of the turns whose transaction is reported or
+    // noted stored by the hook, and has the hook ask for the report of the
+    // next one that waits.
     void runReportedReleases();
+    // The last transaction known stored here, reported or not.
+    qint64 lastStored() const;
     void dropLostTurns(qint64 transaction);
     // The lost turn's frames of one worker: its answers leave as failures,
     // then the connection ends. True when a connection was closed.

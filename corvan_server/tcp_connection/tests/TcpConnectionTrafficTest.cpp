@@ -743,7 +743,7 @@ private slots:
     // connection that went meanwhile closes after its waiting frames. The
     // storage's flushing thread may let the turns of a stored transaction
     // go before the main thread hears of it: the same frames leave, each
-    // once, and the releases still wait for the report here; a lost
+    // once, and the releases run here once this thread hears; a lost
     // transaction, which that thread never passes, still fails its turn.
     void turnsWaitForTheirOwnTransaction_data()
     {
@@ -957,6 +957,56 @@ private slots:
             return;
         outbox->onWriteTransactionStored(2, true);
         expect(afterSecond);
+    }
+
+    // The hook tells the flushing thread whether a release waits for what
+    // it stored: only then must the report come here at once, else the
+    // main thread need not be woken for it. A release asked for once the
+    // hook saw its transaction stored runs at once, before any report.
+    void hookAsksForTheReportOnlyWhileAReleaseWaits_data()
+    {
+        QTest::addColumn<bool>("isReleaseFirst");
+        QTest::newRow("release waits for the flush") << true;
+        QTest::newRow("release after the flush") << false;
+    }
+    void hookAsksForTheReportOnlyWhileAReleaseWaits()
+    {
+        QFETCH(bool, isReleaseFirst);
+        TcpConnection *a = nullptr;
+        const auto clientA = connectClient(&a);
+        QVERIFY(clientA);
+        TcpConnectionOutbox *outbox = m_pool->outbox();
+        const std::function<bool(qint64)> flushed = outbox->writeStoredHook();
+        const auto flushEnds = [&flushed](qint64 transaction) {
+            bool isAwaited = false;
+            std::thread([&] { isAwaited = flushed(transaction); }).join();
+            return isAwaited;
+        };
+        QStringList released;
+        const auto release = [&released](bool isStored) { released.append(isStored ? "+" : "-"); };
+
+        outbox->onWriteTransactionOpened(1);
+        a->sendToClient(TcpPingRequest(1, 1, 0));
+        if (isReleaseFirst)
+            outbox->afterStored(release);
+        QTest::qWait(50);
+        QCOMPARE(flushEnds(1), isReleaseFirst);
+        QVERIFY(clientA->waitForPayloads(1));
+        if (isReleaseFirst) {
+            QCOMPARE(released, QStringList());
+            outbox->onWriteTransactionStored(1, true);
+        } else {
+            outbox->afterStored(release);
+        }
+        QCOMPARE(released, QStringList{"+"});
+
+        // Once the release ran, nothing waits: frames alone need no report.
+        outbox->onWriteTransactionOpened(2);
+        a->sendToClient(TcpPingRequest(2, 2, 0));
+        QTest::qWait(50);
+        QVERIFY(!flushEnds(2));
+        QVERIFY(clientA->waitForPayloads(2));
+        QCOMPARE(released, QStringList{"+"});
     }
 
     // Turns handed over by the flushing thread and by the main thread's

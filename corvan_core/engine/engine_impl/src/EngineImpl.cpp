@@ -136,7 +136,7 @@ qint64 EngineImpl::lastReportedWriteTransaction() const
     return m_storageCache->lastReportedWriteTransaction();
 }
 
-void EngineImpl::setWriteStoredHook(std::function<void(qint64 lastTransaction)> hook)
+void EngineImpl::setWriteStoredHook(std::function<bool(qint64 lastTransaction)> hook)
 {
     m_storageCache->setWriteStoredHook(std::move(hook));
 }

@@ -32,7 +32,7 @@ public:
     void clearStorageCache() override;
     qint64 lastOpenedWriteTransaction() const override;
     qint64 lastReportedWriteTransaction() const override;
-    void setWriteStoredHook(std::function<void(qint64 lastTransaction)> hook) override;
+    void setWriteStoredHook(std::function<bool(qint64 lastTransaction)> hook) override;
 
     // Re-emits the very object it receives, so subscribers can cast it.
     Q_INVOKABLE void emitEngineEvent(const EngineEvent &event);

@@ -160,7 +160,7 @@ qint64 StorageCacheImpl::lastReportedWriteTransaction() const
     return m_storage->lastReportedWriteTransaction();
 }
 
-void StorageCacheImpl::setWriteStoredHook(std::function<void(qint64 lastTransaction)> hook)
+void StorageCacheImpl::setWriteStoredHook(std::function<bool(qint64 lastTransaction)> hook)
 {
     m_storage->setWriteStoredHook(std::move(hook));
 }

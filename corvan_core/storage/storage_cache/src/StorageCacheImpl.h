@@ -52,7 +52,7 @@ public:
     const QString &databaseFilePathName() const override;
     qint64 lastOpenedWriteTransaction() const override;
     qint64 lastReportedWriteTransaction() const override;
-    void setWriteStoredHook(std::function<void(qint64 lastTransaction)> hook) override;
+    void setWriteStoredHook(std::function<bool(qint64 lastTransaction)> hook) override;
     // Drops what every cache holds; each refills on its next read.
     void clearCache() override;
     void saveCache() override;

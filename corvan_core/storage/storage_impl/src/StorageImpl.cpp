@@ -171,7 +171,7 @@ qint64 StorageImpl::lastReportedWriteTransaction() const
     return m_statementCache->transactionAutomator()->lastReportedTransaction();
 }
 
-void StorageImpl::setWriteStoredHook(std::function<void(qint64 lastTransaction)> hook)
+void StorageImpl::setWriteStoredHook(std::function<bool(qint64 lastTransaction)> hook)
 {
     m_statementCache->transactionAutomator()->setStoredHook(std::move(hook));
 }

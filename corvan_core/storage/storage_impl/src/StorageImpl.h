@@ -49,7 +49,7 @@ public:
     const QString &databaseFilePathName() const override;
     qint64 lastOpenedWriteTransaction() const override;
     qint64 lastReportedWriteTransaction() const override;
-    void setWriteStoredHook(std::function<void(qint64 lastTransaction)> hook) override;
+    void setWriteStoredHook(std::function<bool(qint64 lastTransaction)> hook) override;
 
 private:
     QString m_databaseFilePathName;

@@ -17,7 +17,11 @@ TransactionAutomator::TransactionAutomator(SQLiteDatabase *database)
 {
     m_commitTimer->setSingleShot(true);
     m_commitTimer->setInterval(0);
-    connect(m_commitTimer, &QTimer::timeout, this, &TransactionAutomator::commit, Qt::DirectConnection);
+    // A turn that writes hears of the flushes nothing waited for.
+    connect(m_commitTimer, &QTimer::timeout, this, [this] {
+        commit();
+        reportHeldFlushes();
+    });
 }
 
 TransactionAutomator::~TransactionAutomator()
@@ -81,7 +85,7 @@ bool TransactionAutomator::flushLogInBackground(const QString &walFilePath)
     return true;
 }
 
-void TransactionAutomator::setStoredHook(std::function<void(qint64 lastTransaction)> hook)
+void TransactionAutomator::setStoredHook(std::function<bool(qint64 lastTransaction)> hook)
 {
     if (m_walFlusher)
         m_walFlusher->setStoredHook(std::move(hook));
@@ -98,6 +102,14 @@ void TransactionAutomator::store(qint64 transaction, bool isCommitted)
     if (!isCommitted)
         m_failedTransactions.append(transaction);
     m_walFlusher->requestFlush(transaction, isCommitted);
+}
+
+void TransactionAutomator::reportHeldFlushes()
+{
+    if (!m_walFlusher)
+        return;
+    if (const qint64 held = m_walFlusher->takeHeldReport(); held > 0)
+        onFlushed(held, 0);
 }
 
 void TransactionAutomator::onFlushed(qint64 lastTransaction, int error)

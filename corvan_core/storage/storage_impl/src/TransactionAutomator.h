@@ -40,7 +40,7 @@ public:
     // thread as soon as the transactions up to a number are committed and on
     // disk, before transactionStored reports them here; see
     // Storage::setWriteStoredHook. Ignored otherwise.
-    void setStoredHook(std::function<void(qint64 lastTransaction)> hook);
+    void setStoredHook(std::function<bool(qint64 lastTransaction)> hook);
 
     // The number of the last transaction opened, 0 before the first.
     qint64 lastOpenedTransaction() const { return m_lastOpened; }
@@ -58,6 +58,8 @@ signals:
 
 private:
     void store(qint64 transaction, bool isCommitted);
+    // Reports the flushes whose reports the hook let wait.
+    void reportHeldFlushes();
     void onFlushed(qint64 lastTransaction, int error);
 
     SQLiteDatabase *m_database;

@@ -207,9 +207,10 @@ private slots:
         QSignalSpy stored(automator, &storage_impl::TransactionAutomator::transactionStored);
         std::mutex mutex;
         QList<qint64> vouched;
-        automator->setStoredHook([&](qint64 lastTransaction) {
+        automator->setStoredHook([&](qint64 lastTransaction) -> bool {
             const std::lock_guard lock(mutex);
             vouched.append(lastTransaction);
+            return true;
         });
 
         // The first COMMIT to a new log flushes the log's header itself.
@@ -251,9 +252,10 @@ private slots:
         // Each value the hook got, with the last transaction reported here by then.
         std::mutex mutex;
         QList<std::pair<qint64, qint64>> vouched;
-        automator->setStoredHook([&](qint64 lastTransaction) {
+        automator->setStoredHook([&](qint64 lastTransaction) -> bool {
             const std::lock_guard lock(mutex);
             vouched.append({lastTransaction, lastReported.load()});
+            return true;
         });
         const auto lastVouched = [&] {
             const std::lock_guard lock(mutex);
@@ -291,6 +293,40 @@ private slots:
             // Past the failed COMMIT only once its loss was reported.
             QVERIFY2(transaction < 2 || reported >= 2, qPrintable(QString::number(transaction)));
         }
+    }
+
+    // A flush that nothing waits for, as the hook says, is not reported at
+    // once: the next turn that writes hears of it at its COMMIT, or the next
+    // report that the hook asks for brings it along; every transaction is
+    // still reported once and in order.
+    void flushesNothingWaitsForAreReportedLater()
+    {
+        FaultySyncVfs::install();
+        FaultySyncVfs::setMode(FaultySyncVfs::Mode::Pass);
+        TurnFixture fixture;
+        QVERIFY(flushInBackground(&fixture));
+        storage_impl::TransactionAutomator *automator = fixture.cache->transactionAutomator();
+        QSignalSpy stored(automator, &storage_impl::TransactionAutomator::transactionStored);
+        std::atomic<bool> isAwaited = false;
+        std::atomic<qint64> lastVouched = 0;
+        automator->setStoredHook([&](qint64 lastTransaction) {
+            lastVouched = lastTransaction;
+            return isAwaited.load();
+        });
+
+        writeTurnOf(&fixture, 1);
+        QTRY_COMPARE(lastVouched.load(), qint64(1));
+        // A report posted all the same would arrive meanwhile.
+        QTest::qWait(50);
+        QCOMPARE(stored.size(), 0);
+        writeTurnOf(&fixture, 2);
+        QVERIFY(!stored.isEmpty());
+        QCOMPARE(stored.first(), (QList<QVariant>{qint64(1), true}));
+        isAwaited = true;
+        writeTurnOf(&fixture, 3);
+        QTRY_COMPARE(stored.size(), 3);
+        QCOMPARE(stored,
+                 (QList<QList<QVariant>>{{qint64(1), true}, {qint64(2), true}, {qint64(3), true}}));
     }
 
     // A COMMIT refused because another connection still reads leaves SQLite

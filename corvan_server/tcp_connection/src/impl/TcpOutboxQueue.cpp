@@ -37,13 +37,34 @@ void TcpOutboxQueue::deliverBehind(qint64 transaction, TcpSocketWorkerThread *th
         found->second.append(std::move(delivery));
 }
 
-void TcpOutboxQueue::noteStored(qint64 transaction)
+bool TcpOutboxQueue::noteStored(qint64 transaction)
 {
     const std::lock_guard lock(m_mutex);
     if (m_isClosed || transaction <= m_stored)
-        return;
+        return false;
     m_stored = transaction;
     handOverStored();
+    if (m_awaitedReport == 0 || transaction < m_awaitedReport)
+        return false;
+    m_awaitedReport = 0;
+    return true;
+}
+
+bool TcpOutboxQueue::awaitReport(qint64 transaction)
+{
+    const std::lock_guard lock(m_mutex);
+    if (transaction > 0 && transaction <= m_stored) {
+        m_awaitedReport = 0;
+        return false;
+    }
+    m_awaitedReport = transaction;
+    return true;
+}
+
+qint64 TcpOutboxQueue::stored() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_stored;
 }
 
 void TcpOutboxQueue::dropLost(qint64 transaction,

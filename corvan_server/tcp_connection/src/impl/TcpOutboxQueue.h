@@ -31,8 +31,15 @@ public:
     // handed over at once when none does; later turns stay behind it.
     void deliverBehind(qint64 transaction, TcpSocketWorkerThread *thread, TcpSocketWorkerDelivery delivery);
     // Any thread: the transactions up to this one are stored, or reported
-    // lost and taken out (dropLost).
-    void noteStored(qint64 transaction);
+    // lost and taken out (dropLost). True when the main thread waits for
+    // the report of one of them (awaitReport).
+    bool noteStored(qint64 transaction);
+    // Main thread: something there waits for the report of this
+    // transaction, so the next noteStored() that reaches it says so; false
+    // when it is stored already (and nothing is awaited). 0: nothing waits.
+    bool awaitReport(qint64 transaction);
+    // The last transaction noted stored.
+    qint64 stored() const;
     // Main thread, when the transaction is reported lost: its turns, first
     // in the queue since those before have left, go to lose instead of the
     // workers, under the lock, so that no later turn overtakes their ends.
@@ -54,6 +61,7 @@ private:
     mutable std::mutex m_mutex;
     QList<Turn> m_turns;
     qint64 m_stored = 0;
+    qint64 m_awaitedReport = 0;
     bool m_isClosed = false;
 };
 

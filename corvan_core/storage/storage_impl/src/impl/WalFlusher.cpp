@@ -101,10 +101,15 @@ void WalFlusher::settleFailedCommit(qint64 commit)
     std::erase(m_failedCommits, commit);
 }
 
-void WalFlusher::setStoredHook(std::function<void(qint64 lastCommit)> hook)
+void WalFlusher::setStoredHook(std::function<bool(qint64 lastCommit)> hook)
 {
     const std::lock_guard lock(m_hookMutex);
     m_storedHook = std::move(hook);
+}
+
+qint64 WalFlusher::takeHeldReport()
+{
+    return m_heldReport.exchange(0);
 }
 
 int WalFlusher::stop()
@@ -146,11 +151,27 @@ void WalFlusher::run(sqlite3_file *file)
             lock.unlock();
             // What waits for these commits may go now, without the trip
             // through the main thread.
+            bool isAwaited = !m_storedHook || vouched < commitCount;
             if (m_storedHook && vouched > 0)
-                m_storedHook(vouched);
-            // Queued to the main thread; dropped there if this object is gone.
-            QMetaObject::invokeMethod(
-                this, [this, commitCount, error] { emit flushed(commitCount, error); }, Qt::QueuedConnection);
+                isAwaited = m_storedHook(vouched) || isAwaited;
+            if (!isAwaited) {
+                m_heldReport.store(commitCount);
+            } else {
+                // Queued to the main thread; dropped there if this object
+                // is gone. Held reports are of flushes that vouched for all
+                // they covered: only one that worked can follow a failure.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, commitCount, error] {
+                        const qint64 held = takeHeldReport();
+                        if (held > 0 && held < commitCount)
+                            emit flushed(held, 0);
+                        emit flushed(commitCount, error);
+                        if (held > commitCount)
+                            emit flushed(held, 0);
+                    },
+                    Qt::QueuedConnection);
+            }
         }
         lock.lock();
     }

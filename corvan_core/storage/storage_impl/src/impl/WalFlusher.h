@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -45,8 +46,15 @@ public:
     // of flushed(), with the last commit that it put on disk short of the
     // first failed commit not settled yet: every commit up to that number is
     // committed and on disk. Never again after a failed flush. Replaces the
-    // hook before; it must be thread-safe and quick.
-    void setStoredHook(std::function<void(qint64 lastCommit)> hook);
+    // hook before; it must be thread-safe and quick. It returns whether the
+    // owner's thread waits for the report: when it does not, and the flush
+    // vouched for every commit it covered, the report is held, so that
+    // thread is not woken only to hear it; it then comes with the next
+    // report posted, or from takeHeldReport().
+    void setStoredHook(std::function<bool(qint64 lastCommit)> hook);
+    // The last commit of the reports held since the last call, 0 when
+    // none: stored, each commit before it too. The owner's thread only.
+    qint64 takeHeldReport();
     // Ends the threads once they flushed what was asked, then flushes once more;
     // SQLite's result of that last flush (0 when it worked). Reports nothing more.
     int stop();
@@ -92,7 +100,9 @@ private:
     // m_mutex held, so that the calls keep the reports' order, never the
     // other way round.
     std::mutex m_hookMutex;
-    std::function<void(qint64)> m_storedHook;
+    std::function<bool(qint64)> m_storedHook;
+    // The last commit of the held reports; set under m_hookMutex.
+    std::atomic<qint64> m_heldReport = 0;
     // Qt threads, so that their reports are posted from threads Qt knows.
     std::unique_ptr<QThread> m_threads[FlushingThreads];
 };
