@@ -201,8 +201,13 @@ void TcpConnectionOutbox::runReportedReleases()
         const qint64 stored = lastStored();
         while (!m_waitingReleases.isEmpty() && m_waitingReleases.first().transaction <= stored)
             releases.append(m_waitingReleases.takeFirst().releases);
-        if (m_queue->awaitReport(m_waitingReleases.isEmpty() ? 0 : m_waitingReleases.first().transaction))
+        // The queue is asked only when the awaited transaction changes: its
+        // lock is held by the flushing thread while it hands turns over.
+        const qint64 awaited = m_waitingReleases.isEmpty() ? 0 : m_waitingReleases.first().transaction;
+        if (awaited == m_awaitedReport || m_queue->awaitReport(awaited)) {
+            m_awaitedReport = awaited;
             break;
+        }
     }
     // Last: a release may send, which changes the turns.
     for (const std::function<void(bool)> &ready : std::as_const(releases))

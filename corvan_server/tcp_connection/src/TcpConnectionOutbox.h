@@ -126,5 +126,7 @@ private:
     std::shared_ptr<tcp_connection_impl::TcpOutboxQueue> m_queue;
     qint64 m_lastOpened = 0;
     qint64 m_lastReported = 0;
+    // What the queue was last told the releases wait for (awaitReport).
+    qint64 m_awaitedReport = 0;
     QTimer *m_turnEndTimer;
 };

@@ -44,6 +44,7 @@ bool TcpOutboxQueue::noteStored(qint64 transaction)
         return false;
     m_stored = transaction;
     handOverStored();
+    m_storedAndHandedOver.store(transaction, std::memory_order_release);
     if (m_awaitedReport == 0 || transaction < m_awaitedReport)
         return false;
     m_awaitedReport = 0;
@@ -59,12 +60,6 @@ bool TcpOutboxQueue::awaitReport(qint64 transaction)
     }
     m_awaitedReport = transaction;
     return true;
-}
-
-qint64 TcpOutboxQueue::stored() const
-{
-    const std::lock_guard lock(m_mutex);
-    return m_stored;
 }
 
 void TcpOutboxQueue::dropLost(qint64 transaction,

@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <utility>
@@ -38,8 +39,10 @@ public:
     // transaction, so the next noteStored() that reaches it says so; false
     // when it is stored already (and nothing is awaited). 0: nothing waits.
     bool awaitReport(qint64 transaction);
-    // The last transaction noted stored.
-    qint64 stored() const;
+    // The last transaction noted stored, its turns handed over; read
+    // without the lock, which the flushing thread holds while it hands
+    // turns over.
+    qint64 stored() const { return m_storedAndHandedOver.load(std::memory_order_acquire); }
     // Main thread, when the transaction is reported lost: its turns, first
     // in the queue since those before have left, go to lose instead of the
     // workers, under the lock, so that no later turn overtakes their ends.
@@ -61,6 +64,8 @@ private:
     mutable std::mutex m_mutex;
     QList<Turn> m_turns;
     qint64 m_stored = 0;
+    // m_stored once its turns are handed over.
+    std::atomic<qint64> m_storedAndHandedOver = 0;
     qint64 m_awaitedReport = 0;
     bool m_isClosed = false;
 };
