@@ -7,6 +7,8 @@
 #include "response_task/CreateTextMessagePagesResponseTask.h"
 #include "response_task/ResponseTask.h"
 
+#include "TextMessageEngine.h"
+#include "client_server_protocol/CreateTextMessageRequest.h"
 #include "client_server_protocol/TextMessagePagesRequest.h"
 #include "client_server_protocol/TextMessagePagesResponse.h"
 #include "client_server_protocol/TextMessageSummaryChecksumsRequest.h"
@@ -19,6 +21,9 @@
 #include <QSemaphore>
 #include <QTest>
 #include <QThreadPool>
+
+#include <algorithm>
+#include <numeric>
 
 #include <stdexcept>
 
@@ -45,6 +50,35 @@ const QByteArray OffThreadMembershipBytes = QByteArray::fromHex(
 //   hashlib.sha1(b'\x00' + q(10) + q(10, 1000) + q(1, 1000) + q(10, 1)
 //                + OffThreadMembershipBytes).hexdigest()
 const QByteArray OffThreadChartChecksum = QByteArray::fromHex("f2e5b855e63ea709a11a0408ca9d57fab44fdafc");
+
+// Holds every thread of the global pool until released, at the latest
+// when it goes, which waits for the pool to be done.
+class OffThreadPoolBlocker
+{
+public:
+    OffThreadPoolBlocker()
+    {
+        for (int i = 0; i < m_threads; ++i)
+            QThreadPool::globalInstance()->start([this] {
+                m_started.release();
+                m_release.acquire();
+            });
+    }
+    ~OffThreadPoolBlocker()
+    {
+        release();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+    bool isHolding() { return m_started.tryAcquire(m_threads, 10000); }
+    void release() { m_release.release(std::exchange(m_blocked, 0)); }
+
+private:
+    const int m_threads = QThreadPool::globalInstance()->maxThreadCount();
+    int m_blocked = m_threads;
+    QSemaphore m_started;
+    QSemaphore m_release;
+};
 
 class OffThreadThrowingTask : public ResponseTask
 {
@@ -141,22 +175,8 @@ private slots:
     // a pool thread is free.
     void mainThreadStaysFreeWhilePagesWait()
     {
-        QThreadPool *pool = QThreadPool::globalInstance();
-        const int threads = pool->maxThreadCount();
-        QSemaphore started;
-        QSemaphore release;
-        for (int i = 0; i < threads; ++i)
-            pool->start([&] {
-                started.release();
-                release.acquire();
-            });
-        // The blockers use this frame's semaphores: they end before it does.
-        int blocked = threads;
-        const auto unblockPool = qScopeGuard([&] {
-            release.release(std::exchange(blocked, 0));
-            pool->waitForDone();
-        });
-        QVERIFY(started.tryAcquire(threads, 10000));
+        OffThreadPoolBlocker blocker;
+        QVERIFY(blocker.isHolding());
 
         using processor_test_requests::clientRequestOf;
         m_client.send(*clientRequestOf<TextMessagePagesRequest>(31, qint64(1), qint32(10)));
@@ -165,13 +185,91 @@ private slots:
         QVERIFY(summary);
         QCOMPARE(summary->requestId(), 32);
 
-        release.release(std::exchange(blocked, 0));
+        blocker.release();
         const auto pages = m_client.receive();
         QCOMPARE(pages.size(), 1);
         const auto pageList = std::dynamic_pointer_cast<TextMessagePagesResponse>(pages.first());
         QVERIFY(pageList);
         QCOMPARE(pageList->requestId(), 31);
         QCOMPARE(pageList->roomId(), 1);
+    }
+
+    // A client that sends requests faster than the pool answers them gets
+    // only a few under way: the messages behind them wait for one of them
+    // to be answered instead of queueing work on the pool without end. All
+    // are answered in the end.
+    void requestsUnderWayHoldBackTheRest()
+    {
+        OffThreadPoolBlocker blocker;
+        QVERIFY(blocker.isHolding());
+
+        int delivered = 0;
+        connect(m_client.connection, &TcpConnection::networkMessage, this, [&] { ++delivered; });
+        using processor_test_requests::clientRequestOf;
+        const qint32 pageRequests = 3 * TcpConnection::MaxRequestsUnderWay;
+        for (qint32 requestId = 1; requestId <= pageRequests; ++requestId)
+            m_client.send(*clientRequestOf<TextMessagePagesRequest>(requestId, qint64(1), qint32(10)));
+        m_client.send(*clientRequestOf<TextMessageSummaryChecksumsRequest>(100, qint32(10)));
+        QTRY_COMPARE(delivered, TcpConnection::MaxRequestsUnderWay);
+        // Another client's round trip gives the server turns to read and
+        // hand over everything the first one sent.
+        const ProcessorTestClient other = m_server->connectClient();
+        QVERIFY(other);
+        QCoreApplication::processEvents();
+        QCOMPARE(delivered, TcpConnection::MaxRequestsUnderWay);
+        QCOMPARE(m_client.socket->payloadCount(), 0);
+
+        blocker.release();
+        const auto answers = m_client.receive(pageRequests + 1);
+        QCOMPARE(answers.size(), pageRequests + 1);
+        // The summary waited behind every page request, so no more than
+        // the bound of them can be answered after it.
+        QList<qint32> pageIds;
+        qsizetype summaryAt = -1;
+        for (qsizetype i = 0; i < answers.size(); ++i) {
+            if (const auto pageList = std::dynamic_pointer_cast<TextMessagePagesResponse>(answers.at(i))) {
+                pageIds.append(pageList->requestId());
+                continue;
+            }
+            const auto summary = std::dynamic_pointer_cast<TextMessageSummaryChecksumsResponse>(answers.at(i));
+            QVERIFY(summary);
+            QCOMPARE(summary->requestId(), 100);
+            summaryAt = i;
+        }
+        QVERIFY(summaryAt >= pageRequests - TcpConnection::MaxRequestsUnderWay + 1);
+        std::sort(pageIds.begin(), pageIds.end());
+        QList<qint32> expected(pageRequests);
+        std::iota(expected.begin(), expected.end(), 1);
+        QCOMPARE(pageIds, expected);
+        QCOMPARE(delivered, pageRequests + 1);
+    }
+
+    // What a client sent before it left still counts, also when it waited
+    // behind requests under way: the connection goes after it.
+    void heldMessagesOutliveTheClient()
+    {
+        OffThreadPoolBlocker blocker;
+        QVERIFY(blocker.isHolding());
+
+        int delivered = 0;
+        connect(m_client.connection, &TcpConnection::networkMessage, this, [&] { ++delivered; });
+        using processor_test_requests::clientRequestOf;
+        for (qint32 requestId = 1; requestId <= TcpConnection::MaxRequestsUnderWay; ++requestId)
+            m_client.send(*clientRequestOf<TextMessagePagesRequest>(requestId, qint64(1), qint32(10)));
+        const qint64 countBefore = m_server->data.engine->textMessageEngine()->textMessageCount();
+        m_client.send(CreateTextMessageRequest(50, 1, 0, TextMessageType::Regular, TextMarkupType::TextPlain,
+                                               QStringLiteral("sent before leaving"), QByteArray()));
+        QTRY_COMPARE(delivered, TcpConnection::MaxRequestsUnderWay);
+        const QPointer<TcpConnection> connection = m_client.connection;
+        m_client.socket->socket().disconnectFromHost();
+        QVERIFY(m_client.socket->waitForDisconnected());
+        QCoreApplication::processEvents();
+        QVERIFY(connection);
+
+        blocker.release();
+        QTRY_VERIFY(connection.isNull());
+        QCOMPARE(delivered, TcpConnection::MaxRequestsUnderWay + 1);
+        QCOMPARE(m_server->data.engine->textMessageEngine()->textMessageCount(), countBefore + 1);
     }
 
     // A task that fails is caught by the pool thread's crash guard and

@@ -8,6 +8,8 @@
 #include <QScopeGuard>
 #include <QTcpSocket>
 
+#include <utility>
+
 using client_server_protocol::NetworkMessage;
 using tcp_connection_impl::TcpSocketWorker;
 
@@ -73,6 +75,34 @@ void TcpConnection::sendToClientWithDeletion(NetworkMessage *networkMessage)
 
 void TcpConnection::onNetworkMessageCreated(QSharedPointer<NetworkMessage> message)
 {
+    if (m_requestsUnderWay >= MaxRequestsUnderWay || !m_waitingMessages.isEmpty()) {
+        if (m_waitingMessages.isEmpty())
+            qDebug() << "Messages wait behind" << m_requestsUnderWay << "requests under way; peer:"
+                     << m_peerAddress.toString();
+        m_waitingMessages.append(message);
+        return;
+    }
+    deliver(message);
+}
+
+void TcpConnection::onDisconnectedFromHost()
+{
+    if (!m_waitingMessages.isEmpty()) {
+        m_isDisconnectionWaiting = true;
+        return;
+    }
+    emit disconnectedFromHost(this);
+}
+
+void TcpConnection::requestFinished()
+{
+    --m_requestsUnderWay;
+    if (!m_waitingMessages.isEmpty())
+        queueDelivery();
+}
+
+void TcpConnection::deliver(const QSharedPointer<NetworkMessage> &message)
+{
     // Counted down even when a receiver throws, or a worker paused at the
     // bound would wait for this message for good. Only the count's way down
     // through half the bound wakes it; the wake is queued behind the pause.
@@ -83,7 +113,24 @@ void TcpConnection::onNetworkMessageCreated(QSharedPointer<NetworkMessage> messa
     emit networkMessage(*message, this);
 }
 
-void TcpConnection::onDisconnectedFromHost()
+void TcpConnection::queueDelivery()
 {
-    emit disconnectedFromHost(this);
+    // Never from within the caller's stack: a handler may be finishing.
+    if (!std::exchange(m_isDeliveryQueued, true))
+        QMetaObject::invokeMethod(this, &TcpConnection::deliverWaitingMessages, Qt::QueuedConnection);
+}
+
+void TcpConnection::deliverWaitingMessages()
+{
+    m_isDeliveryQueued = false;
+    // A receiver that throws leaves the rest to a later turn, not to a
+    // request that may never come.
+    const auto goOn = qScopeGuard([this] {
+        if (m_requestsUnderWay < MaxRequestsUnderWay && !m_waitingMessages.isEmpty())
+            queueDelivery();
+    });
+    while (m_requestsUnderWay < MaxRequestsUnderWay && !m_waitingMessages.isEmpty())
+        deliver(m_waitingMessages.takeFirst());
+    if (m_waitingMessages.isEmpty() && std::exchange(m_isDisconnectionWaiting, false))
+        emit disconnectedFromHost(this);
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSharedPointer>
@@ -32,6 +33,11 @@ class TcpConnection : public QObject
 
 public:
     static constexpr int IdSize = 16;
+    // Requests whose answers are made elsewhere (the thread pool, the disk,
+    // a directory or mail server) that one connection may have under way:
+    // the messages behind them wait here, and the socket is read no
+    // further once enough wait, so one client cannot queue work without end.
+    static constexpr int MaxRequestsUnderWay = 4;
 
     TcpConnection(QTcpSocket *socket, TcpConnectionOutbox *outbox, QObject *parent);
     ~TcpConnection() override;
@@ -48,6 +54,12 @@ public:
     // that one client cannot hold every slot of a bound the server shares.
     bool isLoginUnderWay() const { return m_isLoginUnderWay; }
     void setLoginUnderWay(bool isLoginUnderWay) { m_isLoginUnderWay = isLoginUnderWay; }
+
+    // A request of this connection is under way past its hand-over; each
+    // ends with one requestFinished, which lets the messages behind wait
+    // no longer.
+    void requestStarted() { ++m_requestsUnderWay; }
+    void requestFinished();
 
     // Shares a message already on its way to other clients.
     void sendToClientShared(const QSharedPointer<const OutgoingNetworkMessage> &message);
@@ -75,6 +87,10 @@ public:
 private:
     friend class TcpConnectionOutbox;
 
+    void deliver(const QSharedPointer<client_server_protocol::NetworkMessage> &message);
+    void queueDelivery();
+    void deliverWaitingMessages();
+
     QByteArray m_id;
     qint32 m_clientProtocolVersion = -1;
     QByteArray m_userSessionId;
@@ -84,6 +100,14 @@ private:
     // Shared with the worker, which stops reading while too many of its
     // messages wait for this thread.
     std::shared_ptr<std::atomic<int>> m_undeliveredMessages;
+    int m_requestsUnderWay = 0;
+    // Received while MaxRequestsUnderWay were under way, in arrival order;
+    // still counted as undelivered.
+    QList<QSharedPointer<client_server_protocol::NetworkMessage>> m_waitingMessages;
+    bool m_isDeliveryQueued = false;
+    // The peer left while messages waited: they go first, as the worker's
+    // order has it.
+    bool m_isDisconnectionWaiting = false;
     QHostAddress m_peerAddress;
     TcpConnectionOutbox *m_outbox;
     // Where the outbox keeps this connection's frames of the turn (-1: none).

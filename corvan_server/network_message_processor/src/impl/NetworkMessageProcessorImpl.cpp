@@ -29,9 +29,10 @@ namespace {
 using namespace client_server_protocol;
 
 // The handler's one response goes to the connection, which takes it over
-// during the emission; a connection gone by then drops the link. A storage
-// failure (a full disk) while the handler runs is answered as a server
-// error instead of leaving the request unanswered.
+// during the emission; a connection gone by then drops the link. A handler
+// that answers later counts as under way on the connection until it goes.
+// A storage failure (a full disk) while the handler runs is answered as a
+// server error instead of leaving the request unanswered.
 void startOnConnection(RequestHandler *handler, const NetworkMessage &message, TcpConnection *connection)
 {
     QObject::connect(handler, &RequestHandler::responseCreated, connection,
@@ -39,6 +40,10 @@ void startOnConnection(RequestHandler *handler, const NetworkMessage &message, T
     const QPointer<RequestHandler> guard(handler);
     try {
         handler->startAndDeleteLater();
+        if (guard && !guard->isFinalized()) {
+            connection->requestStarted();
+            QObject::connect(guard, &QObject::destroyed, connection, &TcpConnection::requestFinished);
+        }
     } catch (const DataLayerException &exception) {
         qCritical() << exception.toString();
         const ResponseError error(ResponseErrorCode::ServerError,
