@@ -13,10 +13,11 @@
 // of the server are reported against that raw copy. Last, a second client
 // of the uploader pings the server, one ping at a time, first idle and
 // then during one more multipart upload: how long an upload holds up the
-// other clients (round trips p50, p99 and max). The server puts each
-// connection on a socket worker at random, so one pinger shares the
-// upload's worker in some runs only; --pingers=N pings from N connections
-// at once, and the one that fared worst during the upload is reported.
+// other clients (round trips p50, p99 and max). The server serves web
+// connections in threads apart from the binary clients' socket workers,
+// so no pinger shares the upload's thread, only its cores; --pingers=N
+// pings from N connections at once, and the one that fared worst during
+// the upload is reported.
 // The pinging clients run on a thread of their own: starting curl forks
 // this process, which holds the forking thread for up to tens of
 // milliseconds, and a ping answered meanwhile would count it:

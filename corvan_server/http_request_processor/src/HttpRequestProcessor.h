@@ -12,7 +12,7 @@ class QWebSocket;
 // The HTTP front end of the server: the JSON web API under "/api/v1/", its
 // event WebSocket and the web client's files, served on the sockets the
 // listener found to speak HTTP. Main thread only; the connections' sockets
-// are read and written in the socket worker threads.
+// are read and written in socket threads apart from the binary protocol's.
 class HttpRequestProcessor : public QObject
 {
     Q_OBJECT

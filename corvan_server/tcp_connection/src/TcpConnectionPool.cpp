@@ -17,9 +17,9 @@ TcpConnectionPool::~TcpConnectionPool()
     qDeleteAll(connections);
 }
 
-QThread *TcpConnectionPool::socketWorkerThread()
+QThread *TcpConnectionPool::otherSocketThread()
 {
-    return tcp_connection_impl::randomSocketWorkerThread();
+    return tcp_connection_impl::randomOtherSocketThread();
 }
 
 TcpConnection *TcpConnectionPool::connectionById(const QByteArray &id) const

@@ -31,10 +31,11 @@ public:
     int connectionCount() const { return int(m_connectionsById.size()); }
     // What every connection of the pool sends goes through it.
     TcpConnectionOutbox *outbox() const { return m_outbox; }
-    // One of the threads that read and write the connections' sockets,
-    // drawn at random, for the other sockets of the listener (HTTP) to live
-    // in as well.
-    static QThread *socketWorkerThread();
+    // A thread for the other sockets of the listener (HTTP, event
+    // WebSockets) to live in, drawn at random from threads of their own:
+    // a large body that one of them streams never keeps a binary client's
+    // frames waiting behind it.
+    static QThread *otherSocketThread();
 
 public slots:
     void onNewDataFrameConnection(QTcpSocket *socket);

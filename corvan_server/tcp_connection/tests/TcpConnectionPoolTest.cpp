@@ -3,11 +3,13 @@
 #include "LogCapture.h"
 #include "TcpConnection.h"
 #include "TcpConnectionList.h"
+#include "TcpSocketWorkerThread.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -180,6 +182,24 @@ private slots:
         // Two empty ids are equal: the unbound connection goes.
         list.removeAllByUserSessionId({});
         QCOMPARE(list, (TcpConnectionList{b, b}));
+    }
+
+    // A web upload streams its body in the thread its socket lives in; a
+    // binary client's frames must never wait behind it there.
+    void otherSocketsLiveApartFromTheWorkers()
+    {
+        TcpConnection *binary = newConnection();
+        QVERIFY(binary);
+        const QList<tcp_connection_impl::TcpSocketWorkerThread *> &workers = tcp_connection_impl::socketWorkerThreads();
+        const QList<tcp_connection_impl::TcpSocketWorkerThread *> &others = tcp_connection_impl::otherSocketThreads();
+        QVERIFY(!workers.isEmpty());
+        for (int i = 0; i < 32; ++i) {
+            QThread *thread = TcpConnectionPool::otherSocketThread();
+            QVERIFY(thread && thread != QThread::currentThread());
+            QVERIFY(thread->isRunning());
+            QVERIFY(!workers.contains(thread));
+            QVERIFY(others.contains(thread));
+        }
     }
 };
 

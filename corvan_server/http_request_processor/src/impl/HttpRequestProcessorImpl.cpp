@@ -43,9 +43,9 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(CorvanServer *server,
     AttachmentFileStorage *attachmentFiles = AttachmentFileStorage::instance(server);
     attachmentFiles->removeIncomingFiles();
     m_httpServer->setPartFileFolder(attachmentFiles->incomingFolderPath());
-    // Sockets, TLS, heads, bodies and answers are handled where the binary
-    // protocol's are; the handlers run here.
-    m_httpServer->setConnectionThreads(&TcpConnectionPool::socketWorkerThread);
+    // Sockets, TLS, heads, bodies and answers are handled in socket threads
+    // apart from the binary protocol's; the handlers run here.
+    m_httpServer->setConnectionThreads(&TcpConnectionPool::otherSocketThread);
     m_httpServer->setRequestHeadCheck([this](HttpRequestContext *head) { return checkCredentials(head); });
     // An answer that reports a write leaves once the write is on disk, as
     // the binary protocol's do.

@@ -23,6 +23,7 @@ namespace tcp_connection_impl {
 namespace {
 
 QList<TcpSocketWorkerThread *> threads;
+QList<TcpSocketWorkerThread *> otherThreads;
 // Joins its threads; their last hand-overs go to workers that are gone or
 // going. The pool itself stays, for a worker thread that asks late.
 void stopSocketWorkerDecodePool()
@@ -32,10 +33,11 @@ void stopSocketWorkerDecodePool()
 
 } // namespace
 
-TcpSocketWorkerThread::TcpSocketWorkerThread()
+TcpSocketWorkerThread::TcpSocketWorkerThread(const QString &kind)
     : m_receiver(new QObject())
 {
-    setObjectName(StringUtil::shortClassNameFromFullMethodName(QString::fromLatin1(Q_FUNC_INFO))
+    setObjectName((kind.isEmpty() ? StringUtil::shortClassNameFromFullMethodName(QString::fromLatin1(Q_FUNC_INFO))
+                                  : kind)
                   + QStringLiteral("-") + QString::number(quintptr(this), 16));
     m_receiver->moveToThread(this);
     ThreadHeapRelease::watch(m_receiver);
@@ -145,24 +147,43 @@ void TcpSocketWorkerThread::run()
     OPENSSL_thread_stop();
 }
 
+namespace {
+
+void startSocketThreads(QList<TcpSocketWorkerThread *> &list, const QString &kind)
+{
+    const int count = qMax(1, QThread::idealThreadCount());
+    list.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        auto *thread = new TcpSocketWorkerThread(kind);
+        thread->start(QThread::InheritPriority);
+        list.append(thread);
+    }
+    // The first set to start ends both with the application.
+    if (threads.isEmpty() != otherThreads.isEmpty())
+        qAddPostRoutine(&stopSocketWorkerThreads);
+}
+
+} // namespace
+
 const QList<TcpSocketWorkerThread *> &socketWorkerThreads()
 {
-    if (threads.isEmpty()) {
-        const int count = qMax(1, QThread::idealThreadCount());
-        threads.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            auto *thread = new TcpSocketWorkerThread();
-            thread->start(QThread::InheritPriority);
-            threads.append(thread);
-        }
-        qAddPostRoutine(&stopSocketWorkerThreads);
-    }
+    if (threads.isEmpty())
+        startSocketThreads(threads, QString());
     return threads;
+}
+
+const QList<TcpSocketWorkerThread *> &otherSocketThreads()
+{
+    // Cut to 15 characters by the system: "HttpSocketThrea".
+    if (otherThreads.isEmpty())
+        startSocketThreads(otherThreads, QStringLiteral("HttpSocketThread"));
+    return otherThreads;
 }
 
 void stopSocketWorkerThreads()
 {
     qDeleteAll(std::exchange(threads, {}));
+    qDeleteAll(std::exchange(otherThreads, {}));
 }
 
 QThreadPool *socketWorkerDecodePool()
@@ -191,6 +212,12 @@ TcpSocketWorkerThread *findSocketWorkerThread(const QThread *thread)
 TcpSocketWorkerThread *randomSocketWorkerThread()
 {
     const QList<TcpSocketWorkerThread *> &all = socketWorkerThreads();
+    return all.at(QRandomGenerator::global()->bounded(int(all.size())));
+}
+
+TcpSocketWorkerThread *randomOtherSocketThread()
+{
+    const QList<TcpSocketWorkerThread *> &all = otherSocketThreads();
     return all.at(QRandomGenerator::global()->bounded(int(all.size())));
 }
 

@@ -38,15 +38,16 @@ void writeSocketWorkerBatch(const TcpSocketWorkerBatch &batch);
 // those of connections gone meanwhile are dropped.
 void handArrivalsToConnections(TcpSocketWorkerArrivals arrivals);
 
-// One of the threads that run the socket workers; its body is the event
-// loop under the crash guard. Named "TcpSocketWorkerThread-<address>" so
-// that logs and crash reports tell the threads apart.
+// One of the threads that run the socket workers, or the listener's other
+// sockets; its body is the event loop under the crash guard. Named
+// "<kind>-<address>" ("TcpSocketWorkerThread" unless given) so that logs
+// and crash reports tell the threads apart.
 class TcpSocketWorkerThread : public QThread
 {
     Q_OBJECT
 
 public:
-    TcpSocketWorkerThread();
+    explicit TcpSocketWorkerThread(const QString &kind = QString());
     // Ends the event loop and waits for the thread; workers still living
     // there are deleted as the thread finishes.
     ~TcpSocketWorkerThread() override;
@@ -78,6 +79,10 @@ private:
 // first use. They are ended before the application object goes (a post
 // routine of it), so no worker outlives the objects it uses.
 const QList<TcpSocketWorkerThread *> &socketWorkerThreads();
+// The threads of the listener's other sockets (HTTP, event WebSockets),
+// as many, started on first use and ended with them: a large request body
+// streamed in one of them never holds a binary client's frames behind it.
+const QList<TcpSocketWorkerThread *> &otherSocketThreads();
 void stopSocketWorkerThreads();
 
 // Where the socket workers read their large frames into messages, so that
@@ -91,6 +96,7 @@ TcpSocketWorkerThread *findSocketWorkerThread(const QThread *thread);
 
 // One of them drawn at random; the pick only spreads load.
 TcpSocketWorkerThread *randomSocketWorkerThread();
+TcpSocketWorkerThread *randomOtherSocketThread();
 
 // Moves the worker to a thread drawn at random and starts it there.
 void moveToRandomSocketWorkerThread(TcpSocketWorker *worker);

@@ -170,7 +170,7 @@ void WebSocketServer::moveToSocketThread(WebSocketConnection *connection, QTcpSo
     // WebSocket, so it goes after it.
     tcpSocket->disconnect(this);
     tcpSocket->setParent(connection);
-    connection->moveToThread(TcpConnectionPool::socketWorkerThread());
+    connection->moveToThread(TcpConnectionPool::otherSocketThread());
 }
 
 void WebSocketServer::removeConnection(WebSocketConnection *connection)

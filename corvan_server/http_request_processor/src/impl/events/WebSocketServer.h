@@ -21,7 +21,7 @@ class WebSocketConnection;
 // them by the session cookie and pushes each engine event to the
 // connections whose users may see it. The parts of a frame that all
 // viewers share are built once per engine event. An upgraded connection
-// moves to a socket worker thread, where its frames are read and written;
+// moves to a thread of the HTTP sockets, where its frames are read and written;
 // the events reach it there.
 class WebSocketServer : public QWebSocketServer
 {
@@ -62,7 +62,7 @@ private:
     void deliver(const ThreadBatches &batches, bool isStored);
     // Receives the frames for the connections of a thread, in that thread.
     QObject *mailbox(QThread *thread);
-    // Into a socket worker thread, with the socket under it when that
+    // Into a thread of the HTTP sockets, with the socket under it when that
     // socket has no other owner.
     void moveToSocketThread(WebSocketConnection *connection, QTcpSocket *tcpSocket);
     // The taken-over socket under webSocket, if still known.
