@@ -24,6 +24,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -41,8 +43,10 @@ void stopPartFileWriterPool()
     PartFileWriter::pool()->waitForDone();
 }
 
-// Once per thread of the pool; the niceness is the thread's own. A
-// process that runs nicer still keeps its own.
+// Once per thread of the pool; the niceness and the policy are the
+// thread's own. A process that runs nicer still keeps its own. In the idle
+// class a thread woken on the writer's core takes it at once; the niceness
+// stays for a system that refuses the class.
 void lowerPartFileWriterThread()
 {
     thread_local bool isLowered = false;
@@ -52,6 +56,8 @@ void lowerPartFileWriterThread()
     const int niceness = ::getpriority(PRIO_PROCESS, ::gettid());
     if (errno == 0 && niceness < PartFileWriter::PoolNiceness)
         ::setpriority(PRIO_PROCESS, ::gettid(), PartFileWriter::PoolNiceness);
+    const sched_param none{};
+    ::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &none);
 }
 
 } // namespace

@@ -40,11 +40,12 @@ public:
     // Below the threads that serve connections: the scheduler gives a core
     // that an upload's hashing holds to a socket worker or the server's
     // thread as soon as they wake. Raised only, never lowered back (that
-    // takes a privilege), so the pool's threads do nothing else.
+    // takes a privilege), so the pool's threads do nothing else; for the
+    // same reason they also run in the idle class.
     static constexpr int PoolNiceness = 10;
 
     // The threads that write and hash the buffers, one per core, at
-    // PoolNiceness.
+    // PoolNiceness in the idle class.
     static QThreadPool *pool();
 
     // Queued to target's thread when writes that were behind moved on;
