@@ -2,6 +2,8 @@
 #include "FileHashCalculator.h"
 #include "LogCapture.h"
 #include "RoomEngine.h"
+#include "TcpConnectionOutbox.h"
+#include "TcpConnectionPool.h"
 #include "TestApplication.h"
 #include "TimeRange.h"
 #include "UserEngine.h"
@@ -175,7 +177,11 @@ private slots:
         QVERIFY(f.storage->writeFile(1, "abc"));
         QVERIFY(f.storage->writeThumbnail(1, "png"));
         Engine *engine = f.data.engine;
-        QTRY_COMPARE(engine->lastReportedWriteTransaction(), engine->lastOpenedWriteTransaction());
+        // What waits in the outbox asks for the flush's report, which
+        // otherwise comes only with the next turn that writes.
+        bool isWrittenStored = false;
+        f.server->tcpConnectionPool()->outbox()->afterStored([&isWrittenStored](bool) { isWrittenStored = true; });
+        QTRY_VERIFY(isWrittenStored);
         LogCapture log;
         const int heldBefore = attachmentFlushesHeld;
         attachmentFlushMode = AttachmentFlushMode::Hold;
