@@ -18,7 +18,6 @@
 #include "client_server_protocol/UserIntercomSummariesResponse.h"
 
 #include <QDateTime>
-#include <QScopeGuard>
 #include <QTest>
 
 using namespace client_server_protocol;
@@ -70,6 +69,16 @@ bool relayGrant(MediaTestScene &scene, const QString &name, const QList<qint64> 
                                                                       userIds))
            != nullptr;
 }
+
+// This thread's timers go by now, which moves only when a test moves it.
+struct RelayedMessagesTestClock
+{
+    qint64 now = QDateTime::currentMSecsSinceEpoch();
+
+    RelayedMessagesTestClock() { GreenTimer::setThreadClock([this] { return now; }); }
+    ~RelayedMessagesTestClock() { GreenTimer::setThreadClock({}); }
+    Q_DISABLE_COPY_MOVE(RelayedMessagesTestClock)
+};
 
 } // namespace
 
@@ -163,9 +172,7 @@ private slots:
         QFETCH(QStringList, received);
 
         // Stands still but for the step below.
-        qint64 now = QDateTime::currentMSecsSinceEpoch();
-        GreenTimer::setThreadClock([&now] { return now; });
-        const auto restoreClock = qScopeGuard([] { GreenTimer::setThreadClock({}); });
+        RelayedMessagesTestClock clock;
         MediaTestScene scene;
         QVERIFY(scene.logIn(m_names));
         // A ping's answer may overtake the events of its turn, a request's
@@ -179,7 +186,7 @@ private slots:
         QVERIFY(sentBy("S"));
         QCOMPARE(scene.received(m_names).size(), 4);
 
-        now += after;
+        clock.now += after;
         const qint64 secondUserId = secondSender == "W" ? MediaTestScene::Watcher : MediaTestScene::Sender;
         LogCapture capture;
         for (int i = 0; i < 3; ++i)
@@ -225,9 +232,7 @@ private slots:
         QFETCH(QString, first);
         QFETCH(QString, latest);
 
-        qint64 now = QDateTime::currentMSecsSinceEpoch();
-        GreenTimer::setThreadClock([&now] { return now; });
-        const auto restoreClock = qScopeGuard([] { GreenTimer::setThreadClock({}); });
+        RelayedMessagesTestClock clock;
         MediaTestScene scene;
         addAttachments(scene);
         QVERIFY(scene.logIn(m_names));
@@ -237,11 +242,11 @@ private slots:
         QCOMPARE(scene.received(m_names), receivedBy(recipients, first));
 
         RelayThrottle *throttle = RelayThrottle::instance(&scene.server.server);
-        now += RelayThrottle::IntervalInMillis;
+        clock.now += RelayThrottle::IntervalInMillis;
         QTRY_COMPARE(throttle->heldCount(), 0);
         QCOMPARE(scene.received(m_names), receivedBy(recipients, latest));
         // Quiet for an interval, the sender is forgotten.
-        now += RelayThrottle::IntervalInMillis;
+        clock.now += RelayThrottle::IntervalInMillis;
         QTRY_COMPARE(throttle->size(), 0);
         QCOMPARE(scene.received(m_names), QStringList());
     }
@@ -294,9 +299,7 @@ private slots:
         QFETCH(QStringList, received);
 
         // Stands still: nothing held back goes meanwhile.
-        qint64 now = QDateTime::currentMSecsSinceEpoch();
-        GreenTimer::setThreadClock([&now] { return now; });
-        const auto restoreClock = qScopeGuard([] { GreenTimer::setThreadClock({}); });
+        RelayedMessagesTestClock clock;
         MediaTestScene scene;
         addAttachments(scene);
         QVERIFY(scene.logIn(m_names));
