@@ -254,13 +254,14 @@ private slots:
     // A first start whose standard output cannot take the administrator's
     // password ends with status 1 before it stores the account, so the next
     // start makes one anew and shows its password: no account stays whose
-    // password nobody saw.
+    // password nobody saw. Standard output is open for reading only, as
+    // containers may lack /dev/full (as root, a redirection would make it).
     void initialPasswordThatCannotBeShown()
     {
         {
             CorvanServerProgram server(storageDir(), {}, QProcessEnvironment::systemEnvironment(),
                                        {QStringLiteral("sh"), QStringLiteral("-c"),
-                                        QStringLiteral("exec \"$@\" >/dev/full"), QStringLiteral("sh")});
+                                        QStringLiteral("exec \"$@\" 1</dev/null"), QStringLiteral("sh")});
             QCOMPARE(server.waitForExit(), 1);
             QVERIFY2(server.output().contains(
                          QStringLiteral("Cannot write the initial password of the administrator account admin")),

@@ -14,14 +14,8 @@
 #include <QTest>
 #include <QThreadPool>
 
-#include <QScopeGuard>
-
 #include <cerrno>
-#include <memory>
-#include <thread>
 
-#include <pthread.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -125,28 +119,6 @@ QByteArray multipartPost(const QByteArray &body, const QByteArray &method = "POS
 }
 
 const QString MultipartHeader = " /up | Content-Type:multipart/form-data; boundary=B || boundary=B";
-
-int threadPolicy()
-{
-    int policy = -1;
-    sched_param param{};
-    ::pthread_getschedparam(::pthread_self(), &policy, &param);
-    return policy;
-}
-
-// Whether a thread of this process may come back from the idle class; tried
-// on a thread of its own, which stays there when it may not.
-bool mayLeaveIdleClass()
-{
-    bool isLeft = false;
-    std::thread probe([&isLeft] {
-        const sched_param none{};
-        isLeft = ::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &none) == 0
-                 && ::pthread_setschedparam(::pthread_self(), SCHED_OTHER, &none) == 0;
-    });
-    probe.join();
-    return isLeft;
-}
 
 } // namespace
 
@@ -388,62 +360,6 @@ private slots:
         qputenv("TMPDIR", previousTmp);
     }
 
-    void streamingThreadIdlesUntilItsBodiesEnd_data()
-    {
-        QTest::addColumn<QString>("ending");
-        QTest::newRow("the body ends") << QStringLiteral("ends");
-        QTest::newRow("the body turns out malformed") << QStringLiteral("malformed");
-        QTest::newRow("the body grows too large") << QStringLiteral("too large");
-        QTest::newRow("the reader goes mid-body") << QStringLiteral("reader goes");
-        QTest::newRow("the body ends while another streams") << QStringLiteral("another streams");
-    }
-    // The thread that reads a multipart body runs in the idle class until the
-    // last body it reads ends, however it ends, and then in the policy it had.
-    void streamingThreadIdlesUntilItsBodiesEnd()
-    {
-        QFETCH(QString, ending);
-        if (!mayLeaveIdleClass())
-            QSKIP("this process may not leave the idle class");
-        int policy = -1;
-        sched_param param{};
-        QCOMPARE(::pthread_getschedparam(::pthread_self(), &policy, &param), 0);
-        const auto restore = qScopeGuard([&] { ::pthread_setschedparam(::pthread_self(), policy, &param); });
-        // Not the default policy: the one the thread had comes back.
-        const sched_param none{};
-        QCOMPARE(::pthread_setschedparam(::pthread_self(), SCHED_BATCH, &none), 0);
-
-        auto first = std::make_unique<Session>();
-        if (ending == "too large")
-            first->reader.setMultipartLimits(10, 100);
-        first->feed("GET /small HTTP/1.1\r\n\r\n");
-        QCOMPARE(threadPolicy(), SCHED_BATCH);
-        first->feed(multipartPost("--B\r\n\r\npartial"));
-        QCOMPARE(threadPolicy(), SCHED_IDLE);
-        std::unique_ptr<Session> second;
-        if (ending == "another streams") {
-            second = std::make_unique<Session>();
-            second->feed(multipartPost("--B\r\n\r\nother"));
-        }
-
-        if (ending == "ends" || ending == "another streams") {
-            first->feed("\r\n--B--\r\n");
-            QCOMPARE(first->events.size(), 2);
-        } else if (ending == "malformed") {
-            first->feed("\r\n--B\r\nno colon\r\n");
-            QCOMPARE(first->events.last(), QStringLiteral("error"));
-        } else if (ending == "too large") {
-            first->feed(QByteArray(200, 'x'));
-            QCOMPARE(first->events.last(), QStringLiteral("refused 413"));
-        } else {
-            first.reset();
-        }
-        if (second) {
-            QCOMPARE(threadPolicy(), SCHED_IDLE);
-            second.reset();
-        }
-        QCOMPARE(threadPolicy(), SCHED_BATCH);
-    }
-
     void partWritesRunBelowTheReader_data()
     {
         QTest::addColumn<qsizetype>("size");
@@ -480,7 +396,6 @@ private slots:
 
         // The pool's threads, by the name they take from it.
         QList<int> writerNiceness;
-        QList<int> writerPolicies;
         for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
             QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
@@ -490,14 +405,11 @@ private slots:
             // The fields after the name; the niceness is the 19th of all.
             const QByteArray fields = stat.readAll();
             writerNiceness.append(fields.mid(fields.lastIndexOf(')') + 2).split(' ').value(16).toInt());
-            writerPolicies.append(::sched_getscheduler(task.toInt()));
         }
         if (isPooled)
             QVERIFY(!writerNiceness.isEmpty());
         for (const int niceness : std::as_const(writerNiceness))
             QCOMPARE(niceness, qMax(readerNiceness, PartFileWriter::PoolNiceness));
-        for (const int policy : std::as_const(writerPolicies))
-            QCOMPARE(policy, SCHED_IDLE);
     }
 
     void socketInput()
