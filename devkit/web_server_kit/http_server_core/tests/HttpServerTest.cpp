@@ -10,6 +10,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <thread>
+
+#include <sched.h>
+
 namespace {
 
 struct CurlResult
@@ -190,6 +195,49 @@ private slots:
             QTRY_COMPARE(partFilesLeft(), 0);
         }
         qputenv("TMPDIR", previousTmp);
+    }
+
+    // An upload goes on while the only core the process may use is busy:
+    // its threads take their share of the core instead of waiting for it
+    // to be idle.
+    void uploadGoesOnBesideABusyThread()
+    {
+        cpu_set_t allowed;
+        QCOMPARE(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+        int core = 0;
+        while (!CPU_ISSET(core, &allowed))
+            ++core;
+        auto pinAll = [](const cpu_set_t &set) {
+            for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                sched_setaffinity(task.toInt(), sizeof set, &set);
+        };
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(core, &one);
+        pinAll(one);
+        std::atomic<bool> stop = false;
+        std::thread busy([&] {
+            while (!stop.load(std::memory_order_relaxed)) {
+            }
+        });
+        QByteArray body = "--B\r\n";
+        const QByteArray part(1024 * 1024, 'p');
+        for (int i = 0; i < 4; ++i)
+            body += "Content-Disposition: form-data; name=\"f\"; filename=\"f\"\r\n\r\n" + part + "\r\n--B\r\n";
+        body.chop(2);
+        body += "--\r\n";
+        QList<RawResponse> responses;
+        {
+            LoopbackHttpServer loop;
+            responses = parseResponses(exchangeUntilClosed(
+                loop.port(), "POST /up HTTP/1.1\r\nConnection: close\r\nContent-Type: multipart/form-data; boundary=B\r\n\r\n"
+                                 + body));
+        }
+        stop = true;
+        busy.join();
+        pinAll(allowed);
+        QCOMPARE(responses.size(), 1);
+        QCOMPARE(responses.first().status, 204);
     }
 
     void unwritableBodyClosesWithoutAnswer()

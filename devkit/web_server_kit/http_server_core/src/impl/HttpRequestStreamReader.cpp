@@ -13,47 +13,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include <thread>
-
-#include <pthread.h>
-#include <sched.h>
-
 namespace http_server_core_impl {
-
-namespace {
-
-// Per thread: how many of its readers stream a multipart body, and the
-// policy the thread had before the first one began.
-struct HttpRequestStreamReaderIdleState
-{
-    int streaming = 0;
-    int policy = SCHED_OTHER;
-    sched_param param{};
-};
-thread_local HttpRequestStreamReaderIdleState httpRequestStreamReaderIdle;
-
-// Leaving the idle class takes a privilege or a nice limit that a process
-// may lack, and a thread that cannot leave it must never enter it: a
-// throwaway thread, with the caller's policy and niceness, tries first.
-bool httpRequestStreamReaderCanLeaveIdle()
-{
-    thread_local const bool canLeave = [] {
-        bool isLeft = false;
-        std::thread probe([&isLeft] {
-            int policy = SCHED_OTHER;
-            sched_param param{};
-            const sched_param idle{};
-            isLeft = ::pthread_getschedparam(::pthread_self(), &policy, &param) == 0
-                     && ::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &idle) == 0
-                     && ::pthread_setschedparam(::pthread_self(), policy, &param) == 0;
-        });
-        probe.join();
-        return isLeft;
-    }();
-    return canLeave;
-}
-
-} // namespace
 
 HttpRequestStreamReader::HttpRequestStreamReader(QIODevice *socket, QObject *parent)
     : QObject(parent),
@@ -70,7 +30,6 @@ HttpRequestStreamReader::HttpRequestStreamReader(QIODevice *socket, QObject *par
 
 HttpRequestStreamReader::~HttpRequestStreamReader()
 {
-    setStreamingIdle(false);
     delete m_reader;
     delete m_data;
     delete m_held;
@@ -178,31 +137,8 @@ void HttpRequestStreamReader::onPartWritesMoved()
         scheduleRead();
 }
 
-void HttpRequestStreamReader::setStreamingIdle(bool idle)
-{
-    if (m_isStreamingIdle == idle)
-        return;
-    HttpRequestStreamReaderIdleState &state = httpRequestStreamReaderIdle;
-    if (!idle) {
-        m_isStreamingIdle = false;
-        if (--state.streaming == 0)
-            ::pthread_setschedparam(::pthread_self(), state.policy, &state.param);
-        return;
-    }
-    if (state.streaming == 0) {
-        const sched_param none{};
-        if (::pthread_getschedparam(::pthread_self(), &state.policy, &state.param) != 0 || state.policy == SCHED_IDLE
-            || !httpRequestStreamReaderCanLeaveIdle()
-            || ::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &none) != 0)
-            return;
-    }
-    ++state.streaming;
-    m_isStreamingIdle = true;
-}
-
 void HttpRequestStreamReader::reset()
 {
-    setStreamingIdle(false);
     delete m_reader;
     delete m_data;
     delete m_held;
@@ -223,7 +159,6 @@ void HttpRequestStreamReader::takeErrorPath()
 
 void HttpRequestStreamReader::stopReading()
 {
-    setStreamingIdle(false);
     delete m_reader;
     m_reader = nullptr;
     delete m_data;
@@ -308,7 +243,6 @@ HttpContentAbstractReader *HttpRequestStreamReader::bodyReader()
         // Paces the client while the parts go to disk.
         if (auto *tcpSocket = qobject_cast<QAbstractSocket *>(m_socket))
             tcpSocket->setReadBufferSize(MultipartReadBufferSize);
-        setStreamingIdle(true);
         if (const std::shared_ptr<HttpBodyBudget> &budget = m_isAnonymousBody ? m_anonymousBudget : m_fileBudget)
             m_held = new HeldBodyBytes(budget);
         return new HttpContentMultipartFormBodyReader(boundary, m_maxMultipartParts, m_maxMultipartBodyBytes,

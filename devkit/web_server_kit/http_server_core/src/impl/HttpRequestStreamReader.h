@@ -120,12 +120,6 @@ private:
     void scheduleRead();
     // From the pool, through the event loop: a part file's writes moved on.
     void onPartWritesMoved();
-    // While a multipart body streams into its part files the thread runs in
-    // the idle class: a binary client's worker or the server's thread woken
-    // on its core then takes the core at once, rather than waiting up to a
-    // scheduler tick for the upload's slice to end. The thread's policy comes
-    // back once the last of its bodies ends, however it ends.
-    void setStreamingIdle(bool idle);
 
     // Guarded: a read scheduled for the next turn may outlive the socket.
     QPointer<QIODevice> m_socket;
@@ -147,7 +141,6 @@ private:
     bool m_paused = false;
     bool m_writesBehind = false;
     bool m_discarding = false;
-    bool m_isStreamingIdle = false;
     qint64 m_bytesConsumed = 0;
 };
 

@@ -24,8 +24,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -43,10 +41,8 @@ void stopPartFileWriterPool()
     PartFileWriter::pool()->waitForDone();
 }
 
-// Once per thread of the pool; the niceness and the policy are the
-// thread's own. A process that runs nicer still keeps its own. In the idle
-// class a thread woken on the writer's core takes it at once; the niceness
-// stays for a system that refuses the class.
+// Once per thread of the pool; the niceness is the thread's own. A
+// process that runs nicer still keeps its own.
 void lowerPartFileWriterThread()
 {
     thread_local bool isLowered = false;
@@ -56,8 +52,6 @@ void lowerPartFileWriterThread()
     const int niceness = ::getpriority(PRIO_PROCESS, ::gettid());
     if (errno == 0 && niceness < PartFileWriter::PoolNiceness)
         ::setpriority(PRIO_PROCESS, ::gettid(), PartFileWriter::PoolNiceness);
-    const sched_param none{};
-    ::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &none);
 }
 
 } // namespace

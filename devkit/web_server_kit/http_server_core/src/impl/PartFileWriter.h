@@ -40,12 +40,11 @@ public:
     // Below the threads that serve connections: the scheduler gives a core
     // that an upload's hashing holds to a socket worker or the server's
     // thread as soon as they wake. Raised only, never lowered back (that
-    // takes a privilege), so the pool's threads do nothing else; for the
-    // same reason they also run in the idle class.
+    // takes a privilege), so the pool's threads do nothing else.
     static constexpr int PoolNiceness = 10;
 
     // The threads that write and hash the buffers, one per core, at
-    // PoolNiceness in the idle class.
+    // PoolNiceness.
     static QThreadPool *pool();
 
     // Queued to target's thread when writes that were behind moved on;
