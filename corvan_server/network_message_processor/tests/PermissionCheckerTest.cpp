@@ -13,6 +13,7 @@
 #include "client_server_protocol/SendScreenVideoFrameRequest.h"
 #include "client_server_protocol/StartCallRequest.h"
 #include "client_server_protocol/KeyFrameForScreenSharingRequiredRequest.h"
+#include "client_server_protocol/RemoteUserInputEvent.h"
 #include "client_server_protocol/SetRemoteControlEnabledRequest.h"
 #include "client_server_protocol/TypingStateBroadcast.h"
 #include "client_server_protocol/AttachmentChunkRequest.h"
@@ -605,6 +606,11 @@ private slots:
                notMember(Admin, MemberRoom));
         granted("every remote control grant withdrawn in another room",
                 sent<SetRemoteControlEnabledRequest>(MemberRoom, QList<qint64>{}), Admin);
+        granted("remote input in a member's room",
+                make<RemoteUserInputEvent>(MemberRoom, qint64(Member), qint64(Author), QByteArray("k")), Member);
+        denied("remote input in another room",
+               make<RemoteUserInputEvent>(MemberRoom, qint64(Admin), qint64(Author), QByteArray("k")), Admin,
+               notMember(Admin, MemberRoom));
         granted("nudge in a member's room", sent<SendNudgeRequest>(MemberRoom, QList<qint64>{Member}), Author);
         denied("nudge in another room", sent<SendNudgeRequest>(MemberRoom, QList<qint64>{Member}), Admin);
         granted("screen frame in a member's room", sent<SendScreenVideoFrameRequest>(MemberRoom, QByteArray("f")),
@@ -649,7 +655,7 @@ private slots:
 
         QTest::newRow("unconditional") << QList<int>{9,   14,  17,  19,  51,  55,  61,
                                                      92,  96,  99,  120, 147, 149, 151, 159, 163, 166,
-                                                     171, 208, 212, 216, 218, 223, 234, 236, 248, 251, 254,
+                                                     208, 212, 216, 218, 223, 234, 236, 248, 251, 254,
                                                      268, 270, 272, 288, 293, 306, 378, 385, 387}
                                        << false;
         QTest::newRow("administrators") << QList<int>{90,  105, 143, 157, 238, 257, 259, 295, 300,

@@ -351,33 +351,44 @@ private slots:
     }
 
     // Input reaches only the sessions of the controlled user that granted
-    // its sender control in the room, and only in the sender's own name.
+    // its sender control in the room, only in the sender's own name, and
+    // only while the sender is still a member of the room.
     void remoteInput_data()
     {
         QTest::addColumn<qint64>("master");
         QTest::addColumn<qint64>("room");
+        QTest::addColumn<bool>("masterLeaves");
         QTest::addColumn<QStringList>("received");
 
         const QString input = QStringLiteral("RemoteUserInputEvent[m_roomId=1, m_masterUserId=10, m_slaveUserId=11, "
                                              "m_eventData=QByteArray[size=5]]");
-        QTest::newRow("granted on one of two sessions") << MediaTestScene::Sender << MediaTestScene::SharedRoom
+        QTest::newRow("granted on one of two sessions") << MediaTestScene::Sender << MediaTestScene::SharedRoom << false
                                                         << QStringList{"R: " + input};
-        QTest::newRow("granted in another room") << MediaTestScene::Sender << MediaTestScene::OtherRoom << QStringList();
+        QTest::newRow("granted in another room")
+            << MediaTestScene::Sender << MediaTestScene::OtherRoom << false << QStringList();
         QTest::newRow("in another user's name")
-            << MediaTestScene::Watcher << MediaTestScene::SharedRoom
+            << MediaTestScene::Watcher << MediaTestScene::SharedRoom << false
             << QStringList{"S: ServerErrorEvent[m_explanation=session->userId() != event.masterUserId()]"};
+        QTest::newRow("granted, then removed from the room")
+            << MediaTestScene::Sender << MediaTestScene::SharedRoom << true
+            << QStringList{"S: ServerErrorEvent[m_explanation=Permission denied: UserToRoomRelation not found by "
+                           "userId=10 and roomId=1.]"};
     }
 
     void remoteInput()
     {
         QFETCH(qint64, master);
         QFETCH(qint64, room);
+        QFETCH(bool, masterLeaves);
         QFETCH(QStringList, received);
 
         const QStringList names{"S", "R", "R2", "W"};
         MediaTestScene scene;
         QVERIFY(scene.logIn(names));
         QVERIFY(relayGrant(scene, "R", {MediaTestScene::Sender, MediaTestScene::Watcher}));
+        if (masterLeaves)
+            scene.server.data.engine->userToRoomRelationEngine()->deleteUserToRoomRelationByUserIdAndRoomId(
+                MediaTestScene::Sender, MediaTestScene::SharedRoom);
         scene.received(names);
         scene.client("S").send(RemoteUserInputEvent(room, master, MediaTestScene::Receiver, QByteArray("click")));
         QCOMPARE(scene.received(names), received);

@@ -62,6 +62,7 @@
 #include "client_server_protocol/LatestTextMessagesInRoomRequest.h"
 #include "client_server_protocol/MoveAttachmentToAnotherTextMessageRequest.h"
 #include "client_server_protocol/NotifyScreenSharingFinishedCommand.h"
+#include "client_server_protocol/RemoteUserInputEvent.h"
 #include "client_server_protocol/RemoveUserFromPublicRoomRequest.h"
 #include "client_server_protocol/RenameAttachmentRequest.h"
 #include "client_server_protocol/RenamePublicRoomRequest.h"
@@ -174,7 +175,6 @@ constexpr NetworkMessageType::Value UnconditionalTypes[] = {
     T::LogoutRequest,
     T::TransmitSvcVideoFrameRequest,
     T::SvcVideoFrameEventConfirmationCommand,
-    T::RemoteUserInputEvent,
     T::UserThumbnailsRequest,
     T::IsUserNameAvailableRequest,
     T::EndCallRequest,
@@ -518,6 +518,13 @@ Permission setRemoteControlEnabled(const SetRemoteControlEnabledRequest &request
     return roomMembers(request.roomId(), {requesterUserId}, engine);
 }
 
+// Input goes to a screen shared in the room: a grant made there holds only
+// while its holder is still a member.
+Permission remoteUserInput(const RemoteUserInputEvent &event, qint64 requesterUserId, Engine *engine)
+{
+    return roomMembers(event.roomId(), {requesterUserId}, engine);
+}
+
 // An edit that keeps the message's type needs the edit right; one that
 // changes the type needs the right to the new type as well.
 Permission updateTextMessage(const UpdateTextMessageRequest &request, qint64 requesterUserId, Engine *engine)
@@ -598,6 +605,7 @@ const TypeIndexedTable<Rule> &rules()
                      &steps<KeyFrameForScreenSharingRequiredRequest, &keyFrameForScreenSharingRequired>);
         rules.insert(T::SetRemoteControlEnabledRequest,
                      &steps<SetRemoteControlEnabledRequest, &setRemoteControlEnabled>);
+        rules.insert(T::RemoteUserInputEvent, &steps<RemoteUserInputEvent, &remoteUserInput>);
         rules.insert(T::UdpPingRequest, &unsupportedProtocol);
         return rules;
     }();
