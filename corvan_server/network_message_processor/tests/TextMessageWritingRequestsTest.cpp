@@ -178,15 +178,18 @@ private slots:
         QTest::addColumn<QByteArray>("properties");
         QTest::addColumn<bool>("isCreated");
 
-        // What a client claims of times and readers is not taken.
+        // What a client claims of times, readers and reactions is not
+        // taken: nobody has read or reacted to a new message but its author.
         TextMessageReadTimestamps claimed;
         claimed.insert(Member, 5);
+        TextMessageUserReactions claimedReactions;
+        claimedReactions.setUserReaction(Author, QStringLiteral("+"), 5);
         const QByteArray claiming = TextMessageProperties(TextMessagePriority::Low, 5, claimed, IssueType::Bug,
                                                           IssueStatus::Done, {Member}, DateTimeDuration(), -1,
-                                                          TextMessageUserReactions())
+                                                          claimedReactions)
                                         .toByteArray();
         QTest::newRow("top-level") << qint64(0) << QByteArray() << true;
-        QTest::newRow("claiming times and readers") << qint64(0) << claiming << true;
+        QTest::newRow("claiming times, readers and reactions") << qint64(0) << claiming << true;
         QTest::newRow("reply") << Stored << QByteArray() << true;
         QTest::newRow("reply to a reply") << StoredReply << QByteArray() << false;
         QTest::newRow("reply to a missing message") << Missing << QByteArray() << false;
@@ -229,6 +232,7 @@ private slots:
         TextMessageReadTimestamps authorOnly;
         authorOnly.insert(Member, created.createdUtcMillis());
         QCOMPARE(created.properties().textMessageReadTimestamps(), authorOnly);
+        QCOMPARE(reactionsText(created.properties().textMessageUserReactions()), QStringList());
         QCOMPARE(created.properties().priority(), TextMessageProperties::fromByteArray(properties).priority());
     }
 

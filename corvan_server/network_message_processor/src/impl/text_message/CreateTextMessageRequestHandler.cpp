@@ -13,7 +13,10 @@ using namespace client_server_protocol;
 
 Response *CreateTextMessageRequestHandler::handle()
 {
-    const TextMessageProperties properties = TextMessageProperties::fromByteArray(m_request.properties());
+    // Reactions are each user's own, set by his own requests, as on an edit:
+    // a new message has none, whatever the author's client claims for others.
+    TextMessageProperties properties = TextMessageProperties::fromByteArray(m_request.properties());
+    properties.setTextMessageUserReactions(TextMessageUserReactions());
     // Every stored message can be read back: none is larger than a frame.
     const QString refusal = TextMessageFrameBudget::refusalOf(
         TextMessage(0, userId(), m_request.roomId(), m_request.parentTextMessageId(), m_request.textMessageType(),
