@@ -93,8 +93,9 @@ namespace {
 // attachments 200 on message 100 and 201 on message 101.
 // Public room 11: user 2 its one moderator, user 4 a member.
 // Public room 12, where nobody sends files but anybody may attach them to
-// his own messages: users 2 and 4 members; messages of user 2 with text
-// 20 s old (120), with text 10 s old (121) and without text (122).
+// his own messages, and nobody reacts in the main thread: users 2 and 4
+// members; messages of user 2 with text 20 s old (120), with text 10 s old
+// (121) and without text (122).
 // Public room 13: user 2 and 4 members, one old message of user 2 (130).
 constexpr qint64 Admin = 1;
 constexpr qint64 Author = 2;
@@ -154,7 +155,8 @@ void fill(PermissionsFixture &f)
     f.addMember(Member, ModeratedRoom);
     f.addRoom(NoFilesRoom, RoomType::Public,
               permissions_text::room(QStringLiteral("canSendFilesIntoRoomInMainThread=D "
-                                                    "canAttachOrDeleteFilesInOwnTextMessagesInMainThread=G")));
+                                                    "canAttachOrDeleteFilesInOwnTextMessagesInMainThread=G "
+                                                    "canReactToTextMessagesWithEmojiInMainThread=D")));
     f.addMember(Author, NoFilesRoom);
     f.addMember(Member, NoFilesRoom);
     addMessage(f, OlderMessage, NoFilesRoom, QStringLiteral("text"), 20000);
@@ -466,6 +468,12 @@ private slots:
         denied("react to a missing message",
                sent<SetTextMessageUserReactionRequest>(MissingMessage, QStringLiteral("+")), Member,
                textMessageNotFound(MissingMessage));
+        // The room's reaction right decides as well; taking one's reaction
+        // back needs none.
+        denied("react where reactions are refused",
+               sent<SetTextMessageUserReactionRequest>(OlderMessage, QStringLiteral("+")), Member);
+        granted("reaction taken back where reactions are refused",
+                sent<SetTextMessageUserReactionRequest>(OlderMessage, QString()), Member);
         // Read marks need the read right in the room of every listed
         // message; the handler skips missing ones.
         granted("read marks in members' rooms",

@@ -17,6 +17,7 @@
 #include "CreateTextMessagePermissionWatcher.h"
 #include "DeleteRoomPermissionWatcher.h"
 #include "DeleteTextMessagePermissionWatcher.h"
+#include "EffectivePermissions.h"
 #include "Engine.h"
 #include "EngineError.h"
 #include "ModeratePublicRoomPermissionWatcher.h"
@@ -541,14 +542,24 @@ Permission updateTextMessage(const UpdateTextMessageRequest &request, qint64 req
 }
 
 // A reaction shows that one has read the message: it needs the read right
-// in the message's room.
+// in the message's room, and the room's reaction right for the message's
+// thread, as a post needs the send right. Taking one's reaction back
+// needs no more than the read right.
 Permission setTextMessageUserReaction(const SetTextMessageUserReactionRequest &request, qint64 requesterUserId,
                                       Engine *engine)
 {
     const TextMessage message = engine->textMessageEngine()->findTextMessageByTextMessageId(request.textMessageId());
     if (message.isNull())
         return Permission::denied(EngineError::textMessageNotFoundByTextMessageId(request.textMessageId()));
-    return ReadRoomContentPermissionWatcher(message.roomId(), requesterUserId, engine, nullptr).permission();
+    const Permission read =
+        ReadRoomContentPermissionWatcher(message.roomId(), requesterUserId, engine, nullptr).permission();
+    if (!read.isGranted() || request.reactionUnicodeText().isEmpty())
+        return read;
+    const RoomPermissions permissions = effectiveRoomPermissions(requesterUserId, message.roomId(), engine);
+    const PermissionState react = message.hasParentTextMessage()
+                                      ? permissions.canReactToTextMessagesWithEmojiInDiscussion()
+                                      : permissions.canReactToTextMessagesWithEmojiInMainThread();
+    return Permission::grantedIf(react == PermissionState::Granted);
 }
 
 // A read mark changes the message: it needs the read right in the room of
