@@ -7,6 +7,7 @@
 #include "UserEngine.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
+#include "UserToRoomRelationEngine.h"
 #include "client_server_protocol/RemoteControlEnabledEvent.h"
 
 #include <algorithm>
@@ -114,8 +115,12 @@ void RemoteControlAccessKeeper::sendGrantsToUserSession(const QByteArray &userSe
     const qint64 allower = allowerUserId();
     const qint64 userId = session->userId();
     const TcpConnectionList connections = TcpConnectionFinder(m_server).connectionsOfUser(userId);
+    // A grant names the room's members: it is told again only to a user who
+    // is still one of them, as it was told to members alone when made.
+    UserToRoomRelationEngine *relations = m_server->engine()->userToRoomRelationEngine();
     for (auto it = m_enabledUserIdsByRoomId.cbegin(); it != m_enabledUserIdsByRoomId.cend(); ++it) {
-        if (it.value().contains(userId))
+        if (it.value().contains(userId)
+            && !relations->findUserToRoomRelationByUserIdAndRoomId(userId, it.key()).isNull())
             sendEvent(connections, allower, it.key(), it.value());
     }
 }

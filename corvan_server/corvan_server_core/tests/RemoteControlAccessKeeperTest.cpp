@@ -3,6 +3,7 @@
 #include "RemoteControlGrantRegistry.h"
 #include "ServerFixture.h"
 #include "TestApplication.h"
+#include "UserToRoomRelationEngine.h"
 
 #include <QTest>
 
@@ -50,7 +51,8 @@ struct RemoteControlScene
 
     // "grant 8 4,9" (an empty set when none follow), "finish 8", "end" (the
     // sharing session ends), "login 9" (a second session of user 9 whose
-    // client, U9b, is bound to it in the same turn, as a login does).
+    // client, U9b, is bound to it in the same turn, as a login does),
+    // "leave 9 8" (user 9 is no longer a member of room 8).
     void run(const QStringList &steps)
     {
         for (const QString &step : steps) {
@@ -63,6 +65,9 @@ struct RemoteControlScene
                 delete sessions.at("S");
                 sessions.erase("S");
                 clients.erase("S");
+            } else if (words.at(0) == QLatin1String("leave")) {
+                f.engine()->userToRoomRelationEngine()->deleteUserToRoomRelationByUserIdAndRoomId(
+                    words.at(1).toLongLong(), words.at(2).toLongLong());
             } else if (words.at(0) == QLatin1String("login")) {
                 ServerFixture::Client client = f.connect();
                 UserSession *session = f.createSession(words.at(1).toLongLong());
@@ -163,6 +168,12 @@ private slots:
             << QStringList{remoteControlEvent("U4", 8, "4,9"), remoteControlEvent("U4", 7, "4"),
                            remoteControlEvent("U9", 8, "4,9"), remoteControlEvent("U9", 8, "4,9"),
                            remoteControlEvent("U9b", 8, "4,9")}
+            << QList<qint64>{4, 9};
+        QTest::newRow("a granted user who left the room logs in again: nothing of that room")
+            << QStringList{"grant 8 4,9", "grant 7 9", "leave 9 8", "login 9"}
+            << QStringList{remoteControlEvent("U4", 8, "4,9"), remoteControlEvent("U9", 8, "4,9"),
+                           remoteControlEvent("U9", 7, "9"), remoteControlEvent("U9", 7, "9"),
+                           remoteControlEvent("U9b", 7, "9")}
             << QList<qint64>{4, 9};
         QTest::newRow("a user granted nothing logs in: nothing")
             << QStringList{"grant 8 4,9", "login 12"}
