@@ -57,6 +57,43 @@ inline QByteArray jpegDeclaring(quint16 width, quint16 height)
     return jpeg;
 }
 
+// A valid 16 x 16 grey progressive JPEG of the given number of scans: the
+// DC scan, then one scan per AC coefficient (after the 63rd they repeat),
+// each a single run of empty blocks.
+inline QByteArray progressiveJpeg(int scans)
+{
+    auto segment = [](uchar marker, const QByteArray &body) {
+        QByteArray bytes("\xFF");
+        bytes.append(char(marker));
+        bytes.append(char((body.size() + 2) >> 8));
+        bytes.append(char((body.size() + 2) & 0xFF));
+        return bytes + body;
+    };
+    QByteArray jpeg("\xFF\xD8", 2);
+    jpeg += segment(0xDB, QByteArray(1, 0) + QByteArray(64, 1));
+    jpeg += segment(0xC2, QByteArray("\x08\x00\x10\x00\x10\x01\x01\x11\x00", 9));
+    // One code each: DC difference 0, AC "four empty blocks".
+    jpeg += segment(0xC4, QByteArray("\x00\x01", 2) + QByteArray(15, 0) + QByteArray(1, 0x00));
+    jpeg += segment(0xC4, QByteArray("\x10\x01", 2) + QByteArray(15, 0) + QByteArray(1, 0x20));
+    jpeg += segment(0xDA, QByteArray("\x01\x01\x00\x00\x00\x00", 6)) + QByteArray("\x0F");
+    for (int scan = 1; scan < scans; ++scan) {
+        const char coefficient = char(1 + (scan - 1) % 63);
+        jpeg += segment(0xDA, QByteArray("\x01\x01\x00", 3) + coefficient + coefficient + QByteArray(1, 0))
+                + QByteArray("\x1F");
+    }
+    return jpeg + QByteArray("\xFF\xD9", 2);
+}
+
+// A JPEG of Qt's with a comment segment ahead of its frame.
+inline QByteArray jpegWithComment(const QByteArray &comment)
+{
+    const QByteArray jpeg = encode(16, 16, "JPEG");
+    QByteArray segment("\xFF\xFE", 2);
+    segment.append(char((comment.size() + 2) >> 8));
+    segment.append(char((comment.size() + 2) & 0xFF));
+    return jpeg.left(2) + segment + comment + jpeg.mid(2);
+}
+
 // "JPEG 64x64", or "empty".
 inline QString thumbnailText(const QByteArray &thumbnail)
 {

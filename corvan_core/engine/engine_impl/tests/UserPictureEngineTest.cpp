@@ -184,6 +184,17 @@ private slots:
             << ImageBytes([] { return test_images::pngDeclaring(30000, 30000); }) << "empty";
         QTest::newRow("jpeg declaring 30000 x 30000")
             << ImageBytes([] { return test_images::jpegDeclaring(30000, 30000); }) << "empty";
+        // Every scan decodes the whole image again, however few its bytes.
+        QTest::newRow("progressive jpeg of 64 scans")
+            << ImageBytes([] { return test_images::progressiveJpeg(64); }) << "JPEG 64x64";
+        QTest::newRow("progressive jpeg of 65 scans")
+            << ImageBytes([] { return test_images::progressiveJpeg(65); }) << "empty";
+        QTest::newRow("progressive jpeg of 5000 scans")
+            << ImageBytes([] { return test_images::progressiveJpeg(5000); }) << "empty";
+        // Scan markers inside a segment are no scans.
+        QTest::newRow("jpeg with scan markers in a comment")
+            << ImageBytes([] { return test_images::jpegWithComment(QByteArray("\xFF\xDA", 2).repeated(100)); })
+            << "JPEG 64x64";
     }
 
     void thumbnails()

@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <cstring>
+
 namespace engine_impl {
 
 namespace {
@@ -27,6 +29,45 @@ constexpr qint64 UserPictureEngineMaxPixels = 2048 * 2048;
 // Whatever the header said, no decoder allocates more than this (MiB).
 constexpr int UserPictureEngineDecodeLimitMiB = 64;
 
+// Each scan of a progressive JPEG walks every block of the image again, and
+// a scan of nothing but one run of empty blocks takes a few bytes: a picture
+// of 4 MiB could hold a quarter of a million of them. Encoders write at most
+// a few dozen (libjpeg's scripts 2 + 4 per component).
+constexpr int UserPictureEngineMaxJpegScans = 64;
+
+// The scans of a JPEG, counted the way its decoder finds them (segments
+// skipped by their lengths, entropy-coded data up to the next marker), up
+// to one past the bound; 0 for bytes that are no JPEG.
+int userPictureEngineJpegScans(const QByteArray &imageData)
+{
+    const auto *bytes = reinterpret_cast<const uchar *>(imageData.constData());
+    const qsizetype size = imageData.size();
+    if (size < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+        return 0;
+    int scans = 0;
+    qsizetype at = 2;
+    while (scans <= UserPictureEngineMaxJpegScans) {
+        const void *next = at < size ? std::memchr(bytes + at, 0xFF, size_t(size - at)) : nullptr;
+        if (!next)
+            break;
+        at = static_cast<const uchar *>(next) - bytes + 1;
+        while (at < size && bytes[at] == 0xFF)
+            ++at;
+        if (at >= size)
+            break;
+        const uchar marker = bytes[at++];
+        // Stuffed data, restarts, TEM and SOI carry no length.
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
+            continue;
+        if (marker == 0xD9 || at + 2 > size)
+            break;
+        if (marker == 0xDA)
+            ++scans;
+        at += (qsizetype(bytes[at]) << 8) | bytes[at + 1];
+    }
+    return scans;
+}
+
 // Read straight at thumbnail size where the format can (JPEG scales while
 // decoding, PNG row by row), so no full-size image is held or scaled.
 QImage userPictureEngineThumbnailImage(const QByteArray &imageData)
@@ -38,6 +79,8 @@ QImage userPictureEngineThumbnailImage(const QByteArray &imageData)
     QImageReader::setAllocationLimit(UserPictureEngineDecodeLimitMiB);
     const QSize size = reader.size();
     if (!size.isValid() || qint64(size.width()) * size.height() > UserPictureEngineMaxPixels)
+        return QImage();
+    if (userPictureEngineJpegScans(imageData) > UserPictureEngineMaxJpegScans)
         return QImage();
     reader.setScaledSize(QSize(UserPictureEngineThumbnailSide, UserPictureEngineThumbnailSide));
     return reader.read();
