@@ -96,6 +96,17 @@ QString codePointText(quint32 codePoint)
     return QString::fromUtf8(utf8);
 }
 
+// Never half a surrogate pair: it would reach md4c as a replacement character.
+QString pushTextUtilMarkdownHead(const QString &text)
+{
+    if (text.size() <= PushTextUtil::MaxMarkdownLength)
+        return text;
+    qsizetype length = PushTextUtil::MaxMarkdownLength;
+    if (text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length);
+}
+
 void appendMarkdownHtml(const MD_CHAR *text, MD_SIZE size, void *userData)
 {
     static_cast<QByteArray *>(userData)->append(text, qsizetype(size));
@@ -115,7 +126,7 @@ QString PushTextUtil::textMessageBody(const QString &text, const TextMarkupType 
     if (markupType == TextMarkupType::TextHtml)
         body = htmlToPlainText(text, true);
     else if (markupType == TextMarkupType::TextMarkdown)
-        body = htmlToPlainText(markdownToHtml(text), true);
+        body = htmlToPlainText(markdownToHtml(pushTextUtilMarkdownHead(text)), true);
     else
         body = text;
     if (body.isEmpty())

@@ -14,9 +14,15 @@ class PushTextUtil
 public:
     // The longest body before mentions are replaced, in UTF-16 code units.
     static constexpr qsizetype MaxBodyLength = 256;
+    // The head of a Markdown text that is rendered for the body, in UTF-16
+    // code units: md4c spends about a microsecond on each character of some
+    // texts (a run of brackets), a second on a message of the longest kind,
+    // and the body keeps only the first 256 characters of what it renders.
+    static constexpr qsizetype MaxMarkdownLength = 16384;
 
     // The text as plain text (an empty conversion falls back to the text as
-    // stored), cut to MaxBodyLength, then its mentions replaced.
+    // stored), cut to MaxBodyLength, then its mentions replaced. Of a
+    // Markdown text only the first MaxMarkdownLength units are rendered.
     static QString textMessageBody(const QString &text, const TextMarkupType &markupType,
                                    const MentionResolver &mentionResolver);
 

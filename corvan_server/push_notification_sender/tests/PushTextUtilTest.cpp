@@ -44,6 +44,15 @@ private slots:
         QTest::newRow("tags alone: raw text") << html << "<br>" << "<br>";
         QTest::newRow("markdown") << markdown << "**Hi** _there_" << "Hi there\n";
         QTest::newRow("markdown entity") << markdown << "a &amp; b" << "a & b\n";
+        // Only the head of a long Markdown text is rendered: a reference
+        // defined past it leaves the link in the head as text.
+        const QString reference = QStringLiteral("\n\n[a]: http://example.com\n");
+        QTest::newRow("markdown reference within the head")
+            << markdown << "[a]\n\n" + QString(100, QLatin1Char('x')) + reference
+            << "a\n" + QString(100, QLatin1Char('x')) + "\n";
+        QTest::newRow("markdown reference past the head")
+            << markdown << "[a]\n\n" + QString(PushTextUtil::MaxMarkdownLength, QLatin1Char('x')) + reference
+            << "[a]\n" + QString(PushTextUtil::MaxBodyLength - 4, QLatin1Char('x'));
         QTest::newRow("plain text keeps tags") << plain << "<b>x</b> &amp;" << "<b>x</b> &amp;";
         QTest::newRow("code keeps tags") << int(TextMarkupType::TextCode) << "<b>x</b>" << "<b>x</b>";
         QTest::newRow("mention") << plain << "Hi @user#5" << "Hi @user5";
