@@ -47,11 +47,23 @@ void PushNotificationSenderImpl::sendTextMessage(const TextMessage &textMessage,
 {
     if (!isPushNotificationsEnabled())
         return;
-    const QString body = PushTextUtil::textMessageBody(textMessage.text(), textMessage.textMarkupType(),
-                                                       MentionResolver(m_engine));
+    const QString body = textMessageBody(textMessage);
     m_queue->enqueue(TextMessagePushPayload(target, target.userId(), displayName(textMessage.userId(), unknownUserName()),
                                             body, textMessage.roomId(), textMessage.textMessageId()),
                      target);
+}
+
+QString PushNotificationSenderImpl::textMessageBody(const TextMessage &textMessage)
+{
+    const QString &text = textMessage.text();
+    if (textMessage.textMessageId() != m_bodyTextMessageId || text.constData() != m_bodyText.constData()
+        || text.size() != m_bodyText.size() || textMessage.textMarkupType() != m_bodyMarkupType) {
+        m_body = PushTextUtil::textMessageBody(text, textMessage.textMarkupType(), MentionResolver(m_engine));
+        m_bodyTextMessageId = textMessage.textMessageId();
+        m_bodyText = text;
+        m_bodyMarkupType = textMessage.textMarkupType();
+    }
+    return m_body;
 }
 
 void PushNotificationSenderImpl::sendNudge(qint64 senderUserId, qint64 roomId, const PushNotificationTarget &target)

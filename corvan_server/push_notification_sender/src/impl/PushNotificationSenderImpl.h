@@ -33,11 +33,20 @@ private:
     bool isPushNotificationsEnabled() const;
     // The user's display name, or fallback for a user not found.
     QString displayName(qint64 userId, const QString &fallback) const;
+    // A message goes to every device session of its room, one call each:
+    // its body is made on the first and kept for the others.
+    QString textMessageBody(const TextMessage &textMessage);
 
     Engine *m_engine;
     PushTokenManager *m_tokenManager;
     PushNotificationClient *m_client;
     TextMessagePushQueue *m_queue;
+    // The text is held, so its data cannot be freed and reused for another
+    // text while its address is the key.
+    qint64 m_bodyTextMessageId = 0;
+    QString m_bodyText;
+    TextMarkupType m_bodyMarkupType = TextMarkupType::TextPlain;
+    QString m_body;
 };
 
 } // namespace push_notification_sender_impl
