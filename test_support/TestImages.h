@@ -94,6 +94,21 @@ inline QByteArray jpegWithComment(const QByteArray &comment)
     return jpeg.left(2) + segment + comment + jpeg.mid(2);
 }
 
+// An icon whose directory names one 16 x 16 entry that is the PNG given.
+inline QByteArray iconHoldingPng(const QByteArray &png)
+{
+    QByteArray icon(6 + 16, 0);
+    qToLittleEndian<quint16>(1, icon.data() + 2);
+    qToLittleEndian<quint16>(1, icon.data() + 4);
+    icon[6] = 16;
+    icon[7] = 16;
+    qToLittleEndian<quint16>(1, icon.data() + 10);
+    qToLittleEndian<quint16>(32, icon.data() + 12);
+    qToLittleEndian<quint32>(quint32(png.size()), icon.data() + 14);
+    qToLittleEndian<quint32>(quint32(icon.size()), icon.data() + 18);
+    return icon + png;
+}
+
 // "JPEG 64x64", or "empty".
 inline QString thumbnailText(const QByteArray &thumbnail)
 {

@@ -184,6 +184,14 @@ private slots:
             << ImageBytes([] { return test_images::pngDeclaring(30000, 30000); }) << "empty";
         QTest::newRow("jpeg declaring 30000 x 30000")
             << ImageBytes([] { return test_images::jpegDeclaring(30000, 30000); }) << "empty";
+        // An icon's PNG is decoded at the size of its own header, not the
+        // directory's.
+        QTest::newRow("icon holding a png of 2048 x 2048")
+            << ImageBytes([] { return test_images::iconHoldingPng(test_images::encode(2048, 2048, "PNG")); })
+            << "JPEG 64x64";
+        QTest::newRow("icon holding a png of 2048 x 2049")
+            << ImageBytes([] { return test_images::iconHoldingPng(test_images::encode(2048, 2049, "PNG")); })
+            << "empty";
         // Every scan decodes the whole image again, however few its bytes.
         QTest::newRow("progressive jpeg of 64 scans")
             << ImageBytes([] { return test_images::progressiveJpeg(64); }) << "JPEG 64x64";

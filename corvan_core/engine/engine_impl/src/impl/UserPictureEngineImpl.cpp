@@ -14,6 +14,7 @@
 #include <QDebug>
 #include <QImage>
 #include <QImageReader>
+#include <QtEndian>
 
 #include <cstring>
 
@@ -68,6 +69,29 @@ int userPictureEngineJpegScans(const QByteArray &imageData)
     return scans;
 }
 
+// An icon's directory gives each entry's size in a byte, but an entry may be
+// a whole PNG, decoded at the size its own header declares: that one decides.
+// True for bytes that are no icon.
+bool userPictureEngineIconEntriesFit(const QByteArray &imageData)
+{
+    const auto *bytes = reinterpret_cast<const uchar *>(imageData.constData());
+    const qsizetype size = imageData.size();
+    // The icon decoder's own test: reserved 0, type icon (1) or cursor (2).
+    if (size < 6 || bytes[0] != 0 || bytes[1] != 0 || bytes[3] != 0 || (bytes[2] != 1 && bytes[2] != 2))
+        return true;
+    const int entries = qFromLittleEndian<quint16>(bytes + 4);
+    for (int entry = 0; entry < entries && 6 + 16 * qsizetype(entry + 1) <= size; ++entry) {
+        const qsizetype offset = qFromLittleEndian<quint32>(bytes + 6 + 16 * entry + 12);
+        if (offset > size - 24 || std::memcmp(bytes + offset, "\x89PNG\r\n\x1A\n", 8) != 0)
+            continue;
+        const qint64 width = qFromBigEndian<quint32>(bytes + offset + 16);
+        const qint64 height = qFromBigEndian<quint32>(bytes + offset + 20);
+        if (width * height > UserPictureEngineMaxPixels)
+            return false;
+    }
+    return true;
+}
+
 // Read straight at thumbnail size where the format can (JPEG scales while
 // decoding, PNG row by row), so no full-size image is held or scaled.
 QImage userPictureEngineThumbnailImage(const QByteArray &imageData)
@@ -81,6 +105,8 @@ QImage userPictureEngineThumbnailImage(const QByteArray &imageData)
     if (!size.isValid() || qint64(size.width()) * size.height() > UserPictureEngineMaxPixels)
         return QImage();
     if (userPictureEngineJpegScans(imageData) > UserPictureEngineMaxJpegScans)
+        return QImage();
+    if (!userPictureEngineIconEntriesFit(imageData))
         return QImage();
     reader.setScaledSize(QSize(UserPictureEngineThumbnailSide, UserPictureEngineThumbnailSide));
     return reader.read();
