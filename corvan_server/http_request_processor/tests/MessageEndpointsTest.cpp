@@ -3,6 +3,7 @@
 #include "TestApplication.h"
 
 #include "AttachmentDao.h"
+#include "JsonBodyDocument.h"
 #include "JsonPageBudget.h"
 #include "TextMessageEngine.h"
 
@@ -171,6 +172,10 @@ private slots:
             << "Cannot create RequestHandler for CreateTextMessageRequest";
         QTest::newRow("post, array") << "POST" << "/api/v1/rooms/7/messages" << QByteArray("[1]") << 500
                                      << "Cannot create RequestHandler for CreateTextMessageRequest";
+        QTest::newRow("post, more values than a body may hold")
+            << "POST" << "/api/v1/rooms/7/messages"
+            << R"({"content": "hello")" + QByteArray(R"(,"x":0)").repeated(http_request_processor_impl::JsonBodyDocument::MaxValues) + "}" << 400
+            << "Cannot create Request";
         QTest::newRow("post into a room of others") << "POST" << "/api/v1/rooms/8/messages" << hello << 500
                                                     << "Cannot create RequestHandler for CreateTextMessageRequest";
         QTest::newRow("comment") << "POST" << "/api/v1/messages/100/comments" << hello << 200 << QString();

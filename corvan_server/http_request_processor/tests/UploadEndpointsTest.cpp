@@ -4,6 +4,7 @@
 #include "TestApplication.h"
 
 #include "HttpRequestProcessorImpl.h"
+#include "JsonBodyDocument.h"
 #include "JsonRequestHandler.h"
 #include "tasks/AddAttachmentTask.h"
 #include "tasks/CreateTextMessageTask.h"
@@ -204,6 +205,7 @@ private slots:
                      {QStringLiteral("empty.txt"), QByteArray()},
                      {QStringLiteral("hi.json"), R"({"content": "hi"})"},
                      {QStringLiteral("bad.json"), R"({"content": )"},
+                     {QStringLiteral("many.json"), "[" + QByteArray("0,").repeated(JsonBodyDocument::MaxValues) + "0]"},
                      {QStringLiteral("long.json"), "{\"content\": \"" + QByteArray(TextMessageFrameBudget::MaxTextLength + 1, 'l') + "\"}"},
                      {QStringLiteral("huge.json"), "{\"content\": \"" + QByteArray(HttpRequestProcessorImpl::MaxJsonBodySize, 'h') + "\"}"}};
         for (auto it = m_samples.cbegin(); it != m_samples.cend(); ++it) {
@@ -259,6 +261,8 @@ private slots:
         };
         QJsonParseError parseError;
         QJsonDocument::fromJson(R"({"content": )", &parseError);
+        QJsonParseError tooLarge;
+        tooLarge.error = QJsonParseError::DocumentTooLarge;
 
         QTest::newRow("a file into two rooms, one after the other")
             << "?roomId=7&roomId=8" << QStringList{json, a} << 200 << QString()
@@ -307,6 +311,9 @@ private slots:
         QTest::newRow("JSON that does not parse")
             << "?roomId=7" << QStringList{QStringLiteral("json=<bad.json;type=application/json"), a} << 400
             << "JSON Parse Error: " + parseError.errorString() << QStringList();
+        QTest::newRow("JSON of more values than a body may hold")
+            << "?roomId=7" << QStringList{QStringLiteral("json=<many.json;type=application/json"), a} << 400
+            << "JSON Parse Error: " + tooLarge.errorString() << QStringList();
         QTest::newRow("message text one character too long")
             << "?roomId=7" << QStringList{QStringLiteral("json=<long.json;type=application/json"), a} << 413
             << QStringLiteral("The message text is longer than %1 characters").arg(TextMessageFrameBudget::MaxTextLength)

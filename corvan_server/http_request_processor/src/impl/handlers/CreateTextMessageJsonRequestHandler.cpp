@@ -2,6 +2,7 @@
 
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
+#include "JsonBodyDocument.h"
 #include "TextMessageProperties.h"
 #include "upload/MultipartParts.h"
 
@@ -26,7 +27,8 @@ Request *CreateTextMessageJsonRequestHandler::createRequestWithError(JsonRespons
 Request *CreateTextMessageJsonRequestHandler::createTextMessageRequest(qint64 roomId,
                                                                       qint64 parentTextMessageId) const
 {
-    const QJsonDocument body = QJsonDocument::fromJson(context()->request()->body());
+    QJsonParseError error;
+    const QJsonDocument body = JsonBodyDocument::parse(context()->request()->body(), &error);
     if (body.isNull())
         return nullptr;
     const QString text = body.object().value(QLatin1String("content")).toString();

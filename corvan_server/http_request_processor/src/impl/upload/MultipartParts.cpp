@@ -1,6 +1,7 @@
 #include "MultipartParts.h"
 
 #include "HttpRequestProcessorImpl.h"
+#include "JsonBodyDocument.h"
 #include "JsonResponse.h"
 #include "RequestFieldBounds.h"
 
@@ -67,7 +68,7 @@ QString readTextMessagePart(const HttpMultipartFormDataPart &part, JsonResponse 
     }
     part.body()->seek(0);
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(part.body()->readAll(), &error);
+    const QJsonDocument document = JsonBodyDocument::parse(part.body()->readAll(), &error);
     if (error.error != QJsonParseError::NoError) {
         *response = JsonResponse(error);
         return QString();
