@@ -13,7 +13,8 @@ namespace http_request_processor_impl {
 class JsonBodyDocument
 {
 public:
-    // Values, keys and containers together.
+    // Values, keys and containers together; an empty array or object
+    // counts one more.
     static constexpr int MaxValues = 10000;
 
     // The parsed document; a null one with error set when the body does
