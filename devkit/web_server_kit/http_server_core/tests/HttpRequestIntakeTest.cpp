@@ -1,5 +1,8 @@
 #include "HttpRequestIntake.h"
 
+#include "TestApplication.h"
+
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -59,7 +62,33 @@ private slots:
         QTRY_COMPARE(delivered, Deliveries + 2);
         QCOMPARE(deliveredBeforeOther, HttpRequestIntake::MaxPerTurn);
     }
+
+    // A delivery that throws (a storage failure, caught where the program
+    // dispatches its events) ends its turn all the same: the deliveries
+    // behind it and those added later are taken, and the turn's end runs.
+    void throwingDeliveryEndsItsTurn()
+    {
+        const auto intake = std::make_shared<HttpRequestIntake>();
+        int turnEnds = 0;
+        intake->setTurnEnd([&] { ++turnEnds; });
+        const quint64 connection = intake->newConnection();
+        QList<int> taken;
+        intake->add(connection, [] {
+            throw DataLayerException(QStringLiteral("HttpRequestIntakeTest"), QStringLiteral("refused write"));
+        });
+        intake->add(connection, [&] { taken.append(1); });
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("refused write")));
+        QTRY_COMPARE(taken, QList<int>{1});
+        QVERIFY(!intake->isInTurn());
+        const int turnEndsBefore = turnEnds;
+        QVERIFY(turnEndsBefore >= 1);
+
+        intake->add(intake->newConnection(), [&] { taken.append(2); });
+        QTRY_COMPARE(taken, (QList<int>{1, 2}));
+        QTRY_VERIFY(turnEnds > turnEndsBefore);
+        QVERIFY(!intake->isInTurn());
+    }
 };
 
-QTEST_GUILESS_MAIN(HttpRequestIntakeTest)
+CORVAN_TEST_APPLICATION_MAIN(HttpRequestIntakeTest)
 #include "HttpRequestIntakeTest.moc"

@@ -1,6 +1,7 @@
 #include "HttpRequestIntake.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 namespace http_server_core_impl {
 
@@ -35,6 +36,14 @@ void HttpRequestIntake::scheduleTurn()
 void HttpRequestIntake::takeTurn()
 {
     m_isInTurn = true;
+    // A delivery that throws (a storage failure, caught where the event is
+    // dispatched) leaves the rest, the turn's end included, to another turn:
+    // no turn would be scheduled again otherwise, and no answer made later
+    // handed back, for any connection.
+    auto resume = qScopeGuard([this] {
+        m_isInTurn = false;
+        scheduleTurn();
+    });
     for (int taken = 0; taken < MaxPerTurn; ++taken) {
         Delivery delivery;
         {
@@ -54,9 +63,15 @@ void HttpRequestIntake::takeTurn()
         // Unlocked: a delivery may hand this more.
         delivery();
     }
+    resume.dismiss();
     m_isInTurn = false;
-    if (m_turnEnd)
-        m_turnEnd();
+    {
+        // So is whatever waits when the turn's end throws.
+        auto goOn = qScopeGuard([this] { scheduleTurn(); });
+        if (m_turnEnd)
+            m_turnEnd();
+        goOn.dismiss();
+    }
     {
         const QMutexLocker locker(&m_mutex);
         if (m_turns.empty()) {
