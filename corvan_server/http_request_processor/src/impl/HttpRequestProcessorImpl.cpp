@@ -151,7 +151,7 @@ void HttpRequestProcessorImpl::routeJsonRequest(HttpRequestContext *context)
     const auto startHandler = [this, context](const JsonRoute &route, qint64 userId, const QByteArray &sessionId) {
         JsonRequestHandler *handler = route.create();
         handler->init(userId, sessionId, context, m_networkMessageProcessor);
-        handler->start();
+        handler->run();
     };
     if (jsonLoginRoute().pathMatcher().matches(*context->request())) {
         startHandler(jsonLoginRoute(), -1, QByteArray());

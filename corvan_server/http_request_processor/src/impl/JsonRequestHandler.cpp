@@ -6,6 +6,8 @@
 #include "RequestFieldBounds.h"
 #include "RequestHandler.h"
 
+#include "DataLayerException.h"
+#include "client_server_protocol/NetworkMessage.h"
 #include "client_server_protocol/Request.h"
 #include "client_server_protocol/Response.h"
 
@@ -15,8 +17,11 @@
 
 #include <memory>
 
+using client_server_protocol::NetworkMessage;
 using client_server_protocol::Request;
 using client_server_protocol::Response;
+using client_server_protocol::ResponseError;
+using client_server_protocol::ResponseErrorCode;
 
 namespace http_request_processor_impl {
 
@@ -88,7 +93,45 @@ void JsonRequestHandler::start()
     }
     connect(requestHandler, &RequestHandler::responseCreated, this, &JsonRequestHandler::onResponseCreated,
             Qt::DirectConnection);
-    requestHandler->startAndDeleteLater();
+    startRequestHandler(requestHandler, *request);
+}
+
+void JsonRequestHandler::startRequestHandler(RequestHandler *handler, const Request &request)
+{
+    const QPointer<RequestHandler> guard(handler);
+    try {
+        handler->startAndDeleteLater();
+    } catch (const DataLayerException &exception) {
+        if (guard && !guard->isFinalized()) {
+            const QSharedPointer<Response> errorResponse = NetworkMessage::createErrorResponse(
+                request, ResponseError(ResponseErrorCode::ServerError, QString::fromLatin1(StorageFailureText)));
+            if (errorResponse) {
+                qCritical().noquote() << exception.toString();
+                guard->finalize(static_cast<Response *>(errorResponse->clone()));
+                return;
+            }
+        }
+        // Finalized already, its deletion not yet scheduled when the
+        // receiver threw.
+        if (guard)
+            guard->deleteLater();
+        throw;
+    }
+}
+
+void JsonRequestHandler::run()
+{
+    try {
+        start();
+    } catch (const DataLayerException &exception) {
+        answerStorageFailure(exception);
+    }
+}
+
+void JsonRequestHandler::answerStorageFailure(const DataLayerException &exception)
+{
+    qCritical().noquote() << exception.toString();
+    finish(JsonResponse(JsonResponse::InternalError, QString::fromLatin1(StorageFailureText)));
 }
 
 Request *JsonRequestHandler::createRequestWithError(JsonResponse *jsonResponse)

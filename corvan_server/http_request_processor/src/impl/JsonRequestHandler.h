@@ -10,6 +10,7 @@
 #include <QPointer>
 
 class CorvanServer;
+class DataLayerException;
 class HttpResponse;
 class NetworkMessageProcessor;
 class RequestHandler;
@@ -41,6 +42,9 @@ class JsonRequestHandler : public QObject
     Q_OBJECT
 
 public:
+    // The answer to a storage failure (a full disk), as on the binary road.
+    static constexpr char StorageFailureText[] = "The server could not carry out the request: storage error";
+
     JsonRequestHandler();
 
     void init(qint64 userId, const QByteArray &userSessionId, HttpRequestContext *context,
@@ -56,6 +60,18 @@ public:
     // handler; the refusal's explanation stays in the log.
     RequestHandler *tryCreateRequestHandler(const client_server_protocol::Request &request,
                                             const QByteArray &userSessionId) const;
+    // Starts a handler made for the request. A storage failure before it
+    // answered is answered as a server error through its responseCreated;
+    // one after (in a receiver of the answer) is thrown on, the handler
+    // deleted all the same.
+    static void startRequestHandler(RequestHandler *handler, const client_server_protocol::Request &request);
+
+    // Starts the handler; a storage failure that start leaves to its
+    // caller answers a server error unless it answered already, so that no
+    // request waits without an answer, holding its body and its place.
+    void run();
+    // Logs the failure and answers a server error unless answered already.
+    void answerStorageFailure(const DataLayerException &exception);
 
 public slots:
     virtual void start();

@@ -89,7 +89,7 @@ void AddAttachmentTask::onResponseCreated(Response *response)
             QCoreApplication::instance(),
             [task, attachmentId, isStored] {
                 if (task)
-                    task->onStored(attachmentId, isStored);
+                    task->runLaterStep([&] { task->onStored(attachmentId, isStored); });
             },
             Qt::QueuedConnection);
     });

@@ -4,6 +4,7 @@
 
 #include "AttachmentFileStorage.h"
 #include "CorvanServer.h"
+#include "DataLayerException.h"
 #include "Engine.h"
 #include "RequestFieldBounds.h"
 #include "RequestHandler.h"
@@ -57,7 +58,7 @@ bool JsonRequestHandlerTask::runRequest(const client_server_protocol::Request &r
         return false;
     connect(requestHandler, &RequestHandler::responseCreated, this, &JsonRequestHandlerTask::onResponseCreated,
             Qt::DirectConnection);
-    requestHandler->startAndDeleteLater();
+    JsonRequestHandler::startRequestHandler(requestHandler, request);
     return true;
 }
 
@@ -65,6 +66,17 @@ JsonResponse JsonRequestHandlerTask::startForwarding(JsonRequestHandlerTask *chi
 {
     connect(child, &JsonRequestHandlerTask::finished, this, &JsonRequestHandlerTask::finish);
     return child->start();
+}
+
+void JsonRequestHandlerTask::runLaterStep(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const DataLayerException &exception) {
+        // The handler, not this task: a task that finished before the
+        // failure would not pass its result on.
+        m_handler->answerStorageFailure(exception);
+    }
 }
 
 CorvanServer *JsonRequestHandlerTask::server() const

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class AttachmentEngine;
 class AttachmentFileStorage;
 class CorvanServer;
@@ -49,6 +51,9 @@ protected:
     // Starts a child whose result becomes this task's; its start failure
     // is returned.
     JsonResponse startForwarding(JsonRequestHandlerTask *child);
+    // Runs a step of a later turn of the event loop; a storage failure in
+    // it answers the handler's request as a server error.
+    void runLaterStep(const std::function<void()> &step);
 
     CorvanServer *server() const;
     AttachmentEngine *attachmentEngine() const;
