@@ -17,16 +17,20 @@
 #include "client_server_protocol/AttachmentThumbnailResponse.h"
 #include "client_server_protocol/SetAttachmentThumbnailRequest.h"
 
+#include "TestApplication.h"
 #include "ThreadPoolBlocker.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <climits>
+
+#include <sqlite3.h>
 
 using namespace client_server_protocol;
 using namespace processor_test_requests;
@@ -98,6 +102,19 @@ class AttachmentChunkRequestsTest : public QObject, private RoomTestUsers
     AttachmentState stateOf(qint64 attachmentId)
     {
         return attachments()->findAttachmentByAttachmentId(attachmentId).attachmentState();
+    }
+    // Runs the SQL on another connection to the database, once the
+    // server's writes so far are committed.
+    bool execOnDatabase(const QByteArray &sql)
+    {
+        QCoreApplication::processEvents();
+        sqlite3 *database = nullptr;
+        const bool isDone = sqlite3_open(data().folder.filePath(QStringLiteral("corvan.db")).toUtf8().constData(),
+                                         &database)
+                                == SQLITE_OK
+                            && sqlite3_exec(database, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(database);
+        return isDone;
     }
     QByteArray fileOf(qint64 attachmentId)
     {
@@ -239,6 +256,56 @@ private slots:
         QCOMPARE(stateOf(200), AttachmentState::UploadFromClientToServerFailed);
     }
 
+    // A storage failure (a full disk) as the last chunk's upload is to be
+    // marked complete: the chunk is answered as failed and leaves its
+    // attachment's queue, where it would hold the chunks behind it, and
+    // their bytes the storage's bound, for good. The last chunk waits
+    // behind a cut-short one, so it starts as that one goes.
+    void storageFailureOfTheLastChunk_data()
+    {
+        QTest::addColumn<QByteArray>("refused");
+        QTest::addColumn<AttachmentState>("stateAfter");
+
+        QTest::newRow("the mark complete") << QByteArray("WHEN NEW.ATTACHMENT_STATE = 12")
+                                           << AttachmentState(AttachmentState::UploadFromClientToServerFailed);
+        // The upload's mark as failed too.
+        QTest::newRow("every change") << QByteArray()
+                                      << AttachmentState(AttachmentState::UploadFromClientToServerInProgress);
+    }
+    void storageFailureOfTheLastChunk()
+    {
+        QFETCH(QByteArray, refused);
+        QFETCH(AttachmentState, stateAfter);
+
+        addAttachment(200, AttachmentState::UploadFromClientToServerInProgress, "abcdef");
+        QVERIFY(execOnDatabase("CREATE TRIGGER refused BEFORE UPDATE ON ATTACHMENT " + refused
+                               + " BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        QStringList answered;
+        {
+            FileSizeLimit limit(2);
+            start(*attachmentChunk(1, 200, 0, "abc"), Moderator, &answered);
+            start(*attachmentChunk(2, 200, 3, "def"), Moderator, &answered);
+            QCOMPARE(waitingHandlers(), qsizetype(2));
+        }
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("DataLayerException")));
+        if (refused.isEmpty())
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("DataLayerException")));
+        QTRY_COMPARE(answered, QStringList({"1:200:NoError", "2:200:UnknownError"}));
+        QCOMPARE(waitingHandlers(), qsizetype(0));
+        QCOMPARE(stateOf(200), stateAfter);
+
+        // The client sets the upload going again: the storage takes the
+        // attachment's chunks as before.
+        QVERIFY(execOnDatabase("DROP TRIGGER refused"));
+        attachments()->updateAttachmentState(200, AttachmentState::UploadFromClientToServerInProgress);
+        start(*attachmentChunk(3, 200, 3, "def"), Moderator, &answered);
+        QTRY_COMPARE(answered.size(), 3);
+        QCOMPARE(answered.last(), QStringLiteral("3:200:NoError"));
+        QTRY_COMPARE(stateOf(200), AttachmentState::ReadyForDownloadFromServerToClient);
+        QCOMPARE(fileOf(200), QByteArray("abcdef"));
+        QCOMPARE(waitingHandlers(), qsizetype(0));
+    }
+
     // Any stored part can be read, never more than fits a frame, whatever
     // length is asked for.
     void readChunks_data()
@@ -373,5 +440,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(AttachmentChunkRequestsTest)
+CORVAN_TEST_APPLICATION_MAIN(AttachmentChunkRequestsTest)
 #include "AttachmentChunkRequestsTest.moc"

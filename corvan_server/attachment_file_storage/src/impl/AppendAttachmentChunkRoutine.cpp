@@ -7,6 +7,7 @@
 #include "AttachmentFileStorageImpl.h"
 #include "AttachmentUploadProgressEventSender.h"
 #include "CorvanServer.h"
+#include "DataLayerException.h"
 #include "Engine.h"
 #include "EngineError.h"
 #include "GreenTimer.h"
@@ -43,6 +44,23 @@ void AppendAttachmentChunkRoutine::startAndDeleteLater()
 {
     if (m_finished)
         return;
+    // A storage failure (a full disk) still ends the routine with an
+    // outcome: as the head of its attachment's queue it would hold the
+    // chunks behind it, and their bytes the queue's bound, for good. Nothing
+    // is thrown on: the queue starts a routine as the one before it is
+    // destroyed, and an exception out of a destructor ends the process.
+    // finish() throws nothing.
+    try {
+        write();
+    } catch (const DataLayerException &exception) {
+        qCritical().noquote() << exception.toString();
+        if (!m_finished)
+            finish(AppendAttachmentChunkError::UnknownError);
+    }
+}
+
+void AppendAttachmentChunkRoutine::write()
+{
     Engine *engine = m_storage->server()->engine();
     const Attachment attachment = engine->attachmentEngine()->findAttachmentByAttachmentId(m_attachmentId);
     if (attachment.isNull()) {
@@ -102,8 +120,14 @@ void AppendAttachmentChunkRoutine::finish(AppendAttachmentChunkError error)
     // may drop the queue, and this routine with it, which must not
     // announce it a second time.
     m_finished = true;
-    emit m_storage->appendAttachmentChunkDone(AppendAttachmentChunkResponse(m_requestId, m_attachmentId, error));
     deleteLater();
+    // A receiver's storage failure is its own; the routine is done all the
+    // same, and its caller may be the queue within a destructor.
+    try {
+        emit m_storage->appendAttachmentChunkDone(AppendAttachmentChunkResponse(m_requestId, m_attachmentId, error));
+    } catch (const DataLayerException &exception) {
+        qCritical().noquote() << exception.toString();
+    }
 }
 
 } // namespace attachment_file_storage_impl

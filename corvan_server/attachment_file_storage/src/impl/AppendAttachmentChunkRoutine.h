@@ -36,13 +36,16 @@ public:
     // Runs or resumes the append; nothing once the outcome is announced.
     void startAndDeleteLater();
     void onChunkDataHasWrittenCompletely();
-    // Announces the outcome, then schedules the routine's deletion.
+    // Schedules the routine's deletion and announces the outcome; throws
+    // nothing.
     void finish(AppendAttachmentChunkError error);
 
 signals:
     void isAboutToBeDestroyed(AppendAttachmentChunkRoutine *routine);
 
 private:
+    void write();
+
     AttachmentFileStorageImpl *m_storage;
     qint32 m_requestId;
     qint64 m_attachmentId;

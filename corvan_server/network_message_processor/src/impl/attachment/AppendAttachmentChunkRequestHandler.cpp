@@ -6,7 +6,10 @@
 #include "AttachmentEngine.h"
 #include "AttachmentFileStorage.h"
 #include "CorvanServer.h"
+#include "DataLayerException.h"
 #include "Engine.h"
+
+#include <QDebug>
 
 namespace network_message_processor_impl {
 
@@ -35,14 +38,20 @@ void AppendAttachmentChunkRequestHandler::startAndDeleteLater()
 void AppendAttachmentChunkRequestHandler::onChunkDone(const AppendAttachmentChunkResponse &response)
 {
     if (response.chunkError() != AppendAttachmentChunkError::NoError) {
-        AttachmentEngine *attachments = server()->engine()->attachmentEngine();
-        const Attachment attachment = attachments->findAttachmentByAttachmentId(m_request.attachmentId());
-        // Later chunks are refused until the client sets a state again.
-        if (!attachment.isNull()
-            && attachment.attachmentState() == AttachmentState::UploadFromClientToServerInProgress)
-            attachments->updateAttachment(
-                AttachmentChange{.attachmentState = AttachmentState::UploadFromClientToServerFailed}.appliedTo(
-                    attachment));
+        // The outcome is told whatever becomes of the mark: the storage
+        // announces it only once.
+        try {
+            AttachmentEngine *attachments = server()->engine()->attachmentEngine();
+            const Attachment attachment = attachments->findAttachmentByAttachmentId(m_request.attachmentId());
+            // Later chunks are refused until the client sets a state again.
+            if (!attachment.isNull()
+                && attachment.attachmentState() == AttachmentState::UploadFromClientToServerInProgress)
+                attachments->updateAttachment(
+                    AttachmentChange{.attachmentState = AttachmentState::UploadFromClientToServerFailed}.appliedTo(
+                        attachment));
+        } catch (const DataLayerException &exception) {
+            qCritical().noquote() << exception.toString();
+        }
     }
     finalize(new AppendAttachmentChunkResponse(response));
 }
