@@ -2,9 +2,14 @@
 
 #include "client_server_protocol/CreatePublicRoomRequest.h"
 #include "client_server_protocol/CreatePublicRoomResponse.h"
+#include "client_server_protocol/LoginRequest.h"
+#include "client_server_protocol/LoginResponse.h"
 #include "client_server_protocol/TcpPingRequest.h"
 #include "client_server_protocol/TcpPingResponse.h"
 
+#include "TestApplication.h"
+
+#include <QRegularExpression>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -18,18 +23,25 @@ class StorageFailureAnswersTest : public QObject
 {
     Q_OBJECT
 
-    // Another connection to the database makes every new room fail to insert.
-    static bool refuseNewRooms(const QString &databasePath)
+    // Runs the SQL on another connection to the database, once the
+    // server's writes so far are committed.
+    static bool execOnDatabase(ProcessorTestServer &server, const char *sql)
     {
+        QCoreApplication::processEvents();
         sqlite3 *database = nullptr;
-        bool isDone = sqlite3_open(databasePath.toUtf8().constData(), &database) == SQLITE_OK
-                      && sqlite3_exec(database,
-                                      "CREATE TRIGGER refuse_rooms BEFORE INSERT ON ROOM "
-                                      "BEGIN SELECT RAISE(ABORT, 'no room for rooms'); END",
-                                      nullptr, nullptr, nullptr)
-                             == SQLITE_OK;
+        const bool isDone =
+            sqlite3_open(server.data.folder.filePath(QStringLiteral("corvan.db")).toUtf8().constData(), &database)
+                == SQLITE_OK
+            && sqlite3_exec(database, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
         sqlite3_close(database);
         return isDone;
+    }
+
+    // Another connection to the database makes every new room fail to insert.
+    static bool refuseNewRooms(ProcessorTestServer &server)
+    {
+        return execOnDatabase(server, "CREATE TRIGGER refuse_rooms BEFORE INSERT ON ROOM "
+                                      "BEGIN SELECT RAISE(ABORT, 'no room for rooms'); END");
     }
 
 private slots:
@@ -39,7 +51,7 @@ private slots:
         server.addUserWithPassword(12, UserStatus::Active, true);
         ProcessorTestClient admin = loggedIn(server, 12);
         QVERIFY(admin);
-        QVERIFY(refuseNewRooms(server.data.folder.filePath(QStringLiteral("corvan.db"))));
+        QVERIFY(refuseNewRooms(server));
 
         // Both in one write, so the server reads them together.
         admin.socket->sendRaw(
@@ -57,7 +69,35 @@ private slots:
         QCOMPARE(pong->requestId(), 31);
         QVERIFY(admin.connection);
     }
+
+    // A login whose new session cannot be stored (a device's session is
+    // kept across restarts) is answered as failed, without the session;
+    // the connection logs in once the storage takes writes again, instead
+    // of waiting for that answer for good.
+    void failedLoginAnswered()
+    {
+        ProcessorTestServer server;
+        server.addUserWithPassword(10);
+        ProcessorTestClient client = server.connectClient();
+        QVERIFY(client);
+        QVERIFY(execOnDatabase(server, "CREATE TRIGGER refuse_sessions BEFORE INSERT ON USER_SESSION_SNAPSHOT "
+                                       "BEGIN SELECT RAISE(ABORT, 'no room for sessions'); END"));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("DataLayerException")));
+        const auto refused = client.exchange<LoginResponse>(
+            LoginRequest(21, QStringLiteral("user10"), QStringLiteral("secret"), ClientType::Android,
+                         QStringLiteral("device"), true));
+        QVERIFY(refused);
+        QCOMPARE(refused->status(), LoginResponseStatus::UnknownError);
+        QVERIFY(refused->userSessionId().isEmpty());
+        QTRY_COMPARE(server.sessions()->userSessionCount(), 0);
+
+        QVERIFY(execOnDatabase(server, "DROP TRIGGER refuse_sessions"));
+        const auto login = server.login(client, QStringLiteral("user10"), ClientType::Android, QStringLiteral("device"));
+        QVERIFY(login);
+        QCOMPARE(login->status(), LoginResponseStatus::Success);
+        QCOMPARE(server.sessions()->userSessionCount(), 1);
+    }
 };
 
-QTEST_GUILESS_MAIN(StorageFailureAnswersTest)
+CORVAN_TEST_APPLICATION_MAIN(StorageFailureAnswersTest)
 #include "StorageFailureAnswersTest.moc"

@@ -1,10 +1,13 @@
 #include "LoginViaLocalDatabaseRoutine.h"
 
 #include "CorvanServer.h"
+#include "DataLayerException.h"
 #include "Engine.h"
 #include "UserEngine.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
+
+#include <QDebug>
 
 namespace network_message_processor_impl {
 
@@ -19,6 +22,27 @@ LoginViaLocalDatabaseRoutine::LoginViaLocalDatabaseRoutine(const LoginRequest &l
 void LoginViaLocalDatabaseRoutine::startAndDeleteLater()
 {
     deleteLater();
+    // A storage failure (a full disk: the new session's record) still ends
+    // the login with its one answer, and with no session nobody knows of:
+    // the connection would otherwise wait for it for good, unable to log in
+    // again, and a web log-in would hold its body for as long.
+    try {
+        logIn();
+    } catch (const DataLayerException &exception) {
+        if (m_isDone)
+            throw;
+        qCritical().noquote() << exception.toString();
+        UserSession *made = m_newUserSessionId.isEmpty()
+                                ? nullptr
+                                : m_server->userSessionPool()->userSessionByUserSessionId(m_newUserSessionId);
+        if (made)
+            made->end();
+        fail(LoginResponseStatus::UnknownError);
+    }
+}
+
+void LoginViaLocalDatabaseRoutine::logIn()
+{
     const User user = m_server->engine()->userEngine()->findUserByUserName(m_loginRequest.userName());
     if (user.isNull())
         return fail(LoginResponseStatus::NoSuchUserError);
@@ -45,10 +69,12 @@ void LoginViaLocalDatabaseRoutine::startAndDeleteLater()
         }
     }
     if (!session) {
-        session = pool->createUserSession(user.userId(), UserSession::generateUserSessionId(), clientType,
+        m_newUserSessionId = UserSession::generateUserSessionId();
+        session = pool->createUserSession(user.userId(), m_newUserSessionId, clientType,
                                           m_loginRequest.clientDeviceToken(), QString(), QByteArray(),
                                           m_loginRequest.isClientSignedByProductionCertificate());
     }
+    m_isDone = true;
     emit done(LoginResponse(m_loginRequest.requestId(), LoginResponseStatus::Success, session->userSessionId(),
                             user.userId(), m_server->settings().isCloudModeEnabled()),
               session);
@@ -56,6 +82,7 @@ void LoginViaLocalDatabaseRoutine::startAndDeleteLater()
 
 void LoginViaLocalDatabaseRoutine::fail(LoginResponseStatus status)
 {
+    m_isDone = true;
     emit done(LoginResponse(m_loginRequest.requestId(), status, QByteArray(), -1,
                             m_server->settings().isCloudModeEnabled()),
               nullptr);

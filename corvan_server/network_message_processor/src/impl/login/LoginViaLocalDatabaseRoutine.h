@@ -26,10 +26,14 @@ signals:
     void done(const client_server_protocol::LoginResponse &loginResponse, UserSession *userSessionOrNullptr);
 
 private:
+    void logIn();
     void fail(LoginResponseStatus status);
 
     const client_server_protocol::LoginRequest m_loginRequest;
     CorvanServer *const m_server;
+    // Of the session this run makes, if any.
+    QByteArray m_newUserSessionId;
+    bool m_isDone = false;
 };
 
 } // namespace network_message_processor_impl
