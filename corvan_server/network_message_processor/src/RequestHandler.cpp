@@ -1,6 +1,7 @@
 #include "RequestHandler.h"
 
 #include "CorvanServer.h"
+#include "DataLayerException.h"
 #include "TcpConnectionPool.h"
 #include "UserSessionPool.h"
 
@@ -51,6 +52,28 @@ Response *RequestHandler::handle()
     return nullptr;
 }
 
+Response *RequestHandler::createStorageFailureResponse() const
+{
+    return nullptr;
+}
+
+void RequestHandler::runLaterStep(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const DataLayerException &exception) {
+        qCritical().noquote() << exception.toString();
+        if (m_isFinalized)
+            return;
+        if (Response *response = createStorageFailureResponse()) {
+            finalize(response);
+            return;
+        }
+        m_isFinalized = true;
+        deleteLater();
+    }
+}
+
 void RequestHandler::finalize(Response *response)
 {
     if (m_isFinalized) {
@@ -60,6 +83,8 @@ void RequestHandler::finalize(Response *response)
         return;
     }
     m_isFinalized = true;
+    // Before the emission, whose receiver may throw.
+    deleteLater();
     if (!response) {
         qCritical() << "response == nullptr";
     } else if (isSignalConnected(QMetaMethod::fromSignal(&RequestHandler::responseCreated))) {
@@ -68,5 +93,4 @@ void RequestHandler::finalize(Response *response)
         // The receiver went away (a closed connection); nobody else owns it.
         delete response;
     }
-    deleteLater();
 }

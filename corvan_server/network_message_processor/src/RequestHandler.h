@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QObject>
 
+#include <functional>
+
 class CorvanServer;
 class TcpConnection;
 class UserSession;
@@ -24,6 +26,9 @@ class RequestHandler : public QObject
     Q_OBJECT
 
 public:
+    // The answer's text to a storage failure (a full disk).
+    static constexpr char StorageFailureText[] = "The server could not carry out the request: storage error";
+
     RequestHandler();
     ~RequestHandler() override;
 
@@ -36,6 +41,13 @@ public:
     // second call is a programming error: logged, the response dropped,
     // nothing emitted.
     Q_INVOKABLE void finalize(client_server_protocol::Response *response);
+
+    // Runs a step of a later turn of the event loop (a continuation, a
+    // result from the thread pool). A storage failure in it answers the
+    // request as a server error, as one while the handler starts is,
+    // unless it was answered already: a handler never answered would hold
+    // its connection's place for good.
+    void runLaterStep(const std::function<void()> &step);
 
     bool isFinalized() const { return m_isFinalized; }
     qint64 userId() const { return m_userId; }
@@ -54,6 +66,9 @@ signals:
 protected:
     // The work of a synchronous handler; the response is owned by the caller.
     virtual client_server_protocol::Response *handle();
+    // The answer to a storage failure, owned by the caller; null when there
+    // is none to give.
+    virtual client_server_protocol::Response *createStorageFailureResponse() const;
 
     // Runs the member function in a later turn of the event loop, never
     // after this handler has been deleted.
@@ -61,7 +76,8 @@ protected:
     void continueLater(void (Handler::*function)())
     {
         QMetaObject::invokeMethod(
-            this, [this, function] { (static_cast<Handler *>(this)->*function)(); }, Qt::QueuedConnection);
+            this, [this, function] { runLaterStep([this, function] { (static_cast<Handler *>(this)->*function)(); }); },
+            Qt::QueuedConnection);
     }
 
 private:

@@ -16,6 +16,8 @@
 #include "client_server_protocol/AttachmentThumbnailRequest.h"
 #include "client_server_protocol/AttachmentThumbnailResponse.h"
 #include "client_server_protocol/SetAttachmentThumbnailRequest.h"
+#include "client_server_protocol/TcpPingRequest.h"
+#include "client_server_protocol/TcpPingResponse.h"
 
 #include "TestApplication.h"
 #include "ThreadPoolBlocker.h"
@@ -28,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <climits>
 
 #include <sqlite3.h>
@@ -395,6 +398,49 @@ private slots:
                                            Moderator, QByteArray());
         QVERIFY(missing);
         QCOMPARE(missing->error(), ResponseError(EngineError::attachmentNotFoundByAttachmentId(99)));
+    }
+
+    // A thumbnail whose mark on its attachment meets a storage failure (a
+    // full disk), in the turn after its file was written, is answered as a
+    // server error: more such requests than a connection carries out at
+    // once leave it serving the message behind them.
+    void thumbnailStorageFailureAnswered()
+    {
+        addAttachment(200, AttachmentState::ReadyForDownloadFromServerToClient, "abc");
+        ProcessorTestClient uploader = loggedIn(*m_server, Moderator);
+        QVERIFY(uploader);
+        QVERIFY(execOnDatabase("CREATE TRIGGER refused BEFORE UPDATE ON ATTACHMENT "
+                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        constexpr qint32 Failing = TcpConnection::MaxRequestsUnderWay + 1;
+        QByteArray frames;
+        for (qint32 requestId = 1; requestId <= Failing; ++requestId) {
+            frames += DataFrame(clientRequestOf<SetAttachmentThumbnailRequest>(requestId, qint64(200), QByteArray("t"))
+                                    ->toByteArray(false))
+                          .toByteArray();
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("DataLayerException")));
+        }
+        frames += DataFrame(TcpPingRequest(50, 1, 0).toByteArray(false)).toByteArray();
+        uploader.socket->sendRaw(frames);
+
+        // The ping may overtake the last of them, which is answered later.
+        const auto answers = uploader.receive(Failing + 1);
+        QCOMPARE(answers.size(), Failing + 1);
+        QList<qint32> failedIds;
+        qsizetype pongs = 0;
+        for (const auto &answer : answers) {
+            if (const auto failed = std::dynamic_pointer_cast<SetAttachmentThumbnailResponse>(answer)) {
+                QCOMPARE(failed->error().errorCode(), ResponseErrorCode::ServerError);
+                failedIds.append(failed->requestId());
+            }
+            pongs += std::dynamic_pointer_cast<TcpPingResponse>(answer) ? 1 : 0;
+        }
+        std::sort(failedIds.begin(), failedIds.end());
+        QList<qint32> sentIds;
+        for (qint32 requestId = 1; requestId <= Failing; ++requestId)
+            sentIds.append(requestId);
+        QCOMPARE(failedIds, sentIds);
+        QCOMPARE(pongs, qsizetype(1));
+        QVERIFY(!attachments()->findAttachmentByAttachmentId(200).properties().hasThumbnail());
     }
 
     // The thumbnail's file is written on the thread pool: the attachment is

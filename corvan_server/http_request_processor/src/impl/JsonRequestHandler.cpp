@@ -103,8 +103,9 @@ void JsonRequestHandler::startRequestHandler(RequestHandler *handler, const Requ
         handler->startAndDeleteLater();
     } catch (const DataLayerException &exception) {
         if (guard && !guard->isFinalized()) {
-            const QSharedPointer<Response> errorResponse = NetworkMessage::createErrorResponse(
-                request, ResponseError(ResponseErrorCode::ServerError, QString::fromLatin1(StorageFailureText)));
+            const ResponseError error(ResponseErrorCode::ServerError,
+                                      QString::fromLatin1(RequestHandler::StorageFailureText));
+            const QSharedPointer<Response> errorResponse = NetworkMessage::createErrorResponse(request, error);
             if (errorResponse) {
                 qCritical().noquote() << exception.toString();
                 guard->finalize(static_cast<Response *>(errorResponse->clone()));
@@ -131,7 +132,7 @@ void JsonRequestHandler::run()
 void JsonRequestHandler::answerStorageFailure(const DataLayerException &exception)
 {
     qCritical().noquote() << exception.toString();
-    finish(JsonResponse(JsonResponse::InternalError, QString::fromLatin1(StorageFailureText)));
+    finish(JsonResponse(JsonResponse::InternalError, QString::fromLatin1(RequestHandler::StorageFailureText)));
 }
 
 Request *JsonRequestHandler::createRequestWithError(JsonResponse *jsonResponse)

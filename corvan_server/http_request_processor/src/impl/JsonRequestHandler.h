@@ -42,9 +42,6 @@ class JsonRequestHandler : public QObject
     Q_OBJECT
 
 public:
-    // The answer to a storage failure (a full disk), as on the binary road.
-    static constexpr char StorageFailureText[] = "The server could not carry out the request: storage error";
-
     JsonRequestHandler();
 
     void init(qint64 userId, const QByteArray &userSessionId, HttpRequestContext *context,

@@ -47,7 +47,7 @@ void startOnConnection(RequestHandler *handler, const NetworkMessage &message, T
     } catch (const DataLayerException &exception) {
         qCritical() << exception.toString();
         const ResponseError error(ResponseErrorCode::ServerError,
-                                  QStringLiteral("The server could not carry out the request: storage error"));
+                                  QString::fromLatin1(RequestHandler::StorageFailureText));
         if (guard && guard->isFinalized())
             return;
         const QSharedPointer<Response> errorResponse =

@@ -2,6 +2,8 @@
 
 #include "RequestHandler.h"
 
+#include "client_server_protocol/NetworkMessage.h"
+
 namespace network_message_processor_impl {
 
 // The base of the handler of one request class: it keeps its own copy of
@@ -17,6 +19,14 @@ public:
     const RequestClass &request() const { return m_request; }
 
 protected:
+    client_server_protocol::Response *createStorageFailureResponse() const override
+    {
+        using namespace client_server_protocol;
+        const QSharedPointer<Response> response = NetworkMessage::createErrorResponse(
+            m_request, ResponseError(ResponseErrorCode::ServerError, QString::fromLatin1(StorageFailureText)));
+        return response ? static_cast<Response *>(response->clone()) : nullptr;
+    }
+
     const RequestClass m_request;
 };
 

@@ -24,11 +24,14 @@ public:
     // handler's thread.
     static void start(ResponseTask *task, RequestHandler *handler);
     // The same, for a handler with main-thread work left once the task is
-    // done: the response reaches that member, which finalizes.
+    // done: the response reaches that member, which finalizes; a storage
+    // failure in it is answered as a server error.
     template<typename Handler>
     static void start(ResponseTask *task, Handler *handler, void (Handler::*received)(client_server_protocol::Response *))
     {
-        connect(task, &ResponseTask::done, handler, received);
+        connect(task, &ResponseTask::done, handler, [handler, received](client_server_protocol::Response *response) {
+            handler->runLaterStep([handler, received, response] { (handler->*received)(response); });
+        });
         QThreadPool::globalInstance()->start(task, 0);
     }
 

@@ -8,7 +8,6 @@
 
 #include <QDateTime>
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -44,8 +43,8 @@ void SetTextMessagesReadTimestampsRequestHandler::markNextPart()
     if (m_readUtcMillisById.isEmpty())
         return finalize(new SetTextMessagesReadTimestampsResponse(m_request.requestId(), ResponseError()));
     // The next part once this one is on disk: parts back to back would keep
-    // the log's flush busy, and every client's answers wait for it. A timer,
-    // so that the release, which may come at once, ends first.
+    // the log's flush busy, and every client's answers wait for it. A later
+    // turn, so that the release, which may come at once, ends first.
     server()->tcpConnectionPool()->outbox()->afterStored([handler = QPointer(this)](bool isStored) {
         if (!handler)
             return;
@@ -53,7 +52,7 @@ void SetTextMessagesReadTimestampsRequestHandler::markNextPart()
             return handler->finalize(new SetTextMessagesReadTimestampsResponse(
                 handler->m_request.requestId(),
                 ResponseError(QString::fromLatin1(TcpConnectionOutbox::StorageFailureText))));
-        QTimer::singleShot(0, handler, &SetTextMessagesReadTimestampsRequestHandler::markNextPart);
+        handler->continueLater(&SetTextMessagesReadTimestampsRequestHandler::markNextPart);
     });
 }
 
