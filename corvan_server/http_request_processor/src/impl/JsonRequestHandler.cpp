@@ -112,9 +112,9 @@ void JsonRequestHandler::startRequestHandler(RequestHandler *handler, const Requ
                 return;
             }
         }
-        // Finalized already, its deletion not yet scheduled when the
-        // receiver threw.
-        if (guard)
+        // Thrown by a receiver of its answer (the handler goes all the same)
+        // or without an answer to give: the caller's failure.
+        if (guard && !guard->isFinalized())
             guard->deleteLater();
         throw;
     }
