@@ -4,6 +4,7 @@
 #include "HttpResponse.h"
 #include "HttpServer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QHash>
@@ -28,6 +29,13 @@ struct LoopbackHttpServerThreads
     ~LoopbackHttpServerThreads()
     {
         for (QThread &thread : threads) {
+            // What the gone server queued for the thread (a handler's
+            // deletion in its turn) runs before the loop ends: left behind,
+            // the handler and its queue would hold each other for good.
+            if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(&thread)) {
+                for (int turn = 0; turn < 3; ++turn)
+                    QMetaObject::invokeMethod(dispatcher, [] {}, Qt::BlockingQueuedConnection);
+            }
             thread.quit();
             thread.wait();
         }
