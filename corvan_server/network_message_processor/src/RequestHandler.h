@@ -49,6 +49,10 @@ public:
     // its connection's place for good.
     void runLaterStep(const std::function<void()> &step);
 
+    // The answer to a storage failure, owned by the caller; null when there
+    // is none to give.
+    virtual client_server_protocol::Response *createStorageFailureResponse() const;
+
     bool isFinalized() const { return m_isFinalized; }
     qint64 userId() const { return m_userId; }
     const QByteArray &userSessionId() const { return m_userSessionId; }
@@ -66,9 +70,6 @@ signals:
 protected:
     // The work of a synchronous handler; the response is owned by the caller.
     virtual client_server_protocol::Response *handle();
-    // The answer to a storage failure, owned by the caller; null when there
-    // is none to give.
-    virtual client_server_protocol::Response *createStorageFailureResponse() const;
 
     // Runs the member function in a later turn of the event loop, never
     // after this handler has been deleted.

@@ -7,7 +7,6 @@
 #include "RequestHandler.h"
 
 #include "DataLayerException.h"
-#include "client_server_protocol/NetworkMessage.h"
 #include "client_server_protocol/Request.h"
 #include "client_server_protocol/Response.h"
 
@@ -17,11 +16,8 @@
 
 #include <memory>
 
-using client_server_protocol::NetworkMessage;
 using client_server_protocol::Request;
 using client_server_protocol::Response;
-using client_server_protocol::ResponseError;
-using client_server_protocol::ResponseErrorCode;
 
 namespace http_request_processor_impl {
 
@@ -93,22 +89,19 @@ void JsonRequestHandler::start()
     }
     connect(requestHandler, &RequestHandler::responseCreated, this, &JsonRequestHandler::onResponseCreated,
             Qt::DirectConnection);
-    startRequestHandler(requestHandler, *request);
+    startRequestHandler(requestHandler);
 }
 
-void JsonRequestHandler::startRequestHandler(RequestHandler *handler, const Request &request)
+void JsonRequestHandler::startRequestHandler(RequestHandler *handler)
 {
     const QPointer<RequestHandler> guard(handler);
     try {
         handler->startAndDeleteLater();
     } catch (const DataLayerException &exception) {
         if (guard && !guard->isFinalized()) {
-            const ResponseError error(ResponseErrorCode::ServerError,
-                                      QString::fromLatin1(RequestHandler::StorageFailureText));
-            const QSharedPointer<Response> errorResponse = NetworkMessage::createErrorResponse(request, error);
-            if (errorResponse) {
+            if (Response *errorResponse = guard->createStorageFailureResponse()) {
                 qCritical().noquote() << exception.toString();
-                guard->finalize(static_cast<Response *>(errorResponse->clone()));
+                guard->finalize(errorResponse);
                 return;
             }
         }

@@ -61,7 +61,7 @@ public:
     // answered is answered as a server error through its responseCreated;
     // one after (in a receiver of the answer) is thrown on, the handler
     // deleted all the same.
-    static void startRequestHandler(RequestHandler *handler, const client_server_protocol::Request &request);
+    static void startRequestHandler(RequestHandler *handler);
 
     // Starts the handler; a storage failure that start leaves to its
     // caller answers a server error unless it answered already, so that no

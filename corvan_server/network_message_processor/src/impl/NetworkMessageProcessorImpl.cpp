@@ -33,7 +33,7 @@ using namespace client_server_protocol;
 // that answers later counts as under way on the connection until it goes.
 // A storage failure (a full disk) while the handler runs is answered as a
 // server error instead of leaving the request unanswered.
-void startOnConnection(RequestHandler *handler, const NetworkMessage &message, TcpConnection *connection)
+void startOnConnection(RequestHandler *handler, TcpConnection *connection)
 {
     QObject::connect(handler, &RequestHandler::responseCreated, connection,
                      &TcpConnection::sendToClientWithDeletion);
@@ -46,17 +46,13 @@ void startOnConnection(RequestHandler *handler, const NetworkMessage &message, T
         }
     } catch (const DataLayerException &exception) {
         qCritical() << exception.toString();
-        const ResponseError error(ResponseErrorCode::ServerError,
-                                  QString::fromLatin1(RequestHandler::StorageFailureText));
         if (guard && guard->isFinalized())
             return;
-        const QSharedPointer<Response> errorResponse =
-            NetworkMessage::createErrorResponse(static_cast<const Request &>(message), error);
-        if (guard && errorResponse) {
-            guard->finalize(static_cast<Response *>(errorResponse->clone()));
+        if (Response *errorResponse = guard ? guard->createStorageFailureResponse() : nullptr) {
+            guard->finalize(errorResponse);
             return;
         }
-        connection->sendToClient(ServerErrorEvent(error.errorText()));
+        connection->sendToClient(ServerErrorEvent(QString::fromLatin1(RequestHandler::StorageFailureText)));
         if (guard)
             guard->deleteLater();
     }
@@ -109,7 +105,7 @@ void NetworkMessageProcessorImpl::dispatch(const NetworkMessage &message, TcpCon
     if (message.isRequest()) {
         if (RequestHandler *handler =
                 network_message_processor_impl::createStatelessRequestHandler(message, m_server, connection->id())) {
-            startOnConnection(handler, message, connection);
+            startOnConnection(handler, connection);
             return;
         }
     }
@@ -129,7 +125,7 @@ void NetworkMessageProcessorImpl::dispatch(const NetworkMessage &message, TcpCon
     if (message.isRequest()) {
         if (RequestHandler *handler = network_message_processor_impl::createRequestHandler(
                 message, session->userId(), session->userSessionId(), m_server, connection->id())) {
-            startOnConnection(handler, message, connection);
+            startOnConnection(handler, connection);
             return;
         }
     }

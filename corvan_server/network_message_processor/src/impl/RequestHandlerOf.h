@@ -18,7 +18,6 @@ public:
 
     const RequestClass &request() const { return m_request; }
 
-protected:
     client_server_protocol::Response *createStorageFailureResponse() const override
     {
         using namespace client_server_protocol;
@@ -27,6 +26,7 @@ protected:
         return response ? static_cast<Response *>(response->clone()) : nullptr;
     }
 
+protected:
     const RequestClass m_request;
 };
 

@@ -58,7 +58,7 @@ bool JsonRequestHandlerTask::runRequest(const client_server_protocol::Request &r
         return false;
     connect(requestHandler, &RequestHandler::responseCreated, this, &JsonRequestHandlerTask::onResponseCreated,
             Qt::DirectConnection);
-    JsonRequestHandler::startRequestHandler(requestHandler, request);
+    JsonRequestHandler::startRequestHandler(requestHandler);
     return true;
 }
 
