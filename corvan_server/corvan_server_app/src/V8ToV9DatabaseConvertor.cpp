@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -313,12 +314,23 @@ bool V8ToV9DatabaseConvertor::tryToConvertIfNotExists(const QString &storageDir)
     qDebug() << "Start converting database from v8 to v9...";
     QElapsedTimer timer;
     timer.start();
+    // A previous-format server still running on this folder would go on
+    // writing what the copy no longer sees; its lock file is the database
+    // path plus ".lock", as ours is.
+    QLockFile previousLock(v8FilePath + QStringLiteral(".lock"));
+    previousLock.setStaleLockTime(0);
+    previousLock.removeStaleLockFile();
     try {
+        if (!previousLock.tryLock(0))
+            throw QSqlError(QStringLiteral("The previous database is locked by another process: ") + v8FilePath);
         if (!removeConversionFiles(conversionFilePath))
             throw QSqlError(QStringLiteral("Cannot remove the unfinished conversion ") + conversionFilePath);
         if (!removeFilesOfGoneDatabase(v9FilePath))
             throw QSqlError(QStringLiteral("Cannot remove the files left beside the missing ") + v9FilePath);
         m_v8Database = openDatabase(v8FilePath, QStringLiteral("QSQLITE_OPEN_READONLY"));
+        // One read transaction, so that every table comes from the same state.
+        if (!m_v8Database.transaction())
+            throw m_v8Database.lastError();
         m_v9Database = openDatabase(conversionFilePath, QString());
         QSqlQuery query(m_v9Database);
         execOrThrow(&query, QStringLiteral("PRAGMA foreign_keys = ON"));

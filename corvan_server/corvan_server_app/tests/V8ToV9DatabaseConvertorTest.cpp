@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -298,6 +299,32 @@ private slots:
                  qPrintable(failures[0]));
         QCOMPARE(files(), QStringList{QStringLiteral("corvan_server_database_v8.db")});
         QCOMPARE(contentOf(v8Path()), v8Bytes);
+    }
+
+    // A previous-format server still running on the folder holds its lock:
+    // a copy taken meanwhile would miss what it writes next.
+    void aPreviousServerStillRunningStopsTheConversion()
+    {
+        QVERIFY(makeDatabase(v8Path()));
+        const QByteArray v8Bytes = contentOf(v8Path());
+        QLockFile previousServer(v8Path() + QStringLiteral(".lock"));
+        QVERIFY(previousServer.tryLock(0));
+        {
+            LogCapture log;
+            QVERIFY(!V8ToV9DatabaseConvertor().tryToConvertIfNotExists(m_dir.path()));
+            QVERIFY2(log.lines().last().startsWith(QStringLiteral(
+                         "critical Database conversion failed: \"The previous database is locked by another process")),
+                     qPrintable(log.lines().last()));
+        }
+        QCOMPARE(files(), QStringList({QStringLiteral("corvan_server_database_v8.db"),
+                                       QStringLiteral("corvan_server_database_v8.db.lock")}));
+        QCOMPARE(contentOf(v8Path()), v8Bytes);
+
+        previousServer.unlock();
+        QVERIFY(V8ToV9DatabaseConvertor().tryToConvertIfNotExists(m_dir.path()));
+        QCOMPARE(files(), QStringList({QStringLiteral("corvan_server_database_v8.db"),
+                                       QStringLiteral("corvan_server_database_v9.db")}));
+        QCOMPARE(rowsText(v9Path()), QString::fromUtf8(fixture(QStringLiteral("rows.expected"))));
     }
 
     // What a run that died midway left, a file of the conversion with rows
