@@ -3,6 +3,7 @@
 // Small images for the tests of decoders: valid ones, and valid ones whose
 // header declares a size far beyond their bytes.
 #include <QBuffer>
+#include <QColor>
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
@@ -11,10 +12,10 @@
 
 namespace test_images {
 
-inline QByteArray encode(int width, int height, const char *format)
+inline QByteArray encode(int width, int height, const char *format, Qt::GlobalColor color = Qt::darkCyan)
 {
     QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
+    image.fill(color);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -124,6 +125,24 @@ inline QString thumbnailText(const QByteArray &thumbnail)
         .arg(QString::fromLatin1(format))
         .arg(image.width())
         .arg(image.height());
+}
+
+// "red" or "blue" for a thumbnail of a picture of encode's in that colour,
+// within what JPEG keeps of it; "empty", or "other".
+inline QString thumbnailColor(const QByteArray &thumbnail)
+{
+    if (thumbnail.isEmpty())
+        return QStringLiteral("empty");
+    const QImage image = QImage::fromData(thumbnail);
+    if (image.isNull())
+        return QStringLiteral("other");
+    const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
+    const bool isLow = centre.green() < 60;
+    if (isLow && centre.red() > 200 && centre.blue() < 60)
+        return QStringLiteral("red");
+    if (isLow && centre.blue() > 200 && centre.red() < 60)
+        return QStringLiteral("blue");
+    return QStringLiteral("other");
 }
 
 } // namespace test_images

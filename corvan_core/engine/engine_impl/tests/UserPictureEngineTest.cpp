@@ -173,7 +173,7 @@ private slots:
         QTest::newRow("no bytes") << ImageBytes([] { return QByteArray(); }) << "empty";
         QTest::newRow("png cut after its header")
             << ImageBytes([] { return test_images::encode(40, 40, "PNG").left(40); }) << "empty";
-        // The largest picture decoded on the main thread, and one pixel row more.
+        // The largest picture decoded, and one pixel row more.
         QTest::newRow("png of 2048 x 2048")
             << ImageBytes([] { return test_images::encode(2048, 2048, "PNG"); }) << "JPEG 64x64";
         QTest::newRow("png of 2048 x 2049")
@@ -247,6 +247,78 @@ private slots:
         fixture.storage->userPictureDao()->insertOrReplaceUserPicture(
             UserPicture(9, test_images::encode(10, 10, "JPEG"), UserPictureProperties(), 1, 1));
         QCOMPARE(test_images::thumbnailText(engine->userPictureThumbnail(9)), QStringLiteral("JPEG 64x64"));
+    }
+
+    void madeThumbnailKeptOfTheCurrentPictureOnly_data()
+    {
+        QTest::addColumn<PictureCall>("meanwhile");
+        QTest::addColumn<bool>("isKept");
+        QTest::addColumn<QString>("thumbnailAfter");
+
+        // Before each row user 1 has a red picture, whose thumbnail source
+        // is taken before the call; the thumbnail made of it is handed back
+        // after the call.
+        auto call = [](std::function<void(UserPictureEngine *)> f) {
+            return PictureCall([f](UserPictureEngine *e) {
+                f(e);
+                return QString();
+            });
+        };
+        const QByteArray red = test_images::encode(10, 10, "PNG", Qt::red);
+        const QByteArray blue = test_images::encode(10, 10, "PNG", Qt::blue);
+        QTest::newRow("nothing") << call([](auto *) {}) << true << "red";
+        QTest::newRow("whole picture written") << call([blue](auto *e) {
+            e->createOrUpdateUserPicture(UserPicture(1, blue, UserPictureProperties(), 5, 6));
+        }) << false << "blue";
+        QTest::newRow("new bytes written") << call([blue](auto *e) {
+            e->createOrUpdateUserPicture(1, blue, UserPictureProperties());
+        }) << false << "blue";
+        QTest::newRow("picture deleted") << call([](auto *e) { e->deleteUserPictureByUserId(1); }) << false
+                                         << "empty";
+        QTest::newRow("written, then taken again") << call([blue](auto *e) {
+            e->createOrUpdateUserPicture(1, blue, UserPictureProperties());
+            e->userPictureThumbnailSource(1);
+        }) << false << "blue";
+        // Another request made and kept the same thumbnail first.
+        QTest::newRow("kept by another, then written") << call([blue](auto *e) {
+            const UserPictureThumbnailSource other = e->userPictureThumbnailSource(1);
+            e->keepUserPictureThumbnail(other, other.make());
+            e->createOrUpdateUserPicture(1, blue, UserPictureProperties());
+        }) << false << "blue";
+        QTest::newRow("kept by another") << call([](auto *e) {
+            const UserPictureThumbnailSource other = e->userPictureThumbnailSource(1);
+            e->keepUserPictureThumbnail(other, other.make());
+        }) << true << "red";
+        QTest::newRow("another user's picture written") << call([blue](auto *e) {
+            e->createOrUpdateUserPicture(2, blue, UserPictureProperties());
+        }) << true << "red";
+    }
+
+    // A thumbnail made away from the engine (on another thread) is kept
+    // only while the picture it was made of is still the user's.
+    void madeThumbnailKeptOfTheCurrentPictureOnly()
+    {
+        QFETCH(PictureCall, meanwhile);
+        QFETCH(bool, isKept);
+        QFETCH(QString, thumbnailAfter);
+
+        EngineFixture fixture;
+        fixture.addUser(1, QStringLiteral("anna"));
+        fixture.addUser(2, QStringLiteral("bert"));
+        UserPictureEngine *engine = fixture.engine->userPictureEngine();
+        const QByteArray red = test_images::encode(10, 10, "PNG", Qt::red);
+        engine->createOrUpdateUserPicture(1, red, UserPictureProperties());
+        const UserPictureThumbnailSource source = engine->userPictureThumbnailSource(1);
+        QVERIFY(!source.isMade());
+        QCOMPARE(source.imageData(), red);
+        const QByteArray made = source.make();
+        QCOMPARE(test_images::thumbnailColor(made), QStringLiteral("red"));
+
+        meanwhile(engine);
+        engine->keepUserPictureThumbnail(source, made);
+        const UserPictureThumbnailSource after = engine->userPictureThumbnailSource(1);
+        QCOMPARE(after.isMade() && after.thumbnail() == made, isKept);
+        QCOMPARE(test_images::thumbnailColor(engine->userPictureThumbnail(1)), thumbnailAfter);
     }
 };
 

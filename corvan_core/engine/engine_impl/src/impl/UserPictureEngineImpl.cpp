@@ -23,9 +23,8 @@ namespace engine_impl {
 namespace {
 
 constexpr int UserPictureEngineThumbnailSide = 64;
-// The largest picture a thumbnail is made of: decoding runs on the main
-// thread, and a small file can declare a huge image, so the header's size
-// decides before any pixel is decoded.
+// The largest picture a thumbnail is made of: a small file can declare a
+// huge image, so the header's size decides before any pixel is decoded.
 constexpr qint64 UserPictureEngineMaxPixels = 2048 * 2048;
 // Whatever the header said, no decoder allocates more than this (MiB).
 constexpr int UserPictureEngineDecodeLimitMiB = 64;
@@ -99,8 +98,13 @@ QImage userPictureEngineThumbnailImage(const QByteArray &imageData)
     QBuffer buffer;
     buffer.setData(imageData);
     buffer.open(QIODevice::ReadOnly);
+    // Process-wide, set once: thumbnails are made on several threads.
+    static const bool isLimited = [] {
+        QImageReader::setAllocationLimit(UserPictureEngineDecodeLimitMiB);
+        return true;
+    }();
+    Q_UNUSED(isLimited);
     QImageReader reader(&buffer);
-    QImageReader::setAllocationLimit(UserPictureEngineDecodeLimitMiB);
     const QSize size = reader.size();
     if (!size.isValid() || qint64(size.width()) * size.height() > UserPictureEngineMaxPixels)
         return QImage();
@@ -110,6 +114,25 @@ QImage userPictureEngineThumbnailImage(const QByteArray &imageData)
         return QImage();
     reader.setScaledSize(QSize(UserPictureEngineThumbnailSide, UserPictureEngineThumbnailSide));
     return reader.read();
+}
+
+// Reads nothing but its argument, so it runs on any thread.
+QByteArray userPictureEngineThumbnail(const QByteArray &imageData)
+{
+    const QImage image = userPictureEngineThumbnailImage(imageData);
+    if (image.isNull())
+        return QByteArray();
+    // A reader that cannot scale gives the image as it is.
+    const QImage scaled = image.size() == QSize(UserPictureEngineThumbnailSide, UserPictureEngineThumbnailSide)
+                              ? image
+                              : image.scaled(UserPictureEngineThumbnailSide, UserPictureEngineThumbnailSide,
+                                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QByteArray thumbnail;
+    QBuffer buffer(&thumbnail);
+    buffer.open(QIODevice::WriteOnly);
+    if (!scaled.save(&buffer, "JPEG", -1))
+        thumbnail.clear();
+    return thumbnail;
 }
 
 } // namespace
@@ -123,7 +146,7 @@ UserPictureEngineImpl::UserPictureEngineImpl(Storage *storage, Engine *engine)
 
 void UserPictureEngineImpl::createOrUpdateUserPicture(const UserPicture &userPicture)
 {
-    m_thumbnailsByUserId.remove(userPicture.userId());
+    forgetThumbnail(userPicture.userId());
     if (m_storage->userDao()->selectUserByUserId(userPicture.userId()).isNull()) {
         qCritical().noquote() << EngineError::userNotFoundByUserId(userPicture.userId());
         return;
@@ -135,7 +158,7 @@ void UserPictureEngineImpl::createOrUpdateUserPicture(const UserPicture &userPic
 void UserPictureEngineImpl::createOrUpdateUserPicture(qint64 userId, const QByteArray &imageData,
                                                       const UserPictureProperties &properties)
 {
-    m_thumbnailsByUserId.remove(userId);
+    forgetThumbnail(userId);
     if (m_storage->userDao()->selectUserByUserId(userId).isNull()) {
         qCritical().noquote() << EngineError::userNotFoundByUserId(userId);
         return;
@@ -148,7 +171,7 @@ void UserPictureEngineImpl::createOrUpdateUserPicture(qint64 userId, const QByte
 
 void UserPictureEngineImpl::deleteUserPictureByUserId(qint64 userId)
 {
-    m_thumbnailsByUserId.remove(userId);
+    forgetThumbnail(userId);
     m_storage->userPictureDao()->deleteUserPictureByUserId(userId);
     emit engineEvent(UserPictureDeletedEngineEvent(userId));
 }
@@ -160,28 +183,11 @@ UserPicture UserPictureEngineImpl::findUserPictureByUserId(qint64 userId)
 
 QByteArray UserPictureEngineImpl::userPictureThumbnail(qint64 userId)
 {
-    const auto cached = m_thumbnailsByUserId.constFind(userId);
-    if (cached != m_thumbnailsByUserId.cend())
-        return *cached;
-    if (m_engine->userEngine()->findUserByUserId(userId).isNull())
-        return QByteArray();
-    QByteArray thumbnail;
-    const UserPicture picture = findUserPictureByUserId(userId);
-    if (!picture.isNull()) {
-        const QImage image = userPictureEngineThumbnailImage(picture.imageData());
-        if (!image.isNull()) {
-            // A reader that cannot scale gives the image as it is.
-            const QImage scaled = image.size() == QSize(UserPictureEngineThumbnailSide, UserPictureEngineThumbnailSide)
-                                      ? image
-                                      : image.scaled(UserPictureEngineThumbnailSide, UserPictureEngineThumbnailSide,
-                                                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            QBuffer buffer(&thumbnail);
-            buffer.open(QIODevice::WriteOnly);
-            if (!scaled.save(&buffer, "JPEG", -1))
-                thumbnail.clear();
-        }
-    }
-    m_thumbnailsByUserId.insert(userId, thumbnail);
+    const UserPictureThumbnailSource source = userPictureThumbnailSource(userId);
+    if (source.isMade())
+        return source.thumbnail();
+    const QByteArray thumbnail = source.make();
+    keepUserPictureThumbnail(source, thumbnail);
     return thumbnail;
 }
 
@@ -198,6 +204,45 @@ qint64 UserPictureEngineImpl::userPictureLastModifiedByUserId(qint64 userId)
 qint64 UserPictureEngineImpl::userPictureCount()
 {
     return m_storage->userPictureDao()->countUserPictures();
+}
+
+UserPictureThumbnailSource UserPictureEngineImpl::userPictureThumbnailSource(qint64 userId)
+{
+    const auto cached = m_thumbnailsByUserId.constFind(userId);
+    if (cached != m_thumbnailsByUserId.cend())
+        return UserPictureThumbnailSource(userId, *cached);
+    if (m_engine->userEngine()->findUserByUserId(userId).isNull())
+        return UserPictureThumbnailSource(userId, QByteArray());
+    const UserPicture picture = findUserPictureByUserId(userId);
+    if (picture.isNull()) {
+        m_thumbnailsByUserId.insert(userId, QByteArray());
+        return UserPictureThumbnailSource(userId, QByteArray());
+    }
+    // Sources taken of one picture share its version, so whichever is made
+    // first is kept.
+    auto version = m_pictureVersionsByUserId.find(userId);
+    if (version == m_pictureVersionsByUserId.end())
+        version = m_pictureVersionsByUserId.insert(userId, ++m_lastPictureVersion);
+    return UserPictureThumbnailSource(userId, picture.imageData(), *version, &userPictureEngineThumbnail);
+}
+
+void UserPictureEngineImpl::keepUserPictureThumbnail(const UserPictureThumbnailSource &source,
+                                                     const QByteArray &thumbnail)
+{
+    if (source.isMade())
+        return;
+    const auto version = m_pictureVersionsByUserId.constFind(source.userId());
+    if (version == m_pictureVersionsByUserId.cend() || *version != source.pictureVersion())
+        return;
+    m_pictureVersionsByUserId.erase(version);
+    m_thumbnailsByUserId.insert(source.userId(), thumbnail);
+}
+
+void UserPictureEngineImpl::forgetThumbnail(qint64 userId)
+{
+    m_thumbnailsByUserId.remove(userId);
+    // A thumbnail being made of the old picture is no longer kept.
+    m_pictureVersionsByUserId.remove(userId);
 }
 
 } // namespace engine_impl
