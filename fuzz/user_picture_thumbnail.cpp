@@ -1,7 +1,6 @@
 // links: engine_impl storage_impl storage_cache
 // Feeds arbitrary bytes to the thumbnail of a user's picture, as any user
-// may send them: they are decoded on the main thread. Checks that the
-// thumbnail is none or a 64 x 64 JPEG.
+// may send them. Checks that the thumbnail is none or a 64 x 64 JPEG.
 #include "FuzzSupport.h"
 #include "PermissionsFixture.h"
 #include "UserPictureEngine.h"

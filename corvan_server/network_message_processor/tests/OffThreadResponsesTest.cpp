@@ -3,6 +3,9 @@
 #include "LogCapture.h"
 #include "RequestHandler.h"
 #include "ProcessorTestRequests.h"
+#include "TestImages.h"
+#include "UserPictureDao.h"
+#include "UserPictureEngine.h"
 #include "UserToRoomRelationEngine.h"
 #include "response_task/CreateTextMessagePagesResponseTask.h"
 #include "response_task/ResponseTask.h"
@@ -12,7 +15,11 @@
 #include "client_server_protocol/TextMessagePagesRequest.h"
 #include "client_server_protocol/TextMessagePagesResponse.h"
 #include "client_server_protocol/TextMessageSummaryChecksumsRequest.h"
+#include "client_server_protocol/TcpPingRequest.h"
+#include "client_server_protocol/TcpPingResponse.h"
 #include "client_server_protocol/TextMessageSummaryChecksumsResponse.h"
+#include "client_server_protocol/UserThumbnailsRequest.h"
+#include "client_server_protocol/UserThumbnailsResponse.h"
 #include "client_server_protocol/UsersToRoomsChartRequest.h"
 #include "client_server_protocol/UsersToRoomsChartResponse.h"
 
@@ -270,6 +277,95 @@ private slots:
         QTRY_VERIFY(connection.isNull());
         QCOMPARE(delivered, TcpConnection::MaxRequestsUnderWay + 1);
         QCOMPARE(m_server->data.engine->textMessageEngine()->textMessageCount(), countBefore + 1);
+    }
+
+    void thumbnailMadeOnThePool_data()
+    {
+        QTest::addColumn<bool>("isPictureChanged");
+        QTest::addColumn<bool>("doesClientLeave");
+
+        QTest::newRow("answered once made") << false << false;
+        QTest::newRow("picture changed meanwhile") << true << false;
+        QTest::newRow("client left meanwhile") << false << true;
+    }
+
+    // A thumbnail not made yet is made on the thread pool: while it waits
+    // there, the main thread serves the requests behind it. The answer
+    // carries the thumbnail made; the engine keeps it only while it is of
+    // the user's picture, also when no client is left to answer.
+    void thumbnailMadeOnThePool()
+    {
+        QFETCH(bool, isPictureChanged);
+        QFETCH(bool, doesClientLeave);
+
+        UserPictureEngine *pictures = m_server->data.engine->userPictureEngine();
+        m_server->data.storage->userPictureDao()->insertOrReplaceUserPicture(
+            UserPicture(10, test_images::encode(10, 10, "PNG", Qt::red), UserPictureProperties(), 1000, 1000));
+        OffThreadPoolBlocker blocker;
+        QVERIFY(blocker.isHolding());
+
+        // User 11 does not exist.
+        m_client.send(UserThumbnailsRequest(41, FlatSet<qint64>{10, 11}));
+        using processor_test_requests::answerTo;
+        const auto ping = answerTo<TcpPingResponse>(m_client, TcpPingRequest(42, 1000, 0));
+        QVERIFY(ping);
+        QCOMPARE(ping->requestId(), 42);
+        QVERIFY(!pictures->userPictureThumbnailSource(10).isMade());
+        if (isPictureChanged)
+            pictures->createOrUpdateUserPicture(10, test_images::encode(10, 10, "PNG", Qt::blue),
+                                                UserPictureProperties());
+        const QPointer<TcpConnection> connection = m_client.connection;
+        if (doesClientLeave) {
+            m_client.socket->socket().disconnectFromHost();
+            QVERIFY(m_client.socket->waitForDisconnected());
+        }
+
+        blocker.release();
+        if (doesClientLeave) {
+            QTRY_VERIFY(connection.isNull());
+        } else {
+            // After the event of the change, if any.
+            const auto answers = m_client.receiveUntil<UserThumbnailsResponse>();
+            QVERIFY(!answers.isEmpty());
+            const auto answer = std::dynamic_pointer_cast<UserThumbnailsResponse>(answers.last());
+            QVERIFY(answer);
+            QCOMPARE(answer->requestId(), 41);
+            QCOMPARE(answer->userThumbnails().keys(), (QList<qint64>{10, 11}));
+            QCOMPARE(test_images::thumbnailColor(answer->userThumbnails().value(10)), QStringLiteral("red"));
+            QCOMPARE(answer->userThumbnails().value(11), QByteArray());
+        }
+        QCOMPARE(pictures->userPictureThumbnailSource(10).isMade(), !isPictureChanged);
+        QCOMPARE(test_images::thumbnailColor(pictures->userPictureThumbnail(10)),
+                 isPictureChanged ? QStringLiteral("blue") : QStringLiteral("red"));
+    }
+
+    // Pictures of megabytes are made a few at a time, and the answer holds
+    // every thumbnail in the order asked, those made before among them.
+    void thumbnailsOfManyLargePictures()
+    {
+        UserPictureEngine *pictures = m_server->data.engine->userPictureEngine();
+        // Bytes after a PNG's end are not decoded, but read and handed on.
+        const QByteArray padding(3 * 1024 * 1024, '\0');
+        const QList<Qt::GlobalColor> colours{Qt::red, Qt::blue, Qt::red, Qt::blue, Qt::red};
+        FlatSet<qint64> userIds;
+        for (qint64 userId = 20; userId < 20 + colours.size(); ++userId) {
+            m_server->data.addUser(userId);
+            pictures->createOrUpdateUserPicture(
+                userId, test_images::encode(10, 10, "PNG", colours.at(userId - 20)) + padding, UserPictureProperties());
+            userIds.insert(userId);
+        }
+        QCOMPARE(test_images::thumbnailColor(pictures->userPictureThumbnail(21)), QStringLiteral("blue"));
+        userIds.insert(10);
+
+        const auto answer =
+            processor_test_requests::answerTo<UserThumbnailsResponse>(m_client, UserThumbnailsRequest(43, userIds));
+        QVERIFY(answer);
+        QStringList thumbnails;
+        for (auto it = answer->userThumbnails().cbegin(); it != answer->userThumbnails().cend(); ++it)
+            thumbnails.append(QString::number(it.key()) + QLatin1Char(' ') + test_images::thumbnailColor(it.value()));
+        QCOMPARE(thumbnails, QStringList({"10 empty", "20 red", "21 blue", "22 red", "23 blue", "24 red"}));
+        for (qint64 userId : userIds.list())
+            QVERIFY(pictures->userPictureThumbnailSource(userId).isMade());
     }
 
     // A task that fails is caught by the pool thread's crash guard and

@@ -6,6 +6,9 @@
 
 #include "client_server_protocol/Request.h"
 
+#include <QPointer>
+#include <QTest>
+
 #include <initializer_list>
 #include <memory>
 
@@ -121,7 +124,8 @@ std::shared_ptr<Answer> answerTo(ProcessorTestClient &client, const client_serve
 
 // The answer of the handler alone, as the web API gets it for a logged-in
 // user, without the permission check that would refuse some requests
-// first. Null when no handler serves the request.
+// first; one that comes in a later turn is waited for. Null when no
+// handler serves the request, or when it went without answering.
 inline std::unique_ptr<client_server_protocol::Response>
 handlerAnswer(ProcessorTestServer &server, const client_server_protocol::NetworkMessage &request, qint64 userId,
               const QByteArray &userSessionId)
@@ -129,11 +133,15 @@ handlerAnswer(ProcessorTestServer &server, const client_server_protocol::Network
     RequestHandler *handler = server.processor->createRequestHandler(request, userId, userSessionId);
     if (!handler)
         return nullptr;
-    std::unique_ptr<client_server_protocol::Response> answer;
+    // Shared with the receiver, which may outlive the wait.
+    const auto answer = std::make_shared<std::unique_ptr<client_server_protocol::Response>>();
     QObject::connect(handler, &RequestHandler::responseCreated, server.processor,
-                     [&answer](client_server_protocol::Response *response) { answer.reset(response); });
+                     [answer](client_server_protocol::Response *response) { answer->reset(response); });
+    const QPointer<RequestHandler> running(handler);
     handler->startAndDeleteLater();
-    return answer;
+    if (!QTest::qWaitFor([&] { return *answer || running.isNull(); }, 120000))
+        qWarning() << "No answer in time from the handler of" << request.type().name();
+    return std::move(*answer);
 }
 
 } // namespace processor_test_requests

@@ -1,28 +1,70 @@
 #include "UserThumbnailsRequestHandler.h"
 
+#include "response_task/MakeUserThumbnailsResponseTask.h"
+
 #include "CorvanServer.h"
 #include "Engine.h"
 #include "UserPictureEngine.h"
 
 #include "client_server_protocol/UserThumbnailsResponse.h"
-#include "client_server_protocol/ResponseFrameBudget.h"
+
+#include <memory>
+#include <utility>
 
 namespace network_message_processor_impl {
 
 using namespace client_server_protocol;
 
-Response *UserThumbnailsRequestHandler::handle()
+void UserThumbnailsRequestHandler::startAndDeleteLater()
+{
+    takeThumbnails();
+}
+
+void UserThumbnailsRequestHandler::takeThumbnails()
 {
     UserPictureEngine *pictures = server()->engine()->userPictureEngine();
-    QMap<qint64, QByteArray> thumbnails;
-    ResponseFrameBudget budget;
-    for (qint64 id : m_request.userIds().list()) {
-        const QByteArray thumbnail = pictures->userPictureThumbnail(id);
-        if (!budget.takeThumbnail(thumbnail))
-            break;
-        thumbnails.insert(id, thumbnail);
+    const QList<qint64> &userIds = m_request.userIds().list();
+    qint64 runBytes = 0;
+    while (m_next < userIds.size() && runBytes < MaxRunPictureBytes) {
+        const UserPictureThumbnailSource source = pictures->userPictureThumbnailSource(userIds.at(m_next++));
+        if (m_run.isEmpty() && source.isMade()) {
+            if (!m_budget.takeThumbnail(source.thumbnail()))
+                return answer();
+            m_thumbnails.insert(source.userId(), source.thumbnail());
+            continue;
+        }
+        runBytes += source.imageData().size();
+        m_run.append(source);
     }
-    return new UserThumbnailsResponse(m_request.requestId(), thumbnails);
+    if (m_run.isEmpty())
+        return answer();
+    ResponseTask::start(new MakeUserThumbnailsResponseTask(m_request.requestId(), m_run, m_budget), this,
+                        &UserThumbnailsRequestHandler::thumbnailsMade);
+}
+
+void UserThumbnailsRequestHandler::thumbnailsMade(Response *response)
+{
+    const std::unique_ptr<Response> owned(response);
+    const auto *made = dynamic_cast<const UserThumbnailsResponse *>(owned.get());
+    if (!made)
+        return finalize(nullptr);
+    UserPictureEngine *pictures = server()->engine()->userPictureEngine();
+    const QList<UserPictureThumbnailSource> run = std::exchange(m_run, {});
+    for (const UserPictureThumbnailSource &source : run) {
+        const auto thumbnail = made->userThumbnails().constFind(source.userId());
+        // The rest of the run did not fit into the frame.
+        if (thumbnail == made->userThumbnails().cend())
+            return answer();
+        pictures->keepUserPictureThumbnail(source, *thumbnail);
+        m_budget.takeThumbnail(*thumbnail);
+        m_thumbnails.insert(source.userId(), *thumbnail);
+    }
+    takeThumbnails();
+}
+
+void UserThumbnailsRequestHandler::answer()
+{
+    finalize(new UserThumbnailsResponse(m_request.requestId(), m_thumbnails));
 }
 
 } // namespace network_message_processor_impl
