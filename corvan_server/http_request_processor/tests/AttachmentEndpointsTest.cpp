@@ -1,7 +1,14 @@
 #include "HttpApiTestServer.h"
 
+#include "HttpRequest.h"
+#include "HttpRequestContext.h"
+#include "HttpResponse.h"
+#include "HttpServer.h"
 #include "TestApplication.h"
 #include "TestImages.h"
+#include "ThreadPoolBlocker.h"
+#include "handlers/GetRoomAvatarJsonRequestHandler.h"
+#include "handlers/GetUserAvatarJsonRequestHandler.h"
 
 #include "AttachmentDao.h"
 #include "AttachmentEngine.h"
@@ -10,6 +17,8 @@
 #include "UserPictureEngine.h"
 
 #include <QFile>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -264,6 +273,69 @@ private slots:
         QCOMPARE(answer.headers.value("content-disposition"), QByteArray("inline; filename=\"avatar.jpg\""));
         QCOMPARE(answer.headers.value("content-length"), QByteArray::number(picture.size()));
         QCOMPARE(answer.body, picture);
+    }
+
+    void avatarMadeOnThePool_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("isPictureChanged");
+        QTest::addColumn<bool>("doesBrowserLeave");
+
+        const QString room = QStringLiteral("/api/v1/rooms/7/avatar.jpg");
+        const QString user = QStringLiteral("/api/v1/users/11/avatar.jpg");
+        QTest::newRow("room") << room << false << false;
+        QTest::newRow("room, picture changed meanwhile") << room << true << false;
+        QTest::newRow("room, browser left meanwhile") << room << false << true;
+        QTest::newRow("user") << user << false << false;
+        QTest::newRow("user, picture changed meanwhile") << user << true << false;
+        QTest::newRow("user, browser left meanwhile") << user << false << true;
+    }
+
+    // The thumbnail of user 11, not made yet, is made on the thread pool:
+    // the handler's turn ends without it, and the answer follows with the
+    // thumbnail made. The engine keeps it only while it is of the user's
+    // picture, also when no browser is left to answer.
+    void avatarMadeOnThePool()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, isPictureChanged);
+        QFETCH(bool, doesBrowserLeave);
+
+        UserPictureEngine *pictures = m_server->data.engine->userPictureEngine();
+        pictures->createOrUpdateUserPicture(11, test_images::encode(10, 10, "PNG", Qt::red), UserPictureProperties());
+        HttpServer httpServer;
+        auto *context = new HttpRequestContext(
+            &httpServer, new HttpRequest(nullptr, HttpMethod::Get, path, HttpContent(), QByteArray(),
+                                         HttpMultipartFormData()));
+        QSignalSpy answered(context->response(), &HttpResponse::responseReady);
+        ThreadPoolBlocker blocker;
+        const bool isRoom = path.contains(QLatin1String("rooms"));
+        const QPointer<http_request_processor_impl::JsonRequestHandler> handler =
+            isRoom ? static_cast<http_request_processor_impl::JsonRequestHandler *>(
+                         new http_request_processor_impl::GetRoomAvatarJsonRequestHandler)
+                   : new http_request_processor_impl::GetUserAvatarJsonRequestHandler;
+        handler->init(10, QByteArray::fromHex(m_server->addSession(10).toLatin1()), context, m_server->processor);
+        handler->run();
+        QVERIFY(handler);
+        QCOMPARE(answered.size(), 0);
+        QVERIFY(!pictures->userPictureThumbnailSource(11).isMade());
+        if (isPictureChanged)
+            pictures->createOrUpdateUserPicture(11, test_images::encode(10, 10, "PNG", Qt::blue),
+                                                UserPictureProperties());
+        if (doesBrowserLeave)
+            delete context;
+
+        blocker.release();
+        QTRY_VERIFY(handler.isNull());
+        if (!doesBrowserLeave) {
+            QCOMPARE(answered.size(), 1);
+            QCOMPARE(context->response()->statusCode().value(), 200);
+            QCOMPARE(test_images::thumbnailColor(context->response()->messageBody()->readAll()),
+                     QStringLiteral("red"));
+        }
+        QCOMPARE(pictures->userPictureThumbnailSource(11).isMade(), !isPictureChanged);
+        QCOMPARE(test_images::thumbnailColor(pictures->userPictureThumbnail(11)),
+                 isPictureChanged ? QStringLiteral("blue") : QStringLiteral("red"));
     }
 };
 
