@@ -41,4 +41,5 @@ public:
                                                                                     const EntityIdRange &range) = 0;
     virtual EntityIdToLastModifiedMap attachmentIdToLastModifiedMapByRoomId(qint64 roomId) = 0;
     virtual qint64 attachmentCount() = 0;
+    virtual FlatSet<qint64> attachmentIdsByAttachmentState(const AttachmentState &attachmentState) = 0;
 };

@@ -34,4 +34,5 @@ public:
     // SHA-1 over the checksums of the room's (id, last-modified) pages.
     virtual QByteArray selectAttachmentSummaryChecksumsByRoomId(qint64 roomId, int pageSize) = 0;
     virtual qint64 countAttachments() = 0;
+    virtual FlatSet<qint64> selectAttachmentIdsByAttachmentState(const AttachmentState &attachmentState) = 0;
 };

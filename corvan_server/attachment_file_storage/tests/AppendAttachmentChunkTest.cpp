@@ -126,6 +126,42 @@ private slots:
                  state == AttachmentState::ChecksumVerificationOnServerSideMismatch);
     }
 
+    // A stop during a verification leaves the attachment in it; the next
+    // start verifies the file as it stands. Other states are left alone.
+    void verificationCutByAStopIsDoneAtTheNextStart_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<AttachmentState>("before");
+        QTest::addColumn<AttachmentState>("after");
+        const AttachmentState verifying = AttachmentState::ChecksumVerificationOnServerSideInProgress;
+        QTest::newRow("file as declared")
+            << QByteArray("abcdef") << verifying << AttachmentState(AttachmentState::ReadyForDownloadFromServerToClient);
+        QTest::newRow("other file") << QByteArray("abcdeX") << verifying
+                                    << AttachmentState(AttachmentState::ChecksumVerificationOnServerSideMismatch);
+        QTest::newRow("no file") << QByteArray() << verifying
+                                 << AttachmentState(AttachmentState::ChecksumVerificationOnServerSideFailed);
+        const AttachmentState uploading = AttachmentState::UploadFromClientToServerInProgress;
+        QTest::newRow("upload under way") << QByteArray("abcdef") << uploading << uploading;
+    }
+    void verificationCutByAStopIsDoneAtTheNextStart()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(AttachmentState, before);
+        QFETCH(AttachmentState, after);
+        AttachmentStorageFixture f;
+        f.addAttachment(1, 6, "abcdef");
+        f.attachments()->updateAttachmentState(1, before);
+        if (!content.isEmpty())
+            QVERIFY(f.storage->writeFile(1, content));
+        // The next start: a new server on the same database and folder.
+        f.server = std::make_unique<CorvanServer>(f.server->settings(), f.data.engine, nullptr);
+        f.storage = AttachmentFileStorage::instance(f.server.get());
+        QTRY_COMPARE(f.stateOf(1), after);
+        QTest::qWait(100);
+        QCOMPARE(f.stateOf(1), after);
+        QCOMPARE(f.fileContent(1), content.isEmpty() ? QByteArray("<no file>") : content);
+    }
+
     void readChunk_data()
     {
         QTest::addColumn<qint64>("offset");

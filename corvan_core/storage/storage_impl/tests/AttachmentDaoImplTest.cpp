@@ -171,6 +171,13 @@ private slots:
         QTest::newRow("no ids") << "by ids" << QList<qint64>{} << QList<qint64>{};
         QTest::newRow("of user 1, both rooms") << "by user" << QList<qint64>{1} << QList<qint64>{4, 6, 9};
         QTest::newRow("of user 2") << "by user" << QList<qint64>{2} << QList<qint64>{5, 12};
+        // Attachments 12 and 5 are moved into verification first.
+        QTest::newRow("in verification") << "by state"
+                                         << QList<qint64>{AttachmentState::ChecksumVerificationOnServerSideInProgress}
+                                         << QList<qint64>{5, 12};
+        QTest::newRow("ready") << "by state" << QList<qint64>{AttachmentState::ReadyForDownloadFromServerToClient}
+                               << QList<qint64>{4, 6, 9};
+        QTest::newRow("in no row's state") << "by state" << QList<qint64>{AttachmentState::Initial} << QList<qint64>{};
     }
 
     void readsSets()
@@ -190,8 +197,18 @@ private slots:
                 QCOMPARE(attachment.toString(), dao->selectAttachmentByAttachmentId(attachment.attachmentId()).toString());
         } else if (read == QLatin1String("by ids")) {
             ids = idsOf(dao->selectAttachmentsByAttachmentIds(FlatSet<qint64>(argument)));
-        } else {
+        } else if (read == QLatin1String("by user")) {
             ids = dao->selectAttachmentIdsByUserId(argument.at(0)).list();
+        } else {
+            for (qint64 attachmentId : {12, 5}) {
+                const Attachment stored = dao->selectAttachmentByAttachmentId(attachmentId);
+                dao->updateAttachment(Attachment(attachmentId, stored.textMessageId(), stored.roomId(),
+                                                 AttachmentState::ChecksumVerificationOnServerSideInProgress,
+                                                 stored.fileName(), stored.fileSize(), stored.fileChecksum(),
+                                                 stored.properties(), stored.createdUtcMillis(),
+                                                 stored.lastModifiedUtcMillis()));
+            }
+            ids = dao->selectAttachmentIdsByAttachmentState(AttachmentState::fromInt(int(argument.at(0)))).list();
         }
 
         QCOMPARE(ids, expectedIds);

@@ -1,6 +1,9 @@
 #include "AttachmentFileStorageImpl.h"
 
 #include "AppendAttachmentChunkRoutine.h"
+#include "AttachmentChecksumCalculator.h"
+#include "AttachmentEngine.h"
+#include "Engine.h"
 #include "AttachmentFile.h"
 #include "AttachmentFilePool.h"
 #include "CorvanServer.h"
@@ -28,9 +31,21 @@ AttachmentFileStorageImpl::AttachmentFileStorageImpl(CorvanServer *server)
 {
     new EngineEventHandler(this);
     setObjectName(ObjectName);
+    resumeVerifications();
 }
 
 AttachmentFileStorageImpl::~AttachmentFileStorageImpl() = default;
+
+void AttachmentFileStorageImpl::resumeVerifications()
+{
+    const FlatSet<qint64> attachmentIds =
+        m_server->engine()->attachmentEngine()->attachmentIdsByAttachmentState(
+            AttachmentState::ChecksumVerificationOnServerSideInProgress);
+    for (qint64 attachmentId : attachmentIds.list()) {
+        qInfo() << "Verifying the file of attachment" << attachmentId << "again: a stop cut its verification short";
+        (new AttachmentChecksumCalculator(attachmentId, m_server))->start(QByteArray());
+    }
+}
 
 QString AttachmentFileStorageImpl::filePath(qint64 attachmentId)
 {

@@ -54,6 +54,10 @@ public:
     AppendAttachmentChunkRoutineQueue *chunkQueue() { return &m_chunkQueue; }
 
 private:
+    // A stop cuts a verification short and leaves its attachment in it; the
+    // file is verified anew as it stands.
+    void resumeVerifications();
+
     CorvanServer *m_server;
     AttachmentFilePool *m_filePool;
     AppendAttachmentChunkRoutineQueue m_chunkQueue;

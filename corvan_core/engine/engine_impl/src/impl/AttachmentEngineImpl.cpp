@@ -194,6 +194,11 @@ qint64 AttachmentEngineImpl::attachmentCount()
     return m_storage->attachmentDao()->countAttachments();
 }
 
+FlatSet<qint64> AttachmentEngineImpl::attachmentIdsByAttachmentState(const AttachmentState &attachmentState)
+{
+    return m_storage->attachmentDao()->selectAttachmentIdsByAttachmentState(attachmentState);
+}
+
 bool AttachmentEngineImpl::isTextMessageOfAttachmentValid(const Attachment &attachment)
 {
     const TextMessage textMessage =

@@ -32,6 +32,7 @@ public:
                                                                             const EntityIdRange &range) override;
     EntityIdToLastModifiedMap attachmentIdToLastModifiedMapByRoomId(qint64 roomId) override;
     qint64 attachmentCount() override;
+    FlatSet<qint64> attachmentIdsByAttachmentState(const AttachmentState &attachmentState) override;
 
 signals:
     void engineEvent(const EngineEvent &event);

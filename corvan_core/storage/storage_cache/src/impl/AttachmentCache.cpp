@@ -128,6 +128,11 @@ qint64 AttachmentCache::countAttachments()
     return m_dao->countAttachments();
 }
 
+FlatSet<qint64> AttachmentCache::selectAttachmentIdsByAttachmentState(const AttachmentState &attachmentState)
+{
+    return m_dao->selectAttachmentIdsByAttachmentState(attachmentState);
+}
+
 void AttachmentCache::clear()
 {
     m_attachmentHash->clear();

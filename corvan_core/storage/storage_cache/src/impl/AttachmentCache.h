@@ -36,6 +36,7 @@ public:
     void deleteAttachmentsByUserId(qint64 userId) override;
     QByteArray selectAttachmentSummaryChecksumsByRoomId(qint64 roomId, int pageSize) override;
     qint64 countAttachments() override;
+    FlatSet<qint64> selectAttachmentIdsByAttachmentState(const AttachmentState &attachmentState) override;
 
     void clear();
     QString toString() const;

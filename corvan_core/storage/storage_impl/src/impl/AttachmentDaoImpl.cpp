@@ -37,6 +37,8 @@ constexpr SqlText SelectIdsByUserId{
     "SELECT ATTACHMENT_ID FROM ATTACHMENT WHERE TEXT_MESSAGE_ID IN(SELECT TEXT_MESSAGE_ID FROM TEXT_MESSAGE WHERE "
     "USER_ID = ?) ORDER BY ATTACHMENT_ID ASC"};
 constexpr SqlText Count{"SELECT COUNT (*) FROM ATTACHMENT"};
+constexpr SqlText SelectIdsByState{
+    "SELECT ATTACHMENT_ID FROM ATTACHMENT WHERE ATTACHMENT_STATE = ? ORDER BY ATTACHMENT_ID ASC"};
 // Built at run time around an id list; never cached.
 constexpr char SelectByAttachmentIdsPrefix[] = "SELECT * FROM ATTACHMENT WHERE ATTACHMENT_ID IN (";
 constexpr char SelectByAttachmentIdsSuffix[] = ") ORDER BY ATTACHMENT_ID ASC";
@@ -176,6 +178,16 @@ qint64 AttachmentDaoImpl::countAttachments()
 {
     SQLiteStatementWrapper cursor(m_daoContext->statement(attachment_dao_sql::Count));
     return cursor.nextRow() ? cursor.columnInt64() : 0;
+}
+
+FlatSet<qint64> AttachmentDaoImpl::selectAttachmentIdsByAttachmentState(const AttachmentState &attachmentState)
+{
+    SQLiteStatementWrapper cursor(m_daoContext->statement(attachment_dao_sql::SelectIdsByState));
+    cursor.bind(attachmentState.toInt());
+    FlatSet<qint64> attachmentIds;
+    while (cursor.nextRow())
+        attachmentIds.insert(cursor.columnInt64());
+    return attachmentIds;
 }
 
 Attachment AttachmentDaoImpl::fromRow(SQLiteStatementWrapper *cursor)
