@@ -13,6 +13,8 @@
 #include "AttachmentFileStorage.h"
 #include "AttachmentUpdatedEngineEvent.h"
 #include "Engine.h"
+#include "TcpConnectionOutbox.h"
+#include "TcpConnectionPool.h"
 #include "TextMessageEngine.h"
 
 #include "client_server_protocol/CreateAttachmentResponse.h"
@@ -26,6 +28,7 @@
 #include <QJsonParseError>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -432,6 +435,55 @@ private slots:
             QCOMPARE(attachmentsOf(100),
                      QStringList{"a.txt=" + AttachmentState(AttachmentState::UploadFromClientToServerFailed).name()});
         QCOMPARE(m_states.value(1).last(), AttachmentState(AttachmentState::UploadFromClientToServerFailed).name());
+        QTRY_COMPARE(incomingFiles(), 0);
+    }
+
+    void fileWaitsForItsRecord_data()
+    {
+        QTest::addColumn<bool>("isStored");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("record stored") << true << 200 << Ready;
+        QTest::newRow("record lost")
+            << false << 500 << AttachmentState(AttachmentState::UploadFromClientToServerFailed).name();
+    }
+
+    // An uploaded file takes the attachment's name only once the record
+    // that names it is on disk: after a power cut a file of a lost record
+    // would stand where the next attachment given its id is stored.
+    void fileWaitsForItsRecord()
+    {
+        QFETCH(bool, isStored);
+        QFETCH(int, status);
+        QFETCH(QString, state);
+
+        // A write the disk has not confirmed, far ahead of the storage's own.
+        TcpConnectionOutbox *outbox = m_server->server.tcpConnectionPool()->outbox();
+        const qint64 transaction = engine()->lastOpenedWriteTransaction() + 1000;
+        outbox->onWriteTransactionOpened(transaction);
+        const QString target = files()->filePath(1);
+        bool isPlacedUnconfirmed = false;
+        bool isConfirmed = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (isConfirmed || engine()->attachmentEngine()->findAttachmentByAttachmentId(1).isNull())
+                return;
+            isConfirmed = true;
+            // Time for a file that does not wait to be moved.
+            QTimer::singleShot(300, this, [&] {
+                isPlacedUnconfirmed = QFileInfo::exists(target);
+                outbox->onWriteTransactionStored(transaction, isStored);
+            });
+        });
+        watch.start(5);
+
+        const CurlAnswer answer = post(QStringLiteral("/api/v1/messages/100/attachments"),
+                                       {QStringLiteral("json=<hi.json;type=application/json"), QStringLiteral("file=@a.txt")});
+        QVERIFY(isConfirmed);
+        QVERIFY(!isPlacedUnconfirmed);
+        QCOMPARE(answer.status, status);
+        QCOMPARE(m_states.value(1).last(), state);
+        QCOMPARE(QFileInfo::exists(target), isStored);
         QTRY_COMPARE(incomingFiles(), 0);
     }
 

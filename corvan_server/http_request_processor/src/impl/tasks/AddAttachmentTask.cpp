@@ -2,7 +2,10 @@
 
 #include "AttachmentEngine.h"
 #include "AttachmentFileStorage.h"
+#include "CorvanServer.h"
 #include "TcpConnectionFinder.h"
+#include "TcpConnectionOutbox.h"
+#include "TcpConnectionPool.h"
 
 #include "client_server_protocol/AttachmentUploadProgressEvent.h"
 #include "client_server_protocol/CreateAttachmentRequest.h"
@@ -81,18 +84,34 @@ void AddAttachmentTask::onResponseCreated(Response *response)
     const bool isMove = movable != nullptr;
     const QString sourcePath = source->fileName();
     const QString targetPath = attachmentFileStorage()->filePath(attachmentId);
-    QThreadPool::globalInstance()->start([task = QPointer<AddAttachmentTask>(this), attachmentId, sourcePath,
-                                          targetPath, isMove] {
-        const bool isStored = isMove ? AttachmentFileStorage::moveFileAt(sourcePath, targetPath)
-                                     : AttachmentFileStorage::importFileAt(sourcePath, targetPath);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [task, attachmentId, isStored] {
-                if (task)
-                    task->runLaterStep([&] { task->onStored(attachmentId, isStored); });
-            },
-            Qt::QueuedConnection);
-    });
+    const auto store = [task = QPointer<AddAttachmentTask>(this), attachmentId, sourcePath, targetPath,
+                        isMove](bool isRecordStored) {
+        // A file of a record that a power cut took back would stand where
+        // the next attachment given that id is stored.
+        if (!isRecordStored || !task) {
+            if (isMove)
+                QFile::remove(sourcePath);
+            if (task)
+                task->runLaterStep([&] { task->onStored(attachmentId, false); });
+            return;
+        }
+        QThreadPool::globalInstance()->start([task, attachmentId, sourcePath, targetPath, isMove] {
+            const bool isStored = isMove ? AttachmentFileStorage::moveFileAt(sourcePath, targetPath)
+                                         : AttachmentFileStorage::importFileAt(sourcePath, targetPath);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [task, attachmentId, isStored] {
+                    if (task)
+                        task->runLaterStep([&] { task->onStored(attachmentId, isStored); });
+                },
+                Qt::QueuedConnection);
+        });
+    };
+    // The file takes the attachment's name once the record is on disk.
+    if (TcpConnectionPool *connections = server()->tcpConnectionPool())
+        connections->outbox()->afterStored(store);
+    else
+        store(false);
 }
 
 void AddAttachmentTask::onStored(qint64 attachmentId, bool isStored)
