@@ -42,4 +42,5 @@ public:
     virtual EntityIdToLastModifiedMap attachmentIdToLastModifiedMapByRoomId(qint64 roomId) = 0;
     virtual qint64 attachmentCount() = 0;
     virtual FlatSet<qint64> attachmentIdsByAttachmentState(const AttachmentState &attachmentState) = 0;
+    virtual FlatSet<qint64> allAttachmentIds() = 0;
 };

@@ -35,4 +35,5 @@ public:
     virtual QByteArray selectAttachmentSummaryChecksumsByRoomId(qint64 roomId, int pageSize) = 0;
     virtual qint64 countAttachments() = 0;
     virtual FlatSet<qint64> selectAttachmentIdsByAttachmentState(const AttachmentState &attachmentState) = 0;
+    virtual FlatSet<qint64> selectAllAttachmentIds() = 0;
 };

@@ -228,6 +228,62 @@ private slots:
         QCOMPARE(f.fileContent(1), QByteArray("kept"));
     }
 
+    // A deletion takes its files only once it is stored, so a stop or a
+    // crash in between leaves them with no record, as does a power cut
+    // that takes back their removal. The next start removes such files of
+    // the program's own names; the files of attachments that are still
+    // recorded, the incoming folder and names of other shapes stay.
+    void filesOfNoAttachmentGoAtTheNextStart()
+    {
+        AttachmentStorageFixture f;
+        f.addAttachment(1, 1);
+        f.addAttachment(2, 1);
+        for (qint64 attachmentId : {1, 3, 4}) {
+            QVERIFY(f.storage->writeFile(attachmentId, "x"));
+            QVERIFY(f.storage->writeThumbnail(attachmentId, "png"));
+        }
+        // Attachment 2 has only a thumbnail, and 5 only a file left.
+        QVERIFY(f.storage->writeThumbnail(2, "png"));
+        QVERIFY(f.storage->writeFile(5, "x"));
+        const QString keptFolder = QFileInfo(f.storage->filePath(1)).absolutePath();
+        const QStringList foreign{keptFolder + QStringLiteral("/notes.txt"),
+                                  keptFolder + QStringLiteral("/") + QFileInfo(f.storage->filePath(3)).fileName()
+                                      + QStringLiteral(".bak"),
+                                  f.attachmentsDir + QStringLiteral("/zz/00/") + QString(36, QLatin1Char('0')),
+                                  f.storage->incomingFolderPath() + QStringLiteral("/part-a1b2c3")};
+        for (const QString &path : foreign) {
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QStringList kept;
+        for (const QString &entry : entriesBelow(f.attachmentsDir)) {
+            if (QFileInfo(f.attachmentsDir + QLatin1Char('/') + entry).isFile())
+                kept.append(entry);
+        }
+        for (qint64 attachmentId : {3, 4, 5}) {
+            const QString file = QDir(f.attachmentsDir).relativeFilePath(f.storage->filePath(attachmentId));
+            QVERIFY(kept.removeAll(file) + kept.removeAll(file + QStringLiteral("_thumb.png")) > 0);
+        }
+        const QString orphanFolder = QFileInfo(f.storage->filePath(5)).absolutePath();
+        QVERIFY(orphanFolder != keptFolder && orphanFolder != QFileInfo(f.storage->filePath(2)).absolutePath());
+
+        f.server = std::make_unique<CorvanServer>(f.server->settings(), f.data.engine, nullptr);
+        f.storage = AttachmentFileStorage::instance(f.server.get());
+        QStringList files;
+        for (const QString &entry : entriesBelow(f.attachmentsDir)) {
+            if (QFileInfo(f.attachmentsDir + QLatin1Char('/') + entry).isFile())
+                files.append(entry);
+        }
+        QCOMPARE(files, kept);
+        QCOMPARE(f.fileContent(1), QByteArray("x"));
+        QVERIFY(QFileInfo::exists(f.storage->thumbnailFilePath(2)));
+        for (const QString &path : foreign)
+            QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+        // Folders that held nothing else go with the files.
+        QVERIFY(!QFileInfo::exists(orphanFolder));
+    }
+
     void readThumbnail()
     {
         AttachmentStorageFixture f;

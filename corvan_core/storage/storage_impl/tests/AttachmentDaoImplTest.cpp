@@ -177,6 +177,7 @@ private slots:
                                          << QList<qint64>{5, 12};
         QTest::newRow("ready") << "by state" << QList<qint64>{AttachmentState::ReadyForDownloadFromServerToClient}
                                << QList<qint64>{4, 6, 9};
+        QTest::newRow("all") << "all" << QList<qint64>{} << QList<qint64>{4, 5, 6, 9, 12};
         QTest::newRow("in no row's state") << "by state" << QList<qint64>{AttachmentState::Initial} << QList<qint64>{};
     }
 
@@ -199,6 +200,8 @@ private slots:
             ids = idsOf(dao->selectAttachmentsByAttachmentIds(FlatSet<qint64>(argument)));
         } else if (read == QLatin1String("by user")) {
             ids = dao->selectAttachmentIdsByUserId(argument.at(0)).list();
+        } else if (read == QLatin1String("all")) {
+            ids = dao->selectAllAttachmentIds().list();
         } else {
             for (qint64 attachmentId : {12, 5}) {
                 const Attachment stored = dao->selectAttachmentByAttachmentId(attachmentId);

@@ -18,7 +18,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QtEndian>
+
+#include <algorithm>
 
 using namespace client_server_protocol;
 
@@ -31,10 +34,61 @@ AttachmentFileStorageImpl::AttachmentFileStorageImpl(CorvanServer *server)
 {
     new EngineEventHandler(this);
     setObjectName(ObjectName);
+    removeFilesOfNoAttachment();
     resumeVerifications();
 }
 
 AttachmentFileStorageImpl::~AttachmentFileStorageImpl() = default;
+
+void AttachmentFileStorageImpl::removeFilesOfNoAttachment()
+{
+    const auto isHex = [](QStringView name, qsizetype size) {
+        const auto isHexDigit = [](QChar c) {
+            return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+        };
+        return name.size() == size && std::all_of(name.begin(), name.end(), isHexDigit);
+    };
+    // Only names this storage gives: two hex levels, then the rest of the
+    // hash, alone or with the thumbnail's suffix. Each found path with its
+    // place below the attachments directory, as composeFilePath gives it.
+    QList<std::pair<QString, QString>> paths;
+    const QDir attachments(m_server->settings().attachmentsDirPath());
+    for (const QString &first : attachments.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        if (!isHex(first, 2))
+            continue;
+        const QDir firstLevel(attachments.filePath(first));
+        for (const QString &second : firstLevel.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+            if (!isHex(second, 2))
+                continue;
+            const QDir secondLevel(firstLevel.filePath(second));
+            for (const QString &name : secondLevel.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+                const QStringView stem =
+                    name.endsWith(ThumbnailSuffix) ? QStringView(name).chopped(ThumbnailSuffix.size()) : QStringView(name);
+                if (isHex(stem, 36))
+                    paths.append({secondLevel.filePath(name),
+                                  QLatin1Char('/') + first + QLatin1Char('/') + second + QLatin1Char('/') + stem.toString()});
+            }
+        }
+    }
+    if (paths.isEmpty())
+        return;
+    QSet<QString> recorded;
+    const FlatSet<qint64> attachmentIds = m_server->engine()->attachmentEngine()->allAttachmentIds();
+    recorded.reserve(attachmentIds.list().size());
+    for (qint64 attachmentId : attachmentIds.list())
+        recorded.insert(composeFilePath(attachmentId, QString()));
+    qsizetype removed = 0;
+    for (const auto &[path, place] : std::as_const(paths)) {
+        if (recorded.contains(place))
+            continue;
+        if (deleteFileAndEmptyParentDirs(path))
+            ++removed;
+        else
+            qWarning() << "Cannot remove the file of no attachment:" << path;
+    }
+    if (removed > 0)
+        qInfo() << "Removed" << removed << "files of attachments that are no longer recorded";
+}
 
 void AttachmentFileStorageImpl::resumeVerifications()
 {

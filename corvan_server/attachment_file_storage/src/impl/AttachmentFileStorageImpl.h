@@ -54,6 +54,10 @@ public:
     AppendAttachmentChunkRoutineQueue *chunkQueue() { return &m_chunkQueue; }
 
 private:
+    // A deletion takes its files once it is stored: a stop or a crash in
+    // between, or a power cut that takes their removal back, leaves files
+    // of no attachment, which nothing else would ever remove.
+    void removeFilesOfNoAttachment();
     // A stop cuts a verification short and leaves its attachment in it; the
     // file is verified anew as it stands.
     void resumeVerifications();

@@ -199,6 +199,11 @@ FlatSet<qint64> AttachmentEngineImpl::attachmentIdsByAttachmentState(const Attac
     return m_storage->attachmentDao()->selectAttachmentIdsByAttachmentState(attachmentState);
 }
 
+FlatSet<qint64> AttachmentEngineImpl::allAttachmentIds()
+{
+    return m_storage->attachmentDao()->selectAllAttachmentIds();
+}
+
 bool AttachmentEngineImpl::isTextMessageOfAttachmentValid(const Attachment &attachment)
 {
     const TextMessage textMessage =

@@ -33,6 +33,7 @@ public:
     EntityIdToLastModifiedMap attachmentIdToLastModifiedMapByRoomId(qint64 roomId) override;
     qint64 attachmentCount() override;
     FlatSet<qint64> attachmentIdsByAttachmentState(const AttachmentState &attachmentState) override;
+    FlatSet<qint64> allAttachmentIds() override;
 
 signals:
     void engineEvent(const EngineEvent &event);

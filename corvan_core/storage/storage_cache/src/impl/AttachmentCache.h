@@ -37,6 +37,7 @@ public:
     QByteArray selectAttachmentSummaryChecksumsByRoomId(qint64 roomId, int pageSize) override;
     qint64 countAttachments() override;
     FlatSet<qint64> selectAttachmentIdsByAttachmentState(const AttachmentState &attachmentState) override;
+    FlatSet<qint64> selectAllAttachmentIds() override;
 
     void clear();
     QString toString() const;

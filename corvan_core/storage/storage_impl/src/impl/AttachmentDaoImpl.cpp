@@ -39,6 +39,7 @@ constexpr SqlText SelectIdsByUserId{
 constexpr SqlText Count{"SELECT COUNT (*) FROM ATTACHMENT"};
 constexpr SqlText SelectIdsByState{
     "SELECT ATTACHMENT_ID FROM ATTACHMENT WHERE ATTACHMENT_STATE = ? ORDER BY ATTACHMENT_ID ASC"};
+constexpr SqlText SelectAllIds{"SELECT ATTACHMENT_ID FROM ATTACHMENT ORDER BY ATTACHMENT_ID ASC"};
 // Built at run time around an id list; never cached.
 constexpr char SelectByAttachmentIdsPrefix[] = "SELECT * FROM ATTACHMENT WHERE ATTACHMENT_ID IN (";
 constexpr char SelectByAttachmentIdsSuffix[] = ") ORDER BY ATTACHMENT_ID ASC";
@@ -184,6 +185,15 @@ FlatSet<qint64> AttachmentDaoImpl::selectAttachmentIdsByAttachmentState(const At
 {
     SQLiteStatementWrapper cursor(m_daoContext->statement(attachment_dao_sql::SelectIdsByState));
     cursor.bind(attachmentState.toInt());
+    FlatSet<qint64> attachmentIds;
+    while (cursor.nextRow())
+        attachmentIds.insert(cursor.columnInt64());
+    return attachmentIds;
+}
+
+FlatSet<qint64> AttachmentDaoImpl::selectAllAttachmentIds()
+{
+    SQLiteStatementWrapper cursor(m_daoContext->statement(attachment_dao_sql::SelectAllIds));
     FlatSet<qint64> attachmentIds;
     while (cursor.nextRow())
         attachmentIds.insert(cursor.columnInt64());

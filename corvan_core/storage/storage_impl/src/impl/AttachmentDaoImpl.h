@@ -31,6 +31,7 @@ public:
     QByteArray selectAttachmentSummaryChecksumsByRoomId(qint64 roomId, int pageSize) override;
     qint64 countAttachments() override;
     FlatSet<qint64> selectAttachmentIdsByAttachmentState(const AttachmentState &attachmentState) override;
+    FlatSet<qint64> selectAllAttachmentIds() override;
 
 private:
     // The ten columns of a "SELECT *" row, in table order.
