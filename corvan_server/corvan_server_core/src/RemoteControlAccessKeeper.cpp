@@ -88,6 +88,19 @@ void RemoteControlAccessKeeper::onScreenSharingFinished(qint64 roomId)
     sendEventToUsers(oldSet, allowerUserId(), roomId, FlatSet<qint64>());
 }
 
+void RemoteControlAccessKeeper::onMemberLeftRoom(qint64 userId, qint64 roomId)
+{
+    const auto it = m_enabledUserIdsByRoomId.constFind(roomId);
+    if (it == m_enabledUserIdsByRoomId.cend())
+        return;
+    if (userId == allowerUserId()) {
+        onScreenSharingFinished(roomId);
+        return;
+    }
+    if (it->contains(userId))
+        setRemoteControlEnabled(roomId, remoteControlRemovedUsers(*it, FlatSet<qint64>{userId}));
+}
+
 bool RemoteControlAccessKeeper::isRemoteControlEnabled(qint64 userId, qint64 roomId) const
 {
     const auto it = m_enabledUserIdsByRoomId.constFind(roomId);

@@ -13,7 +13,8 @@ class TcpConnectionList;
 // input this session's user accepts on his shared screen. Tells every user
 // concerned of each change, withdraws the grants when the screen sharing of
 // a room or the session ends, and repeats them to a granted user who logs
-// in again. A grant set keeps only members of its room. Owned by its
+// in again. A grant set keeps only members of its room, and a room's
+// grants end when its sharer leaves it. Owned by its
 // UserSession; main thread only.
 //
 // A keeper without grants costs nothing when sessions come and go: the
@@ -31,6 +32,9 @@ public:
     // are left out.
     void setRemoteControlEnabled(qint64 roomId, const FlatSet<qint64> &enabledUserIds);
     void onScreenSharingFinished(qint64 roomId);
+    // A grant holds only while the sharer and its holder are members of its
+    // room: one who comes back is granted nothing until the sharer says so.
+    void onMemberLeftRoom(qint64 userId, qint64 roomId);
     bool isRemoteControlEnabled(qint64 userId, qint64 roomId) const;
 
     // Rooms with grants only, ascending.

@@ -1,19 +1,23 @@
 #include "RemoteControlGrantRegistry.h"
 
 #include "CorvanServer.h"
+#include "Engine.h"
 #include "RemoteControlAccessKeeper.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
+#include "UserToRoomRelationDeletedEngineEvent.h"
 
 #include <QMetaObject>
 
 RemoteControlGrantRegistry::RemoteControlGrantRegistry(CorvanServer *server)
     : QObject(server)
+    , m_server(server)
 {
     connect(server->userSessionPool(), &UserSessionPool::userSessionCreated, this,
             &RemoteControlGrantRegistry::onUserSessionCreated);
     connect(server->userSessionPool(), &UserSessionPool::userSessionIsAboutToBeDestroyed, this,
             &RemoteControlGrantRegistry::onUserSessionIsAboutToBeDestroyed);
+    connect(server->engine(), &Engine::engineEvent, this, &RemoteControlGrantRegistry::onEngineEvent);
 }
 
 void RemoteControlGrantRegistry::setGrantedUserIds(RemoteControlAccessKeeper *keeper, const FlatSet<qint64> &before,
@@ -55,4 +59,21 @@ void RemoteControlGrantRegistry::onUserSessionIsAboutToBeDestroyed(UserSession *
     RemoteControlAccessKeeper *keeper = session->remoteControlAccessKeeper();
     if (keeper && !keeper->grantedUserIds().list().isEmpty())
         keeper->revokeAll();
+}
+
+void RemoteControlGrantRegistry::onEngineEvent(const EngineEvent &event)
+{
+    if (event.type().value() != EngineEventType::UserToRoomRelationDeleted)
+        return;
+    const auto &deleted = static_cast<const UserToRoomRelationDeletedEngineEvent &>(event);
+    // The keepers of his own sessions and those that grant him: each call
+    // changes the registry, so the list is taken first.
+    QList<RemoteControlAccessKeeper *> keepers = m_keepersByGrantedUserId.value(deleted.userId());
+    for (UserSession *session : m_server->userSessionPool()->userSessionsByUserId(deleted.userId())) {
+        RemoteControlAccessKeeper *keeper = session->remoteControlAccessKeeper();
+        if (keeper && !keepers.contains(keeper))
+            keepers.append(keeper);
+    }
+    for (RemoteControlAccessKeeper *keeper : std::as_const(keepers))
+        keeper->onMemberLeftRoom(deleted.userId(), deleted.roomId());
 }

@@ -7,13 +7,15 @@
 #include <QObject>
 
 class CorvanServer;
+class EngineEvent;
 class RemoteControlAccessKeeper;
 class UserSession;
 
 // The remote-control access keepers that hold grants, by granted user.
 // Sessions come and go without a slot per keeper: a new session of a
 // granted user reaches the keepers that grant its user, and only a session
-// whose keeper holds grants has them withdrawn when it ends. Main thread
+// whose keeper holds grants has them withdrawn when it ends; a user who
+// leaves a room has his grants there, and those he gave, withdrawn. Main thread
 // only; created with the server, after its session pool.
 class RemoteControlGrantRegistry : public QObject
 {
@@ -33,6 +35,8 @@ public:
 private:
     void onUserSessionCreated(UserSession *session);
     void onUserSessionIsAboutToBeDestroyed(UserSession *session);
+    void onEngineEvent(const EngineEvent &event);
 
+    CorvanServer *const m_server;
     QHash<qint64, QList<RemoteControlAccessKeeper *>> m_keepersByGrantedUserId;
 };

@@ -1,6 +1,7 @@
 #include "RemoteControlAccessKeeper.h"
 
 #include "RemoteControlGrantRegistry.h"
+#include "RoomEngine.h"
 #include "ServerFixture.h"
 #include "TestApplication.h"
 #include "UserToRoomRelationEngine.h"
@@ -52,7 +53,8 @@ struct RemoteControlScene
     // "grant 8 4,9" (an empty set when none follow), "finish 8", "end" (the
     // sharing session ends), "login 9" (a second session of user 9 whose
     // client, U9b, is bound to it in the same turn, as a login does),
-    // "leave 9 8" (user 9 is no longer a member of room 8).
+    // "leave 9 8" (user 9 is no longer a member of room 8), "join 9 8" (he
+    // is one again), "delete 8" (room 8 goes).
     void run(const QStringList &steps)
     {
         for (const QString &step : steps) {
@@ -68,6 +70,11 @@ struct RemoteControlScene
             } else if (words.at(0) == QLatin1String("leave")) {
                 f.engine()->userToRoomRelationEngine()->deleteUserToRoomRelationByUserIdAndRoomId(
                     words.at(1).toLongLong(), words.at(2).toLongLong());
+            } else if (words.at(0) == QLatin1String("join")) {
+                f.engine()->userToRoomRelationEngine()->createUserToRoomRelation(UserToRoomRelation(
+                    words.at(1).toLongLong(), words.at(2).toLongLong(), UserToRoomRelationProperties()));
+            } else if (words.at(0) == QLatin1String("delete")) {
+                f.engine()->roomEngine()->deleteRoomByRoomId(words.at(1).toLongLong());
             } else if (words.at(0) == QLatin1String("login")) {
                 ServerFixture::Client client = f.connect();
                 UserSession *session = f.createSession(words.at(1).toLongLong());
@@ -171,10 +178,40 @@ private slots:
             << QList<qint64>{4, 9};
         QTest::newRow("a granted user who left the room logs in again: nothing of that room")
             << QStringList{"grant 8 4,9", "grant 7 9", "leave 9 8", "login 9"}
-            << QStringList{remoteControlEvent("U4", 8, "4,9"), remoteControlEvent("U9", 8, "4,9"),
-                           remoteControlEvent("U9", 7, "9"), remoteControlEvent("U9", 7, "9"),
+            << QStringList{remoteControlEvent("U4", 8, "4,9"), remoteControlEvent("U4", 8, "4"),
+                           remoteControlEvent("U9", 8, "4,9"), remoteControlEvent("U9", 7, "9"),
+                           remoteControlEvent("U9", 8, ""), remoteControlEvent("U9", 7, "9"),
                            remoteControlEvent("U9b", 7, "9")}
             << QList<qint64>{4, 9};
+        QTest::newRow("a granted user leaves the room: his grant there goes, the others hear the new set")
+            << QStringList{"grant 8 4,9", "grant 7 9", "leave 9 8"}
+            << QStringList{remoteControlEvent("U4", 8, "4,9"), remoteControlEvent("U4", 8, "4"),
+                           remoteControlEvent("U9", 8, "4,9"), remoteControlEvent("U9", 7, "9"),
+                           remoteControlEvent("U9", 8, "")}
+            << QList<qint64>{4, 9};
+        QTest::newRow("the last granted user leaves the room: its grants go")
+            << QStringList{"grant 8 4", "leave 4 8"}
+            << QStringList{remoteControlEvent("U4", 8, "4"), remoteControlEvent("U4", 8, "")} << QList<qint64>();
+        QTest::newRow("a granted user comes back to the room: granted nothing")
+            << QStringList{"grant 8 4,9", "leave 9 8", "join 9 8"}
+            << QStringList{remoteControlEvent("U4", 8, "4,9"), remoteControlEvent("U4", 8, "4"),
+                           remoteControlEvent("U9", 8, "4,9"), remoteControlEvent("U9", 8, "")}
+            << QList<qint64>{4};
+        QTest::newRow("a user granted nothing leaves the room: nothing")
+            << QStringList{"grant 8 4", "leave 12 8"} << QStringList{remoteControlEvent("U4", 8, "4")}
+            << QList<qint64>{4};
+        QTest::newRow("the sharer leaves the room: its grants there go")
+            << QStringList{"grant 8 4,9", "grant 7 4", "leave 3 8"}
+            << QStringList{remoteControlEvent("U4", 8, "4,9"), remoteControlEvent("U4", 7, "4"),
+                           remoteControlEvent("U4", 8, ""), remoteControlEvent("U9", 8, "4,9"),
+                           remoteControlEvent("U9", 8, "")}
+            << QList<qint64>{4};
+        QTest::newRow("the room is deleted: its grants go")
+            << QStringList{"grant 8 4,9", "grant 7 4", "delete 8"}
+            << QStringList{remoteControlEvent("U4", 8, "4,9"), remoteControlEvent("U4", 7, "4"),
+                           remoteControlEvent("U4", 8, ""), remoteControlEvent("U9", 8, "4,9"),
+                           remoteControlEvent("U9", 8, "")}
+            << QList<qint64>{4};
         QTest::newRow("a user granted nothing logs in: nothing")
             << QStringList{"grant 8 4,9", "login 12"}
             << QStringList{remoteControlEvent("U4", 8, "4,9"), remoteControlEvent("U9", 8, "4,9")}

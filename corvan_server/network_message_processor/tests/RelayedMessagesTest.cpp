@@ -352,43 +352,49 @@ private slots:
 
     // Input reaches only the sessions of the controlled user that granted
     // its sender control in the room, only in the sender's own name, and
-    // only while the sender is still a member of the room.
+    // only while the sender is still a member of the room: one who leaves
+    // it loses the grant, and coming back does not bring it back.
     void remoteInput_data()
     {
         QTest::addColumn<qint64>("master");
         QTest::addColumn<qint64>("room");
-        QTest::addColumn<bool>("masterLeaves");
+        QTest::addColumn<QString>("membership");
         QTest::addColumn<QStringList>("received");
 
         const QString input = QStringLiteral("RemoteUserInputEvent[m_roomId=1, m_masterUserId=10, m_slaveUserId=11, "
                                              "m_eventData=QByteArray[size=5]]");
-        QTest::newRow("granted on one of two sessions") << MediaTestScene::Sender << MediaTestScene::SharedRoom << false
-                                                        << QStringList{"R: " + input};
+        QTest::newRow("granted on one of two sessions") << MediaTestScene::Sender << MediaTestScene::SharedRoom
+                                                        << QString() << QStringList{"R: " + input};
         QTest::newRow("granted in another room")
-            << MediaTestScene::Sender << MediaTestScene::OtherRoom << false << QStringList();
+            << MediaTestScene::Sender << MediaTestScene::OtherRoom << QString() << QStringList();
         QTest::newRow("in another user's name")
-            << MediaTestScene::Watcher << MediaTestScene::SharedRoom << false
+            << MediaTestScene::Watcher << MediaTestScene::SharedRoom << QString()
             << QStringList{"S: ServerErrorEvent[m_explanation=session->userId() != event.masterUserId()]"};
         QTest::newRow("granted, then removed from the room")
-            << MediaTestScene::Sender << MediaTestScene::SharedRoom << true
+            << MediaTestScene::Sender << MediaTestScene::SharedRoom << "leaves"
             << QStringList{"S: ServerErrorEvent[m_explanation=Permission denied: UserToRoomRelation not found by "
                            "userId=10 and roomId=1.]"};
+        QTest::newRow("granted, removed from the room and added back")
+            << MediaTestScene::Sender << MediaTestScene::SharedRoom << "comes back" << QStringList();
     }
 
     void remoteInput()
     {
         QFETCH(qint64, master);
         QFETCH(qint64, room);
-        QFETCH(bool, masterLeaves);
+        QFETCH(QString, membership);
         QFETCH(QStringList, received);
 
         const QStringList names{"S", "R", "R2", "W"};
         MediaTestScene scene;
         QVERIFY(scene.logIn(names));
         QVERIFY(relayGrant(scene, "R", {MediaTestScene::Sender, MediaTestScene::Watcher}));
-        if (masterLeaves)
-            scene.server.data.engine->userToRoomRelationEngine()->deleteUserToRoomRelationByUserIdAndRoomId(
-                MediaTestScene::Sender, MediaTestScene::SharedRoom);
+        UserToRoomRelationEngine *relations = scene.server.data.engine->userToRoomRelationEngine();
+        if (!membership.isEmpty())
+            relations->deleteUserToRoomRelationByUserIdAndRoomId(MediaTestScene::Sender, MediaTestScene::SharedRoom);
+        if (membership == QLatin1String("comes back"))
+            relations->createUserToRoomRelation(
+                UserToRoomRelation(MediaTestScene::Sender, MediaTestScene::SharedRoom, UserToRoomRelationProperties()));
         scene.received(names);
         scene.client("S").send(RemoteUserInputEvent(room, master, MediaTestScene::Receiver, QByteArray("click")));
         QCOMPARE(scene.received(names), received);
