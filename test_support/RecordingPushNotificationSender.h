@@ -6,7 +6,8 @@
 #include <QString>
 
 // Stands in for the push services: keeps a line per push it was asked for
-// ("text 15 to 8", "nudge 3 in 5 to 8", "voip in 5 from 3 to 8", "test to 8")
+// ("text 15 to 8", "nudge 3 in 5 to 8", "voip in 5 from 3 to 8", "test to 8",
+// "withdraw to 8" for the held pushes of a device session that ended)
 // and the targets in the same order. install() makes the server create one,
 // reachable through last(), until uninstall(). Links push_notification_sender.
 class RecordingPushNotificationSender : public PushNotificationSender
@@ -48,6 +49,10 @@ public:
     }
     void sendTest(const PushNotificationTarget &target) override { record(QStringLiteral("test"), target); }
     void setAfterStored(AfterStored gate) override { afterStored = std::move(gate); }
+    void withdrawTextMessagePushes(const PushNotificationTarget &target) override
+    {
+        record(QStringLiteral("withdraw"), target);
+    }
 
     QStringList pushes;
     QList<PushNotificationTarget> targets;

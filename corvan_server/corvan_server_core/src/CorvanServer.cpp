@@ -61,12 +61,20 @@ CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine,
     m_cameraVideoReceivers = new CameraVideoReceivers(this);
     m_pushNotificationSender = PushNotificationSender::create(m_engine, this);
     // A text message's push tells of a write, as the message's event does.
-    if (m_pushNotificationSender)
+    if (m_pushNotificationSender) {
         m_pushNotificationSender->setAfterStored(
             [outbox = QPointer(m_tcpConnectionPool->outbox())](std::function<void(bool isStored)> release) {
                 if (outbox)
                     outbox->afterStored(std::move(release));
             });
+        // A device logged out, expired or ended by a password change hears
+        // nothing more, not even of the messages held back for it.
+        connect(m_userSessionPool, &UserSessionPool::userSessionIsAboutToBeDestroyed, m_pushNotificationSender,
+                [sender = m_pushNotificationSender](UserSession *session) {
+                    if (!session->clientDeviceToken().isEmpty())
+                        sender->withdrawTextMessagePushes(session->pushNotificationTarget());
+                });
+    }
     m_healthProbe = new CorvanServerHealthProbe(m_engine, m_settings.attachmentsDirPath(), this);
     m_sslCertificateManager = new SslCertificateManager(m_settings.sslCertificate(), m_engine, this);
     qRegisterMetaType<QSharedPointer<NetworkMessage>>();

@@ -219,6 +219,32 @@ private slots:
                                         QStringLiteral("device"), QStringLiteral("voip"), true, QByteArray(32, 'k')));
     }
 
+    // A device session that ends, by a logout, an expiry or a password
+    // change, withdraws the pushes held back for its device.
+    void endedDeviceSessionWithdrawsItsPushes_data()
+    {
+        QTest::addColumn<QString>("deviceToken");
+        QTest::addColumn<QStringList>("pushes");
+
+        QTest::newRow("with a device token") << "device" << QStringList{"withdraw to 3"};
+        QTest::newRow("without one") << QString() << QStringList();
+    }
+    void endedDeviceSessionWithdrawsItsPushes()
+    {
+        QFETCH(QString, deviceToken);
+        QFETCH(QStringList, pushes);
+
+        EngineEventHandlerServer server;
+        QVERIFY(server.pushes);
+        server.f.addUser(3);
+        UserSession *session = server.f.createSession(3, ClientType::Android, deviceToken);
+        const PushNotificationTarget target = session->pushNotificationTarget();
+        delete session;
+        QCOMPARE(server.pushes->pushes, pushes);
+        if (!pushes.isEmpty())
+            QCOMPARE(server.pushes->targets.first(), target);
+    }
+
     // Rooms 10 and 11 take every new user; room 12 does not. Administrator
     // 1, the members of those rooms and the new user himself hear of it.
     void newUserJoinsTheAutomaticRooms()

@@ -40,4 +40,7 @@ public:
     // A text message's push leaves only once the message is stored, and
     // never when its write is lost; without this, after the hold-back alone.
     virtual void setAfterStored(AfterStored afterStored) { Q_UNUSED(afterStored) }
+    // The device session of the target ended: the text-message pushes held
+    // back for it go nowhere.
+    virtual void withdrawTextMessagePushes(const PushNotificationTarget &target) { Q_UNUSED(target) }
 };

@@ -210,7 +210,8 @@ private slots:
 
     // A push is for a message its recipient can still read: it goes with
     // its message, the message's room or history, or its author, and when
-    // its recipient leaves the room or is deleted; the others stay.
+    // its recipient leaves the room or is deleted, or when the device
+    // session it is for ends; the others stay.
     void goneMessagesAndRecipientsDropped_data()
     {
         QTest::addColumn<QString>("change");
@@ -223,6 +224,8 @@ private slots:
         QTest::newRow("recipient leaves the room")
             << "remove 2 from 10" << QStringList{"110>1/e", "110>2/d", "100>3/b"};
         QTest::newRow("recipient deleted") << "delete user 2" << QStringList{"110>1/e", "100>3/b"};
+        QTest::newRow("device session of a recipient ends")
+            << "end 2/a" << QStringList{"110>1/e", "110>2/d", "101>2/c", "100>3/b"};
         QTest::newRow("author and recipient deleted") << "delete user 3" << QStringList{"101>2/c", "100>2/a"};
     }
 
@@ -250,6 +253,9 @@ private slots:
                                                                                           words.at(3).toLongLong());
         else if (change.startsWith(QLatin1String("delete user")))
             engine->userEngine()->deleteUserByUserId(words.at(2).toLongLong());
+        else if (change.startsWith(QLatin1String("end")))
+            m_queue->dropEntriesOfTarget(queueTestTarget(words.at(1).section(QLatin1Char('/'), 0, 0).toLongLong(),
+                                                         words.at(1).section(QLatin1Char('/'), 1)));
 
         m_now += 5000;
         m_queue->sendPendingNotifications();

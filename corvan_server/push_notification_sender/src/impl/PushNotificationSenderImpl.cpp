@@ -66,6 +66,11 @@ QString PushNotificationSenderImpl::textMessageBody(const TextMessage &textMessa
     return m_body;
 }
 
+void PushNotificationSenderImpl::withdrawTextMessagePushes(const PushNotificationTarget &target)
+{
+    m_queue->dropEntriesOfTarget(target);
+}
+
 void PushNotificationSenderImpl::sendNudge(qint64 senderUserId, qint64 roomId, const PushNotificationTarget &target)
 {
     if (!isPushNotificationsEnabled())

@@ -25,6 +25,7 @@ public:
                   const PushNotificationTarget &target) override;
     void sendTest(const PushNotificationTarget &target) override;
     void setAfterStored(AfterStored afterStored) override;
+    void withdrawTextMessagePushes(const PushNotificationTarget &target) override;
 
     PushTokenManager *tokenManager() const { return m_tokenManager; }
     TextMessagePushQueue *queue() const { return m_queue; }

@@ -165,6 +165,17 @@ void TextMessagePushQueue::dropEntriesWhere(
         remove(key);
 }
 
+void TextMessagePushQueue::dropEntriesOfTarget(const PushNotificationTarget &target)
+{
+    QList<Key> keys;
+    for (const auto &[key, entry] : m_entries) {
+        if (entry.target == target)
+            keys.append(key);
+    }
+    for (const Key &key : std::as_const(keys))
+        remove(key);
+}
+
 void TextMessagePushQueue::remove(Key key)
 {
     const auto entry = m_entries.find(key);

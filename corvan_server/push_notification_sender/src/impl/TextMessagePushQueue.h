@@ -23,8 +23,9 @@ class PushNotificationClient;
 // Holds text-message pushes back for five seconds, and until their message
 // is stored, and drops those whose message the recipient reads meanwhile,
 // whose message goes (deleted, with its room, its history or its author),
-// or whose recipient leaves the room or is deleted. The entries are also
-// indexed by message, so a read mark looks only at its message's entries.
+// whose recipient leaves the room or is deleted, or whose device session
+// ends. The entries are also indexed by message, so a read mark looks only
+// at its message's entries.
 class TextMessagePushQueue : public QObject
 {
     Q_OBJECT
@@ -43,6 +44,8 @@ public:
     void setAfterStored(PushNotificationSender::AfterStored afterStored) { m_afterStored = std::move(afterStored); }
     void enqueue(const TextMessagePushPayload &payload, const PushNotificationTarget &target);
     qsizetype size() const { return qsizetype(m_entries.size()); }
+    // Its device session ended: none of its pushes may reach the device.
+    void dropEntriesOfTarget(const PushNotificationTarget &target);
 
 public slots:
     void sendPendingNotifications();
