@@ -10,11 +10,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     silenceQtMessages();
-    // Users 1 and 2 exist; mentions of others read "unknown".
+    // Users 1 and 2 exist, members of room 10; mentions of others read
+    // "unknown".
     static PermissionsFixture *fixture = [] {
         auto *f = new PermissionsFixture();
         f->addUser(1);
         f->addUser(2);
+        f->addRoom(10);
+        f->addMember(1, 10);
+        f->addMember(2, 10);
         return f;
     }();
     if (size == 0)
@@ -27,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(PushTextUtil::htmlToPlainText(text, false).size() <= text.size());
     (void)PushTextUtil::markdownToHtml(text);
 
-    const QString body = PushTextUtil::textMessageBody(text, markup, MentionResolver(fixture->engine));
+    const QString body = PushTextUtil::textMessageBody(text, markup, MentionResolver(fixture->engine, 10));
     // A mention of at least seven characters grows by two at most ("@user#7"
     // becomes "@unknown7"): the cut bounds the body.
     check(body.size() <= 2 * PushTextUtil::MaxBodyLength);

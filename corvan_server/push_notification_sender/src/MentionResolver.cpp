@@ -1,7 +1,9 @@
 #include "MentionResolver.h"
 
 #include "Engine.h"
+#include "TextMessageEngine.h"
 #include "UserEngine.h"
+#include "UserToRoomRelationEngine.h"
 
 #include <QRegularExpression>
 
@@ -27,10 +29,16 @@ QString MentionResolver::replaceMentions(const QString &text) const
         if (!ok)
             continue;
         result += unescapedAtSigns(text.mid(last, match.capturedEnd(1) - last));
-        const User user = m_engine->userEngine()->findUserByUserId(userId);
+        const User user = isKnownInRoom(userId) ? m_engine->userEngine()->findUserByUserId(userId) : User();
         result += user.isNull() ? QLatin1String("unknown") + match.captured(2) : user.userName();
         last = match.capturedEnd(0);
     }
     result += unescapedAtSigns(text.mid(last));
     return result;
+}
+
+bool MentionResolver::isKnownInRoom(qint64 userId) const
+{
+    return !m_engine->userToRoomRelationEngine()->findUserToRoomRelationByUserIdAndRoomId(userId, m_roomId).isNull()
+           || m_engine->textMessageEngine()->textMessageUserIdsByRoomId(m_roomId).contains(userId);
 }

@@ -89,10 +89,10 @@ class PushServicesTest : public QObject
         return fake.requests().value(0);
     }
 
-    void sendText(const PushNotificationTarget &target)
+    void sendText(const PushNotificationTarget &target, const QString &text = QStringLiteral("<b>Hi</b> @user#8"))
     {
-        const TextMessage message(1001, 3, 7, 0, TextMessageType::Regular, TextMarkupType::TextHtml,
-                                  QStringLiteral("<b>Hi</b> @user#8"), TextMessageProperties(), 1, 1);
+        const TextMessage message(1001, 3, 7, 0, TextMessageType::Regular, TextMarkupType::TextHtml, text,
+                                  TextMessageProperties(), 1, 1);
         m_sender->sendTextMessage(message, target);
         m_now += 5000;
     }
@@ -121,8 +121,14 @@ private slots:
     {
         GreenTimer::setThreadClock([this] { return m_now; });
         m_fixture = std::make_unique<PermissionsFixture>();
-        m_fixture->addUser(3);
-        m_fixture->addUser(8);
+        // Users 3 and 8 share room 7; user 15 is in room 11 only.
+        for (qint64 userId : {3, 8, 15})
+            m_fixture->addUser(userId);
+        m_fixture->addRoom(7);
+        m_fixture->addRoom(11);
+        m_fixture->addMember(3, 7);
+        m_fixture->addMember(8, 7);
+        m_fixture->addMember(15, 11);
         for (PushServiceFake *fake : {m_tokenService.get(), m_apnsProduction.get(), m_apnsSandbox.get(), m_fcm.get()})
             fake->clearRequests();
     }
@@ -165,6 +171,10 @@ private slots:
             << QByteArray(R"({"body":"Hi @user8","recipientUserId":"8","roomId":"7","serverId":"01ab",)"
                           R"("textMessageId":"1001","title":"First3 Last3","type":"2"})");
         QTest::newRow("text message without key, sandbox") << "text" << false << false << message << QByteArray();
+        QTest::newRow("text message naming a user outside its room")
+            << "text 15" << true << true << message
+            << QByteArray(R"({"body":"Hi @unknown15","recipientUserId":"8","roomId":"7","serverId":"01ab",)"
+                          R"("textMessageId":"1001","title":"First3 Last3","type":"2"})");
         QTest::newRow("nudge with key")
             << "nudge" << true << false << nudge
             << QByteArray(R"({"body":"First3 Last3 is nudging you","recipientUserId":"8","roomId":"7",)"
@@ -191,6 +201,8 @@ private slots:
         const PushNotificationTarget target = servicesTestTarget(ClientType::iOS, withKey, production);
         if (push == QLatin1String("text"))
             sendText(target);
+        else if (push == QLatin1String("text 15"))
+            sendText(target, QStringLiteral("<b>Hi</b> @user#15"));
         else if (push.startsWith(QLatin1String("nudge")))
             m_sender->sendNudge(push == QLatin1String("nudge") ? 3 : 99, 7, target);
         else

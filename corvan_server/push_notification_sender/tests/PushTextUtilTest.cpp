@@ -14,9 +14,17 @@ private slots:
     void initTestCase()
     {
         m_fixture = std::make_unique<PermissionsFixture>();
-        // Users 5 and 12 exist, with the user names "user5" and "user12".
-        m_fixture->addUser(5);
-        m_fixture->addUser(12);
+        // Users 5, 12, 14 and 15 exist, with the user names "user5" and so
+        // on. The message is in room 10, of which 5 and 12 are members; 14
+        // wrote there and left; 15 is in another room only.
+        for (qint64 userId : {5, 12, 14, 15})
+            m_fixture->addUser(userId);
+        m_fixture->addRoom(10);
+        m_fixture->addRoom(11);
+        m_fixture->addMember(5, 10);
+        m_fixture->addMember(12, 10);
+        m_fixture->addMember(15, 11);
+        m_fixture->addTextMessage(100, 14, 10);
     }
 
     void textMessageBody_data()
@@ -60,6 +68,8 @@ private slots:
         QTest::newRow("escaped at sign before a mention") << plain << "@@@user#5" << "@@user5";
         QTest::newRow("doubled at signs elsewhere") << plain << "a@@b" << "a@b";
         QTest::newRow("missing user") << plain << "@user#77" << "@unknown77";
+        QTest::newRow("author who left the room") << plain << "@user#14" << "@user14";
+        QTest::newRow("user outside the room") << plain << "@user#15 @user#5" << "@unknown15 @user5";
         QTest::newRow("leading zeros look up the number") << plain << "@user#012 @user#007"
                                                           << "@user12 @unknown007";
         QTest::newRow("id beyond 64 bits stays") << plain << "@user#99999999999999999999"
@@ -83,7 +93,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, body);
         QCOMPARE(PushTextUtil::textMessageBody(text, TextMarkupType::fromInt(markup),
-                                               MentionResolver(m_fixture->engine)),
+                                               MentionResolver(m_fixture->engine, 10)),
                  body);
     }
 

@@ -58,7 +58,8 @@ QString PushNotificationSenderImpl::textMessageBody(const TextMessage &textMessa
     const QString &text = textMessage.text();
     if (textMessage.textMessageId() != m_bodyTextMessageId || text.constData() != m_bodyText.constData()
         || text.size() != m_bodyText.size() || textMessage.textMarkupType() != m_bodyMarkupType) {
-        m_body = PushTextUtil::textMessageBody(text, textMessage.textMarkupType(), MentionResolver(m_engine));
+        m_body = PushTextUtil::textMessageBody(text, textMessage.textMarkupType(),
+                                               MentionResolver(m_engine, textMessage.roomId()));
         m_bodyTextMessageId = textMessage.textMessageId();
         m_bodyText = text;
         m_bodyMarkupType = textMessage.textMarkupType();
