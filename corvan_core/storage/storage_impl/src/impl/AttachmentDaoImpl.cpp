@@ -150,10 +150,7 @@ FlatSet<qint64> AttachmentDaoImpl::selectAttachmentIdsByUserId(qint64 userId)
 {
     SQLiteStatementWrapper cursor(m_daoContext->statement(attachment_dao_sql::SelectIdsByUserId));
     cursor.bind(userId);
-    FlatSet<qint64> attachmentIds;
-    while (cursor.nextRow())
-        attachmentIds.insert(cursor.columnInt64());
-    return attachmentIds;
+    return idColumn(&cursor);
 }
 
 void AttachmentDaoImpl::deleteAttachmentsByTextMessageId(qint64 textMessageId)
@@ -185,19 +182,21 @@ FlatSet<qint64> AttachmentDaoImpl::selectAttachmentIdsByAttachmentState(const At
 {
     SQLiteStatementWrapper cursor(m_daoContext->statement(attachment_dao_sql::SelectIdsByState));
     cursor.bind(attachmentState.toInt());
-    FlatSet<qint64> attachmentIds;
-    while (cursor.nextRow())
-        attachmentIds.insert(cursor.columnInt64());
-    return attachmentIds;
+    return idColumn(&cursor);
 }
 
 FlatSet<qint64> AttachmentDaoImpl::selectAllAttachmentIds()
 {
     SQLiteStatementWrapper cursor(m_daoContext->statement(attachment_dao_sql::SelectAllIds));
-    FlatSet<qint64> attachmentIds;
-    while (cursor.nextRow())
-        attachmentIds.insert(cursor.columnInt64());
-    return attachmentIds;
+    return idColumn(&cursor);
+}
+
+FlatSet<qint64> AttachmentDaoImpl::idColumn(SQLiteStatementWrapper *cursor)
+{
+    FlatSet<qint64> ids;
+    while (cursor->nextRow())
+        ids.insert(cursor->columnInt64());
+    return ids;
 }
 
 Attachment AttachmentDaoImpl::fromRow(SQLiteStatementWrapper *cursor)

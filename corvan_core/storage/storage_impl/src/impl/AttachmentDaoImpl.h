@@ -37,6 +37,8 @@ private:
     // The ten columns of a "SELECT *" row, in table order.
     static Attachment fromRow(SQLiteStatementWrapper *cursor);
     static AttachmentSet allRows(SQLiteStatementWrapper *cursor);
+    // The first column of every row, as ids.
+    static FlatSet<qint64> idColumn(SQLiteStatementWrapper *cursor);
     // Rows of (id, last-modified time) in any order.
     static EntityIdToLastModifiedMap lastModifiedMap(SQLiteStatementWrapper *cursor);
 
