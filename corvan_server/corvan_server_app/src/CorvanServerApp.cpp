@@ -30,7 +30,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <cstdlib>
 
 namespace {
 
@@ -51,7 +50,6 @@ CorvanServerApp::CorvanServerApp(int &argc, char **argv)
     corvan_server_app_impl::ProcessLimits::keepNewFilesPrivate();
     corvan_server_app_impl::ProcessLimits::ignoreFileSizeSignal();
     corvan_server_app_impl::ProcessLimits::keepLargeBuffersOnHeap();
-    new corvan_server_app_impl::HeapTrimmer(this);
     QThread::currentThread()->setObjectName(QStringLiteral("MainThread"));
     new corvan_server_app_impl::TerminationSignalListener(this);
     new EventLoopFreezeLogger(this);
@@ -60,6 +58,10 @@ CorvanServerApp::CorvanServerApp(int &argc, char **argv)
     setApplicationVersion(Version(2, 6, 5, 26032613).toString());
 
     const CommandLineArgs commandLineArgs(*this);
+    // No thread runs before the command line is read: its refusals, help and
+    // version end the process through exit(), which tears down the statics
+    // a running thread may be using.
+    new corvan_server_app_impl::HeapTrimmer(this);
     ApplicationLogger::instance()->setConfig(ApplicationLoggerConfig(
         true, !commandLineArgs.logDir.isEmpty(), LogSeverity::Debug, 104857600, 50, false, QString(),
         commandLineArgs.logDir));
@@ -115,8 +117,13 @@ void CorvanServerApp::start(const CommandLineArgs &commandLineArgs)
 
     const QString attachmentsDir = QFileInfo(databaseFilePath).absolutePath() + QStringLiteral("/attachments");
     CaCertificateLoader::loadExtraCaCertificates();
-    const SslCertificate sslCertificate = loadSslCertificateFromCommandLineArgs(commandLineArgs.sslArgs);
-    const CorvanServerSettings settings(commandLineArgs.listen, sslCertificate, commandLineArgs.cloud, attachmentsDir,
+    const std::optional<SslCertificate> sslCertificate =
+        loadSslCertificateFromCommandLineArgs(commandLineArgs.sslArgs);
+    if (!sslCertificate) {
+        scheduleExit(1);
+        return;
+    }
+    const CorvanServerSettings settings(commandLineArgs.listen, *sslCertificate, commandLineArgs.cloud, attachmentsDir,
                                         commandLineArgs.webApiSessionTimeout,
                                         commandLineArgs.mobileSessionTimeout);
     m_server = new CorvanServer(settings, m_engine, this);
@@ -145,7 +152,9 @@ void CorvanServerApp::start(const CommandLineArgs &commandLineArgs)
         }
     }
 
-    InitialDataFiller::fillDatabaseIfEmpty(commandLineArgs.testDataFillerConfig, commandLineArgs.cloud, m_server);
+    if (!InitialDataFiller::fillDatabaseIfEmpty(commandLineArgs.testDataFillerConfig, commandLineArgs.cloud,
+                                                m_server))
+        scheduleExit(1);
 }
 
 CorvanServerApp::~CorvanServerApp()
@@ -176,7 +185,8 @@ bool CorvanServerApp::ensureStorageDir(const QString &storageDir)
     return true;
 }
 
-SslCertificate CorvanServerApp::loadSslCertificateFromCommandLineArgs(const CommandLineArgs::SslArgs &sslArgs)
+std::optional<SslCertificate> CorvanServerApp::loadSslCertificateFromCommandLineArgs(
+    const CommandLineArgs::SslArgs &sslArgs)
 {
     if (sslArgs.certificateFile.isEmpty() && sslArgs.privateKeyFile.isEmpty())
         return SslCertificate();
@@ -186,7 +196,7 @@ SslCertificate CorvanServerApp::loadSslCertificateFromCommandLineArgs(const Comm
     if (certificate.isNull()) {
         qCritical().noquote() << "Cannot create SSL certificate from the provided command line arguments.:\n\t"
                               << errors.join(QStringLiteral("\n\t"));
-        std::exit(EXIT_FAILURE);
+        return std::nullopt;
     }
     qInfo() << "SSL certificate loaded successfully from the provided command line arguments.";
     return certificate;

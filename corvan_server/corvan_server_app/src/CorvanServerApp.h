@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <optional>
+
 class CorvanServer;
 class Engine;
 class QLockFile;
@@ -27,9 +29,10 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
     static bool ensureStorageDir(const QString &storageDir);
-    // A null certificate when no files are named; ends the process when the
-    // named files do not make one.
-    static SslCertificate loadSslCertificateFromCommandLineArgs(const CommandLineArgs::SslArgs &sslArgs);
+    // A null certificate when no files are named; nothing when the named
+    // files do not make one.
+    static std::optional<SslCertificate> loadSslCertificateFromCommandLineArgs(
+        const CommandLineArgs::SslArgs &sslArgs);
 
 private:
     void start(const CommandLineArgs &commandLineArgs);

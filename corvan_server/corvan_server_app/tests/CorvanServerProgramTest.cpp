@@ -211,24 +211,24 @@ private slots:
         QVERIFY(!QFile::exists(lockFile()));
     }
 
+    // A start-up that fails ends with status 1 and releases the lock.
     void startFailures_data()
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("storage");
         QTest::addColumn<QStringList>("extraArguments");
         QTest::addColumn<QString>("expected");
-        QTest::addColumn<bool>("lockFileStays");
 
         QTest::newRow("parent cannot be made") << "file" << "file/deeper/storage" << QStringList{}
-                                               << "Cannot create storage folder:" << false;
+                                               << "Cannot create storage folder:";
         QTest::newRow("storage cannot be made") << "file" << "file" << QStringList{}
-                                                << "Cannot create directory:" << false;
+                                                << "Cannot create directory:";
         QTest::newRow("database cannot be opened")
             << "database folder" << "storage" << QStringList{}
-            << "\"DataLayerException at " << false;
+            << "\"DataLayerException at ";
         QTest::newRow("unreadable certificate")
             << "" << "storage" << QStringList{"--ssl-certificate", "missing.pem", "--ssl-private-key", "missing.key"}
-            << "Cannot create SSL certificate from the provided command line arguments.:\n\t" << true;
+            << "Cannot create SSL certificate from the provided command line arguments.:\n\t";
     }
     void startFailures()
     {
@@ -236,7 +236,6 @@ private slots:
         QFETCH(QString, storage);
         QFETCH(QStringList, extraArguments);
         QFETCH(QString, expected);
-        QFETCH(bool, lockFileStays);
         QTemporaryDir dir;
         if (setup == QLatin1String("file")) {
             QFile file(dir.filePath(QStringLiteral("file")));
@@ -247,8 +246,7 @@ private slots:
         CorvanServerProgram server(dir.filePath(storage), extraArguments);
         QCOMPARE(server.waitForExit(), 1);
         QVERIFY2(server.output().contains(expected), qPrintable(server.output()));
-        QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("storage/corvan_server_database_v9.db.lock"))),
-                 lockFileStays);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("storage/corvan_server_database_v9.db.lock"))));
     }
 
     // A first start whose standard output cannot take the administrator's

@@ -7,6 +7,7 @@
 #include "InitialTestDataFiller.h"
 #include "InitialUserPictures.h"
 #include "RoomEngine.h"
+#include "TestDataFillerConfig.h"
 #include "TestDataFillerContext.h"
 #include "TextMessageEngine.h"
 #include "UserEngine.h"
@@ -15,6 +16,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QFileInfo>
 
 using initial_data_filler_impl::initialUserPictures;
 using initial_data_filler_impl::InitialPassword;
@@ -63,21 +65,26 @@ InitialDataFiller::InitialDataFiller(Engine *engine, bool isCloudModeEnabled)
 {
 }
 
-void InitialDataFiller::fillDatabaseIfEmpty(const QString &testDataFillerConfig, bool isCloudModeEnabled,
+bool InitialDataFiller::fillDatabaseIfEmpty(const QString &testDataFillerConfig, bool isCloudModeEnabled,
                                             CorvanServer *server)
 {
     AttachmentFileStorage::instance(server);
     if (!server->engine()->userEngine()->allUsers().isEmpty())
-        return;
+        return true;
     if (testDataFillerConfig.isEmpty()) {
         InitialDataFiller(server->engine(), isCloudModeEnabled).fillInitialData();
-        return;
+        return true;
     }
-    // Both live until the process ends; the configuration is read at once, so
-    // that a bad one ends the start-up.
-    static auto *context = new initial_data_filler_impl::TestDataFillerContext(testDataFillerConfig, server);
+    // Read at once, so that a bad configuration ends the start-up.
+    const std::optional<TestDataFillerConfig> config = TestDataFillerConfig::fromJsonConfigFile(testDataFillerConfig);
+    if (!config)
+        return false;
+    // Both live until the process ends.
+    static auto *context = new initial_data_filler_impl::TestDataFillerContext(
+        QFileInfo(testDataFillerConfig).dir(), *config, server);
     static auto *filler = new initial_data_filler_impl::InitialTestDataFiller(context);
     filler->start();
+    return true;
 }
 
 void InitialDataFiller::fillInitialData()

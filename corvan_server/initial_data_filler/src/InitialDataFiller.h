@@ -15,8 +15,9 @@ class InitialDataFiller
 public:
     InitialDataFiller(Engine *engine, bool isCloudModeEnabled);
 
-    // Does nothing when the database holds a user.
-    static void fillDatabaseIfEmpty(const QString &testDataFillerConfig, bool isCloudModeEnabled,
+    // Does nothing when the database holds a user. False when the test-data
+    // configuration cannot be read: the start-up ends.
+    static bool fillDatabaseIfEmpty(const QString &testDataFillerConfig, bool isCloudModeEnabled,
                                     CorvanServer *server);
 
     void fillInitialData();

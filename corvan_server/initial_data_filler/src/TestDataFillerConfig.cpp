@@ -10,7 +10,6 @@
 #include <QJsonObject>
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -39,21 +38,26 @@ int testDataFillerConfigNumber(const QJsonObject &object, const QString &key)
 
 } // namespace
 
-TestDataFillerConfig TestDataFillerConfig::fromJsonConfigFile(const QString &filePath)
+std::optional<TestDataFillerConfig> TestDataFillerConfig::fromJsonConfigFile(const QString &filePath)
 {
+    const QFileInfo file(filePath);
+    if (!file.isFile()) {
+        qCritical() << "Test data filler config not found:" << file.absoluteFilePath();
+        return std::nullopt;
+    }
     QByteArray bytes;
     if (!FileUtil::readAll(filePath, &bytes)) {
-        qCritical() << "Cannot read config file:" << filePath;
-        std::exit(1);
+        qCritical() << "Cannot read config file:" << file.absoluteFilePath();
+        return std::nullopt;
     }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
         qCritical().noquote() << "Json parse error: " + error.errorString();
-        std::exit(1);
+        return std::nullopt;
     }
     const QJsonObject object = document.object();
-    const QString configDir = QFileInfo(filePath).absolutePath();
+    const QString configDir = file.absolutePath();
 
     TestDataFillerConfig config;
     config.m_charactersDirs = testDataFillerConfigDirs(object, QStringLiteral("characters_dirs"), configDir);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // What the test-data filler creates and where its sample material lies, as
 // read from its JSON configuration file. Folder paths are absolute.
 class TestDataFillerConfig
@@ -10,9 +12,9 @@ class TestDataFillerConfig
 public:
     TestDataFillerConfig() = default;
 
-    // Ends the process on a missing, unreadable or malformed file; missing
-    // or mistyped keys take their defaults.
-    static TestDataFillerConfig fromJsonConfigFile(const QString &filePath);
+    // Nothing, the reason logged, for a missing, unreadable or malformed
+    // file; missing or mistyped keys take their defaults.
+    static std::optional<TestDataFillerConfig> fromJsonConfigFile(const QString &filePath);
 
     QString toString() const;
 

@@ -65,7 +65,10 @@ private:
         config.insert(QStringLiteral("attachments_dirs"), QJsonArray{QStringLiteral("attachments")});
         put(QStringLiteral("filler.json"), QJsonDocument(config).toJson());
         LogCapture log;
-        TestDataFillerContext context(m_dir->filePath(QStringLiteral("filler.json")), m_server.get());
+        TestDataFillerContext context(
+            QDir(m_dir->path()),
+            TestDataFillerConfig::fromJsonConfigFile(m_dir->filePath(QStringLiteral("filler.json"))).value(),
+            m_server.get());
         InitialTestDataFiller filler(&context);
         filler.start();
         const auto finished = [&] { return log.lines().contains(QStringLiteral("debug *** DONE ***")); };

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -71,9 +73,36 @@ private slots:
     {
         QFETCH(QByteArray, json);
         QFETCH(QString, expected);
-        const TestDataFillerConfig config =
+        const std::optional<TestDataFillerConfig> config =
             TestDataFillerConfig::fromJsonConfigFile(writeConfig(QStringLiteral("filler.json"), json));
-        QCOMPARE(config.toString(), expected.arg(m_dir.path()));
+        QVERIFY(config);
+        QCOMPARE(config->toString(), expected.arg(m_dir.path()));
+    }
+
+    // A file that cannot be used gives nothing, with the reason, and the
+    // start-up ends on it.
+    void refusesFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("missing") << "missing.json" << QByteArray() << "Test data filler config not found:";
+        QTest::newRow("folder") << "folder.json" << QByteArray() << "Test data filler config not found:";
+        QTest::newRow("malformed") << "malformed.json" << QByteArray(R"({"total_number_of_users": 1,)")
+                                   << "Json parse error: ";
+    }
+    void refusesFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, json);
+        QFETCH(QString, reason);
+        if (name == QLatin1String("folder.json"))
+            QVERIFY(QDir(m_dir.path()).mkpath(name));
+        else if (!json.isEmpty())
+            writeConfig(name, json);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^") + reason));
+        QVERIFY(!TestDataFillerConfig::fromJsonConfigFile(m_dir.filePath(name)));
     }
 
     void accessorsGiveFields()
@@ -84,7 +113,8 @@ private slots:
                             "attachments_dirs": ["a"], "total_number_of_users": 1, "min_users_in_public_room": 2,
                             "max_users_in_public_room": 3, "number_of_private_rooms_per_user": 4,
                             "total_number_of_public_rooms": 5, "total_number_of_text_messages": 6,
-                            "total_number_of_attachments": 7})"));
+                            "total_number_of_attachments": 7})"))
+                                                .value();
         const QString dir = m_dir.path();
         QCOMPARE(config.charactersDirs(), QStringList{dir + QStringLiteral("/c")});
         QCOMPARE(config.publicRoomNamesDirs(), QStringList{dir + QStringLiteral("/n")});
@@ -104,8 +134,11 @@ private slots:
         writeConfig(QStringLiteral("cfg/relative.json"), R"({"texts_dirs": ["texts"], "total_number_of_users": 4})");
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(m_dir.path()));
-        TestDataFillerContext context(QStringLiteral("cfg/relative.json"), nullptr);
+        const std::optional<TestDataFillerConfig> config =
+            TestDataFillerConfig::fromJsonConfigFile(QStringLiteral("cfg/relative.json"));
         QDir::setCurrent(previous);
+        QVERIFY(config);
+        TestDataFillerContext context(QFileInfo(QStringLiteral("cfg/relative.json")).dir(), *config, nullptr);
         QCOMPARE(context.configDir().path(), QStringLiteral("cfg"));
         QCOMPARE(context.config().textsDirs(), QStringList{m_dir.filePath(QStringLiteral("cfg/texts"))});
         QCOMPARE(context.config().totalNumberOfUsers(), 4);

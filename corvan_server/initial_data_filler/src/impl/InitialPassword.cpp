@@ -31,10 +31,11 @@ void InitialPassword::printForAdministrator(const QString &userName, const QStri
         return;
     // An account whose password nobody saw would lock the operator out. The
     // process ends before this turn commits the account, so the next start
-    // makes it anew.
+    // makes it anew. Without exit()'s teardown of the statics, which the
+    // server's threads may still be using; the log is written unbuffered.
     qCritical().noquote() << "Cannot write the initial password of the administrator account" << userName
                           << "to standard output:" << QString::fromLocal8Bit(std::strerror(errno));
-    std::exit(EXIT_FAILURE);
+    std::_Exit(EXIT_FAILURE);
 }
 
 } // namespace initial_data_filler_impl

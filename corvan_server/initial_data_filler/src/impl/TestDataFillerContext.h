@@ -14,8 +14,8 @@ namespace initial_data_filler_impl {
 class TestDataFillerContext : public QObject
 {
 public:
-    // Ends the process when the configuration cannot be read.
-    TestDataFillerContext(const QString &configPath, CorvanServer *server);
+    // The configuration as read from its file in configDir.
+    TestDataFillerContext(const QDir &configDir, const TestDataFillerConfig &config, CorvanServer *server);
 
     const QDir &configDir() const { return m_configDir; }
     CorvanServer *server() const { return m_server; }
