@@ -30,7 +30,6 @@
 #include <QThread>
 #include <QTimer>
 
-
 namespace {
 
 // Takes effect as soon as the event loop runs.
