@@ -3,12 +3,26 @@
 
 #include "client_server_protocol/CreatePublicRoomRequest.h"
 #include "client_server_protocol/CreatePublicRoomResponse.h"
+#include "client_server_protocol/CreateTextMessageRequest.h"
+#include "client_server_protocol/CreateTextMessageResponse.h"
+#include "client_server_protocol/DataSyncRequiredEvent.h"
 #include "client_server_protocol/ImportUsersRequest.h"
+#include "client_server_protocol/RenamePublicRoomRequest.h"
+#include "client_server_protocol/SetTextMessagesReadTimestampsRequest.h"
+#include "client_server_protocol/TextMessageCreatedEvent.h"
+#include "client_server_protocol/TextMessageUpdatedEvent.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebSocket>
+
+#include <functional>
 
 using namespace client_server_protocol;
 
@@ -26,6 +40,75 @@ std::shared_ptr<CreatePublicRoomResponse> flushTestAnswerIn(const QList<QByteArr
     }
     return nullptr;
 }
+
+// Whether one of the payloads is a message of the class.
+template<typename Message>
+bool flushTestHasMessage(const QList<QByteArray> &payloads)
+{
+    for (const QByteArray &payload : payloads) {
+        const std::shared_ptr<NetworkMessage> message(NetworkMessage::createFromByteArray(payload));
+        if (std::dynamic_pointer_cast<Message>(message))
+            return true;
+    }
+    return false;
+}
+
+// curl on the program's web API, the certificate not checked; standard
+// output is the answer's body, then its status on a line of its own.
+std::unique_ptr<QProcess> flushTestStartCurl(quint16 port, const QString &path, const QStringList &arguments)
+{
+    auto curl = std::make_unique<QProcess>();
+    curl->start(QStringLiteral("curl"),
+                QStringList{QStringLiteral("-sSk"), QStringLiteral("--max-time"), QStringLiteral("30"),
+                            QStringLiteral("-w"), QStringLiteral("%{http_code}\n")}
+                    + arguments + QStringList{QStringLiteral("https://127.0.0.1:%1/api/v1/").arg(port) + path});
+    return curl;
+}
+
+// The status of a curl call that ended, -1 for a connection that ended
+// without one; 0 while it runs.
+int flushTestCurlStatus(QProcess &curl)
+{
+    if (curl.state() != QProcess::NotRunning)
+        return 0;
+    const QByteArray out = curl.readAllStandardOutput();
+    const int status = out.left(out.lastIndexOf('\n')).right(3).toInt();
+    return status > 0 ? status : -1;
+}
+
+// The program on its first start with what the roads need: two binary
+// clients of the administrator (the writer and another device of his), a
+// web session of his, a room with one message of his.
+struct FlushTestWorld
+{
+    std::unique_ptr<CorvanServerProgram> program;
+    std::unique_ptr<TlsTestClient> writer;
+    std::unique_ptr<TlsTestClient> otherDevice;
+    QString webSession;
+    qint64 roomId = 0;
+    qint64 textMessageId = 0;
+    qint32 nextRequestId = 10;
+    QString uploadPath;
+
+    QStringList bearer() const
+    {
+        return {QStringLiteral("-H"), QStringLiteral("Authorization: Bearer ") + webSession};
+    }
+    CreateTextMessageRequest textMessageRequest(const QString &text)
+    {
+        return CreateTextMessageRequest(++nextRequestId, roomId, 0, TextMessageType::Regular, TextMarkupType::TextPlain,
+                                        text, QByteArray());
+    }
+};
+
+// How a road's write is reported: once as success, or as a failure, or
+// not yet.
+struct FlushTestReport
+{
+    std::function<bool()> isSuccess;
+    // Null where a failure shows only as silence.
+    std::function<bool()> isFailure;
+};
 
 } // namespace
 
@@ -91,6 +174,120 @@ private:
                 return nullptr;
         }
         return client;
+    }
+
+    // False, with the program's output, when a step failed.
+    bool setUpWorld(const FlushControl &flushes, FlushTestWorld *world)
+    {
+        world->program = std::make_unique<CorvanServerProgram>(storageDir(), QStringList(), flushes.environment());
+        const QString password = world->program->waitForAdminPassword();
+        if (password.isEmpty() || !world->program->waitUntilListening())
+            return false;
+        const quint16 port = world->program->port();
+        world->writer = adminClientOf(port, password);
+        world->otherDevice = adminClientOf(port, password);
+        if (!world->writer || !world->otherDevice)
+            return false;
+        const auto room = exchangeWithProgram<CreatePublicRoomResponse>(
+            *world->writer, createPublicRoomRequest(++world->nextRequestId, QStringLiteral("durable")));
+        if (!room || room->createdRoomId() <= 0)
+            return false;
+        world->roomId = room->createdRoomId();
+        const auto message = exchangeWithProgram<CreateTextMessageResponse>(
+            *world->writer, world->textMessageRequest(QStringLiteral("first")));
+        if (!message || message->createdTextMessageId() <= 0)
+            return false;
+        world->textMessageId = message->createdTextMessageId();
+        const std::unique_ptr<QProcess> login = flushTestStartCurl(
+            port, QStringLiteral("login"),
+            {QStringLiteral("-X"), QStringLiteral("POST"), QStringLiteral("--data-binary"),
+             QStringLiteral("{\"userName\": \"admin\", \"password\": \"%1\"}").arg(password)});
+        if (!login->waitForFinished(40000))
+            return false;
+        const QByteArray out = login->readAllStandardOutput();
+        world->webSession = QJsonDocument::fromJson(out.left(out.lastIndexOf('}') + 1))
+                                .object()
+                                .value(QLatin1String("userSessionId"))
+                                .toString();
+        world->uploadPath = m_dir.filePath(QStringLiteral("upload.txt"));
+        QFile upload(world->uploadPath);
+        if (world->webSession.isEmpty() || !upload.open(QIODevice::WriteOnly) || upload.write("shared") != 6)
+            return false;
+        // What the set-up wrote is on disk, and its events have arrived.
+        QTest::qWait(300);
+        world->writer->takePayloads();
+        world->otherDevice->takePayloads();
+        return true;
+    }
+
+    // Makes the road's write and tells how it is reported.
+    static FlushTestReport startRoad(const QString &road, FlushTestWorld *world, QWebSocket *events,
+                                     std::unique_ptr<QProcess> *curl)
+    {
+        const quint16 port = world->program->port();
+        const auto otherDeviceHears = [world](auto isMessage) {
+            return FlushTestReport{[world, isMessage, heard = std::make_shared<bool>(false)] {
+                                       *heard = *heard || isMessage(world->otherDevice->takePayloads());
+                                       return *heard;
+                                   },
+                                   nullptr};
+        };
+        if (road == QLatin1String("message to another device")) {
+            world->writer->sendPayload(world->textMessageRequest(QStringLiteral("second")).toByteArray(false));
+            return otherDeviceHears(&flushTestHasMessage<TextMessageCreatedEvent>);
+        }
+        if (road == QLatin1String("read mark to another device")) {
+            world->writer->sendPayload(
+                SetTextMessagesReadTimestampsRequest(++world->nextRequestId, {world->textMessageId}, {})
+                    .toByteArray(false));
+            return otherDeviceHears(&flushTestHasMessage<TextMessageUpdatedEvent>);
+        }
+        if (road == QLatin1String("room change to another device")) {
+            ArgList args;
+            args.appendInt32(++world->nextRequestId);
+            args.appendInt64(world->roomId);
+            args.appendString(QStringLiteral("renamed"));
+            world->writer->sendPayload(RenamePublicRoomRequest::fromArgs(args).toByteArray(false));
+            return otherDeviceHears(&flushTestHasMessage<DataSyncRequiredEvent>);
+        }
+        if (road == QLatin1String("message to an event socket")) {
+            auto frames = std::make_shared<int>(0);
+            QObject::connect(events, &QWebSocket::textMessageReceived, events, [frames] { ++*frames; });
+            world->writer->sendPayload(world->textMessageRequest(QStringLiteral("second")).toByteArray(false));
+            return FlushTestReport{[frames] { return *frames > 0; }, nullptr};
+        }
+        QStringList arguments = world->bearer() << QStringLiteral("-X");
+        QString path;
+        if (road == QLatin1String("web post")) {
+            arguments << QStringLiteral("POST") << QStringLiteral("--data-binary")
+                      << QStringLiteral("{\"content\": \"web\"}");
+            path = QStringLiteral("rooms/%1/messages").arg(world->roomId);
+        } else if (road == QLatin1String("web reply")) {
+            arguments << QStringLiteral("POST") << QStringLiteral("--data-binary")
+                      << QStringLiteral("{\"content\": \"re\"}");
+            path = QStringLiteral("messages/%1/comments").arg(world->textMessageId);
+        } else if (road == QLatin1String("web read mark")) {
+            arguments << QStringLiteral("POST");
+            path = QStringLiteral("messages/%1/read").arg(world->textMessageId);
+        } else if (road == QLatin1String("web delete")) {
+            arguments << QStringLiteral("DELETE");
+            path = QStringLiteral("messages/%1").arg(world->textMessageId);
+        } else {
+            arguments << QStringLiteral("POST") << QStringLiteral("-F")
+                      << QStringLiteral("json={\"content\": \"files\"};type=application/json") << QStringLiteral("-F")
+                      << QStringLiteral("file=@") + world->uploadPath;
+            path = QStringLiteral("share-files?roomId=%1").arg(world->roomId);
+        }
+        *curl = flushTestStartCurl(port, path, arguments);
+        QProcess *process = curl->get();
+        auto status = std::make_shared<int>(0);
+        const auto settle = [process, status] {
+            if (*status == 0)
+                *status = flushTestCurlStatus(*process);
+            return *status;
+        };
+        return FlushTestReport{[settle] { return settle() / 100 == 2; },
+                               [settle] { return settle() != 0 && settle() / 100 != 2; }};
     }
 
 private slots:
@@ -191,6 +388,63 @@ private slots:
         } else {
             QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.constData());
         }
+    }
+
+    // Every other road that tells of a write waits for its flush too: the
+    // events of the writer's other devices and of event sockets, the web
+    // API's answers; a failed flush reaches none of them as success.
+    void everyRoadReportsAWriteAfterItsFlush_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("isFlushFailing");
+        for (const char *road : {"message to another device", "read mark to another device",
+                                 "room change to another device", "message to an event socket", "web post",
+                                 "web reply", "web read mark", "web delete", "web share files"}) {
+            QTest::addRow("%s, flush held", road) << QString::fromLatin1(road) << false;
+            QTest::addRow("%s, flush failing", road) << QString::fromLatin1(road) << true;
+        }
+    }
+
+    void everyRoadReportsAWriteAfterItsFlush()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, isFlushFailing);
+        FlushControl flushes(m_dir.path());
+        FlushTestWorld world;
+        QVERIFY2(setUpWorld(flushes, &world), qPrintable(world.program ? world.program->output() : QString()));
+        QWebSocket events;
+        if (road.contains(QLatin1String("event socket"))) {
+            QSslConfiguration configuration = events.sslConfiguration();
+            configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+            events.setSslConfiguration(configuration);
+            const QString url = QStringLiteral("wss://127.0.0.1:%1/api/v1/events").arg(world.program->port());
+            QNetworkRequest upgrade{QUrl(url)};
+            upgrade.setRawHeader("Cookie", "CorvanUserSessionId=" + world.webSession.toLatin1());
+            events.open(upgrade);
+            QVERIFY(QTest::qWaitFor([&] { return events.state() == QAbstractSocket::ConnectedState; }, 20000));
+        }
+
+        QVERIFY(flushes.setMode(isFlushFailing ? FlushControl::Fail : FlushControl::Hold));
+        const int heldBefore = flushes.heldCount();
+        const int failedBefore = flushes.failedCount();
+        std::unique_ptr<QProcess> curl;
+        const FlushTestReport report = startRoad(road, &world, &events, &curl);
+        if (isFlushFailing) {
+            QVERIFY(flushes.waitForFailed(failedBefore + 1));
+            // Room for what the failure does not stop, a deferred event included.
+            QTest::qWait(1000);
+            if (report.isFailure)
+                QVERIFY(QTest::qWaitFor([&] { return report.isSuccess() || report.isFailure(); }, 40000));
+            QVERIFY(flushes.setMode(FlushControl::Pass));
+            QVERIFY2(!report.isSuccess(), "a lost write reported as success");
+            return;
+        }
+        QVERIFY(flushes.waitForHeld(heldBefore + 1));
+        // Room for a report that does not wait for the flush to arrive.
+        QTest::qWait(500);
+        QVERIFY2(!report.isSuccess(), "reported while its flush was held");
+        QVERIFY(flushes.setMode(FlushControl::Pass));
+        QVERIFY(QTest::qWaitFor([&] { return report.isSuccess(); }, 40000));
     }
 };
 

@@ -44,13 +44,25 @@ public:
         return file.open(QIODevice::WriteOnly) && file.write(names[mode]) > 0 && file.commit();
     }
 
-    // Flushes that waited in Hold so far.
+    // Flushes that waited in Hold so far, and that failed in Fail.
     int heldCount() const { return logLines().count("held\n"); }
+    int failedCount() const { return logLines().count("failed\n"); }
 
     bool waitForHeld(int count) const
     {
         QDeadlineTimer deadline(60000);
         while (heldCount() < count) {
+            if (deadline.hasExpired())
+                return false;
+            QTest::qWait(10);
+        }
+        return true;
+    }
+
+    bool waitForFailed(int count) const
+    {
+        QDeadlineTimer deadline(60000);
+        while (failedCount() < count) {
             if (deadline.hasExpired())
                 return false;
             QTest::qWait(10);
