@@ -6,6 +6,7 @@
 #include "client_server_protocol/CreateTextMessageRequest.h"
 #include "client_server_protocol/CreateTextMessageResponse.h"
 #include "client_server_protocol/DataSyncRequiredEvent.h"
+#include "client_server_protocol/DeleteUserSessionRequest.h"
 #include "client_server_protocol/ImportUsersRequest.h"
 #include "client_server_protocol/RenamePublicRoomRequest.h"
 #include "client_server_protocol/SetTextMessagesReadTimestampsRequest.h"
@@ -250,6 +251,24 @@ private:
             world->writer->sendPayload(RenamePublicRoomRequest::fromArgs(args).toByteArray(false));
             return otherDeviceHears(&flushTestHasMessage<DataSyncRequiredEvent>);
         }
+        if (road == QLatin1String("web session ended by another device")) {
+            const QByteArray hash =
+                NetworkMessage::userSessionIdHash(QByteArray::fromHex(world->webSession.toLatin1()));
+            world->writer->sendPayload(DeleteUserSessionRequest(++world->nextRequestId, hash).toByteArray(false));
+            auto answer = std::make_shared<std::shared_ptr<DeleteUserSessionResponse>>();
+            const auto take = [world, answer] {
+                for (const QByteArray &payload : world->writer->takePayloads()) {
+                    const std::shared_ptr<NetworkMessage> message(NetworkMessage::createFromByteArray(payload));
+                    if (auto found = std::dynamic_pointer_cast<DeleteUserSessionResponse>(message))
+                        *answer = found;
+                }
+                return *answer ? (*answer)->error().errorCode() == ResponseErrorCode::NoError : false;
+            };
+            // Refused, or left unanswered by a closed connection.
+            return FlushTestReport{take, [world, answer, take] {
+                                       return (!take() && *answer) || !world->writer->isConnected();
+                                   }};
+        }
         if (road == QLatin1String("message to an event socket")) {
             auto frames = std::make_shared<int>(0);
             QObject::connect(events, &QWebSocket::textMessageReceived, events, [frames] { ++*frames; });
@@ -272,11 +291,14 @@ private:
         } else if (road == QLatin1String("web delete")) {
             arguments << QStringLiteral("DELETE");
             path = QStringLiteral("messages/%1").arg(world->textMessageId);
-        } else {
+        } else if (road == QLatin1String("web share files")) {
             arguments << QStringLiteral("POST") << QStringLiteral("-F")
                       << QStringLiteral("json={\"content\": \"files\"};type=application/json") << QStringLiteral("-F")
                       << QStringLiteral("file=@") + world->uploadPath;
             path = QStringLiteral("share-files?roomId=%1").arg(world->roomId);
+        } else {
+            arguments << QStringLiteral("POST");
+            path = QStringLiteral("logout");
         }
         *curl = flushTestStartCurl(port, path, arguments);
         QProcess *process = curl->get();
@@ -392,14 +414,16 @@ private slots:
 
     // Every other road that tells of a write waits for its flush too: the
     // events of the writer's other devices and of event sockets, the web
-    // API's answers; a failed flush reaches none of them as success.
+    // API's answers, the end of a session; a failed flush reaches none of
+    // them as success.
     void everyRoadReportsAWriteAfterItsFlush_data()
     {
         QTest::addColumn<QString>("road");
         QTest::addColumn<bool>("isFlushFailing");
         for (const char *road : {"message to another device", "read mark to another device",
                                  "room change to another device", "message to an event socket", "web post",
-                                 "web reply", "web read mark", "web delete", "web share files"}) {
+                                 "web reply", "web read mark", "web delete", "web share files", "web log-out",
+                                 "web session ended by another device"}) {
             QTest::addRow("%s, flush held", road) << QString::fromLatin1(road) << false;
             QTest::addRow("%s, flush failing", road) << QString::fromLatin1(road) << true;
         }

@@ -16,6 +16,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 UserSession::UserSession(qint64 userId, const QByteArray &userSessionId, const ClientType &clientType,
                          const QString &clientDeviceToken, const QString &voIpDeviceToken,
                          const QByteArray &pushNotificationEncryptionKey, bool isClientSignedByProductionCertificate,
@@ -62,7 +64,8 @@ UserSession::~UserSession()
 
 void UserSession::end()
 {
-    m_isEnding = true;
+    if (!std::exchange(m_isEnding, true))
+        emit ending(this);
     deleteLater();
 }
 

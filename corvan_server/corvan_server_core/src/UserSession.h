@@ -58,8 +58,10 @@ public:
     RemoteControlAccessKeeper *remoteControlAccessKeeper() const { return m_remoteControlAccessKeeper; }
     // True from the start of the destructor: the dying session is ended once.
     bool isBeingDestroyed() const { return m_isBeingDestroyed; }
-    // Ends the session in the next event-loop turn, as an expiry does: its
-    // connections close, its event sockets too, its snapshot goes.
+    // Ends the session as an expiry does: its snapshot goes in this turn,
+    // with the write that ends it, so that no answer tells of an end that a
+    // crash can take back; its connections and event sockets close in the
+    // next event-loop turn.
     void end();
     // True from end() on.
     bool isEnding() const { return m_isEnding; }
@@ -100,6 +102,8 @@ public:
     void onLastTcpConnectionForThisSessionIsAboutToBeDestroyed();
 
 signals:
+    // end() was called, once.
+    void ending(UserSession *session);
     void isAboutToBeDestroyed(UserSession *session);
     void idleStateChanged();
     void userIntercomSummaryChanged();

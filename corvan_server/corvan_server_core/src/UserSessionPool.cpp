@@ -39,6 +39,7 @@ UserSession *UserSessionPool::createUserSession(qint64 userId, const QByteArray 
     m_userSessionByUserSessionIdHash.insert(session->userSessionIdHash(), session);
     m_userSessionsByUserId[userId].emplace(++m_lastCreationNumber, session);
     m_creationNumberByUserSession.insert(session, m_lastCreationNumber);
+    connect(session, &UserSession::ending, this, &UserSessionPool::userSessionEnding);
     connect(session, &UserSession::isAboutToBeDestroyed, this, &UserSessionPool::onUserSessionIsAboutToBeDestroyed);
     connect(session, &UserSession::idleStateChanged, this, &UserSessionPool::onUserSessionIdleStateChanged);
     connect(session, &UserSession::userIntercomSummaryChanged, this,

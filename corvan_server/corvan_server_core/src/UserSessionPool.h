@@ -57,6 +57,8 @@ public:
 
 signals:
     void userSessionCreated(UserSession *session);
+    // The session was ended; it goes in a later turn.
+    void userSessionEnding(UserSession *session);
     // The session is still in the indexes, its fields intact.
     void userSessionIsAboutToBeDestroyed(UserSession *session);
     void userSessionIdleStateChanged(UserSession *session);

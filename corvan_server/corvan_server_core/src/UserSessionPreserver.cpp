@@ -22,6 +22,7 @@ UserSessionPreserver::UserSessionPreserver(CorvanServer *server, QObject *parent
                         &UserSessionPool::userSessionPushNotificationEncryptionKeyChanged,
                         &UserSessionPool::userPushNotificationOptionsChanged})
         connect(pool, signal, this, &UserSessionPreserver::saveUserSessionSnapshot);
+    connect(pool, &UserSessionPool::userSessionEnding, this, &UserSessionPreserver::onUserSessionEnding);
     connect(pool, &UserSessionPool::userSessionIsAboutToBeDestroyed, this,
             &UserSessionPreserver::deleteUserSessionSnapshot);
     m_timer = new GreenTimer(this);
@@ -38,11 +39,20 @@ bool UserSessionPreserver::isPreservable(const UserSession *session)
 
 void UserSessionPreserver::saveUserSessionSnapshot(UserSession *session)
 {
-    if (!isPreservable(session))
+    // An ended session's snapshot is gone already and stays so.
+    if (!isPreservable(session) || session->isEnding())
         return;
     const UserSessionSnapshot snapshot = snapshotOf(session);
     m_server->engine()->userSessionSnapshotEngine()->addUserSessionSnapshot(snapshot);
     m_savedLastAccessByUserSession.insert(session, snapshot.lastAccessedByClientUtcMillis());
+}
+
+void UserSessionPreserver::onUserSessionEnding(UserSession *session)
+{
+    // Only a stored one: a login whose snapshot could not be stored ends
+    // its session within the failing turn, which takes no further write.
+    if (m_savedLastAccessByUserSession.contains(session))
+        deleteUserSessionSnapshot(session);
 }
 
 void UserSessionPreserver::deleteUserSessionSnapshot(UserSession *session)

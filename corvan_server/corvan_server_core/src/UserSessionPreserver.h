@@ -27,6 +27,9 @@ public:
     static bool isPreservable(const UserSession *session);
 
     void saveUserSessionSnapshot(UserSession *session);
+    // In the turn that ends the session: a log-out or an expiry is answered
+    // or announced only once its snapshot's deletion is on disk.
+    void onUserSessionEnding(UserSession *session);
     void deleteUserSessionSnapshot(UserSession *session);
     // Every minute, so the stored last-access times follow the sessions:
     // writes the snapshots whose last access moved since they were saved.

@@ -216,7 +216,8 @@ private slots:
         f.advanceClock(100000);
         f.restart();
         QTRY_COMPARE(storedIds(f.engine()), mostRecent);
-        QCOMPARE(f.pool()->userSessionCount(), UserSessionPool::MaxUserSessionsPerClientType);
+        // The session ended goes a turn after its snapshot.
+        QTRY_COMPARE(f.pool()->userSessionCount(), UserSessionPool::MaxUserSessionsPerClientType);
     }
 
     // Expired only after the last access plus the time-out; a client type

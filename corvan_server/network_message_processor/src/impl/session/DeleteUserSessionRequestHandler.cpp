@@ -18,7 +18,7 @@ Response *DeleteUserSessionRequestHandler::handle()
         return new DeleteUserSessionResponse(m_request.requestId(), ResponseError());
     if (target->userId() != userId() && !server()->engine()->userEngine()->findUserByUserId(userId()).isAdmin())
         return new DeleteUserSessionResponse(m_request.requestId(), ResponseError(Permission::denied().toString()));
-    target->deleteLater();
+    target->end();
     return new DeleteUserSessionResponse(m_request.requestId(), ResponseError());
 }
 

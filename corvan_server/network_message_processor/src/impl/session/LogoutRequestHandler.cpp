@@ -8,10 +8,11 @@ namespace network_message_processor_impl {
 
 Response *LogoutRequestHandler::handle()
 {
-    // Deferred, so the answer reaches the connection before the session
-    // takes its connections with it.
+    // Its snapshot goes now, so the answer waits for that to be on disk; the
+    // session itself goes in the next turn, after the answer reached the
+    // connection that it takes with it.
     if (UserSession *session = userSession())
-        session->deleteLater();
+        session->end();
     return new LogoutResponse(m_request.requestId(), ResponseError());
 }
 
