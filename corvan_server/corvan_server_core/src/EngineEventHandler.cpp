@@ -8,7 +8,6 @@
 #include "DataSyncRequiredEventSender.h"
 #include "Engine.h"
 #include "EngineError.h"
-#include "GreenTimer.h"
 #include "PresenceStatusManager.h"
 #include "PushNotificationSender.h"
 #include "RoomCreatedEngineEvent.h"
@@ -170,13 +169,11 @@ void EngineEventHandler::handle(const UserUpdatedEngineEvent &event)
     const bool keepsSessions = user.userName() == oldUser.userName() && user.passwordHash() == oldUser.passwordHash()
                                && user.status() == UserStatus::Active;
     if (!keepsSessions) {
-        // Late enough for the answer to the request that made the change.
-        for (UserSession *session : m_server->userSessionPool()->userSessionsByUserId(user.userId())) {
-            auto *timer = new GreenTimer(session);
-            timer->setSingleShot(true);
-            connect(timer, &GreenTimer::timeout, session, &QObject::deleteLater);
-            timer->start(SessionEndDelayInMillis);
-        }
+        // Their snapshots go with the change, so that a crash after its
+        // answer brings none of them back; the sessions late enough for the
+        // answer to the request that made the change.
+        for (UserSession *session : m_server->userSessionPool()->userSessionsByUserId(user.userId()))
+            session->end(SessionEndDelayInMillis);
     }
     m_dataSyncRequiredEventSender->schedule(m_server->engine()->userEngine()->relatedUserIdsByUserId(user.userId()));
 }

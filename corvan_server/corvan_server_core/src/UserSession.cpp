@@ -62,11 +62,18 @@ UserSession::~UserSession()
                        << QStringLiteral("(%1)").arg(m_clientType.name());
 }
 
-void UserSession::end()
+void UserSession::end(qint64 delayInMillis)
 {
     if (!std::exchange(m_isEnding, true))
         emit ending(this);
-    deleteLater();
+    if (delayInMillis <= 0) {
+        deleteLater();
+        return;
+    }
+    auto *timer = new GreenTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &GreenTimer::timeout, this, &QObject::deleteLater);
+    timer->start(delayInMillis);
 }
 
 QByteArray UserSession::generateUserSessionId()

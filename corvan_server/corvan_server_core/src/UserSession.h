@@ -61,8 +61,8 @@ public:
     // Ends the session as an expiry does: its snapshot goes in this turn,
     // with the write that ends it, so that no answer tells of an end that a
     // crash can take back; its connections and event sockets close in the
-    // next event-loop turn.
-    void end();
+    // next event-loop turn, or once the delay has passed.
+    void end(qint64 delayInMillis = 0);
     // True from end() on.
     bool isEnding() const { return m_isEnding; }
 

@@ -11,6 +11,7 @@
 #include "TestApplication.h"
 #include "TextMessageEngine.h"
 #include "UserPictureEngine.h"
+#include "UserSessionSnapshotEngine.h"
 #include "UserToRoomRelationEngine.h"
 #include "client_server_protocol/AttachmentCreatedEvent.h"
 #include "client_server_protocol/AttachmentDeletedEvent.h"
@@ -23,6 +24,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 using namespace client_server_protocol;
@@ -300,7 +302,9 @@ private slots:
     }
 
     // A change of the name, the password hash or the status ends all the
-    // user's sessions a second later; a change of the profile keeps them.
+    // user's sessions a second later, and takes their stored snapshots in
+    // its own turn: a crash after its answer brings none of them back. A
+    // change of the profile keeps them.
     void userChangesEndTheSessions_data()
     {
         QTest::addColumn<QString>("userName");
@@ -330,8 +334,18 @@ private slots:
         const User user = f.engine()->userEngine()->findUserByUserId(7);
         UserProperties properties = user.properties();
         properties.setEmailAddress(QStringLiteral("seven@example.org"));
+        UserSessionSnapshotEngine *snapshots = f.engine()->userSessionSnapshotEngine();
+        const auto isKeptStored = [snapshots, &kept] {
+            const QList<UserSessionSnapshot> stored = snapshots->takeAllUserSessionSnapshots();
+            snapshots->replaceAllUserSessionSnapshots(stored);
+            return std::any_of(stored.cbegin(), stored.cend(), [&kept](const UserSessionSnapshot &snapshot) {
+                return snapshot.userSessionId() == kept->userSessionId();
+            });
+        };
+        QVERIFY(isKeptStored());
         f.engine()->userEngine()->updateUser(User(7, userName, passwordHash, UserStatus::fromInt(status), false,
                                                   properties, user.createdUtcMillis(), 2000));
+        QCOMPARE(isKeptStored(), !isEnded);
         f.advanceClock(EngineEventHandler::SessionEndDelayInMillis - 100);
         letTimersTick();
         QVERIFY(connected && kept);
