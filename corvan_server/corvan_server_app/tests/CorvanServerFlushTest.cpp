@@ -12,6 +12,7 @@
 #include "client_server_protocol/SetTextMessagesReadTimestampsRequest.h"
 #include "client_server_protocol/TextMessageCreatedEvent.h"
 #include "client_server_protocol/TextMessageUpdatedEvent.h"
+#include "client_server_protocol/UserSessionDeletedEvent.h"
 
 #include <QDir>
 #include <QFile>
@@ -178,9 +179,9 @@ private:
     }
 
     // False, with the program's output, when a step failed.
-    bool setUpWorld(const FlushControl &flushes, FlushTestWorld *world)
+    bool setUpWorld(const FlushControl &flushes, const QStringList &arguments, FlushTestWorld *world)
     {
-        world->program = std::make_unique<CorvanServerProgram>(storageDir(), QStringList(), flushes.environment());
+        world->program = std::make_unique<CorvanServerProgram>(storageDir(), arguments, flushes.environment());
         const QString password = world->program->waitForAdminPassword();
         if (password.isEmpty() || !world->program->waitUntilListening())
             return false;
@@ -268,6 +269,10 @@ private:
             return FlushTestReport{take, [world, answer, take] {
                                        return (!take() && *answer) || !world->writer->isConnected();
                                    }};
+        }
+        if (road == QLatin1String("web session expiry to another device")) {
+            // A write of the expiry's timer, not of a request.
+            return otherDeviceHears(&flushTestHasMessage<UserSessionDeletedEvent>);
         }
         if (road == QLatin1String("message to an event socket")) {
             auto frames = std::make_shared<int>(0);
@@ -414,8 +419,8 @@ private slots:
 
     // Every other road that tells of a write waits for its flush too: the
     // events of the writer's other devices and of event sockets, the web
-    // API's answers, the end of a session; a failed flush reaches none of
-    // them as success.
+    // API's answers, the end of a session, a session's expiry; a failed
+    // flush reaches none of them as success.
     void everyRoadReportsAWriteAfterItsFlush_data()
     {
         QTest::addColumn<QString>("road");
@@ -423,7 +428,7 @@ private slots:
         for (const char *road : {"message to another device", "read mark to another device",
                                  "room change to another device", "message to an event socket", "web post",
                                  "web reply", "web read mark", "web delete", "web share files", "web log-out",
-                                 "web session ended by another device"}) {
+                                 "web session ended by another device", "web session expiry to another device"}) {
             QTest::addRow("%s, flush held", road) << QString::fromLatin1(road) << false;
             QTest::addRow("%s, flush failing", road) << QString::fromLatin1(road) << true;
         }
@@ -435,7 +440,11 @@ private slots:
         QFETCH(bool, isFlushFailing);
         FlushControl flushes(m_dir.path());
         FlushTestWorld world;
-        QVERIFY2(setUpWorld(flushes, &world), qPrintable(world.program ? world.program->output() : QString()));
+        const QStringList arguments = road.contains(QLatin1String("expiry"))
+                                          ? QStringList{QStringLiteral("--web-api-session-timeout"), QStringLiteral("3")}
+                                          : QStringList();
+        QVERIFY2(setUpWorld(flushes, arguments, &world),
+                 qPrintable(world.program ? world.program->output() : QString()));
         QWebSocket events;
         if (road.contains(QLatin1String("event socket"))) {
             QSslConfiguration configuration = events.sslConfiguration();
