@@ -56,6 +56,14 @@ function(corvan_warnings target)
     endif()
 endfunction()
 
+# The sanitizers' runtime options of a program (cmake/SanitizerDefaults.cpp),
+# in a sanitized build.
+function(corvan_sanitizer_defaults target)
+    if(TARGET corvan_sanitizer_defaults)
+        target_link_libraries(${target} PRIVATE corvan_sanitizer_defaults)
+    endif()
+endfunction()
+
 function(corvan_module name)
     cmake_parse_arguments(ARG "PREFIXED" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS src/*.cpp)
@@ -180,6 +188,7 @@ function(corvan_module_test_settings module target)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src/impl
         ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(${target} PRIVATE ${module} ${ARGN} corvan_test_support)
+    corvan_sanitizer_defaults(${target})
     corvan_warnings(${target})
     get_target_property(pch_target ${module} CORVAN_PCH_TARGET)
     target_precompile_headers(${target} REUSE_FROM ${pch_target})

@@ -1,0 +1,14 @@
+// Linked into every program of a sanitized build; the environment's
+// ASAN_OPTIONS and LSAN_OPTIONS add to these and win.
+//
+// intercept_tls_get_addr=0: GCC 12's runtime takes a thread's dynamic TLS
+// block for one with a glibc 2.19 header whenever its address falls that
+// header's size past a page boundary, and hands the leak check a range read
+// from before the block; the check's tracer dies on it at exit, and a
+// program whose tests all passed ends with status 1. The heap's layout
+// decides: one test program hit it on every run on three cores, never on
+// one or two.
+extern "C" const char *__asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
