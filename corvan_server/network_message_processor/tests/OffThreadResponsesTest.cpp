@@ -93,6 +93,36 @@ protected:
     Response *createResponse() override { throw std::runtime_error("no response"); }
 };
 
+// A response that tells when it is deleted.
+class OffThreadCountedResponse : public TcpPingResponse
+{
+public:
+    explicit OffThreadCountedResponse(bool *isDeleted) : TcpPingResponse(1, 0, 0), m_isDeleted(isDeleted) {}
+    ~OffThreadCountedResponse() override { *m_isDeleted = true; }
+
+private:
+    bool *const m_isDeleted;
+};
+
+class OffThreadCountedTask : public ResponseTask
+{
+public:
+    explicit OffThreadCountedTask(bool *isDeleted) : m_isDeleted(isDeleted) {}
+
+protected:
+    Response *createResponse() override { return new OffThreadCountedResponse(m_isDeleted); }
+
+private:
+    bool *const m_isDeleted;
+};
+
+// A handler with main-thread work left once its task is done.
+class OffThreadStepHandler : public RequestHandler
+{
+public:
+    void received(Response *response) { finalize(response); }
+};
+
 } // namespace
 
 // The responses built on the thread pool, over a real connection.
@@ -379,6 +409,30 @@ private slots:
         QTRY_VERIFY(handler.isNull());
         QCOMPARE(capture.lines(), (QStringList{QStringLiteral("critical std::exception:  no response"),
                                                QStringLiteral("critical response == nullptr")}));
+    }
+
+    void responseOfAGoneHandler_data()
+    {
+        QTest::addColumn<bool>("hasLaterStep");
+        QTest::newRow("answered at once") << false;
+        QTest::newRow("answered by a later step") << true;
+    }
+
+    // A response whose delivery never runs (its handler gone before the
+    // event loop took the call, as at a stop) is deleted with the call.
+    void responseOfAGoneHandler()
+    {
+        QFETCH(bool, hasLaterStep);
+        bool isDeleted = false;
+        auto *handler = new OffThreadStepHandler;
+        if (hasLaterStep)
+            ResponseTask::start(new OffThreadCountedTask(&isDeleted), handler, &OffThreadStepHandler::received);
+        else
+            ResponseTask::start(new OffThreadCountedTask(&isDeleted), static_cast<RequestHandler *>(handler));
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(!isDeleted);
+        delete handler;
+        QVERIFY(isDeleted);
     }
 
     void pageSize_data()

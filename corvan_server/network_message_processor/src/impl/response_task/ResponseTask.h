@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QThreadPool>
 
+#include <memory>
+
 class RequestHandler;
 
 namespace network_message_processor_impl {
@@ -20,6 +22,11 @@ class ResponseTask : public QObject, public SmartRunnable
     Q_OBJECT
 
 public:
+    // The response on its way to the handler's thread. A call that never
+    // runs there (the handler gone, or the event loop ended by a stop while
+    // the task ran) deletes it with the call; a bare pointer would leak.
+    using OwnedResponse = std::shared_ptr<std::unique_ptr<client_server_protocol::Response>>;
+
     // Queues the task; its response reaches the handler's finalize on the
     // handler's thread.
     static void start(ResponseTask *task, RequestHandler *handler);
@@ -29,14 +36,14 @@ public:
     template<typename Handler>
     static void start(ResponseTask *task, Handler *handler, void (Handler::*received)(client_server_protocol::Response *))
     {
-        connect(task, &ResponseTask::done, handler, [handler, received](client_server_protocol::Response *response) {
-            handler->runLaterStep([handler, received, response] { (handler->*received)(response); });
+        connect(task, &ResponseTask::done, handler, [handler, received](const OwnedResponse &response) {
+            handler->runLaterStep([handler, received, response] { (handler->*received)(response->release()); });
         });
         QThreadPool::globalInstance()->start(task, 0);
     }
 
 signals:
-    void done(client_server_protocol::Response *response);
+    void done(network_message_processor_impl::ResponseTask::OwnedResponse response);
 
 protected:
     // Pool thread: reads only the task's own copies.
