@@ -122,16 +122,16 @@ public:
     int stop(int signal)
     {
         ::kill(pid_t(m_process.processId()), signal);
-        if (!m_process.waitForFinished(Wait) || m_process.exitStatus() != QProcess::NormalExit)
-            return -1;
-        return m_process.exitCode();
+        return waitForExit();
     }
 
+    // A program that ended already (waitFor may have seen it go) has its
+    // code at once: waitForFinished() is false for it.
     int waitForExit()
     {
-        if (!m_process.waitForFinished(Wait) || m_process.exitStatus() != QProcess::NormalExit)
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(Wait))
             return -1;
-        return m_process.exitCode();
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
     }
 
 private:
