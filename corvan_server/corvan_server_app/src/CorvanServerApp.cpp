@@ -28,6 +28,7 @@
 #include <QLockFile>
 #include <QTcpSocket>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace {
@@ -159,7 +160,12 @@ void CorvanServerApp::start(const CommandLineArgs &commandLineArgs)
 CorvanServerApp::~CorvanServerApp()
 {
     delete m_server;
+    // With the storage, which saves its cache and flushes its log.
     delete m_engine;
+    // The lock goes last: a next start may take the storage directory once
+    // it has gone. The work on the thread pool writes there (thumbnails,
+    // attachment files) and ends first.
+    QThreadPool::globalInstance()->waitForDone();
     delete m_lockFile;
 }
 

@@ -15,7 +15,8 @@ class QLockFile;
 // fixed order, from the command line to the storage directory, the database
 // lock, the conversion of a previous-format database, the engine, the administrator commands, the server and its
 // listeners, and the initial data; its destructor tears the server, the
-// engine and the lock down again. A start-up failure after the command line
+// engine with the storage and, once nothing writes to the storage
+// directory any more, the lock down again. A start-up failure after the command line
 // leaves a pending exit with status 1 that the event loop takes first;
 // command-line and certificate errors end the process at once.
 class CorvanServerApp : public QCoreApplication

@@ -5,6 +5,7 @@
 #include "client_server_protocol/SetAttachmentThumbnailRequest.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSslSocket>
@@ -60,6 +61,68 @@ QByteArray stopTestAnswer(QSslSocket *socket, int timeout = CorvanServerProgram:
     return received;
 }
 
+// The administrator of a program that has just started for the first time,
+// logged in on both roads, and a room of his.
+struct StopTestAdmin
+{
+    std::unique_ptr<TlsTestClient> client;
+    QByteArray bearer;
+    qint64 roomId = 0;
+};
+
+StopTestAdmin stopTestAdminOf(CorvanServerProgram &server)
+{
+    StopTestAdmin admin;
+    const QString password = server.waitForAdminPassword();
+    if (password.isEmpty() || !server.waitUntilListening())
+        return {};
+    admin.client = adminClientOf(server.port(), password);
+    const auto room = admin.client ? exchangeWithProgram<CreatePublicRoomResponse>(
+                                         *admin.client, createPublicRoomRequest(3, QStringLiteral("stopping")))
+                                   : nullptr;
+    const std::unique_ptr<QSslSocket> web = stopTestWebConnection(server.port());
+    if (!room || !web)
+        return {};
+    admin.roomId = room->createdRoomId();
+    web->write(stopTestWebRequest(
+        "POST", "/api/v1/login", {},
+        QStringLiteral("{\"userName\": \"admin\", \"password\": \"%1\"}").arg(password).toUtf8()));
+    const QByteArray login = stopTestAnswer(web.get());
+    const QByteArray session = QJsonDocument::fromJson(login.mid(login.indexOf("\r\n\r\n") + 4))
+                                   .object()
+                                   .value(QLatin1String("userSessionId"))
+                                   .toString()
+                                   .toLatin1();
+    if (session.size() != 64)
+        return {};
+    admin.bearer = "Authorization: Bearer " + session + "\r\n";
+    return admin;
+}
+
+// Uploads a file, the first attachment, and asks for its thumbnail to be
+// stored once the flushes of the attachments' files are held: the
+// thumbnail's write waits on the thread pool.
+bool stopTestHoldThumbnailWrite(CorvanServerProgram &server, const StopTestAdmin &admin, FlushControl &flushes)
+{
+    const std::unique_ptr<QSslSocket> uploader = stopTestWebConnection(server.port());
+    if (!uploader)
+        return false;
+    uploader->write(stopTestUpload(admin.roomId, admin.bearer, 1000));
+    if (!stopTestAnswer(uploader.get()).startsWith("HTTP/1.1 200"))
+        return false;
+    // The upload's own flushes are done by then.
+    QTest::qWait(200);
+    if (!flushes.holdFilesNamed(QStringLiteral("/attachments/")))
+        return false;
+    const int heldBefore = flushes.heldCount();
+    ArgList thumbnail;
+    thumbnail.appendInt32(100);
+    thumbnail.appendInt64(1);
+    thumbnail.appendByteArray("thumbnail");
+    admin.client->sendPayload(SetAttachmentThumbnailRequest::fromArgs(thumbnail).toByteArray(false));
+    return flushes.waitForHeld(heldBefore + 1);
+}
+
 } // namespace
 
 // The program stopped by a signal while work of its clients is under way
@@ -85,58 +148,27 @@ private slots:
         QTemporaryDir dir;
         FlushControl flushes(dir.path());
         CorvanServerProgram server(dir.filePath(QStringLiteral("storage")), {}, flushes.environment());
-        const QString password = server.waitForAdminPassword();
-        QVERIFY2(!password.isEmpty(), qPrintable(server.output()));
-        QVERIFY(server.waitUntilListening());
-        const std::unique_ptr<TlsTestClient> admin = adminClientOf(server.port(), password);
-        QVERIFY(admin);
-        const auto room = exchangeWithProgram<CreatePublicRoomResponse>(
-            *admin, createPublicRoomRequest(3, QStringLiteral("stopping")));
-        QVERIFY(room && room->createdRoomId() > 0);
-        std::unique_ptr<QSslSocket> web = stopTestWebConnection(server.port());
-        QVERIFY(web);
-        web->write(stopTestWebRequest(
-            "POST", "/api/v1/login", {},
-            QStringLiteral("{\"userName\": \"admin\", \"password\": \"%1\"}").arg(password).toUtf8()));
-        const QByteArray login = stopTestAnswer(web.get());
-        const QByteArray session = QJsonDocument::fromJson(login.mid(login.indexOf("\r\n\r\n") + 4))
-                                       .object()
-                                       .value(QLatin1String("userSessionId"))
-                                       .toString()
-                                       .toLatin1();
-        QCOMPARE(session.size(), 64);
-        const QByteArray bearer = "Authorization: Bearer " + session + "\r\n";
+        const StopTestAdmin admin = stopTestAdminOf(server);
+        QVERIFY2(admin.client, qPrintable(server.output()));
 
         std::unique_ptr<QSslSocket> busy = stopTestWebConnection(server.port());
         QVERIFY(busy);
         if (work == QLatin1String("thumbnail")) {
-            busy->write(stopTestUpload(room->createdRoomId(), bearer, 1000));
-            QVERIFY(stopTestAnswer(busy.get()).startsWith("HTTP/1.1 200"));
-            // The thumbnail's file is written and flushed on the thread pool;
-            // the flush waits there until the stop is under way.
-            QTest::qWait(200);
-            QVERIFY(flushes.setMode(FlushControl::Hold));
-            const int heldBefore = flushes.heldCount();
-            ArgList thumbnail;
-            thumbnail.appendInt32(100);
-            thumbnail.appendInt64(1);
-            thumbnail.appendByteArray("thumbnail");
-            admin->sendPayload(SetAttachmentThumbnailRequest::fromArgs(thumbnail).toByteArray(false));
-            QVERIFY(flushes.waitForHeld(heldBefore + 1));
+            QVERIFY(stopTestHoldThumbnailWrite(server, admin, flushes));
         } else if (work == QLatin1String("upload")) {
-            const QByteArray upload = stopTestUpload(room->createdRoomId(), bearer, 20 * 1024 * 1024);
+            const QByteArray upload = stopTestUpload(admin.roomId, admin.bearer, 20 * 1024 * 1024);
             busy->write(upload.chopped(1000));
             // Most of the file's part is written by then.
             QVERIFY(!stopTestAnswer(busy.get(), 1000).contains("\r\n\r\n"));
         } else {
-            busy->write(stopTestUpload(room->createdRoomId(), bearer, 30 * 1024 * 1024));
+            busy->write(stopTestUpload(admin.roomId, admin.bearer, 30 * 1024 * 1024));
             QVERIFY(stopTestAnswer(busy.get()).startsWith("HTTP/1.1 200"));
             std::unique_ptr<QSslSocket> reader = stopTestWebConnection(server.port());
             QVERIFY(reader);
             reader->setReadBufferSize(4096);
             for (int i = 0; i < 3; ++i)
                 reader->write(stopTestWebRequest("GET", "/api/v1/attachments/1/a.bin",
-                                                 bearer + "Connection: Keep-Alive\r\n"));
+                                                 admin.bearer + "Connection: Keep-Alive\r\n"));
             reader->flush();
             QTest::qWait(500);
             QCOMPARE(reader->state(), QAbstractSocket::ConnectedState);
@@ -151,6 +183,31 @@ private slots:
         QVERIFY2(status == 0 && !output.contains(QStringLiteral("Sanitizer")), qPrintable(output.right(4000)));
     }
 
+    // The lock stays until the stop's last write to the storage directory
+    // is done, here a thumbnail that the thread pool writes: a second start
+    // meanwhile is refused, and so never finds the files half written.
+    void lockStaysUntilTheLastWrite()
+    {
+        QTemporaryDir dir;
+        const QString storageDir = dir.filePath(QStringLiteral("storage"));
+        FlushControl flushes(dir.path());
+        CorvanServerProgram first(storageDir, {}, flushes.environment());
+        const StopTestAdmin admin = stopTestAdminOf(first);
+        QVERIFY2(admin.client, qPrintable(first.output()));
+        QVERIFY(stopTestHoldThumbnailWrite(first, admin, flushes));
+        ::kill(pid_t(first.process().processId()), SIGTERM);
+        QVERIFY(first.waitFor(QRegularExpression(QStringLiteral("Quitting\\.\\.\\."))).hasMatch());
+        CorvanServerProgram second(storageDir);
+        const QString refused = QStringLiteral("Database is locked by another process.");
+        const QRegularExpressionMatch outcome = second.waitFor(QRegularExpression(
+            QRegularExpression::escape(refused) + QStringLiteral("|TcpListener is waiting")));
+        QVERIFY2(outcome.captured() == refused, qPrintable(second.output()));
+        QCOMPARE(second.waitForExit(), 1);
+
+        QVERIFY(flushes.setMode(FlushControl::Pass));
+        QCOMPARE(first.waitForExit(), 0);
+        QVERIFY(!QFile::exists(storageDir + QStringLiteral("/corvan_server_database_v9.db.lock")));
+    }
 };
 
 QTEST_GUILESS_MAIN(CorvanServerStopTest)

@@ -44,6 +44,13 @@ public:
         return file.open(QIODevice::WriteOnly) && file.write(names[mode]) > 0 && file.commit();
     }
 
+    // Holds only the flushes of files whose path contains the text.
+    bool holdFilesNamed(const QString &pathPart)
+    {
+        QSaveFile file(m_modePath);
+        return file.open(QIODevice::WriteOnly) && file.write("hold " + pathPart.toUtf8()) > 0 && file.commit();
+    }
+
     // Flushes that waited in Hold so far, and that failed in Fail.
     int heldCount() const { return logLines().count("held\n"); }
     int failedCount() const { return logLines().count("failed\n"); }

@@ -1,7 +1,8 @@
 // Preloaded into the program by tests that hold its flushes to disk back or
 // make them fail: every fsync and fdatasync of the process first reads the
 // mode file named by CORVAN_FLUSH_MODE_FILE. "hold" waits until the mode
-// changes, "fail" fails with EIO, anything else (or no file) flushes. Each
+// changes ("hold TEXT" only for files whose path contains TEXT), "fail"
+// fails with EIO, anything else (or no file) flushes. Each
 // flush that was held or failed appends a line to CORVAN_FLUSH_LOG_FILE.
 
 #include <dlfcn.h>
@@ -9,24 +10,44 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-char flushControlMode()
+// The mode's letter; a "hold" followed by a space and a text holds only the
+// flushes of files whose path contains that text (in *pathPart).
+char flushControlMode(char *pathPart, size_t pathPartSize)
 {
+    pathPart[0] = '\0';
     const char *path = std::getenv("CORVAN_FLUSH_MODE_FILE");
     if (!path)
         return 'p';
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return 'p';
-    char mode = 'p';
-    if (::read(fd, &mode, 1) != 1)
-        mode = 'p';
+    char content[256] = {};
+    const ssize_t length = ::read(fd, content, sizeof content - 1);
     ::close(fd);
-    return mode;
+    if (length < 1)
+        return 'p';
+    const char *space = std::strchr(content, ' ');
+    if (space && content[0] == 'h') {
+        std::strncpy(pathPart, space + 1, pathPartSize - 1);
+        pathPart[pathPartSize - 1] = '\0';
+    }
+    return content[0];
+}
+
+// Whether the file open as fd has a path that contains the text.
+bool flushControlPathContains(int fd, const char *part)
+{
+    char link[64];
+    char target[4096] = {};
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t length = ::readlink(link, target, sizeof target - 1);
+    return length > 0 && std::strstr(target, part) != nullptr;
 }
 
 void flushControlNote(const char *line)
@@ -43,12 +64,13 @@ void flushControlNote(const char *line)
 }
 
 // True when the flush may go on, false (errno EIO) when it fails.
-bool flushControlAllows()
+bool flushControlAllows(int fd)
 {
     bool isNoted = false;
     for (;;) {
-        const char mode = flushControlMode();
-        if (mode == 'h') {
+        char pathPart[256];
+        const char mode = flushControlMode(pathPart, sizeof pathPart);
+        if (mode == 'h' && (pathPart[0] == '\0' || flushControlPathContains(fd, pathPart))) {
             if (!isNoted)
                 flushControlNote("held\n");
             isNoted = true;
@@ -76,11 +98,11 @@ FlushFunction flushControlNext(const char *name)
 extern "C" int fsync(int fd)
 {
     static const FlushFunction next = flushControlNext("fsync");
-    return flushControlAllows() ? next(fd) : -1;
+    return flushControlAllows(fd) ? next(fd) : -1;
 }
 
 extern "C" int fdatasync(int fd)
 {
     static const FlushFunction next = flushControlNext("fdatasync");
-    return flushControlAllows() ? next(fd) : -1;
+    return flushControlAllows(fd) ? next(fd) : -1;
 }
