@@ -138,6 +138,7 @@ private slots:
     {
         QTest::addColumn<QString>("work");
         QTest::newRow("thumbnail written on the thread pool") << "thumbnail";
+        QTest::newRow("write waiting for its flush") << "write";
         QTest::newRow("upload half sent") << "upload";
         QTest::newRow("download not read") << "download";
     }
@@ -155,6 +156,11 @@ private slots:
         QVERIFY(busy);
         if (work == QLatin1String("thumbnail")) {
             QVERIFY(stopTestHoldThumbnailWrite(server, admin, flushes));
+        } else if (work == QLatin1String("write")) {
+            QVERIFY(flushes.setMode(FlushControl::Hold));
+            const int heldBefore = flushes.heldCount();
+            admin.client->sendPayload(createPublicRoomRequest(100, QStringLiteral("unanswered")).toByteArray(false));
+            QVERIFY(flushes.waitForHeld(heldBefore + 1));
         } else if (work == QLatin1String("upload")) {
             const QByteArray upload = stopTestUpload(admin.roomId, admin.bearer, 20 * 1024 * 1024);
             busy->write(upload.chopped(1000));
