@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 using namespace client_server_protocol;
 
@@ -139,6 +140,7 @@ private slots:
         QTest::addColumn<QString>("work");
         QTest::newRow("thumbnail written on the thread pool") << "thumbnail";
         QTest::newRow("write waiting for its flush") << "write";
+        QTest::newRow("web requests pipelined") << "requests";
         QTest::newRow("upload half sent") << "upload";
         QTest::newRow("download not read") << "download";
     }
@@ -154,6 +156,7 @@ private slots:
 
         std::unique_ptr<QSslSocket> busy = stopTestWebConnection(server.port());
         QVERIFY(busy);
+        std::vector<std::unique_ptr<QSslSocket>> pipelining;
         if (work == QLatin1String("thumbnail")) {
             QVERIFY(stopTestHoldThumbnailWrite(server, admin, flushes));
         } else if (work == QLatin1String("write")) {
@@ -161,6 +164,19 @@ private slots:
             const int heldBefore = flushes.heldCount();
             admin.client->sendPayload(createPublicRoomRequest(100, QStringLiteral("unanswered")).toByteArray(false));
             QVERIFY(flushes.waitForHeld(heldBefore + 1));
+        } else if (work == QLatin1String("requests")) {
+            // The signal comes while many are read and not yet carried out,
+            // or carried out and their handlers not yet gone.
+            for (int i = 0; i < 30; ++i) {
+                pipelining.push_back(stopTestWebConnection(server.port()));
+                QVERIFY(pipelining.back());
+            }
+            for (const std::unique_ptr<QSslSocket> &connection : pipelining) {
+                for (int j = 0; j < 4; ++j)
+                    connection->write(stopTestWebRequest("GET", "/api/v1/rooms",
+                                                         admin.bearer + "Connection: Keep-Alive\r\n"));
+                connection->flush();
+            }
         } else if (work == QLatin1String("upload")) {
             const QByteArray upload = stopTestUpload(admin.roomId, admin.bearer, 20 * 1024 * 1024);
             busy->write(upload.chopped(1000));

@@ -59,6 +59,11 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(CorvanServer *server,
             &HttpRequestProcessorImpl::onWebSocketConnection);
 }
 
+HttpRequestProcessorImpl::~HttpRequestProcessorImpl()
+{
+    JsonRequestHandler::deleteFinished();
+}
+
 void HttpRequestProcessorImpl::handleHttpConnection(QTcpSocket *tcpSocket)
 {
     // A response leaves in several writes (head, body); without this the

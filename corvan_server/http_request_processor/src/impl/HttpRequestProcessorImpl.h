@@ -35,6 +35,7 @@ public:
 
     HttpRequestProcessorImpl(CorvanServer *server, NetworkMessageProcessor *networkMessageProcessor,
                              const QString &webRootDir, QObject *parent);
+    ~HttpRequestProcessorImpl() override;
 
     void handleHttpConnection(QTcpSocket *tcpSocket) override;
     QList<QWebSocket *> eventSockets() const override;

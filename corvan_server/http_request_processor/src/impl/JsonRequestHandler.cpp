@@ -39,14 +39,17 @@ void deleteJsonRequestHandlerLater(JsonRequestHandler *handler)
         return;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [] {
-            for (const QPointer<JsonRequestHandler> &finished : std::exchange(jsonRequestHandlersFinished(), {}))
-                delete finished.data();
-        },
+        [] { JsonRequestHandler::deleteFinished(); },
         Qt::QueuedConnection);
 }
 
 } // namespace
+
+void JsonRequestHandler::deleteFinished()
+{
+    for (const QPointer<JsonRequestHandler> &finished : std::exchange(jsonRequestHandlersFinished(), {}))
+        delete finished.data();
+}
 
 JsonRequestHandler::JsonRequestHandler()
     : QObject(nullptr)

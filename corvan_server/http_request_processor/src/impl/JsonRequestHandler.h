@@ -62,6 +62,9 @@ public:
     // one after (in a receiver of the answer) is thrown on, the handler
     // deleted all the same.
     static void startRequestHandler(RequestHandler *handler);
+    // Deletes the finished handlers still waiting for their deletion, as
+    // their owner goes: a stop ends the event loop before that turn.
+    static void deleteFinished();
 
     // Starts the handler; a storage failure that start leaves to its
     // caller answers a server error unless it answered already, so that no

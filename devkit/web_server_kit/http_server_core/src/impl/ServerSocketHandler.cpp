@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <memory>
 
 namespace http_server_core_impl {
 
@@ -211,11 +212,14 @@ void ServerSocketHandler::announce(HttpRequest *request, Announcement kind, int 
     const HttpConnectionRequests::Kind requestKind = kind == Announcement::Head      ? HttpConnectionRequests::Kind::Head
                                                      : kind == Announcement::Refusal ? HttpConnectionRequests::Kind::Refusal
                                                                                      : HttpConnectionRequests::Kind::Request;
-    m_intake->add(m_intakeKey, [requests = m_requests, id, request, requestKind, statusCode] {
+    // Owned by the delivery until it runs: one that never does (a stop
+    // ended the server's loop first) deletes the request with itself.
+    auto owned = std::make_shared<std::unique_ptr<HttpRequest>>(request);
+    m_intake->add(m_intakeKey, [requests = m_requests, id, owned, requestKind, statusCode] {
         if (requests)
-            requests->onRequest(id, request, requestKind, statusCode);
+            requests->onRequest(id, owned->release(), requestKind, statusCode);
         else
-            delete request;
+            owned->reset();
     });
 }
 
