@@ -13,12 +13,13 @@ class QLockFile;
 
 // The application object: its constructor performs the whole start-up in a
 // fixed order, from the command line to the storage directory, the database
-// lock, the conversion of a previous-format database, the engine, the administrator commands, the server and its
-// listeners, and the initial data; its destructor tears the server, the
-// engine with the storage and, once nothing writes to the storage
-// directory any more, the lock down again. A start-up failure after the command line
-// leaves a pending exit with status 1 that the event loop takes first;
-// command-line and certificate errors end the process at once.
+// lock, the conversion of a previous-format database, the engine, the
+// administrator commands, the server and its listeners, and the initial
+// data; its destructor tears the server and the engine with the storage
+// down, then, once nothing writes to the storage directory any more, the
+// lock. A start-up failure after the command line leaves a pending exit with
+// status 1 that the event loop takes first; command-line errors end the
+// process at once.
 class CorvanServerApp : public QCoreApplication
 {
 public:
