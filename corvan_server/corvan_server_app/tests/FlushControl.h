@@ -55,33 +55,25 @@ public:
     int heldCount() const { return logLines().count("held\n"); }
     int failedCount() const { return logLines().count("failed\n"); }
 
-    bool waitForHeld(int count) const
-    {
-        QDeadlineTimer deadline(60000);
-        while (heldCount() < count) {
-            if (deadline.hasExpired())
-                return false;
-            QTest::qWait(10);
-        }
-        return true;
-    }
-
-    bool waitForFailed(int count) const
-    {
-        QDeadlineTimer deadline(60000);
-        while (failedCount() < count) {
-            if (deadline.hasExpired())
-                return false;
-            QTest::qWait(10);
-        }
-        return true;
-    }
+    bool waitForHeld(int count) const { return waitForLines("held\n", count); }
+    bool waitForFailed(int count) const { return waitForLines("failed\n", count); }
 
 private:
     QByteArray logLines() const
     {
         QFile log(m_logPath);
         return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    }
+
+    bool waitForLines(const char *line, int count) const
+    {
+        QDeadlineTimer deadline(60000);
+        while (logLines().count(line) < count) {
+            if (deadline.hasExpired())
+                return false;
+            QTest::qWait(10);
+        }
+        return true;
     }
 
     QString m_modePath;
