@@ -184,7 +184,9 @@ private slots:
             QVERIFY(!stopTestAnswer(busy.get(), 1000).contains("\r\n\r\n"));
         } else {
             busy->write(stopTestUpload(admin.roomId, admin.bearer, 30 * 1024 * 1024));
-            QVERIFY(stopTestAnswer(busy.get()).startsWith("HTTP/1.1 200"));
+            const QByteArray answer = stopTestAnswer(busy.get());
+            QVERIFY2(answer.startsWith("HTTP/1.1 200"),
+                     qPrintable(QString::fromLatin1(answer.left(300)) + server.output().right(3000)));
             std::unique_ptr<QSslSocket> reader = stopTestWebConnection(server.port());
             QVERIFY(reader);
             reader->setReadBufferSize(4096);
