@@ -282,6 +282,56 @@ private slots:
         }
     }
 
+    // The sender's display name is made of his personal details: a
+    // recipient who may not see them reads his user name, as the clients
+    // show him.
+    void senderNameAsTheRecipientMaySee_data()
+    {
+        QTest::addColumn<QString>("push");
+        QTest::addColumn<QString>("recipientRight");
+        QTest::addColumn<bool>("isRecipientAdmin");
+        QTest::addColumn<QString>("name");
+
+        for (const char *push : {"text", "nudge", "call"}) {
+            QTest::addRow("%s, right denied", push) << push << QString() << false << QStringLiteral("user3");
+            QTest::addRow("%s, right granted to the recipient", push)
+                << push << QStringLiteral("canSeeOtherUsersPropertiesPersonalDetails=G") << false
+                << QStringLiteral("First3 Last3");
+            QTest::addRow("%s, to an administrator", push)
+                << push << QString() << true << QStringLiteral("First3 Last3");
+        }
+    }
+    void senderNameAsTheRecipientMaySee()
+    {
+        QFETCH(QString, push);
+        QFETCH(QString, recipientRight);
+        QFETCH(bool, isRecipientAdmin);
+        QFETCH(QString, name);
+
+        m_fixture->setBasicGlobalPermissions(QStringLiteral("canSeeOtherUsersPropertiesPersonalDetails=D"));
+        m_fixture->addUser(8, UserStatus::Active, isRecipientAdmin, permissions_text::global(recipientRight));
+        startSender();
+        const bool isCall = push == QLatin1String("call");
+        // A call's name travels in the clear only without a key.
+        const PushNotificationTarget target = servicesTestTarget(ClientType::iOS, !isCall, true);
+        if (push == QLatin1String("text"))
+            sendText(target);
+        else if (push == QLatin1String("nudge"))
+            m_sender->sendNudge(3, 7, target);
+        else
+            m_sender->sendVoIp(ServicesTestCallId, 7, 3, target);
+
+        const QJsonObject body = onlyRequest(*m_apnsProduction).json();
+        if (isCall) {
+            QCOMPARE(body.value("callkit.callerUserName").toString(), name);
+            return;
+        }
+        const QJsonObject content = decryptedPushContent(body.value("corvan.message").toString(), ServicesTestKey);
+        QCOMPARE(content.value("title").toString(), name);
+        if (push == QLatin1String("nudge"))
+            QCOMPARE(content.value("body").toString(), name + QStringLiteral(" is nudging you"));
+    }
+
     void apnsDeviceTokenIsOneSegment()
     {
         startSender();

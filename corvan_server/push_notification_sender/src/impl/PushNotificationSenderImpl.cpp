@@ -1,5 +1,6 @@
 #include "PushNotificationSenderImpl.h"
 
+#include "EffectivePermissions.h"
 #include "Engine.h"
 #include "MentionResolver.h"
 #include "NudgePushPayload.h"
@@ -37,10 +38,21 @@ bool PushNotificationSenderImpl::isPushNotificationsEnabled() const
     return m_engine->serverPropertyEngine()->serverPushNotificationOptions().isPushNotificationsEnabled();
 }
 
-QString PushNotificationSenderImpl::displayName(qint64 userId, const QString &fallback) const
+QString PushNotificationSenderImpl::displayName(qint64 userId, qint64 recipientUserId, const QString &fallback) const
 {
     const User user = m_engine->userEngine()->findUserByUserId(userId);
-    return user.isNull() ? fallback : user.displayName();
+    if (user.isNull())
+        return fallback;
+    return userId == recipientUserId || seesPersonalDetails(recipientUserId) ? user.displayName() : user.userName();
+}
+
+bool PushNotificationSenderImpl::seesPersonalDetails(qint64 userId) const
+{
+    const User user = m_engine->userEngine()->findUserByUserId(userId);
+    if (user.isAdmin() && user.status() == UserStatus::Active)
+        return true;
+    return effectiveGlobalPermissions(userId, m_engine).canSeeOtherUsersPropertiesPersonalDetails()
+           == PermissionState::Granted;
 }
 
 void PushNotificationSenderImpl::sendTextMessage(const TextMessage &textMessage, const PushNotificationTarget &target)
@@ -48,7 +60,8 @@ void PushNotificationSenderImpl::sendTextMessage(const TextMessage &textMessage,
     if (!isPushNotificationsEnabled())
         return;
     const QString body = textMessageBody(textMessage);
-    m_queue->enqueue(TextMessagePushPayload(target, target.userId(), displayName(textMessage.userId(), unknownUserName()),
+    m_queue->enqueue(TextMessagePushPayload(target, target.userId(),
+                                            displayName(textMessage.userId(), target.userId(), unknownUserName()),
                                             body, textMessage.roomId(), textMessage.textMessageId()),
                      target);
 }
@@ -76,7 +89,7 @@ void PushNotificationSenderImpl::sendNudge(qint64 senderUserId, qint64 roomId, c
 {
     if (!isPushNotificationsEnabled())
         return;
-    const QString name = displayName(senderUserId, unknownUserName());
+    const QString name = displayName(senderUserId, target.userId(), unknownUserName());
     m_client->sendNudge(
         NudgePushPayload(target, target.userId(), name, name + QLatin1String(" is nudging you"), roomId, senderUserId),
         target);
@@ -87,9 +100,9 @@ void PushNotificationSenderImpl::sendVoIp(const QByteArray &callId, qint64 roomI
 {
     if (!isPushNotificationsEnabled())
         return;
-    m_client->sendVoIp(
-        VoIpPushPayload(target, target.userId(), callId, displayName(callerUserId, QString()), callerUserId, roomId),
-        target);
+    m_client->sendVoIp(VoIpPushPayload(target, target.userId(), callId,
+                                       displayName(callerUserId, target.userId(), QString()), callerUserId, roomId),
+                       target);
 }
 
 void PushNotificationSenderImpl::sendTest(const PushNotificationTarget &target)

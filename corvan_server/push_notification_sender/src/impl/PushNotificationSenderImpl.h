@@ -32,8 +32,13 @@ public:
 
 private:
     bool isPushNotificationsEnabled() const;
-    // The user's display name, or fallback for a user not found.
-    QString displayName(qint64 userId, const QString &fallback) const;
+    // The user's name as the recipient may see it: his display name for
+    // himself and for a recipient with the right to see other users'
+    // personal details, which that name is made of, else his user name;
+    // fallback for a user not found.
+    QString displayName(qint64 userId, qint64 recipientUserId, const QString &fallback) const;
+    // Active administrators and holders of the global right.
+    bool seesPersonalDetails(qint64 userId) const;
     // A message goes to every device session of its room, one call each:
     // its body is made on the first and kept for the others.
     QString textMessageBody(const TextMessage &textMessage);
