@@ -13,4 +13,12 @@ class UserRecordsForRequester
 {
 public:
     static void prepare(QList<User> &users, qint64 requesterUserId, Engine *engine);
+    // The users that match the phrase as UserSet::search ranks them, matched
+    // on what the requester may see: without the right, another user's
+    // display name, made of his personal details, does not count.
+    static QList<User> search(const QList<User> &users, const QString &phrase, int maxCount, qint64 requesterUserId,
+                              Engine *engine);
+
+private:
+    static bool seesPersonalDetails(qint64 requesterUserId, Engine *engine);
 };

@@ -152,26 +152,34 @@ private slots:
         QCOMPARE(describe(answered), users);
     }
 
+    // A display name is made of personal details: it finds its user only
+    // for a requester who may see them, or for the user himself.
     void search_data()
     {
+        QTest::addColumn<qint64>("requester");
         QTest::addColumn<QString>("phrase");
         QTest::addColumn<QStringList>("found");
 
-        QTest::newRow("blanks only") << QStringLiteral("   ") << QStringList();
+        QTest::newRow("blanks only") << Plain << QStringLiteral("   ") << QStringList();
         QTest::newRow("earliest five of seven")
-            << QStringLiteral(" AN ")
-            << QStringList{"anton", "dana", "joan", "bryan", "stefan"};
-        QTest::newRow("by display name") << QStringLiteral("first2 last2") << QStringList{"user2"};
+            << Plain << QStringLiteral(" AN ") << QStringList{"anton", "dana", "joan", "bryan", "stefan"};
+        QTest::newRow("by display name, with the right")
+            << Entitled << QStringLiteral("first3 last3") << QStringList{"user3"};
+        QTest::newRow("by display name, without the right") << Plain << QStringLiteral("first3 last3") << QStringList();
+        QTest::newRow("by part of display names, without the right")
+            << Plain << QStringLiteral("LAST") << QStringList{"user1"};
+        QTest::newRow("by one's own display name") << Plain << QStringLiteral("first1") << QStringList{"user1"};
     }
     void search()
     {
+        QFETCH(qint64, requester);
         QFETCH(QString, phrase);
         QFETCH(QStringList, found);
 
         qint64 userId = 20;
         for (const char *name : {"christian", "tristan", "stefan", "bryan", "joan", "dana", "anton"})
             addPerson(userId++, QString::fromLatin1(name));
-        ProcessorTestClient client = loggedIn(*m_server, Plain);
+        ProcessorTestClient client = loggedIn(*m_server, requester);
         QVERIFY(client);
         const auto answer = answerTo<SearchUserResponse>(client, SearchUserRequest(4, phrase));
         QVERIFY(answer);

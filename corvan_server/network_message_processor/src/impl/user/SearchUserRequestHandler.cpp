@@ -21,8 +21,9 @@ constexpr int SearchUserResultLimit = 5;
 Response *SearchUserRequestHandler::handle()
 {
     Engine *engine = server()->engine();
-    QList<User> found =
-        UserSet::search(engine->userEngine()->allUsers().users(), m_request.searchPhrase(), SearchUserResultLimit);
+    QList<User> found = UserRecordsForRequester::search(engine->userEngine()->allUsers().users(),
+                                                        m_request.searchPhrase(), SearchUserResultLimit, userId(),
+                                                        engine);
     UserRecordsForRequester::prepare(found, userId(), engine);
     return new SearchUserResponse(m_request.requestId(), ResponseFrameBudget().takeWhileFits(found));
 }
