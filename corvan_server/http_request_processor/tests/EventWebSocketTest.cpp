@@ -228,6 +228,17 @@ QByteArray rawEventFrame(quint8 first, const QByteArray &payload, bool masked = 
     return frame;
 }
 
+// The masked head of a client frame that declares a 64-bit length, with
+// none of the payload behind it.
+QByteArray rawEventFrameHead(quint8 first, quint64 length)
+{
+    QByteArray head(1, char(first));
+    head += char(0x80 | 127);
+    head.resize(head.size() + 8);
+    qToBigEndian(length, head.data() + 2);
+    return head + QByteArray("\x11\x22\x33\x44", 4);
+}
+
 } // namespace
 
 // The event WebSocket on the shared port, with Qt's WebSocket client as
@@ -684,6 +695,13 @@ private slots:
         QTest::newRow("close without a code") << rawEventFrame(0x88, QByteArray()) << 1000;
         QTest::newRow("fragments and a ping in between")
             << rawEventFrame(0x01, "a") + rawEventFrame(0x89, "ping!") + rawEventFrame(0x80, "b") << 0;
+        // Lengths up to 2^63 - 1: added to what the message holds already,
+        // they must not wrap below the bound.
+        QTest::newRow("text frame of the largest length") << rawEventFrameHead(0x81, 0x7FFFFFFFFFFFFFFFULL) << 1009;
+        QTest::newRow("continuation of the largest length")
+            << rawEventFrame(0x01, "a") + rawEventFrameHead(0x80, 0x7FFFFFFFFFFFFFFFULL) << 1009;
+        QTest::newRow("continuation with the top length bit set")
+            << rawEventFrame(0x01, "abc") + rawEventFrameHead(0x00, 0xFFFFFFFFFFFFFFFFULL) << 1009;
     }
 
     // Every client frame is masked and follows the protocol, or the socket

@@ -78,19 +78,23 @@ bool EventSocketFrameReader::startFrame(const QByteArray &header, qint64 length)
         return true;
     case EventSocketContinuation:
     case EventSocketText:
-    case EventSocketBinary:
+    case EventSocketBinary: {
         // A continuation only inside a message, a new message only outside one.
         if ((m_opcode == EventSocketContinuation) != m_inMessage) {
             close(QWebSocketProtocol::CloseCodeProtocolError, QStringLiteral("Unexpected data frame"));
             return false;
         }
-        m_messageBytes = (m_inMessage ? m_messageBytes : 0) + length;
-        if (m_messageBytes > m_maxMessageBytes) {
+        // Compared before it is added: a frame may declare up to 2^63 - 1
+        // bytes, and the sum with the bytes before it would wrap.
+        const qint64 before = m_inMessage ? m_messageBytes : 0;
+        if (length > m_maxMessageBytes - before) {
             close(QWebSocketProtocol::CloseCodeTooMuchData, QStringLiteral("Message too large"));
             return false;
         }
+        m_messageBytes = before + length;
         m_inMessage = !isFinal;
         return true;
+    }
     default:
         close(QWebSocketProtocol::CloseCodeProtocolError, QStringLiteral("Reserved opcode"));
         return false;
