@@ -79,22 +79,26 @@ private slots:
         QCOMPARE(key->udpCryptKey(), session->udpCryptKey());
     }
 
-    // A device goes on with its session; desktops get one per login.
+    // A device goes on with its session, unless that is ending (a changed
+    // password ends it a moment later); desktops get one per login.
     void sessionsPerDevice_data()
     {
         QTest::addColumn<int>("clientType");
         QTest::addColumn<QString>("secondToken");
+        QTest::addColumn<bool>("isFirstEnding");
         QTest::addColumn<bool>("isReused");
 
-        QTest::newRow("Android, same token") << int(ClientType::Android) << "token-a" << true;
-        QTest::newRow("Android, another token") << int(ClientType::Android) << "token-b" << false;
-        QTest::newRow("Windows") << int(ClientType::Windows) << "token-a" << false;
+        QTest::newRow("Android, same token") << int(ClientType::Android) << "token-a" << false << true;
+        QTest::newRow("Android, another token") << int(ClientType::Android) << "token-b" << false << false;
+        QTest::newRow("Android, same token, first ending") << int(ClientType::Android) << "token-a" << true << false;
+        QTest::newRow("Windows") << int(ClientType::Windows) << "token-a" << false << false;
     }
 
     void sessionsPerDevice()
     {
         QFETCH(int, clientType);
         QFETCH(QString, secondToken);
+        QFETCH(bool, isFirstEnding);
         QFETCH(bool, isReused);
 
         const ClientType type = ClientType::fromInt(clientType);
@@ -103,6 +107,8 @@ private slots:
         QVERIFY(first && second);
         const auto firstLogin = m_server->login(first, QStringLiteral("user10"), type, QStringLiteral("token-a"));
         QVERIFY(firstLogin);
+        if (isFirstEnding)
+            m_server->sessions()->userSessionByUserSessionId(firstLogin->userSessionId())->end(100);
         LogCapture capture;
         const auto secondLogin = m_server->login(second, QStringLiteral("user10"), type, secondToken);
         QVERIFY(secondLogin);
@@ -111,6 +117,12 @@ private slots:
         QCOMPARE(second.connection->userSessionId(), secondLogin->userSessionId());
         QCOMPARE(capture.lines().contains(QStringLiteral("debug UserSession found for \"Android\" mobile device")),
                  isReused);
+        // The new login outlives the session that was ending.
+        if (isFirstEnding) {
+            QTRY_VERIFY(!m_server->sessions()->userSessionByUserSessionId(firstLogin->userSessionId()));
+            QVERIFY(m_server->sessions()->userSessionByUserSessionId(secondLogin->userSessionId()));
+            QCOMPARE(second.connection->userSessionId(), secondLogin->userSessionId());
+        }
     }
 
     // A connection keeps its first session, and a second login on it makes

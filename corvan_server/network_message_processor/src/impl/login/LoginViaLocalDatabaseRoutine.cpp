@@ -57,10 +57,12 @@ void LoginViaLocalDatabaseRoutine::logIn()
     UserSessionPool *pool = m_server->userSessionPool();
     const ClientType clientType = m_loginRequest.clientType();
     UserSession *session = nullptr;
-    // A mobile device goes on with its session, so pushes keep reaching it.
+    // A mobile device goes on with its session, so pushes keep reaching it;
+    // not with one that is ending (its user's password changed), which
+    // would log the device out again as it goes.
     if (clientType.isMobile()) {
         for (UserSession *candidate : pool->userSessionsByUserId(user.userId())) {
-            if (candidate->clientType() == clientType
+            if (candidate->clientType() == clientType && !candidate->isEnding()
                 && candidate->clientDeviceToken() == m_loginRequest.clientDeviceToken()) {
                 qDebug() << "UserSession found for" << clientType.name() << "mobile device";
                 session = candidate;
