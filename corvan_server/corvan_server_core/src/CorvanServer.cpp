@@ -68,11 +68,18 @@ CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine,
                     outbox->afterStored(std::move(release));
             });
         // A device logged out, expired or ended by a password change hears
-        // nothing more, not even of the messages held back for it.
+        // nothing more, not even of the messages held back for it; unless
+        // it logged in again meanwhile, with a session of the same target.
         connect(m_userSessionPool, &UserSessionPool::userSessionIsAboutToBeDestroyed, m_pushNotificationSender,
-                [sender = m_pushNotificationSender](UserSession *session) {
-                    if (!session->clientDeviceToken().isEmpty())
-                        sender->withdrawTextMessagePushes(session->pushNotificationTarget());
+                [sender = m_pushNotificationSender, pool = m_userSessionPool](UserSession *session) {
+                    if (session->clientDeviceToken().isEmpty())
+                        return;
+                    const PushNotificationTarget target = session->pushNotificationTarget();
+                    for (const UserSession *other : pool->userSessionsByUserId(session->userId())) {
+                        if (other != session && !other->isEnding() && other->pushNotificationTarget() == target)
+                            return;
+                    }
+                    sender->withdrawTextMessagePushes(target);
                 });
     }
     m_healthProbe = new CorvanServerHealthProbe(m_engine, m_settings.attachmentsDirPath(), this);

@@ -222,24 +222,39 @@ private slots:
     }
 
     // A device session that ends, by a logout, an expiry or a password
-    // change, withdraws the pushes held back for its device.
+    // change, withdraws the pushes held back for its device, unless the
+    // device logged in again meanwhile: those pushes are its new session's.
     void endedDeviceSessionWithdrawsItsPushes_data()
     {
         QTest::addColumn<QString>("deviceToken");
+        QTest::addColumn<QString>("otherSessionToken");
+        QTest::addColumn<bool>("isOtherEnding");
         QTest::addColumn<QStringList>("pushes");
 
-        QTest::newRow("with a device token") << "device" << QStringList{"withdraw to 3"};
-        QTest::newRow("without one") << QString() << QStringList();
+        QTest::newRow("with a device token") << "device" << QString() << false << QStringList{"withdraw to 3"};
+        QTest::newRow("without one") << QString() << QString() << false << QStringList();
+        QTest::newRow("device logged in again") << "device" << "device" << false << QStringList();
+        QTest::newRow("another device of the user")
+            << "device" << "other" << false << QStringList{"withdraw to 3"};
+        QTest::newRow("device's other session ending too")
+            << "device" << "device" << true << QStringList{"withdraw to 3"};
     }
     void endedDeviceSessionWithdrawsItsPushes()
     {
         QFETCH(QString, deviceToken);
+        QFETCH(QString, otherSessionToken);
+        QFETCH(bool, isOtherEnding);
         QFETCH(QStringList, pushes);
 
         EngineEventHandlerServer server;
         QVERIFY(server.pushes);
         server.f.addUser(3);
         UserSession *session = server.f.createSession(3, ClientType::Android, deviceToken);
+        if (!otherSessionToken.isEmpty()) {
+            UserSession *other = server.f.createSession(3, ClientType::Android, otherSessionToken);
+            if (isOtherEnding)
+                other->end(60000);
+        }
         const PushNotificationTarget target = session->pushNotificationTarget();
         delete session;
         QCOMPARE(server.pushes->pushes, pushes);
