@@ -226,7 +226,9 @@ bool EngineEventHandler::isEligibleForTextMessagePushNotification(UserSession *s
                                                                  const TextMessage &textMessage)
 {
     const qint64 userId = session->userId();
-    if (session->clientDeviceToken().isEmpty() || userId == textMessage.userId())
+    // An ending session's device is being logged out, or has logged in
+    // again with a session of its own that gets the push.
+    if (session->clientDeviceToken().isEmpty() || session->isEnding() || userId == textMessage.userId())
         return false;
     Engine *engine = m_server->engine();
     const UserToRoomRelation membership =

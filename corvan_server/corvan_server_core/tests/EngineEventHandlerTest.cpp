@@ -147,7 +147,8 @@ private slots:
 
     // A message of author 2 in room 10 with user 3, whose iOS session holds
     // a device token: whether 3's device is pushed. Session "on" is
-    // connected (Available), "off" is kept without connection (Away).
+    // connected (Available), "off" is kept without connection (Away),
+    // "ending" is kept so but ending (its user's password changed).
     void pushEligibility_data()
     {
         QTest::addColumn<QString>("session");
@@ -167,6 +168,7 @@ private slots:
         QTest::newRow("connected, pushes only when available")
             << "on" << token << false << true << QList<qint8>{2} << true << qint64(2) << true;
         QTest::newRow("no device token") << "on" << QString() << false << true << defaults << true << qint64(2) << false;
+        QTest::newRow("session ending") << "ending" << token << false << true << defaults << true << qint64(2) << false;
         QTest::newRow("own message") << "on" << token << false << true << defaults << true << qint64(3) << false;
         QTest::newRow("muted room") << "on" << token << true << true << defaults << true << qint64(2) << false;
         QTest::newRow("pushes off for the session")
@@ -199,6 +201,8 @@ private slots:
         ServerFixture::Client client;
         if (session == QLatin1String("on"))
             client = f.connect(recipient);
+        else if (session == QLatin1String("ending"))
+            recipient->end(60000);
         QCoreApplication::processEvents();
 
         const qint64 textMessageId = engineEventHandlerWrite(f.engine(), author, QStringLiteral("hello"));
