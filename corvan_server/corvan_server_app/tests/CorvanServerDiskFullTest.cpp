@@ -12,6 +12,7 @@
 #include "client_server_protocol/TcpPingResponse.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -108,6 +109,28 @@ private slots:
         QVERIFY2(names.contains(QStringLiteral("before")) && names.contains(QStringLiteral("after"))
                      && !names.contains(QStringLiteral("during")),
                  qPrintable(names.join(QLatin1Char(','))));
+    }
+
+    // A stop while the disk is full: the last COMMIT, which carries the
+    // storage cache's snapshot, fails on the way out. The program still
+    // ends with status 0 and gives its lock back, and starts again.
+    void aStopOnAFullDisk()
+    {
+        QTemporaryDir dir;
+        const QString storage = dir.filePath(QStringLiteral("storage"));
+        {
+            CorvanServerProgram server(storage);
+            QVERIFY2(!server.waitForAdminPassword().isEmpty(), qPrintable(server.output()));
+            QVERIFY(server.waitUntilListening());
+            QVERIFY(setFileSizeLimit(server.process().processId(), QStringLiteral("4096")));
+            const int status = server.stop(SIGTERM);
+            const QString output = server.output();
+            QVERIFY2(status == 0 && !output.contains(QStringLiteral("Sanitizer")), qPrintable(output.right(4000)));
+        }
+        QVERIFY(!QFile::exists(storage + QStringLiteral("/corvan_server_database_v9.db.lock")));
+        CorvanServerProgram again(storage);
+        QVERIFY2(again.waitUntilListening(), qPrintable(again.output()));
+        QCOMPARE(again.stop(SIGTERM), 0);
     }
 };
 

@@ -77,6 +77,9 @@ StorageCacheImpl::~StorageCacheImpl()
     } catch (const DataLayerException &exception) {
         qCritical() << exception.toString();
     }
+    // First: its last COMMIT, which carries the snapshot, may fail on the
+    // way out and have the caches cleared.
+    delete m_storage;
     m_userCache.reset();
     m_userPictureCache.reset();
     m_roomCache.reset();
@@ -87,7 +90,6 @@ StorageCacheImpl::~StorageCacheImpl()
     m_attachmentDownloadTaskCache.reset();
     m_localDataItemCache.reset();
     m_serverPropertyCache.reset();
-    delete m_storage;
 }
 
 UserDao *StorageCacheImpl::userDao()

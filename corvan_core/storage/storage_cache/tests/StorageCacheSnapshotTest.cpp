@@ -1,9 +1,11 @@
 #include "ArgList.h"
 #include "CacheFixture.h"
+#include "FileSizeLimit.h"
 #include "LogCapture.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -291,6 +293,32 @@ private slots:
         QCOMPARE(log.lines(), QStringList());
         QCOMPARE(memberSizesText(cache.get()), QStringLiteral("3,2,2"));
         QCOMPARE(StoppedServer::snapshotRowsSeenBy(cache.get()), 0);
+    }
+
+    // A stop on a full disk: the last COMMIT, which carries the snapshot
+    // and the turn under way, fails as the storage goes. The stop ends all
+    // the same, and the next start finds neither, and reads the tables.
+    void aStopWhoseLastCommitFails()
+    {
+        StoppedServer server;
+        std::unique_ptr<StorageCacheImpl> cache = server.start();
+        // The start's turn, which took the snapshot, is stored.
+        QSignalSpy ended(cache.get(), &Storage::writeTransactionEnded);
+        QVERIFY(ended.wait());
+        QCOMPARE(ended.first().first().toBool(), true);
+        cache->roomDao()->insertOrReplaceRoom(CacheFixture::room(3));
+        {
+            LogCapture log;
+            FileSizeLimit full(4096);
+            cache.reset();
+        }
+
+        LogCapture log;
+        cache = server.start();
+        QCOMPARE(memberSizesText(cache.get()), QStringLiteral("0,0,0"));
+        QVERIFY(cache->roomDao()->selectRoomByRoomId(3).isNull());
+        QCOMPARE(aggregatesText(cache.get()), server.expected);
+        QCOMPARE(log.lines(), QStringList());
     }
 };
 
