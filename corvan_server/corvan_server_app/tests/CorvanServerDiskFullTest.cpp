@@ -1,5 +1,7 @@
 #include "CorvanServerProgram.h"
 
+#include "client_server_protocol/BasicGlobalPermissionsRequest.h"
+#include "client_server_protocol/BasicGlobalPermissionsResponse.h"
 #include "client_server_protocol/CreatePublicRoomRequest.h"
 #include "client_server_protocol/CreatePublicRoomResponse.h"
 #include "client_server_protocol/HandshakeRequest.h"
@@ -8,6 +10,7 @@
 #include "client_server_protocol/LoginResponse.h"
 #include "client_server_protocol/RoomsByRoomIdsRequest.h"
 #include "client_server_protocol/RoomsByRoomIdsResponse.h"
+#include "client_server_protocol/SetBasicGlobalPermissionsRequest.h"
 #include "client_server_protocol/TcpPingRequest.h"
 #include "client_server_protocol/TcpPingResponse.h"
 
@@ -109,6 +112,40 @@ private slots:
         QVERIFY2(names.contains(QStringLiteral("before")) && names.contains(QStringLiteral("after"))
                      && !names.contains(QStringLiteral("during")),
                  qPrintable(names.join(QLatin1Char(','))));
+    }
+
+    // A change answered as failed is not what the server reads back once
+    // space returns: the basic permissions it keeps decoded in memory are
+    // read again from the tables, which never took the change.
+    void aFailedChangeIsNotReadBack()
+    {
+        QTemporaryDir dir;
+        CorvanServerProgram server(dir.filePath(QStringLiteral("storage")));
+        const QString password = server.waitForAdminPassword();
+        QVERIFY2(!password.isEmpty(), qPrintable(server.output()));
+        QVERIFY(server.waitUntilListening());
+        std::unique_ptr<TlsTestClient> client = adminClientOf(server.port(), password);
+        QVERIFY(client);
+        const auto before =
+            exchangeWithProgram<BasicGlobalPermissionsResponse>(*client, BasicGlobalPermissionsRequest(3));
+        QVERIFY(before);
+        QVERIFY(before->basicGlobalPermissions() != GlobalPermissions::allDenied());
+
+        QVERIFY(setFileSizeLimit(server.process().processId(), QStringLiteral("4096")));
+        const auto during = exchangeWithProgram<SetBasicGlobalPermissionsResponse>(
+            *client, SetBasicGlobalPermissionsRequest(4, GlobalPermissions::allDenied()));
+        QVERIFY2(during, qPrintable(server.output().right(3000)));
+        QCOMPARE(during->error().errorCode(), ResponseErrorCode::ServerError);
+        QVERIFY(client->waitForDisconnected());
+        QVERIFY(setFileSizeLimit(server.process().processId(), QStringLiteral("unlimited")));
+
+        client = adminClientOf(server.port(), password);
+        QVERIFY2(client, qPrintable(server.output().right(3000)));
+        const auto after =
+            exchangeWithProgram<BasicGlobalPermissionsResponse>(*client, BasicGlobalPermissionsRequest(5));
+        QVERIFY(after);
+        QCOMPARE(after->basicGlobalPermissions().toString(), before->basicGlobalPermissions().toString());
+        QCOMPARE(server.stop(SIGTERM), 0);
     }
 
     // A stop while the disk is full: the last COMMIT, which carries the

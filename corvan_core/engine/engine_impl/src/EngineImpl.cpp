@@ -48,6 +48,14 @@ EngineImpl::EngineImpl(StorageCache *storageCache, QObject *parent)
 {
     connect(m_storageCache, &Storage::writeTransactionOpened, this, &Engine::writeTransactionOpened);
     connect(m_storageCache, &Storage::writeTransactionStored, this, &Engine::writeTransactionStored);
+    // SQLite may have rolled the turn back: what the engines kept of its
+    // writes goes with the storage cache's copies, and is read again.
+    connect(m_storageCache, &Storage::writeTransactionEnded, this, [this](bool isCommitted) {
+        if (isCommitted)
+            return;
+        static_cast<ServerPropertyEngineImpl *>(m_serverPropertyEngine)->clearCachedPermissions();
+        static_cast<UserPictureEngineImpl *>(m_userPictureEngine)->forgetAllThumbnails();
+    });
 }
 
 template<typename EntityEngineImpl>

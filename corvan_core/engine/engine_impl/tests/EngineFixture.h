@@ -13,6 +13,7 @@
 #include "AttachmentUploadTaskDeletedEngineEvent.h"
 #include "AttachmentUploadTaskUpdatedEngineEvent.h"
 #include "EngineImpl.h"
+#include "FileSizeLimit.h"
 #include "LocalDataItemCreatedEngineEvent.h"
 #include "LocalDataItemDeletedEngineEvent.h"
 #include "RoomDao.h"
@@ -26,6 +27,7 @@
 #include "UserDao.h"
 #include "UserToRoomRelationDao.h"
 
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -59,6 +61,21 @@ struct EngineFixture
     {
         storage->roomDao()->insertOrReplaceRoom(
             Room(roomId, RoomType::Public, QStringLiteral("room"), RoomProperties(), 1000, 1000));
+    }
+
+    // Runs the writes in a turn of their own whose COMMIT fails on a full
+    // disk, so that SQLite rolls the turn back; true once the storage has
+    // reported it so. The COMMIT's exception needs a TestApplication.
+    bool runLostTurn(const std::function<void()> &writes)
+    {
+        QSignalSpy ended(storage, &Storage::writeTransactionEnded);
+        {
+            FileSizeLimit full(4096);
+            writes();
+            if (!ended.wait(10000))
+                return false;
+        }
+        return ended.size() == 1 && !ended.first().first().toBool();
     }
 
     // A top-level message when parentTextMessageId is 0.

@@ -4,6 +4,8 @@
 #include "EngineFixture.h"
 #include "LocalDataItemEngine.h"
 #include "LogCapture.h"
+#include "TestApplication.h"
+#include "TestImages.h"
 #include "RoomEngine.h"
 #include "ServerPropertyEngine.h"
 #include "TextMessageEngine.h"
@@ -19,7 +21,11 @@
 #include <QTest>
 
 using EntityEngineAccessor = std::function<QObject *(Engine *)>;
+using EngineWrite = std::function<void(Engine *)>;
+using EngineRead = std::function<QString(Engine *)>;
 Q_DECLARE_METATYPE(EntityEngineAccessor)
+Q_DECLARE_METATYPE(EngineWrite)
+Q_DECLARE_METATYPE(EngineRead)
 
 namespace {
 
@@ -295,7 +301,64 @@ private slots:
         delete engine;
         QVERIFY(watched.isNull());
     }
+
+    // A turn whose COMMIT fails is rolled back, and its writes are answered
+    // as failed: what the engines keep in memory of them goes as well, so
+    // that the next read finds what the tables hold, not the lost write.
+    void lostTurnLeavesNothingKept_data()
+    {
+        QTest::addColumn<EngineWrite>("write");
+        QTest::addColumn<EngineRead>("read");
+
+        QTest::newRow("basic global permissions")
+            << EngineWrite([](Engine *e) {
+                   e->serverPropertyEngine()->setBasicGlobalPermissions(GlobalPermissions::allDenied());
+               })
+            << EngineRead([](Engine *e) { return e->serverPropertyEngine()->basicGlobalPermissions().toString(); });
+        QTest::newRow("basic public room permissions")
+            << EngineWrite([](Engine *e) {
+                   e->serverPropertyEngine()->setBasicPublicRoomPermissions(RoomPermissions::allDenied());
+               })
+            << EngineRead([](Engine *e) { return e->serverPropertyEngine()->basicPublicRoomPermissions().toString(); });
+        QTest::newRow("basic private room permissions")
+            << EngineWrite([](Engine *e) {
+                   e->serverPropertyEngine()->setBasicPrivateRoomPermissions(RoomPermissions::allDenied());
+               })
+            << EngineRead([](Engine *e) { return e->serverPropertyEngine()->basicPrivateRoomPermissions().toString(); });
+        // The new picture's thumbnail made within the turn.
+        QTest::newRow("user's thumbnail")
+            << EngineWrite([](Engine *e) {
+                   e->userPictureEngine()->createOrUpdateUserPicture(1, test_images::encode(40, 40, "PNG", Qt::blue),
+                                                                     UserPictureProperties());
+                   e->userPictureEngine()->userPictureThumbnail(1);
+               })
+            << EngineRead([](Engine *e) { return test_images::thumbnailColor(e->userPictureEngine()->userPictureThumbnail(1)); });
+    }
+
+    void lostTurnLeavesNothingKept()
+    {
+        QFETCH(EngineWrite, write);
+        QFETCH(EngineRead, read);
+        EngineFixture fixture;
+        Engine *engine = fixture.engine.get();
+        fixture.addUser(1, QStringLiteral("anna"));
+        engine->userPictureEngine()->createOrUpdateUserPicture(1, test_images::encode(40, 40, "PNG", Qt::red),
+                                                               UserPictureProperties());
+        QSignalSpy ended(fixture.storage, &Storage::writeTransactionEnded);
+        QVERIFY(ended.wait());
+        // Read once, so that the engine keeps it.
+        const QString before = read(engine);
+
+        QString during;
+        LogCapture capture;
+        QVERIFY(fixture.runLostTurn([&] {
+            write(engine);
+            during = read(engine);
+        }));
+        QVERIFY2(during != before, qPrintable(during));
+        QCOMPARE(read(engine), before);
+    }
 };
 
-QTEST_GUILESS_MAIN(EngineImplTest)
+CORVAN_TEST_APPLICATION_MAIN(EngineImplTest)
 #include "EngineImplTest.moc"

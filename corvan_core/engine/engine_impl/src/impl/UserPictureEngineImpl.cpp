@@ -238,6 +238,12 @@ void UserPictureEngineImpl::keepUserPictureThumbnail(const UserPictureThumbnailS
     m_thumbnailsByUserId.insert(source.userId(), thumbnail);
 }
 
+void UserPictureEngineImpl::forgetAllThumbnails()
+{
+    m_thumbnailsByUserId.clear();
+    m_pictureVersionsByUserId.clear();
+}
+
 void UserPictureEngineImpl::forgetThumbnail(qint64 userId)
 {
     m_thumbnailsByUserId.remove(userId);

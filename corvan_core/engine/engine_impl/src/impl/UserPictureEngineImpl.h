@@ -35,6 +35,9 @@ public:
     UserPictureThumbnailSource userPictureThumbnailSource(qint64 userId) override;
     void keepUserPictureThumbnail(const UserPictureThumbnailSource &source, const QByteArray &thumbnail) override;
 
+    // Also those being made elsewhere, which are then not kept.
+    void forgetAllThumbnails();
+
 signals:
     void engineEvent(const EngineEvent &event);
 
