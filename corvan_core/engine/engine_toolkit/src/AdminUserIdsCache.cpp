@@ -9,6 +9,12 @@ AdminUserIdsCache::AdminUserIdsCache(Engine *engine, QObject *parent)
     , m_engine(engine)
 {
     connect(engine, &Engine::engineEvent, this, &AdminUserIdsCache::onEngineEvent);
+    // A turn whose COMMIT failed may have been rolled back, and an
+    // administrator flag read from it with it.
+    connect(engine, &Engine::writeTransactionStored, this, [this](qint64, bool isStored) {
+        if (!isStored)
+            m_adminUserIds.reset();
+    });
 }
 
 FlatSet<qint64> AdminUserIdsCache::adminUserIds()

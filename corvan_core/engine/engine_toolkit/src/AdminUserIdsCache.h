@@ -11,10 +11,10 @@ class EngineEvent;
 
 // The ids of the users whose administrator flag is set, whatever their
 // status, read once and kept until a user is created, changes that flag or
-// is deleted: presence changes and server settings go to the administrators
-// often, and reading every user each time does not scale. Created before
-// anything that reads it subscribes to the engine, so it is dropped before
-// they hear of the change.
+// is deleted, or a write is reported lost: presence changes and server
+// settings go to the administrators often, and reading every user each time
+// does not scale. Created before anything that reads it subscribes to the
+// engine, so it is dropped before they hear of the change.
 class AdminUserIdsCache : public QObject
 {
     Q_OBJECT

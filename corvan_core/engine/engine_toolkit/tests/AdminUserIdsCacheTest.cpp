@@ -1,7 +1,10 @@
 #include "AdminUserIdsCache.h"
 
+#include "FileSizeLimit.h"
 #include "PermissionsFixture.h"
 #include "TestApplication.h"
+
+#include <QSignalSpy>
 
 #include <functional>
 
@@ -53,6 +56,28 @@ private slots:
         f.addAdmin(3);
         write(f);
         QCOMPARE(cache.adminUserIds().list(), adminUserIds);
+    }
+
+    // A flag set in a turn whose COMMIT fails on a full disk, and answered
+    // as failed, makes no administrator once the storage reports the turn
+    // lost: events for administrators do not reach him.
+    void droppedWhenATurnIsLost()
+    {
+        PermissionsFixture f;
+        f.addAdmin(1);
+        f.addUser(4);
+        AdminUserIdsCache cache(f.engine, nullptr);
+        QSignalSpy stored(f.engine, &Engine::writeTransactionStored);
+        QTRY_COMPARE(stored.size(), 1);
+        {
+            FileSizeLimit full(4096);
+            f.engine->userEngine()->updateUser(PermissionsFixture::user(4, UserStatus::Active, true));
+            QCOMPARE(cache.adminUserIds().list(), (QList<qint64>{1, 4}));
+            QTRY_COMPARE(stored.size(), 2);
+        }
+        QCOMPARE(stored.at(1).at(1).toBool(), false);
+        QCOMPARE(cache.adminUserIds().list(), QList<qint64>{1});
+        QVERIFY(!f.engine->userEngine()->findUserByUserId(4).isAdmin());
     }
 };
 
