@@ -22,7 +22,8 @@ public:
     // Refused when the user is missing, or when another user holds the new
     // name in any letter case; a name kept as it is passes, also where a
     // database of an older release holds it in two spellings. A status of
-    // DeletionInProgress deletes the user a second later.
+    // DeletionInProgress deletes the user a second later, unless his status
+    // has changed by then.
     virtual void updateUser(const User &user) = 0;
     virtual void deleteUserByUserId(qint64 userId) = 0;
     virtual UserSet allUsers() = 0;

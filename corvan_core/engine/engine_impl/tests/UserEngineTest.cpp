@@ -1,6 +1,7 @@
 #include "CascadeEventText.h"
 #include "EngineFixture.h"
 #include "LogCapture.h"
+#include "TestApplication.h"
 #include "UserCreatedEngineEvent.h"
 #include "UserEngine.h"
 #include "UserPictureDao.h"
@@ -11,8 +12,11 @@
 
 using UserWrite = std::function<void(UserEngine *)>;
 using UserRead = std::function<QString(UserEngine *)>;
+// Marks the user for deletion in some way; false when the way failed.
+using UserDeletionMark = std::function<bool(EngineFixture &, const User &)>;
 Q_DECLARE_METATYPE(UserWrite)
 Q_DECLARE_METATYPE(UserRead)
+Q_DECLARE_METATYPE(UserDeletionMark)
 
 namespace {
 
@@ -78,6 +82,12 @@ void uetFillForDeletion(EngineFixture &fixture)
     for (const auto &[sessionId, userId] : {std::pair{"b1", 2}, std::pair{"b2", 2}, std::pair{"c1", 3}})
         fixture.storage->userSessionSnapshotDao()->insertUserSessionSnapshot(
             UserSessionSnapshot(QByteArray::fromHex(sessionId), userId, UserSessionSnapshotProperties(), 1));
+}
+
+User uetWithStatus(const User &user, UserStatus status)
+{
+    return User(user.userId(), user.userName(), user.passwordHash(), status, user.isAdmin(), user.properties(),
+                user.createdUtcMillis(), 3000);
 }
 
 // "users 1 3 | rooms 10 | members 1:10 3:10 | messages 102 | sessions of 3".
@@ -385,7 +395,47 @@ private slots:
         QCOMPARE(eventLog.events().mid(2), (QStringList{"picture deleted 2", "user deleted 2 attachments {} notify {}"}));
         QVERIFY(fixture.storage->userDao()->selectUserByUserId(2).isNull());
     }
+
+    // The deletion a second after the mark goes only while the stored user
+    // is still marked: a suspension within the second calls it off, as does
+    // a mark whose turn was lost, which its administrator heard had failed.
+    void deletionCalledOff_data()
+    {
+        QTest::addColumn<UserDeletionMark>("mark");
+        QTest::addColumn<QString>("statusAfter");
+
+        QTest::newRow("suspended within the second") << UserDeletionMark([](EngineFixture &f, const User &bert) {
+            f.engine->userEngine()->updateUser(uetWithStatus(bert, UserStatus::DeletionInProgress));
+            f.engine->userEngine()->updateUser(uetWithStatus(bert, UserStatus::Suspended));
+            return true;
+        }) << "Suspended";
+        QTest::newRow("mark lost with its turn") << UserDeletionMark([](EngineFixture &f, const User &bert) {
+            return f.runLostTurn(
+                [&] { f.engine->userEngine()->updateUser(uetWithStatus(bert, UserStatus::DeletionInProgress)); });
+        }) << "Active";
+    }
+
+    void deletionCalledOff()
+    {
+        QFETCH(UserDeletionMark, mark);
+        QFETCH(QString, statusAfter);
+        EngineFixture fixture;
+        uetFillForDeletion(fixture);
+        const User bert = fixture.storage->userDao()->selectUserByUserId(2);
+        const User carl = fixture.storage->userDao()->selectUserByUserId(3);
+        // The rows above in a turn of their own, which a lost mark leaves.
+        QSignalSpy ended(fixture.storage, &Storage::writeTransactionEnded);
+        QVERIFY(ended.wait());
+        LogCapture capture;
+        QVERIFY(mark(fixture, bert));
+        // Carl, marked later, is deleted after bert's second has passed.
+        fixture.engine->userEngine()->updateUser(uetWithStatus(carl, UserStatus::DeletionInProgress));
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.storage->userDao()->selectUserByUserId(3).isNull(), 10000);
+        const User after = fixture.storage->userDao()->selectUserByUserId(2);
+        QVERIFY2(!after.isNull(), qPrintable(capture.lines().join(QLatin1Char('\n'))));
+        QCOMPARE(after.status().name(), statusAfter);
+    }
 };
 
-QTEST_GUILESS_MAIN(UserEngineTest)
+CORVAN_TEST_APPLICATION_MAIN(UserEngineTest)
 #include "UserEngineTest.moc"

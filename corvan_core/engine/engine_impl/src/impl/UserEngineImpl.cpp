@@ -59,11 +59,25 @@ void UserEngineImpl::updateUser(const User &user)
         return;
     m_storage->userDao()->insertOrReplaceUser(user);
     emit engineEvent(UserUpdatedEngineEvent(user, oldUser));
-    if (user.status() == UserStatus::DeletionInProgress) {
-        // A later turn, so the status change is committed before the cascade starts.
-        const qint64 userId = user.userId();
-        QTimer::singleShot(1000, this, [this, userId] { m_engine->userEngine()->deleteUserByUserId(userId); });
-    }
+    // A later turn, so the status change is committed before the cascade starts.
+    if (user.status() == UserStatus::DeletionInProgress)
+        scheduleDeletion(user.userId());
+}
+
+void UserEngineImpl::scheduleDeletion(qint64 userId)
+{
+    QTimer::singleShot(1000, this, [this, userId] {
+        // The mark as it is stored now: a suspension within the second, or
+        // a turn whose COMMIT lost the mark, calls the deletion off. A user
+        // already gone is the deletion's own to report.
+        const User user = m_engine->userEngine()->findUserByUserId(userId);
+        if (!user.isNull() && user.status() != UserStatus::DeletionInProgress) {
+            qInfo().noquote() << "The deletion of user" << userId
+                              << "is called off: his status is now" << user.status().name();
+            return;
+        }
+        m_engine->userEngine()->deleteUserByUserId(userId);
+    });
 }
 
 void UserEngineImpl::deleteUserByUserId(qint64 userId)

@@ -36,6 +36,8 @@ signals:
     void engineEvent(const EngineEvent &event);
 
 private:
+    // Deletes the user a second later, if he is still marked for deletion then.
+    void scheduleDeletion(qint64 userId);
     void deleteUserSessionSnapshotsByUserId(qint64 userId);
     // Whether a user other than userId holds the name; logs the refusal.
     bool isUserNameHeldByAnotherUser(const QString &userName, qint64 userId, bool isCaseIgnored);
