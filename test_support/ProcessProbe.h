@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <unistd.h>
 
@@ -39,10 +40,20 @@ inline qint64 memoryKib(qint64 pid, const QByteArray &field = "VmRSS")
     return 0;
 }
 
-inline qsizetype openDescriptors(qint64 pid)
+// All of them, or those of files below a folder.
+inline qsizetype openDescriptors(qint64 pid, const QString &folder = QString())
 {
-    return QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)
-        .size();
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    const QStringList names = fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+    if (folder.isEmpty())
+        return names.size();
+    const QString prefix = QDir::cleanPath(folder) + QLatin1Char('/');
+    qsizetype count = 0;
+    for (const QString &name : names) {
+        if (QFile::symLinkTarget(fds.filePath(name)).startsWith(prefix))
+            ++count;
+    }
+    return count;
 }
 
 } // namespace process_probe

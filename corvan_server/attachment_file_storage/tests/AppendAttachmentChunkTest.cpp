@@ -259,13 +259,16 @@ private slots:
         }
         f.addAttachment(UploadId, 6, "abcdef");
         f.append(5, UploadId, 0, "abc");
+        // The pool's files only: the process's other threads may open
+        // descriptors of their own meanwhile.
         const qint64 pid = QCoreApplication::applicationPid();
-        const qsizetype before = process_probe::openDescriptors(pid);
+        const QString attachmentsDir = f.storage->filePath(1).section(QLatin1Char('/'), 0, -4);
+        const qsizetype before = process_probe::openDescriptors(pid, attachmentsDir);
         for (qint64 id = 1; id <= ReadCount; ++id) {
             QCOMPARE(f.storage->readAttachmentChunk(AttachmentStorageFixture::readRequest(id, 0, 10)).data(),
                      QByteArray::number(id));
         }
-        const qsizetype opened = process_probe::openDescriptors(pid) - before;
+        const qsizetype opened = process_probe::openDescriptors(pid, attachmentsDir) - before;
         QVERIFY2(opened <= attachment_file_storage_impl::AttachmentFilePool::MaxOpenFiles, qPrintable(QString::number(opened)));
         QVERIFY(!f.impl()->filePool()->contains(UploadId));
         QVERIFY(!f.impl()->filePool()->contains(1));
