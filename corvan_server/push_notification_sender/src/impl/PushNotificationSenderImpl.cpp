@@ -1,6 +1,6 @@
 #include "PushNotificationSenderImpl.h"
 
-#include "EffectivePermissions.h"
+#include "CanSeeOtherUsersPropertiesPersonalDetailsPermissionWatcher.h"
 #include "Engine.h"
 #include "MentionResolver.h"
 #include "NudgePushPayload.h"
@@ -48,11 +48,9 @@ QString PushNotificationSenderImpl::displayName(qint64 userId, qint64 recipientU
 
 bool PushNotificationSenderImpl::seesPersonalDetails(qint64 userId) const
 {
-    const User user = m_engine->userEngine()->findUserByUserId(userId);
-    if (user.isAdmin() && user.status() == UserStatus::Active)
-        return true;
-    return effectiveGlobalPermissions(userId, m_engine).canSeeOtherUsersPropertiesPersonalDetails()
-           == PermissionState::Granted;
+    return CanSeeOtherUsersPropertiesPersonalDetailsPermissionWatcher(userId, m_engine, nullptr)
+        .permission()
+        .isGranted();
 }
 
 void PushNotificationSenderImpl::sendTextMessage(const TextMessage &textMessage, const PushNotificationTarget &target)
