@@ -7,7 +7,6 @@
 #include "TlsHandshaker.h"
 
 #include <QDebug>
-#include <QPointer>
 #include <QSslSocket>
 #include <QThread>
 #include <QTimer>
@@ -74,6 +73,8 @@ TcpListener::~TcpListener()
         thread->quit();
         thread->wait();
     }
+    for (QSslSocket *socket : m_encrypted)
+        delete socket;
 }
 
 void TcpListener::setProtocolTimeout(qint64 milliseconds)
@@ -224,13 +225,9 @@ void TcpListener::handshake(QSslSocket *socket)
         && m_handshakers.size() < size_t(std::max(1, QThread::idealThreadCount()))) {
         auto thread = std::make_unique<QThread>();
         thread->setObjectName(QStringLiteral("TlsHandshake"));
+        // The listener outlives its handshake threads.
         auto *handshaker = new TlsHandshaker(m_certificate, m_privateKey, this->thread(),
-                                             [listener = QPointer<TcpListener>(this)](QSslSocket *encrypted) {
-                                                 if (listener)
-                                                     listener->onIncomingConnection(encrypted);
-                                                 else
-                                                     encrypted->deleteLater();
-                                             });
+                                             [this](QSslSocket *encrypted) { receiveEncrypted(encrypted); });
         handshaker->moveToThread(thread.get());
         ThreadHeapRelease::watch(handshaker);
         connect(thread.get(), &QThread::finished, handshaker, &QObject::deleteLater);
@@ -241,6 +238,25 @@ void TcpListener::handshake(QSslSocket *socket)
     TlsHandshaker *handshaker = m_handshakers[m_nextHandshaker++ % m_handshakers.size()];
     socket->moveToThread(handshaker->thread());
     handshaker->handshake(socket, m_protocolTimeout);
+}
+
+void TcpListener::receiveEncrypted(QSslSocket *socket)
+{
+    QMutexLocker lock(&m_encryptedMutex);
+    m_encrypted.push_back(socket);
+    if (m_encrypted.size() == 1)
+        QMetaObject::invokeMethod(this, &TcpListener::takeEncrypted, Qt::QueuedConnection);
+}
+
+void TcpListener::takeEncrypted()
+{
+    std::vector<QSslSocket *> encrypted;
+    {
+        QMutexLocker lock(&m_encryptedMutex);
+        encrypted.swap(m_encrypted);
+    }
+    for (QSslSocket *socket : encrypted)
+        onIncomingConnection(socket);
 }
 
 bool TcpListener::isBlocked(quint32 address) const

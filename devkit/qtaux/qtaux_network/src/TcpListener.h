@@ -3,6 +3,7 @@
 #include "HostPort.h"
 
 #include <QList>
+#include <QMutex>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTcpServer>
@@ -73,6 +74,9 @@ protected:
 private:
     bool isBlocked(quint32 address) const;
     void handshake(QSslSocket *socket);
+    // From a handshake thread: an encrypted socket, to be classified here.
+    void receiveEncrypted(QSslSocket *socket);
+    void takeEncrypted();
     void onAcceptError(QAbstractSocket::SocketError error);
     // Pauses accepting and looks again later; the reason is logged once per shortage.
     void pauseForDescriptors(const QString &reason);
@@ -88,6 +92,10 @@ private:
     std::vector<std::unique_ptr<QThread>> m_handshakeThreads;
     std::vector<qtaux_network_impl::TlsHandshaker *> m_handshakers;
     size_t m_nextHandshaker = 0;
+    // Encrypted and living in this thread, not yet taken: owned here, so a
+    // listener that goes before its thread takes them closes them.
+    QMutex m_encryptedMutex;
+    std::vector<QSslSocket *> m_encrypted;
     bool m_isPaused = false;
     // Pauses since the listener last accepted freely.
     qint64 m_pauses = 0;

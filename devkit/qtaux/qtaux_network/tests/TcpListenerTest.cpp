@@ -6,6 +6,8 @@
 #include "SslCertificateFactory.h"
 #include "ToolRun.h"
 
+#include <QDir>
+#include <QFile>
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QSignalSpy>
@@ -15,7 +17,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -333,6 +337,50 @@ private slots:
         listener.reset();
         for (const std::unique_ptr<QSslSocket> &client : clients)
             QVERIFY(waitForClose(*client));
+    }
+
+    // Whether a handshake thread of a listener runs in this process.
+    static bool handshakeThreadRuns()
+    {
+        const QDir tasks("/proc/self/task");
+        for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile name(tasks.filePath(task + "/comm"));
+            if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "TlsHandshake")
+                return true;
+        }
+        return false;
+    }
+
+    // A socket encrypted while the listener's thread is busy waits for that
+    // thread's next turn; a listener that goes first closes it, though the
+    // thread never turns again (a stop after the event loop ended).
+    void listenerGoesBeforeTakingAnEncryptedSocket()
+    {
+        std::unique_ptr<TcpListener> listener = listen();
+        QVERIFY(!handshakeThreadRuns());
+        std::atomic<bool> isDone = false;
+        bool isEncrypted = false;
+        bool isClosed = false;
+        std::thread client([port = listener->serverPort(), &isDone, &isEncrypted, &isClosed] {
+            QSslSocket socket;
+            socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+            socket.connectToHostEncrypted("127.0.0.1", port);
+            isEncrypted = socket.waitForEncrypted(Wait);
+            isDone = true;
+            isClosed = isEncrypted
+                       && (socket.waitForDisconnected(Wait) || socket.state() == QAbstractSocket::UnconnectedState);
+        });
+        // This thread turns until the client's hello went to a handshake
+        // thread, then no more.
+        QVERIFY(QTest::qWaitFor(handshakeThreadRuns, Wait));
+        const QDeadlineTimer deadline(Wait);
+        while (!isDone && !deadline.hasExpired())
+            QTest::qSleep(10);
+        QTest::qSleep(200);
+        listener.reset();
+        client.join();
+        QVERIFY(isEncrypted);
+        QVERIFY(isClosed);
     }
 
     void tlsInsideTls()

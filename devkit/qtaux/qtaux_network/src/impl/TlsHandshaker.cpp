@@ -83,8 +83,7 @@ void TlsHandshaker::handBack(QSslSocket *socket)
     // thread before the hand-over below is posted to it.
     QCoreApplication::removePostedEvents(socket, QEvent::DeferredDelete);
     socket->moveToThread(m_home);
-    // Run in the home thread, where the socket lives now.
-    QMetaObject::invokeMethod(socket, [socket, encrypted = m_encrypted] { encrypted(socket); }, Qt::QueuedConnection);
+    m_encrypted(socket);
 }
 
 } // namespace qtaux_network_impl

@@ -22,8 +22,9 @@ namespace qtaux_network_impl {
 class TlsHandshaker : public QObject
 {
 public:
-    // Runs in the home thread with each encrypted socket, which then has no
-    // parent and lives there.
+    // Runs in the handshaker's thread with each encrypted socket, which then
+    // has no parent and lives in the home thread already: the callee owns it
+    // from here and hands it over there.
     using Encrypted = std::function<void(QSslSocket *socket)>;
 
     TlsHandshaker(const QSslCertificate &certificate, const QSslKey &privateKey, QThread *home, Encrypted encrypted);
