@@ -1,4 +1,5 @@
 #include "ApplicationDataDirectory.h"
+#include "FileSizeLimit.h"
 #include "LogFileWriter.h"
 #include "TestFiles.h"
 
@@ -143,6 +144,45 @@ private slots:
 
         QCOMPARE(listed.mid(0, 2), (QStringList{"2026-01-01-00-00-00-000.log", "2026-03-01-00-00-00-000.log"}));
         QCOMPARE(listed.size(), 3);
+    }
+
+    // On a full disk (no file may grow past the limit) lines are dropped
+    // whole and the current file stays: no empty file is made per line, so
+    // the older files keep their place in the count, and once space returns
+    // lines go on in the same file.
+    void fullDiskKeepsTheFiles_data()
+    {
+        QTest::addColumn<qint64>("room"); // bytes the current file may still grow by
+        QTest::newRow("no room") << qint64(0);
+        QTest::newRow("room for part of a line") << qint64(5);
+    }
+
+    void fullDiskKeepsTheFiles()
+    {
+        QFETCH(qint64, room);
+        QTemporaryDir logs;
+        const QDateTime base = QDateTime::currentDateTime().addDays(-1);
+        const QStringList older{"2026-01-01-00-00-00-000.log", "2026-02-01-00-00-00-000.log"};
+        for (int i = 0; i < older.size(); ++i)
+            createOldFile(logs.filePath(older.at(i)), base.addSecs(60 * i));
+        const ApplicationLoggerConfig config = fileConfig(logs.path(), 3);
+        const QByteArray first("first\r\n");
+        writeToLogFile(config, first);
+        const QStringList before = namesOf(logFilesFor(config));
+        QCOMPARE(before.size(), 3);
+        {
+            const FileSizeLimit full(room == 0 ? 0 : first.size() + room);
+            for (int i = 0; i < 6; ++i) {
+                waitForNextMillisecond();
+                writeToLogFile(config, "during " + QByteArray::number(i) + "\r\n");
+            }
+        }
+        writeToLogFile(config, "after\r\n");
+
+        QCOMPARE(namesOf(logFilesFor(config)), before);
+        for (const QString &name : older)
+            QCOMPARE(contentOf(logs.filePath(name)), QByteArray("old\r\n"));
+        QCOMPARE(contentOf(logs.filePath(before.last())), first + "after\r\n");
     }
 
     void directoryFallbacks_data()

@@ -121,8 +121,11 @@ void writeToLogFile(const ApplicationLoggerConfig &config, const QByteArray &lin
             deleteOldLogFiles(directory, config.m_maxFileCount, QFileInfo(file).absoluteFilePath());
     }
 
-    // A short write is an error too; the next line starts a new file.
-    if (file.write(line) != line.size())
+    // A line that does not fit whole (a full disk) is cut off again and the
+    // file kept for the next one: a new file for each line would be empty
+    // and push the older files, whose lines were written, out of the count.
+    const qint64 end = file.pos();
+    if (file.write(line) != line.size() && !file.resize(end))
         file.close();
 }
 
