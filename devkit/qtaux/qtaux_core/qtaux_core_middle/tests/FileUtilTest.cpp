@@ -114,8 +114,17 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.bin")});
     }
 
+    void failedWriteKeepsThePreviousContent_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("past the write buffer") << pattern(1048576);
+        // Held in the file's buffer until the commit writes it.
+        QTest::newRow("within the write buffer") << pattern(8000);
+    }
+
     void failedWriteKeepsThePreviousContent()
     {
+        QFETCH(QByteArray, data);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("keep.bin"));
         QVERIFY(put(file, "previous content"));
@@ -123,7 +132,7 @@ private slots:
         bool written = true;
         {
             FileSizeLimit limit(4096);
-            written = FileUtil::writeAll(file, pattern(1048576));
+            written = FileUtil::writeAll(file, data);
         }
         QVERIFY(!written);
         QCOMPARE(contentOf(file), QByteArray("previous content"));

@@ -50,7 +50,9 @@ bool FileUtil::writeAll(const QString &filePath, const QByteArray &data)
         }
         written += n;
     }
-    if (!file.commit()) {
+    // The commit writes what is still buffered but does not fail when that
+    // write does: a cut file would replace the old one.
+    if (!file.flush() || !file.commit()) {
         qCritical() << "Cannot write file:" << filePath << ".";
         return false;
     }
