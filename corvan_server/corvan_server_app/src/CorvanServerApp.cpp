@@ -95,11 +95,17 @@ void CorvanServerApp::start(const CommandLineArgs &commandLineArgs)
     const QString databaseFilePath = QFileInfo(storageDir + QStringLiteral("/corvan_server_database_v")
                                                + QString::number(DatabaseFormatVersion) + QStringLiteral(".db"))
                                          .absoluteFilePath();
-    m_lockFile = new QLockFile(databaseFilePath + QStringLiteral(".lock"));
+    const QString lockFilePath = databaseFilePath + QStringLiteral(".lock");
+    m_lockFile = new QLockFile(lockFilePath);
     m_lockFile->setStaleLockTime(0);
     m_lockFile->removeStaleLockFile();
     if (!m_lockFile->tryLock(0)) {
-        qCritical() << "Database is locked by another process.";
+        // Only a lock file that exists is another process's: one that could
+        // not be made or written (a full disk) is no sign of another server.
+        if (m_lockFile->error() == QLockFile::LockFailedError)
+            qCritical() << "Database is locked by another process.";
+        else
+            qCritical() << "Cannot create the database lock file (a full disk or no write access):" << lockFilePath;
         scheduleExit(1);
         return;
     }

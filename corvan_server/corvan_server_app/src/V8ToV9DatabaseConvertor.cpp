@@ -322,7 +322,11 @@ bool V8ToV9DatabaseConvertor::tryToConvertIfNotExists(const QString &storageDir)
     previousLock.removeStaleLockFile();
     try {
         if (!previousLock.tryLock(0))
-            throw QSqlError(QStringLiteral("The previous database is locked by another process: ") + v8FilePath);
+            throw QSqlError(previousLock.error() == QLockFile::LockFailedError
+                                ? QStringLiteral("The previous database is locked by another process: ") + v8FilePath
+                                : QStringLiteral("Cannot create the previous database's lock file (a full disk or no "
+                                                 "write access): ")
+                                      + v8FilePath + QStringLiteral(".lock"));
         if (!removeConversionFiles(conversionFilePath))
             throw QSqlError(QStringLiteral("Cannot remove the unfinished conversion ") + conversionFilePath);
         if (!removeFilesOfGoneDatabase(v9FilePath))

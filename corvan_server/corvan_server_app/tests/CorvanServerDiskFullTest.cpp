@@ -169,6 +169,28 @@ private slots:
         QVERIFY2(again.waitUntilListening(), qPrintable(again.output()));
         QCOMPARE(again.stop(SIGTERM), 0);
     }
+
+    // A start on a full disk cannot write its lock file: it ends with status
+    // 1 and says so, not that another server holds the storage, and leaves
+    // no lock file behind; once space returns the next start runs.
+    void aStartOnAFullDisk()
+    {
+        QTemporaryDir dir;
+        const QString storage = dir.filePath(QStringLiteral("storage"));
+        {
+            CorvanServerProgram server(storage, {}, QProcessEnvironment::systemEnvironment(),
+                                       {QStringLiteral("prlimit"), QStringLiteral("--fsize=0")});
+            QCOMPARE(server.waitForExit(), 1);
+            const QString output = server.output();
+            QVERIFY2(output.contains(QStringLiteral("Cannot create the database lock file"))
+                         && !output.contains(QStringLiteral("locked by another process")),
+                     qPrintable(output.right(3000)));
+        }
+        QVERIFY(!QFile::exists(storage + QStringLiteral("/corvan_server_database_v9.db.lock")));
+        CorvanServerProgram again(storage);
+        QVERIFY2(again.waitUntilListening(), qPrintable(again.output()));
+        QCOMPARE(again.stop(SIGTERM), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(CorvanServerDiskFullTest)

@@ -1,5 +1,6 @@
 #include "V8ToV9DatabaseConvertor.h"
 
+#include "FileSizeLimit.h"
 #include "LogCapture.h"
 #include "PreviousFormatDatabase.h"
 #include "StorageImpl.h"
@@ -16,6 +17,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -302,22 +304,41 @@ private slots:
     }
 
     // A previous-format server still running on the folder holds its lock:
-    // a copy taken meanwhile would miss what it writes next.
-    void aPreviousServerStillRunningStopsTheConversion()
+    // a copy taken meanwhile would miss what it writes next. A lock that
+    // cannot be written (a full disk) stops it too, but is not told as
+    // another server's.
+    void aPreviousLockNotTakenStopsTheConversion_data()
     {
+        QTest::addColumn<bool>("isHeld"); // by a previous server; else no file may grow
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("held by a previous server") << true << "The previous database is locked by another process";
+        QTest::newRow("full disk") << false << "Cannot create the previous database's lock file";
+    }
+
+    void aPreviousLockNotTakenStopsTheConversion()
+    {
+        QFETCH(bool, isHeld);
+        QFETCH(QString, failure);
         QVERIFY(makeDatabase(v8Path()));
         const QByteArray v8Bytes = contentOf(v8Path());
         QLockFile previousServer(v8Path() + QStringLiteral(".lock"));
-        QVERIFY(previousServer.tryLock(0));
+        if (isHeld)
+            QVERIFY(previousServer.tryLock(0));
         {
             LogCapture log;
-            QVERIFY(!V8ToV9DatabaseConvertor().tryToConvertIfNotExists(m_dir.path()));
-            QVERIFY2(log.lines().last().startsWith(QStringLiteral(
-                         "critical Database conversion failed: \"The previous database is locked by another process")),
+            std::optional<FileSizeLimit> full;
+            if (!isHeld)
+                full.emplace(0);
+            const bool isConverted = V8ToV9DatabaseConvertor().tryToConvertIfNotExists(m_dir.path());
+            full.reset();
+            QVERIFY(!isConverted);
+            QVERIFY2(log.lines().last().startsWith(QStringLiteral("critical Database conversion failed: \"") + failure),
                      qPrintable(log.lines().last()));
         }
-        QCOMPARE(files(), QStringList({QStringLiteral("corvan_server_database_v8.db"),
-                                       QStringLiteral("corvan_server_database_v8.db.lock")}));
+        QStringList left{QStringLiteral("corvan_server_database_v8.db")};
+        if (isHeld)
+            left.append(QStringLiteral("corvan_server_database_v8.db.lock"));
+        QCOMPARE(files(), left);
         QCOMPARE(contentOf(v8Path()), v8Bytes);
 
         previousServer.unlock();
