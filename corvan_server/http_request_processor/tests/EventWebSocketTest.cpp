@@ -214,6 +214,24 @@ struct RawEventClient
     }
 };
 
+// An upgrade head of exactly size bytes, padded with header lines of at
+// most 1,000 bytes; without its blank line (and any line end of the
+// padding) unless ended.
+QByteArray paddedUpgradeHead(quint16 port, const QString &cookie, qint64 size, bool ended)
+{
+    QByteArray head = "GET /api/v1/events HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
+                      + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nCookie: "
+                      + cookie.toUtf8() + "\r\n";
+    if (!ended)
+        return head + "X-Pad: " + QByteArray(size - head.size() - 7, 'a');
+    const QByteArray line = "X-Pad: ";
+    while (size - head.size() - 2 > 1000 + 20)
+        head += line + QByteArray(1000 - line.size() - 2, 'a') + "\r\n";
+    head += line + QByteArray(size - head.size() - 2 - line.size() - 2, 'a') + "\r\n";
+    return head + "\r\n";
+}
+
 // A client frame: masked with a fixed key unless told otherwise.
 QByteArray rawEventFrame(quint8 first, const QByteArray &payload, bool masked = true)
 {
@@ -647,6 +665,57 @@ private slots:
         QVERIFY(again.waitForUpgrade());
         QTRY_COMPARE(webSocketServer()->connectionCount(), WebSocketServer::MaxConnectionsPerUser + 1);
         QCOMPARE(again.closeCode(), 0);
+    }
+
+    void upgradeHeadIsBounded_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("ended");
+        QTest::addColumn<bool>("upgraded");
+
+        const qint64 bound = WebSocketServer::MaxUpgradeHeadBytes;
+        QTest::newRow("whole at the bound") << true << bound << true << true;
+        QTest::newRow("whole at the bound, unencrypted") << false << bound << true << true;
+        QTest::newRow("ends a byte past the bound") << true << bound + 1 << true << false;
+        QTest::newRow("never ends") << true << 8 * bound << false << false;
+        QTest::newRow("never ends, unencrypted") << false << 8 * bound << false << false;
+    }
+
+    // An upgrade head is taken whole within its bound; one that does not end
+    // within it is closed unanswered at once, not held until the head
+    // time-out, and leaves nothing behind.
+    void upgradeHeadIsBounded()
+    {
+        QFETCH(bool, tls);
+        QFETCH(qint64, size);
+        QFETCH(bool, ended);
+        QFETCH(bool, upgraded);
+
+        QSslSocket socket;
+        QByteArray received;
+        QObject::connect(&socket, &QSslSocket::sslErrors, &socket,
+                         [&](const QList<QSslError> &) { socket.ignoreSslErrors(); });
+        QObject::connect(&socket, &QSslSocket::readyRead, &socket, [&] { received += socket.readAll(); });
+        const QByteArray head = paddedUpgradeHead(m_server->port(), cookie(m_session), size, ended);
+        QCOMPARE(head.size(), size);
+        auto send = [&] { socket.write(head); };
+        if (tls) {
+            QObject::connect(&socket, &QSslSocket::encrypted, &socket, send);
+            socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_server->port());
+        } else {
+            QObject::connect(&socket, &QSslSocket::connected, &socket, send);
+            socket.connectToHost(QStringLiteral("127.0.0.1"), m_server->port());
+        }
+        if (upgraded) {
+            QVERIFY(QTest::qWaitFor([&] { return received.contains("\r\n\r\n"); }, 10000));
+            QVERIFY(received.startsWith("HTTP/1.1 101"));
+            QTRY_COMPARE(webSocketServer()->connectionCount(), 1);
+            return;
+        }
+        QVERIFY(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 10000));
+        QCOMPARE(received, QByteArray());
+        QVERIFY(waitForNoSockets());
     }
 
     void readerOfLargeEventsStays_data()

@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QWebSocket>
 
+#include <memory>
+
 namespace http_request_processor_impl {
 
 WebSocketServer::WebSocketServer(CorvanServer *server, QObject *parent)
@@ -72,10 +74,23 @@ void WebSocketServer::takeOver(QTcpSocket *socket)
     });
     connect(socket, &QObject::destroyed, headTimer, &QObject::deleteLater);
     headTimer->start(HttpServer::RequestHeadTimeout);
-    // Read as before the listener's bound: the pong held for a peer that
-    // does not read counts on taking its pings in large reads.
-    socket->setReadBufferSize(0);
-    handleConnection(socket);
+    // Qt's upgrade copies and searches the whole input again on every read,
+    // in this thread, and buffers megabytes of a head that does not end: it
+    // gets the socket only once the head is whole, within the bound.
+    socket->setReadBufferSize(MaxUpgradeHeadBytes);
+    if (takeUpgradeHead(socket))
+        return;
+    auto watches = std::make_shared<QList<QMetaObject::Connection>>();
+    watches->append(connect(socket, &QIODevice::readyRead, this, [this, socket, watches] {
+        if (!isUpgradeHeadDecided(socket))
+            return;
+        // Before the hand-over, which emits readyRead again.
+        for (const QMetaObject::Connection &watch : std::as_const(*watches))
+            disconnect(watch);
+        takeUpgradeHead(socket);
+    }));
+    // Until then the socket is nobody else's to delete.
+    watches->append(connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater));
 }
 
 UserSession *WebSocketServer::authenticate(QWebSocket *webSocket) const
@@ -95,6 +110,35 @@ UserSession *WebSocketServer::authenticate(QWebSocket *webSocket) const
             return session;
     }
     return nullptr;
+}
+
+bool WebSocketServer::isUpgradeHeadDecided(QTcpSocket *socket)
+{
+    const QByteArray head = socket->peek(MaxUpgradeHeadBytes);
+    return head.contains("\r\n\r\n") || head.size() >= MaxUpgradeHeadBytes
+           || socket->state() != QAbstractSocket::ConnectedState;
+}
+
+bool WebSocketServer::takeUpgradeHead(QTcpSocket *socket)
+{
+    if (!isUpgradeHeadDecided(socket))
+        return false;
+    if (socket->peek(MaxUpgradeHeadBytes).contains("\r\n\r\n")) {
+        // Read as before the listener's bound: the pong held for a peer
+        // that does not read counts on taking its pings in large reads.
+        socket->setReadBufferSize(0);
+        handleConnection(socket);
+        // Qt reads on the next readyRead; the head is here already.
+        emit socket->readyRead();
+        return true;
+    }
+    if (socket->state() == QAbstractSocket::ConnectedState) {
+        qWarning().noquote() << "Event socket upgrade head longer than" << MaxUpgradeHeadBytes
+                             << "bytes; closed:" << socket->peerAddress().toString();
+        socket->abort();
+    }
+    socket->deleteLater();
+    return true;
 }
 
 QTcpSocket *WebSocketServer::takeHandshakingSocket(const QWebSocket *webSocket)

@@ -31,6 +31,10 @@ public:
     // Clients send nothing the server reads; their pings and closes are
     // far smaller.
     static constexpr quint64 MaxIncomingBytes = 64 * 1024;
+    // An upgrade head, its blank line included, as the listener's bound on
+    // a new connection's input: one that does not end within it closes the
+    // socket.
+    static constexpr qint64 MaxUpgradeHeadBytes = 64 * 1024;
     // Each socket may hold a backlog of events for its reader.
     static constexpr int MaxConnectionsPerUser = 32;
 
@@ -65,6 +69,12 @@ private:
     // Into a thread of the HTTP sockets, with the socket under it when that
     // socket has no other owner.
     void moveToSocketThread(WebSocketConnection *connection, QTcpSocket *tcpSocket);
+    // Whether the socket's upgrade head is whole, or can no longer be
+    // within its bound.
+    static bool isUpgradeHeadDecided(QTcpSocket *socket);
+    // Hands the socket to the upgrade once its head is whole, or closes it
+    // once the head cannot end within its bound; false while it waits.
+    bool takeUpgradeHead(QTcpSocket *socket);
     // The taken-over socket under webSocket, if still known.
     QTcpSocket *takeHandshakingSocket(const QWebSocket *webSocket);
 
