@@ -146,11 +146,13 @@ private slots:
 
     // A header that announces the largest frame, then a byte a second:
     // each byte keeps the connection alive, as any data does, and holds no
-    // more than the bytes that came.
+    // more than the bytes that came. Only a client that logged in is waited
+    // for so long a frame.
     void largestFrameTrickled()
     {
-        TlsTestClient trickle;
-        QVERIFY(trickle.connectTo(m_server->port()));
+        const std::unique_ptr<TlsTestClient> client = loggedIn();
+        QVERIFY(client);
+        TlsTestClient &trickle = *client;
         QByteArray header(DataFrameReader::Signature, DataFrameReader::SignatureSize);
         header.append(4, '\0');
         qToLittleEndian<qint32>(DataFrame::DefaultMaxDataLength, header.data() + DataFrameReader::SignatureSize);

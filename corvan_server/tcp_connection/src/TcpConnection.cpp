@@ -22,6 +22,7 @@ TcpConnection::TcpConnection(QTcpSocket *socket, TcpConnectionOutbox *outbox, QO
     auto *worker = new TcpSocketWorker(socket, this);
     m_worker = worker;
     m_undeliveredMessages = worker->undeliveredMessages();
+    m_isLoggedIn = worker->isLoggedIn();
     tcp_connection_impl::moveToRandomSocketWorkerThread(worker);
     qDebug() << "TcpConnection created";
 }
@@ -48,6 +49,7 @@ void TcpConnection::setUserSessionId(const QByteArray &userSessionId)
         return;
     }
     m_userSessionId = userSessionId;
+    m_isLoggedIn->store(true);
     emit userSessionIdSet(this);
 }
 

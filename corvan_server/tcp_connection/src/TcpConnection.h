@@ -100,6 +100,8 @@ private:
     // Shared with the worker, which stops reading while too many of its
     // messages wait for this thread.
     std::shared_ptr<std::atomic<int>> m_undeliveredMessages;
+    // Shared with the worker, which takes long frames only once it is set.
+    std::shared_ptr<std::atomic<bool>> m_isLoggedIn;
     int m_requestsUnderWay = 0;
     // Received while MaxRequestsUnderWay were under way, in arrival order;
     // still counted as undelivered.

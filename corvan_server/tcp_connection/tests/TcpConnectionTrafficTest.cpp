@@ -134,8 +134,10 @@ class TcpConnectionTrafficTest : public QObject
     QList<Received> m_received;
 
     // A handshaken client and its connection; the handshake lists the
-    // compression mark when asked to.
-    std::unique_ptr<TlsTestClient> connectClient(TcpConnection **connection, bool isCompressionAccepted = false)
+    // compression mark when asked to, and the connection is bound to a
+    // session, as at a login, when asked to.
+    std::unique_ptr<TlsTestClient> connectClient(TcpConnection **connection, bool isCompressionAccepted = false,
+                                                 bool isLoggedIn = false)
     {
         auto client = std::make_unique<TlsTestClient>();
         if (!client->connectTo(m_listener->serverPort()))
@@ -146,6 +148,8 @@ class TcpConnectionTrafficTest : public QObject
             return nullptr;
         *connection = m_received.takeLast().connection;
         (*connection)->setClientProtocolVersion(1);
+        if (isLoggedIn)
+            (*connection)->setUserSessionId((*connection)->id());
         return client;
     }
 
@@ -202,43 +206,50 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("segments");
         QTest::addColumn<QList<int>>("requestIds");
         QTest::addColumn<QString>("critical");
+        QTest::addColumn<bool>("isLoggedIn");
 
         const QByteArray one = frame(pingPayload(1));
         const QByteArray two = frame(pingPayload(2));
         QByteArray wrongChecksum = one;
         wrongChecksum[wrongChecksum.size() - 1] = char(wrongChecksum.at(wrongChecksum.size() - 1) ^ 1);
 
-        QTest::newRow("two frames in one segment") << QList<QByteArray>{one + two} << QList<int>{1, 2} << QString();
+        QTest::newRow("two frames in one segment")
+            << QList<QByteArray>{one + two} << QList<int>{1, 2} << QString() << false;
         QTest::newRow("frame split in its payload")
-            << QList<QByteArray>{one.left(20), one.mid(20) + two} << QList<int>{1, 2} << QString();
+            << QList<QByteArray>{one.left(20), one.mid(20) + two} << QList<int>{1, 2} << QString() << false;
         QTest::newRow("frame split in its signature")
-            << QList<QByteArray>{one.left(3), one.mid(3, 10), one.mid(13)} << QList<int>{1} << QString();
+            << QList<QByteArray>{one.left(3), one.mid(3, 10), one.mid(13)} << QList<int>{1} << QString() << false;
         QTest::newRow("payload that is no message, then a good frame")
             << QList<QByteArray>{frame("\x03") + two} << QList<int>{2}
-            << QStringLiteral("Cannot create NetworkMessage from DataFrame.");
+            << QStringLiteral("Cannot create NetworkMessage from DataFrame.") << false;
         QTest::newRow("wrong checksum, then a good frame")
-            << QList<QByteArray>{wrongChecksum + two} << QList<int>{2} << QStringLiteral("Wrong checksum");
+            << QList<QByteArray>{wrongChecksum + two} << QList<int>{2} << QStringLiteral("Wrong checksum") << false;
         QTest::newRow("bytes before a signature")
-            << QList<QByteArray>{QByteArray("junk") + two} << QList<int>{2} << QStringLiteral("found at index");
+            << QList<QByteArray>{QByteArray("junk") + two} << QList<int>{2} << QStringLiteral("found at index")
+            << false;
         QTest::newRow("length above the limit")
             << QList<QByteArray>{QByteArray("DIDERAZ:") + le32(8388609) + le32(0) + two} << QList<int>{2}
-            << QStringLiteral("Invalid dataLength");
+            << QStringLiteral("Invalid dataLength") << false;
         // Larger than what the socket buffers for the worker at a time.
         QTest::newRow("large frame that is no message, then a good frame")
             << QList<QByteArray>{frame(QByteArray(3 * 1024 * 1024, '\x03')) + two} << QList<int>{2}
-            << QStringLiteral("Cannot create NetworkMessage from DataFrame.");
+            << QStringLiteral("Cannot create NetworkMessage from DataFrame.") << true;
         QTest::newRow("decompression bomb before login")
             << QList<QByteArray>{frame(decompressionBomb()), two} << QList<int>{2}
-            << QStringLiteral("Cannot create NetworkMessage from DataFrame.");
+            << QStringLiteral("Invalid dataLength") << false;
+        QTest::newRow("decompression bomb")
+            << QList<QByteArray>{frame(decompressionBomb()), two} << QList<int>{2}
+            << QStringLiteral("Cannot create NetworkMessage from DataFrame.") << true;
     }
     void framesAreCutFromTheStream()
     {
         QFETCH(QList<QByteArray>, segments);
         QFETCH(QList<int>, requestIds);
         QFETCH(QString, critical);
+        QFETCH(bool, isLoggedIn);
 
         TcpConnection *connection = nullptr;
-        const auto client = connectClient(&connection);
+        const auto client = connectClient(&connection, false, isLoggedIn);
         QVERIFY(client);
         LogCapture capture;
         for (const QByteArray &segment : segments) {
@@ -286,7 +297,7 @@ private slots:
         QFETCH(int, chunkMebibytes);
 
         TcpConnection *connection = nullptr;
-        const auto client = connectClient(&connection);
+        const auto client = connectClient(&connection, false, true);
         QVERIFY(client);
         QList<qsizetype> receivedAtEnd;
         connect(connection, &TcpConnection::disconnectedFromHost, this,
@@ -326,7 +337,7 @@ private slots:
         QFETCH(bool, isAccepted);
 
         TcpConnection *connection = nullptr;
-        const auto client = connectClient(&connection);
+        const auto client = connectClient(&connection, false, true);
         QVERIFY(client);
         client->sendRaw(frame(pingPayload(1)) + frame(payload) + frame(pingPayload(2)) + frame(pingPayload(3)));
         QList<QByteArray> expected{pingPayload(1), pingPayload(2), pingPayload(3)};
@@ -361,7 +372,7 @@ private slots:
         QFETCH(bool, isAccepted);
 
         TcpConnection *connection = nullptr;
-        const auto client = connectClient(&connection);
+        const auto client = connectClient(&connection, false, true);
         QVERIFY(client);
         const ArgList args = chunkArgsOfSize(argsSize);
         QCOMPARE(args.bytes().size(), argsSize);

@@ -399,6 +399,8 @@ private slots:
 
         auto *socket = new TcpSocketWorkerFeedSocket();
         tcp_connection_impl::TcpSocketWorker worker(socket);
+        // Long frames come from a client that has logged in.
+        worker.isLoggedIn()->store(true);
         worker.start();
         // The reading the start posts.
         QCoreApplication::processEvents();
@@ -453,6 +455,7 @@ private slots:
 
         auto *socket = new TcpSocketWorkerFeedSocket();
         tcp_connection_impl::TcpSocketWorker worker(socket);
+        worker.isLoggedIn()->store(true);
         worker.start();
         QCoreApplication::processEvents();
         const std::atomic<int> &undelivered = *worker.undeliveredMessages();
@@ -481,6 +484,7 @@ private slots:
 
         auto *socket = new TcpSocketWorkerFeedSocket();
         auto worker = std::make_unique<tcp_connection_impl::TcpSocketWorker>(socket);
+        worker->isLoggedIn()->store(true);
         worker->start();
         QCoreApplication::processEvents();
         const std::shared_ptr<std::atomic<int>> undelivered = worker->undeliveredMessages();
@@ -498,6 +502,55 @@ private slots:
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QCOMPARE(undelivered->load(), 0);
+    }
+
+    // Anyone may connect: until its connection is bound to a session, a
+    // worker waits for no frame longer than the messages served before login
+    // can be, and inflates none past it; a ping behind such a frame is
+    // still read. Once bound, long frames are taken as before.
+    void framesBeforeLoginAreBounded_data()
+    {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<bool>("isLoggedIn");
+        QTest::addColumn<int>("handedOver");
+
+        constexpr qint32 Bound = tcp_connection_impl::TcpSocketWorker::MaxDataLengthBeforeLogin;
+        const qsizetype overhead = tcpSocketWorkerChunkFrame(0).size() - DataFrame::HeaderSize;
+        // Announces a megabyte and brings a tenth of it, as a client that
+        // trickles the rest would.
+        QByteArray announced = tcpSocketWorkerChunkFrame(1024 * 1024);
+        announced.truncate(100 * 1024);
+        const QByteArray chunk = tcpSocketWorkerChunkFrame(1024 * 1024);
+        const QByteArray inflating = DataFrame(QByteArray("\x00\x7f", 2) + chunk.mid(DataFrame::HeaderSize, 2)
+                                               + qCompress(chunk.mid(DataFrame::HeaderSize + 2)))
+                                         .toByteArray();
+        QTest::newRow("before login, the longest") << tcpSocketWorkerChunkFrame(Bound - overhead) << false << 2;
+        QTest::newRow("before login, a byte longer") << tcpSocketWorkerChunkFrame(Bound - overhead + 1) << false << 1;
+        QTest::newRow("before login, a megabyte announced") << announced << false << 1;
+        QTest::newRow("before login, inflating to a megabyte") << inflating << false << 1;
+        QTest::newRow("logged in, a megabyte") << chunk << true << 2;
+        QTest::newRow("logged in, inflating to a megabyte") << inflating << true << 2;
+    }
+    void framesBeforeLoginAreBounded()
+    {
+        QFETCH(QByteArray, frame);
+        QFETCH(bool, isLoggedIn);
+        QFETCH(int, handedOver);
+
+        auto *socket = new TcpSocketWorkerFeedSocket();
+        tcp_connection_impl::TcpSocketWorker worker(socket);
+        worker.isLoggedIn()->store(isLoggedIn);
+        worker.start();
+        QCoreApplication::processEvents();
+        socket->feed(frame + tcpSocketWorkerPings(0, 1));
+        worker.onSocketReadyRead();
+        const std::atomic<int> &undelivered = *worker.undeliveredMessages();
+        QTRY_VERIFY(undelivered.load() >= handedOver);
+        // The ping behind a long frame comes in a later turn.
+        QVERIFY(tcp_connection_impl::socketWorkerDecodePool()->waitForDone(20000));
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(undelivered.load(), handedOver);
     }
 };
 

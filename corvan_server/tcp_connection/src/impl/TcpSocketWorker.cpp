@@ -129,13 +129,18 @@ void TcpSocketWorker::readSocket()
         || !m_inBuffer.startsWith(QByteArrayView(DataFrameReader::Signature, DataFrameReader::SignatureSize)))
         return;
     const qint32 length = qFromLittleEndian<qint32>(m_inBuffer.constData() + DataFrameReader::SignatureSize);
-    if (length > 0 && length <= DataFrame::DefaultMaxDataLength)
+    if (length > 0 && length <= maxDataLength())
         m_inBuffer.reserve(DataFrame::HeaderSize + length);
+}
+
+qint32 TcpSocketWorker::maxDataLength() const
+{
+    return m_isLoggedIn->load() ? DataFrame::DefaultMaxDataLength : MaxDataLengthBeforeLogin;
 }
 
 bool TcpSocketWorker::cutFrames(qint64 *turnBytes)
 {
-    DataFrameReader reader(&m_inBuffer, DataFrame::DefaultMaxDataLength);
+    DataFrameReader reader(&m_inBuffer, maxDataLength());
     for (;;) {
         if (m_undeliveredMessages->load() >= MaxUndeliveredMessages) {
             // The frames left wait in the in buffer, the rest in the socket and the kernel.
@@ -158,6 +163,11 @@ bool TcpSocketWorker::cutFrames(qint64 *turnBytes)
             return true;
         const QByteArray payload = frame.payload();
         const qint64 work = NetworkMessage::announcedArgumentsSize(payload);
+        if (work > MaxDataLengthBeforeLogin && !m_isLoggedIn->load()) {
+            qWarning() << "Dropped a frame whose arguments inflate to" << work << "bytes before login; peer:"
+                       << m_statistics.peerAddress.toString();
+            continue;
+        }
         *turnBytes += work;
         if (work > MaxArgumentBytesReadInPlace) {
             decodeElsewhere(payload);

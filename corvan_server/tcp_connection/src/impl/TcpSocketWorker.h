@@ -75,6 +75,12 @@ public:
     // inflating or copying megabytes would hold the thread's other
     // connections for that long. Below it the hop would cost more.
     static constexpr qint64 MaxArgumentBytesReadInPlace = 2 * 1024 * 1024;
+    // Frames of a connection not yet bound to a session, as they carry their
+    // arguments and as those inflate: the messages served before login
+    // hold a few kilobytes, and anyone may connect. A longer header is
+    // skipped as an invalid one, and its payload with it; a frame that
+    // would inflate past it is dropped.
+    static constexpr qint32 MaxDataLengthBeforeLogin = 64 * 1024;
 
     using Messages = QList<QSharedPointer<const OutgoingNetworkMessage>>;
 
@@ -96,6 +102,8 @@ public:
     // Counts the messages handed over and not yet taken; the taker counts
     // each one down and resumes reading when half of the bound is left.
     const std::shared_ptr<std::atomic<int>> &undeliveredMessages() const { return m_undeliveredMessages; }
+    // Set by the connection once it is bound to a session; never cleared.
+    const std::shared_ptr<std::atomic<bool>> &isLoggedIn() const { return m_isLoggedIn; }
 
 public:
     Q_INVOKABLE void onSocketReadyRead();
@@ -120,6 +128,8 @@ private:
     // one: reading paused, the turn's bytes spent (the rest follows in a
     // later turn) or the connection ended.
     bool cutFrames(qint64 *turnBytes);
+    // The longest frame the connection takes now.
+    qint32 maxDataLength() const;
 
     // Reads the socket's bytes into the in buffer, with room for the whole
     // of the frame they begin once its header is there.
@@ -160,6 +170,7 @@ private:
     // while the worker lives.
     std::shared_ptr<TcpSocketWorkerLife> m_life;
     std::shared_ptr<std::atomic<int>> m_undeliveredMessages = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<bool>> m_isLoggedIn = std::make_shared<std::atomic<bool>>(false);
     QByteArray m_inBuffer;
     // Bytes before m_outOffset were taken by the socket; they are removed
     // once per flush, not after every write.
