@@ -157,7 +157,8 @@ struct RawEventClient
     // Off: the server's frames wait in the kernel's buffers.
     bool isReading = true;
 
-    RawEventClient(quint16 port, const QString &cookie)
+    // afterHead goes out in the same write as the upgrade head.
+    RawEventClient(quint16 port, const QString &cookie, const QByteArray &afterHead = QByteArray())
     {
         QObject::connect(&socket, &QSslSocket::sslErrors, &socket,
                          [this](const QList<QSslError> &) { socket.ignoreSslErrors(); });
@@ -165,11 +166,11 @@ struct RawEventClient
             if (isReading)
                 received += socket.readAll();
         });
-        QObject::connect(&socket, &QSslSocket::encrypted, &socket, [this, port, cookie] {
+        QObject::connect(&socket, &QSslSocket::encrypted, &socket, [this, port, cookie, afterHead] {
             socket.write("GET /api/v1/events HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
                          + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nCookie: "
-                         + cookie.toUtf8() + "\r\n\r\n");
+                         + cookie.toUtf8() + "\r\n\r\n" + afterHead);
         });
         socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
     }
@@ -798,6 +799,38 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return client.frames().size() >= 3; }, 10000));
         QVERIFY(client.frames().at(1).second.contains(QByteArray::number(id)));
         QCOMPARE(webSocketServer()->connectionCount(), 1);
+    }
+
+    void upgradeHeadComesAlone_data()
+    {
+        QTest::addColumn<QByteArray>("afterHead");
+
+        QTest::newRow("ping") << rawEventFrame(0x89, "early");
+        QTest::newRow("unmasked text") << rawEventFrame(0x81, "hi", false);
+        QTest::newRow("text of the largest length") << rawEventFrameHead(0x81, 0x7FFFFFFFFFFFFFFFULL);
+        QTest::newRow("one byte") << QByteArray("\x81", 1);
+    }
+
+    // A client sends frames only once its upgrade is answered: bytes behind
+    // the head close the socket unanswered, and nothing of it stays. Frames read with the head would reach the
+    // WebSocket's own reader, which takes them unchecked and answers a ping
+    // with a masked pong.
+    void upgradeHeadComesAlone()
+    {
+        QFETCH(QByteArray, afterHead);
+
+        RawEventClient client(m_server->port(), cookie(m_session), afterHead);
+        QVERIFY(QTest::qWaitFor([&] { return client.socket.state() == QAbstractSocket::UnconnectedState; }, 10000));
+        QCOMPARE(client.received, QByteArray());
+        QVERIFY(waitForNoSockets());
+
+        // The same client waiting for its answer is served.
+        RawEventClient next(m_server->port(), cookie(m_session));
+        QVERIFY(next.waitForUpgrade());
+        QVERIFY(QTest::qWaitFor([&] { return webSocketServer()->connectionCount() == 1; }, 10000));
+        next.socket.write(rawEventFrame(0x89, "early"));
+        QVERIFY(QTest::qWaitFor([&] { return !next.frames().isEmpty(); }, 10000));
+        QCOMPARE(next.frames().first(), (QPair<int, QByteArray>(0xA, "early")));
     }
 
     // A client that pings without reading is not answered ping for ping:

@@ -123,7 +123,19 @@ bool WebSocketServer::takeUpgradeHead(QTcpSocket *socket)
 {
     if (!isUpgradeHeadDecided(socket))
         return false;
-    if (socket->peek(MaxUpgradeHeadBytes).contains("\r\n\r\n")) {
+    const qsizetype headEnd = socket->peek(MaxUpgradeHeadBytes).indexOf("\r\n\r\n");
+    // A client waits for the upgrade's answer before it sends a frame. The
+    // WebSocket would read whatever follows the head as frames of its own,
+    // before the event socket's reader takes the socket over and without
+    // its checks.
+    if (headEnd >= 0 && socket->bytesAvailable() > headEnd + 4) {
+        qWarning().noquote() << "Event socket upgrade closed: bytes followed its head before the answer; peer:"
+                             << socket->peerAddress().toString();
+        socket->abort();
+        socket->deleteLater();
+        return true;
+    }
+    if (headEnd >= 0) {
         // Read as before the listener's bound: the pong held for a peer
         // that does not read counts on taking its pings in large reads.
         socket->setReadBufferSize(0);
