@@ -120,6 +120,21 @@ QByteArray multipartPost(const QByteArray &body, const QByteArray &method = "POS
 
 const QString MultipartHeader = " /up | Content-Type:multipart/form-data; boundary=B || boundary=B";
 
+// Counts the times a reader asked it for bytes: each one is a look at the
+// socket's input.
+class CountingFeedDevice : public FeedDevice
+{
+public:
+    int reads = 0;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        ++reads;
+        return FeedDevice::readData(data, maxSize);
+    }
+};
+
 } // namespace
 
 class HttpRequestStreamReaderTest : public QObject
@@ -410,6 +425,41 @@ private slots:
             QVERIFY(!writerNiceness.isEmpty());
         for (const int niceness : std::as_const(writerNiceness))
             QCOMPARE(niceness, qMax(readerNiceness, PartFileWriter::PoolNiceness));
+    }
+
+    void partInputIsLookedAtOncePerArrival_data()
+    {
+        QTest::addColumn<int>("boundaryLength");
+        QTest::newRow("usual boundary") << 40;
+        QTest::newRow("long boundary") << 8000;
+    }
+    // A part's bytes are looked at once each time more of them arrives. A
+    // carriage return may start the delimiter, so the reader looks ahead
+    // the delimiter's length; a look at the socket's input for each one near
+    // the end of what has come would copy all of it that is left, and a
+    // part of carriage returns behind a long boundary would take time that
+    // grows with the square of the boundary.
+    void partInputIsLookedAtOncePerArrival()
+    {
+        QFETCH(int, boundaryLength);
+        const QByteArray boundary(boundaryLength, 'b');
+        CountingFeedDevice device;
+        HttpRequestStreamReader reader(&device, nullptr);
+        QStringList events;
+        connect(&reader, &HttpRequestStreamReader::httpRequestReady, this, [&events](HttpRequest *request) {
+            events.append(QString::number(request->multipartFormData().parts().value(0).body()->size()));
+            delete request;
+        });
+        device.feed("POST /up HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=" + boundary + "\r\n\r\n--"
+                    + boundary + "\r\n\r\n");
+        constexpr int Arrivals = 16;
+        const int before = device.reads;
+        for (int arrival = 0; arrival < Arrivals; ++arrival)
+            device.feed(QByteArray(boundaryLength, '\r'));
+        const int reads = device.reads - before;
+        device.feed("\r\n--" + boundary + "--\r\n");
+        QTRY_COMPARE(events, QStringList{QString::number(Arrivals * boundaryLength)});
+        QVERIFY2(reads <= 4 * Arrivals, qPrintable(QString::number(reads)));
     }
 
     void socketInput()

@@ -102,10 +102,17 @@ int HttpContentMultipartFormBodyPartBuffer::read(QIODevice *socket)
                 return stored;
             continue;
         }
-        count = m_window.peek(lookahead, &bytes);
-        if (count <= 0)
-            return BadInput;
-        switch (matchDelimiter(bytes, count)) {
+        // What the window holds mostly decides: it is filled again to look
+        // ahead only for a delimiter its end may cut. Filled for every
+        // carriage return near its end, it would copy what is left each time.
+        Match match = matchDelimiter(bytes, unconsumed);
+        if (match == Incomplete) {
+            count = m_window.peek(lookahead, &bytes);
+            if (count <= 0)
+                return BadInput;
+            match = matchDelimiter(bytes, count);
+        }
+        switch (match) {
         case NotDelimiter:
             if (const int stored = store(bytes, 1); stored != Ok)
                 return stored;
