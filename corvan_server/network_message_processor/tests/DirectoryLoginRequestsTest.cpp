@@ -338,6 +338,45 @@ private slots:
         QCOMPARE(statusOf(first), int(LoginResponseStatus::Success));
     }
 
+    void clientGoneDuringLogin_data()
+    {
+        QTest::addColumn<int>("clientType");
+        QTest::addColumn<QString>("deviceToken");
+        QTest::addColumn<int>("sessionsLeft");
+
+        QTest::newRow("desktop") << int(ClientType::Windows) << QString() << 0;
+        // Its pushes still reach the device, as after any disconnection.
+        QTest::newRow("mobile device with a push token") << int(ClientType::Android) << "device-1" << 1;
+    }
+
+    // A client that closes its connection while the directory is asked:
+    // the session its login makes goes as if that connection had closed
+    // right after the login; a desktop session stays for no connection.
+    void clientGoneDuringLogin()
+    {
+        QFETCH(int, clientType);
+        QFETCH(QString, deviceToken);
+        QFETCH(int, sessionsLeft);
+        const auto routines = [this] {
+            return m_server->server.findChildren<LoginViaDirectoryServerRoutine *>().size();
+        };
+        m_directory->pause();
+        ProcessorTestClient client = m_server->connectClient();
+        QVERIFY(client);
+        client.send(LoginRequest(21, QStringLiteral("dora"), QStringLiteral("dora-pass"),
+                                 ClientType::fromInt(clientType), deviceToken, true));
+        QTRY_COMPARE(routines(), 1);
+        client.socket.reset();
+        QTRY_VERIFY(!client.connection);
+        m_directory->resume();
+        QTRY_COMPARE(routines(), 0);
+        const User dora = users()->findUserByUserName(QStringLiteral("dora"));
+        QVERIFY(!dora.isNull());
+        QTRY_COMPARE(m_server->sessions()->userSessionsByUserId(dora.userId()).size(), sessionsLeft);
+        QTest::qWait(100);
+        QCOMPARE(m_server->sessions()->userSessionsByUserId(dora.userId()).size(), sessionsLeft);
+    }
+
     void unansweredLogin_data()
     {
         QTest::addColumn<bool>("isOptionsChange");

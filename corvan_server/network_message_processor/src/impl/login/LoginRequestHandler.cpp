@@ -7,6 +7,7 @@
 #include "Engine.h"
 #include "ServerPropertyEngine.h"
 #include "TcpConnection.h"
+#include "TcpConnectionPool.h"
 #include "UserEngine.h"
 #include "UserSession.h"
 
@@ -47,8 +48,16 @@ void LoginRequestHandler::onLoginRoutineDone(const LoginResponse &loginResponse,
 {
     finalize(new LoginResponse(loginResponse));
     TcpConnection *connection = tcpConnection();
-    if (!connection)
+    if (!connection) {
+        // The client left while its login was under way (the directory
+        // takes round trips): its session goes, or stays, as if that
+        // connection had closed right after the login. A desktop session
+        // would stay for good, its user away rather than offline.
+        UserSession *session = connectionId().isEmpty() ? nullptr : userSessionOrNullptr;
+        if (session && server()->tcpConnectionPool()->connectionsByUserSessionId(session->userSessionId()).isEmpty())
+            session->onLastTcpConnectionForThisSessionIsAboutToBeDestroyed();
         return;
+    }
     connection->setLoginUnderWay(false);
     // The server core sends the session's UDP key to the connection it binds.
     if (userSessionOrNullptr)
