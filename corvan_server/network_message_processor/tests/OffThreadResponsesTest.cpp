@@ -30,6 +30,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 
 #include <stdexcept>
@@ -114,6 +115,23 @@ protected:
 
 private:
     bool *const m_isDeleted;
+};
+
+// A task that tells whether it ran.
+class OffThreadFlaggedTask : public ResponseTask
+{
+public:
+    explicit OffThreadFlaggedTask(std::atomic<bool> *hasRun) : m_hasRun(hasRun) {}
+
+protected:
+    Response *createResponse() override
+    {
+        *m_hasRun = true;
+        return new TcpPingResponse(1, 0, 0);
+    }
+
+private:
+    std::atomic<bool> *const m_hasRun;
 };
 
 // A handler with main-thread work left once its task is done.
@@ -433,6 +451,55 @@ private slots:
         QVERIFY(!isDeleted);
         delete handler;
         QVERIFY(isDeleted);
+    }
+
+    void taskOfAGoneClient_data()
+    {
+        QTest::addColumn<bool>("hasLaterStep");
+        QTest::addColumn<bool>("isGoneAtStart");
+        QTest::addColumn<bool>("isMade");
+
+        QTest::newRow("answered at once, client gone while it waits") << false << false << false;
+        QTest::newRow("answered at once, client gone at its start") << false << true << false;
+        // The step may store what the task made.
+        QTest::newRow("answered by a later step") << true << false << true;
+    }
+
+    // A response that goes straight to its client is not made once the
+    // client's connection has gone, and its handler goes at once: a client
+    // that sent its requests and left, again and again, queued work on the
+    // pool without bound, ahead of every other client's.
+    void taskOfAGoneClient()
+    {
+        QFETCH(bool, hasLaterStep);
+        QFETCH(bool, isGoneAtStart);
+        QFETCH(bool, isMade);
+        OffThreadPoolBlocker blocker;
+        QVERIFY(blocker.isHolding());
+        const QPointer<TcpConnection> connection = m_client.connection;
+        const auto leave = [&] {
+            m_client.socket->socket().disconnectFromHost();
+            return m_client.socket->waitForDisconnected() && QTest::qWaitFor([&] { return connection.isNull(); });
+        };
+        auto *handler = new OffThreadStepHandler;
+        handler->init(10, &m_server->server, connection->id(), QByteArray());
+        const QPointer<RequestHandler> guard(handler);
+        if (isGoneAtStart)
+            QVERIFY(leave());
+        std::atomic<bool> hasRun = false;
+        if (hasLaterStep)
+            ResponseTask::start(new OffThreadFlaggedTask(&hasRun), handler, &OffThreadStepHandler::received);
+        else
+            ResponseTask::start(new OffThreadFlaggedTask(&hasRun), static_cast<RequestHandler *>(handler));
+        if (!isGoneAtStart)
+            QVERIFY(leave());
+        if (!isMade)
+            QTRY_VERIFY(guard.isNull());
+
+        blocker.release();
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(hasRun.load(), isMade);
+        QTRY_VERIFY(guard.isNull());
     }
 
     void pageSize_data()

@@ -1,6 +1,7 @@
 #include "ResponseTask.h"
 
 #include "RequestHandler.h"
+#include "TcpConnection.h"
 
 #include <QScopeGuard>
 #include <QThreadPool>
@@ -11,6 +12,18 @@ void ResponseTask::start(ResponseTask *task, RequestHandler *handler)
 {
     connect(task, &ResponseTask::done, handler,
             [handler](const OwnedResponse &response) { handler->finalize(response->release()); });
+    // Only a request that came over a connection has one to lose; a task
+    // already running ends unheard.
+    const auto dropForGoneClient = [handler, id = task->id()] {
+        SmartRunnable::cancel(id);
+        handler->deleteLater();
+    };
+    if (!handler->connectionId().isEmpty()) {
+        if (TcpConnection *connection = handler->tcpConnection())
+            connect(connection, &QObject::destroyed, handler, dropForGoneClient);
+        else
+            dropForGoneClient();
+    }
     QThreadPool::globalInstance()->start(task, 0);
 }
 

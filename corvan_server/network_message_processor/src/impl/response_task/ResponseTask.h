@@ -28,7 +28,11 @@ public:
     using OwnedResponse = std::shared_ptr<std::unique_ptr<client_server_protocol::Response>>;
 
     // Queues the task; its response reaches the handler's finalize on the
-    // handler's thread.
+    // handler's thread. Such a response only reads for its client: once
+    // the client's connection has gone, the task is not made and the
+    // handler goes, so that a client that sends requests and leaves, again
+    // and again, cannot queue work on the pool without bound ahead of
+    // every other client's.
     static void start(ResponseTask *task, RequestHandler *handler);
     // The same, for a handler with main-thread work left once the task is
     // done: the response reaches that member, which finalizes; a storage
