@@ -10,12 +10,10 @@
 #include "TcpConnectionFinder.h"
 #include "client_server_protocol/AttachmentUploadProgressEvent.h"
 
+#include <QCoreApplication>
 #include <QDebug>
-#include <QFuture>
-#include <QPromise>
+#include <QPointer>
 #include <QThreadPool>
-
-#include <memory>
 
 namespace attachment_file_storage_impl {
 
@@ -82,14 +80,19 @@ void AttachmentChecksumCalculator::onFileHashCalculatorFinished(const QByteArray
         setState(attachment, AttachmentState::ChecksumVerificationOnServerSideMismatch);
         return;
     }
-    // Off the main thread; the answer comes back only while this lives.
+    // Off the main thread; the answer comes back only while this lives,
+    // which only the main thread can tell: a continuation bound to this
+    // would look from the pool and post to an object deleted meanwhile.
     const QString filePath = AttachmentFileStorage::instance(m_server)->filePath(m_attachmentId);
-    const auto promise = std::make_shared<QPromise<bool>>();
-    promise->future().then(this, [this](bool isFlushed) { onFlushed(isFlushed); });
-    QThreadPool::globalInstance()->start([promise, filePath] {
-        promise->start();
-        promise->addResult(AttachmentFileStorage::flushToDisk(filePath));
-        promise->finish();
+    QThreadPool::globalInstance()->start([calculator = QPointer(this), filePath] {
+        const bool isFlushed = AttachmentFileStorage::flushToDisk(filePath);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [calculator, isFlushed] {
+                if (calculator)
+                    calculator->onFlushed(isFlushed);
+            },
+            Qt::QueuedConnection);
     });
 }
 
