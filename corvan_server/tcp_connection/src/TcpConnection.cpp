@@ -108,9 +108,13 @@ void TcpConnection::deliver(const QSharedPointer<NetworkMessage> &message)
     // Counted down even when a receiver throws, or a worker paused at the
     // bound would wait for this message for good. Only the count's way down
     // through half the bound wakes it; the wake is queued behind the pause.
-    const auto countDown = qScopeGuard([this] {
+    // The worker reads on behind an attach request once it has been taken.
+    const bool isAttach = message->type() == client_server_protocol::NetworkMessageType::InitConnectionRequest;
+    const auto countDown = qScopeGuard([this, isAttach] {
         if (m_undeliveredMessages->fetch_sub(1) == TcpSocketWorker::MaxUndeliveredMessages / 2 + 1 && m_worker)
             QMetaObject::invokeMethod(m_worker, &TcpSocketWorker::resumeReading, Qt::QueuedConnection);
+        if (isAttach && m_worker)
+            QMetaObject::invokeMethod(m_worker, &TcpSocketWorker::onAttachTaken, Qt::QueuedConnection);
     });
     emit networkMessage(*message, this);
 }

@@ -14,6 +14,7 @@
 #include "TlsTestClient.h"
 #include "client_server_protocol/HandshakeRequest.h"
 #include "client_server_protocol/HandshakeResponse.h"
+#include "client_server_protocol/InitConnectionRequest.h"
 #include "client_server_protocol/ServerErrorEvent.h"
 #include "client_server_protocol/TcpPingRequest.h"
 #include "client_server_protocol/TcpPingResponse.h"
@@ -277,6 +278,55 @@ private slots:
         client->sendPayload(pingPayload(9));
         QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), requestIds.size() + 1, TlsTestClient::Wait);
         QCOMPARE(m_pool->connectionCount(), 1);
+    }
+
+    void framesBehindAnAttachFollowItsOutcome_data()
+    {
+        QTest::addColumn<bool>("isAttached");
+        QTest::addColumn<bool>("isLeaving");
+
+        QTest::newRow("attached") << true << false;
+        QTest::newRow("attached, the client leaving at once") << true << true;
+        QTest::newRow("not attached") << false << false;
+    }
+    // A client may send its requests right behind the one that attaches its
+    // connection to a session, without waiting for the answer: they are cut
+    // once the attach request has been taken, with the frame limit of a
+    // connection bound to a session if it was bound, else of one not yet.
+    void framesBehindAnAttachFollowItsOutcome()
+    {
+        QFETCH(bool, isAttached);
+        QFETCH(bool, isLeaving);
+
+        TcpConnection *connection = nullptr;
+        const auto client = connectClient(&connection);
+        QVERIFY(client);
+        const QByteArray sessionId(32, 's');
+        connect(m_pool.get(), &TcpConnectionPool::networkMessage, this,
+                [isAttached, sessionId](const NetworkMessage &message, TcpConnection *from) {
+                    if (isAttached && message.type() == NetworkMessageType::InitConnectionRequest)
+                        from->setUserSessionId(sessionId);
+                });
+        QList<int> ends;
+        const QObject listening;
+        connect(connection, &TcpConnection::disconnectedFromHost, &listening,
+                [&] { ends.append(int(m_received.size())); });
+        const QByteArray chunk =
+            typeBytes(NetworkMessageType::AppendAttachmentChunkRequest) + chunkArgsOfSize(1024 * 1024).bytes();
+        client->sendRaw(frame(InitConnectionRequest(2, sessionId).toByteArray(false)) + frame(chunk)
+                        + frame(pingPayload(3)));
+        if (isLeaving)
+            client->socket().disconnectFromHost();
+
+        QList<int> expected{NetworkMessageType::InitConnectionRequest, NetworkMessageType::TcpPingRequest};
+        if (isAttached)
+            expected.insert(1, NetworkMessageType::AppendAttachmentChunkRequest);
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), expected.size(), TlsTestClient::Wait);
+        QCOMPARE(receivedTypes(), expected);
+        if (isAttached)
+            QVERIFY(m_received.at(1).payload == chunk);
+        if (isLeaving)
+            QTRY_COMPARE_WITH_TIMEOUT(ends, QList<int>{int(expected.size())}, TlsTestClient::Wait);
     }
 
     // What a client sends just before it goes reaches the pool before the

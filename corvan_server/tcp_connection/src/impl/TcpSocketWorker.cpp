@@ -85,7 +85,7 @@ void TcpSocketWorker::onSocketReadyRead()
         return;
     m_lastReceiveTime = QDateTime::currentMSecsSinceEpoch();
     m_pingTimer->start();
-    if (m_isReadingPaused || m_isDecoding || m_isOutputBehind)
+    if (m_isReadingPaused || m_isDecoding || m_isOutputBehind || m_isAttachAwaited)
         return;
 
     // The frames read before go first: reading on while they wait for the
@@ -174,7 +174,7 @@ bool TcpSocketWorker::cutFrames(qint64 *turnBytes)
             return false;
         }
         handOver(QSharedPointer<NetworkMessage>(NetworkMessage::createFromByteArray(payload)));
-        if (m_isAborted)
+        if (m_isAborted || m_isAttachAwaited)
             return false;
     }
 }
@@ -191,6 +191,8 @@ void TcpSocketWorker::handOver(const QSharedPointer<NetworkMessage> &message)
         m_isCompressionAllowed = std::binary_search(
             types.cbegin(), types.cend(), qint16(NetworkMessageType::NetworkMessageWithCompressedArgsDataMark));
     }
+    if (message->type() == NetworkMessageType::InitConnectionRequest && !m_isLoggedIn->load())
+        m_isAttachAwaited = true;
     ++*m_undeliveredMessages;
     arrive(message);
 }
@@ -242,6 +244,13 @@ void TcpSocketWorker::resumeReading()
     if (!m_isReadingPaused)
         return;
     m_isReadingPaused = false;
+    onSocketReadyRead();
+}
+
+void TcpSocketWorker::onAttachTaken()
+{
+    if (!std::exchange(m_isAttachAwaited, false))
+        return;
     onSocketReadyRead();
 }
 
@@ -358,7 +367,8 @@ void TcpSocketWorker::arriveEndOnceRead()
 {
     if (!m_isDisconnected || m_isEndArrived)
         return;
-    if (!m_isAborted && (m_isReadingPaused || m_isNextTurnPending || m_isDecoding || m_isOutputBehind))
+    if (!m_isAborted
+        && (m_isReadingPaused || m_isNextTurnPending || m_isDecoding || m_isOutputBehind || m_isAttachAwaited))
         return;
     m_isEndArrived = true;
     arrive({});

@@ -110,6 +110,9 @@ public:
     Q_INVOKABLE void flushOutBuffer();
     Q_INVOKABLE void onSocketDisconnectedFromHost();
     Q_INVOKABLE void resumeReading();
+    // The connection has taken the attach request that reading waits
+    // behind.
+    Q_INVOKABLE void onAttachTaken();
     // Ends the connection as a disconnection would.
     Q_INVOKABLE void abortConnection();
 
@@ -134,7 +137,8 @@ private:
     // Reads the socket's bytes into the in buffer, with room for the whole
     // of the frame they begin once its header is there.
     void readSocket();
-    // Notes what a handshake says of compression and hands the message over.
+    // Notes what a handshake says of compression, holds the frames behind
+    // an attach request until it is taken, and hands the message over.
     void handOver(const QSharedPointer<client_server_protocol::NetworkMessage> &message);
     // Reads the payload into its message on the decode pool; the worker
     // hands it over in a later turn and reads on from there.
@@ -166,6 +170,10 @@ private:
     bool m_isNextTurnPending = false;
     bool m_isDecoding = false;
     bool m_isOutputBehind = false;
+    // A request that may attach the connection to a session was handed
+    // over and is not yet taken: its outcome decides how long the frames
+    // behind it may be, and a client may send them without waiting.
+    bool m_isAttachAwaited = false;
     // Shared with the decoding under way, which hands its message over only
     // while the worker lives.
     std::shared_ptr<TcpSocketWorkerLife> m_life;
