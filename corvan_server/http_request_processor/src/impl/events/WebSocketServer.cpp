@@ -140,8 +140,6 @@ bool WebSocketServer::takeUpgradeHead(QTcpSocket *socket)
         // that does not read counts on taking its pings in large reads.
         socket->setReadBufferSize(0);
         handleConnection(socket);
-        // Qt reads on the next readyRead; the head is here already.
-        emit socket->readyRead();
         return true;
     }
     if (socket->state() == QAbstractSocket::ConnectedState) {
