@@ -7,9 +7,13 @@
 #include "ProcessProbe.h"
 #include "TestApplication.h"
 #include "TestFiles.h"
+#include "ThreadPoolBlocker.h"
 #include "client_server_protocol/AttachmentChunkResponse.h"
 
 #include <QTest>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace {
 
@@ -124,6 +128,55 @@ private slots:
             "critical ChecksumVerificationOnServerSideMismatch : file1.bin : " + f.storage->filePath(1);
         QCOMPARE(log.lines().contains(mismatchLine),
                  state == AttachmentState::ChecksumVerificationOnServerSideMismatch);
+    }
+
+    // A state a client sets while the finished file is verified stays: an
+    // upload started again, or given up, is not overwritten by the outcome
+    // for the file as it was. The pool is held so that the verification
+    // is under way, hashing the file or flushing it, when the state changes.
+    void stateSetDuringVerificationStays_data()
+    {
+        QTest::addColumn<bool>("isHashed");
+        QTest::addColumn<AttachmentState>("state");
+        const AttachmentState again = AttachmentState::UploadFromClientToServerInProgress;
+        const AttachmentState givenUp = AttachmentState::UploadFromClientToServerFailed;
+        QTest::newRow("flushing, upload started again") << false << again;
+        QTest::newRow("hashing, upload started again") << true << again;
+        QTest::newRow("flushing, upload given up") << false << givenUp;
+        QTest::newRow("hashing, upload given up") << true << givenUp;
+    }
+    void stateSetDuringVerificationStays()
+    {
+        QFETCH(bool, isHashed);
+        QFETCH(AttachmentState, state);
+        AttachmentStorageFixture f;
+        f.addAttachment(1, 4, "abcd");
+        auto pool = std::make_unique<ThreadPoolBlocker>();
+        // A chunk sent again from an earlier offset leaves the hash to the file.
+        f.append(5, 1, 0, isHashed ? "abX" : "abcd");
+        if (isHashed)
+            f.append(6, 1, 2, "cd");
+        QCOMPARE(f.stateOf(1), AttachmentState::ChecksumVerificationOnServerSideInProgress);
+        QCOMPARE(f.storage->findChildren<FileHashCalculator *>().size(), isHashed ? 1 : 0);
+        // The known hash is compared on the next turn, and the flush queued.
+        QTest::qWait(50);
+        f.attachments()->updateAttachmentState(1, state);
+        const bool isUploadedAgain = state == AttachmentState::UploadFromClientToServerInProgress;
+        if (isUploadedAgain)
+            f.append(7, 1, 0, "a");
+        pool.reset();
+        // The hash, then the flush it leads to, each back on the main thread.
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+            QTest::qWait(100);
+        }
+        QCOMPARE(f.stateOf(1), state);
+        if (!isUploadedAgain)
+            return;
+        QCOMPARE(f.fileContent(1), QByteArray("a"));
+        f.append(8, 1, 1, "bcd");
+        QTRY_COMPARE(f.stateOf(1), AttachmentState::ReadyForDownloadFromServerToClient);
+        QCOMPARE(f.fileContent(1), QByteArray("abcd"));
     }
 
     // A stop during a verification leaves the attachment in it; the next

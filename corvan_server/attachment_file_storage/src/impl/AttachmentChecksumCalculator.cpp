@@ -3,6 +3,7 @@
 #include "AttachmentDeletedEngineEvent.h"
 #include "AttachmentEngine.h"
 #include "AttachmentFileStorage.h"
+#include "AttachmentUpdatedEngineEvent.h"
 #include "CorvanServer.h"
 #include "Engine.h"
 #include "EngineError.h"
@@ -126,7 +127,17 @@ void AttachmentChecksumCalculator::onEngineEvent(const EngineEvent &event)
 {
     if (event.type() == EngineEventType::AttachmentDeleted
         && static_cast<const AttachmentDeletedEngineEvent &>(event).attachmentId() == m_attachmentId)
-        finishLater();
+        return finishLater();
+    // A state set meanwhile, by a client that starts the upload again or
+    // gives it up, is the attachment's from then on: the outcome for the
+    // file as it was hashed must not overwrite it, even once a new upload
+    // has brought the attachment back into verification.
+    if (event.type() == EngineEventType::AttachmentUpdated) {
+        const Attachment &attachment = static_cast<const AttachmentUpdatedEngineEvent &>(event).attachment();
+        if (attachment.attachmentId() == m_attachmentId
+            && attachment.attachmentState() != AttachmentState::ChecksumVerificationOnServerSideInProgress)
+            finishLater();
+    }
 }
 
 void AttachmentChecksumCalculator::finishLater()

@@ -19,8 +19,8 @@ namespace attachment_file_storage_impl {
 // (keeping the file) when not, and ChecksumVerificationOnServerSideFailed
 // when the file cannot be hashed or flushed. Ready is set only once the
 // file is on disk, flushed off the main thread as well. Deletes itself when
-// done, or when its
-// attachment is deleted, after which nothing more is reported. A child of
+// done, or when its attachment is deleted or leaves the verification
+// state, after which nothing more is reported. A child of
 // the server's storage, so that it never outlives the server it reports to.
 class AttachmentChecksumCalculator : public QObject
 {
