@@ -15,10 +15,11 @@
 
 #include <algorithm>
 
-DirectoryServerSyncRun::DirectoryServerSyncRun(Engine *engine, const QList<LdapEntry> &entries, int sliceSize,
-                                               QObject *parent)
+DirectoryServerSyncRun::DirectoryServerSyncRun(Engine *engine, const QList<LdapEntry> &entries,
+                                               qint64 searchSentUtcMillis, int sliceSize, QObject *parent)
     : QObject(parent)
     , m_engine(engine)
+    , m_searchSentUtcMillis(searchSentUtcMillis)
     , m_sliceSize(std::max(1, sliceSize))
     , m_attrNameForUserAuth(engine->serverPropertyEngine()->directoryServerOptions().attrNameForUserAuth())
     , m_entries(entries)
@@ -197,6 +198,11 @@ void DirectoryServerSyncRun::suspendIfGone(qint64 userId)
     const User user = users->findUserByUserId(userId);
     if (user.isNull() || !user.properties().isUserFromDirectoryServer()
         || m_attributesByUserName.count(user.userName().toLower()))
+        return;
+    // Made since the search was sent, by a directory login that found him
+    // in the directory: the search cannot tell that he has gone, and a
+    // suspension would stand for good.
+    if (user.createdUtcMillis() >= m_searchSentUtcMillis)
         return;
     qInfo().noquote() << "Suspending User due to not being in Directory Server, userName: " + user.userName();
     users->updateUser(User(user.userId(), user.userName(), user.passwordHash(), UserStatus::Suspended, user.isAdmin(),

@@ -14,9 +14,10 @@ class Engine;
 
 // Applies the entries of one finished search for users to the local users:
 // creates or updates the user of each entry, then suspends the directory
-// users the entries lack. All of it, the indexing of entries and accounts
-// included, goes in slices, each in its own turn of the event loop, so that
-// clients are served while a large directory is applied. A run stopped
+// users the entries lack, but for those made since the search was sent.
+// All of it, the indexing of entries and accounts included, goes in
+// slices, each in its own turn of the event loop, so that clients are
+// served while a large directory is applied. A run stopped
 // before it finished ends where it is, logged: the users applied so far
 // stay as the directory holds them, and a user is suspended only once every
 // entry was applied. Main thread only.
@@ -31,7 +32,9 @@ public:
     static constexpr int DefaultSliceSize = 256;
     static constexpr qint64 SliceMillis = 5;
 
-    DirectoryServerSyncRun(Engine *engine, const QList<LdapEntry> &entries, int sliceSize, QObject *parent);
+    // The entries are what a search sent at searchSentUtcMillis found.
+    DirectoryServerSyncRun(Engine *engine, const QList<LdapEntry> &entries, qint64 searchSentUtcMillis,
+                           int sliceSize, QObject *parent);
     ~DirectoryServerSyncRun() override;
 
     // Queues the first slice.
@@ -64,6 +67,7 @@ private:
     User accountOf(const QString &name);
 
     Engine *m_engine;
+    qint64 m_searchSentUtcMillis;
     int m_sliceSize;
     Phase m_phase = NotStarted;
     QString m_attrNameForUserAuth;

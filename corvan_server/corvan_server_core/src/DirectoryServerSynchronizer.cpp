@@ -12,6 +12,7 @@
 #include "ServerPropertyChangedEngineEvent.h"
 #include "ServerPropertyEngine.h"
 
+#include <QDateTime>
 #include <QDebug>
 
 #include <algorithm>
@@ -89,6 +90,7 @@ void DirectoryServerSynchronizer::onDirectoryServerSessionStateChanged()
         return;
     }
     const DirectoryServerOptions options = m_engine->serverPropertyEngine()->directoryServerOptions();
+    m_searchSentUtcMillis = QDateTime::currentMSecsSinceEpoch();
     LdapSearchResults *results = client->search(LdapSearchParameters(
         options.baseDnForUserAuth(), LdapSearchParameters::WholeSubtree, LdapSearchParameters::DerefAlways,
         // All users, up to what the client holds: the server stops there too.
@@ -126,7 +128,7 @@ void DirectoryServerSynchronizer::onDirectoryServerUsersSearchResultsStateChange
         return;
     }
 
-    m_run = new DirectoryServerSyncRun(m_engine, entries, m_sliceSize, this);
+    m_run = new DirectoryServerSyncRun(m_engine, entries, m_searchSentUtcMillis, m_sliceSize, this);
     connect(m_run, &DirectoryServerSyncRun::finished, this, &DirectoryServerSynchronizer::onRunFinished);
     m_run->start();
 }

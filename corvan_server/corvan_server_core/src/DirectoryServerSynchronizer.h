@@ -45,6 +45,8 @@ private:
     GreenTimer *m_timer;
     DirectoryServerSyncRun *m_run = nullptr;
     int m_sliceSize;
+    // When the search of the run under way was sent.
+    qint64 m_searchSentUtcMillis = 0;
     // The interval elapsed while a run applied its entries.
     bool m_isRunDue = false;
 };

@@ -480,6 +480,53 @@ private slots:
         QCOMPARE(carol.properties().firstName(), QStringLiteral("Caroline"));
     }
 
+    // A user whom a directory login makes while a run is under way, while
+    // its search is answered or while its entries are applied, is not
+    // suspended by that run: the search, sent before, cannot hold him. The
+    // users it found gone are suspended all the same.
+    void userMadeByALoginDuringARunStays_data()
+    {
+        QTest::addColumn<bool>("isWhileApplied");
+        QTest::newRow("while searched") << false;
+        QTest::newRow("while applied") << true;
+    }
+    void userMadeByALoginDuringARunStays()
+    {
+        QFETCH(bool, isWhileApplied);
+        DirectorySyncFixture f;
+        QVERIFY(DirectorySliceCase::prepare(f, 1));
+        bool isLoggedIn = false;
+        // What a directory login does with the entry it found and bound as.
+        const auto logIn = [&f, &isLoggedIn] {
+            if (std::exchange(isLoggedIn, true))
+                return;
+            const QList<LdapAttribute> entry{LdapAttribute(QStringLiteral("uid"), {QByteArray("newbie")})};
+            DirectoryServerUserSynchronizerUtil(f.engine(), QStringLiteral("newbie"),
+                                                User::calculatePasswordHash(QStringLiteral("newbie")), entry)
+                .sync();
+        };
+        QObject context;
+        if (isWhileApplied) {
+            QObject::connect(f.engine(), &Engine::engineEvent, &context, [&context, &logIn](const EngineEvent &event) {
+                if (event.type() == EngineEventType::UserCreated)
+                    QMetaObject::invokeMethod(&context, logIn, Qt::QueuedConnection);
+            });
+        }
+        f.engine()->serverPropertyEngine()->setDirectoryServerOptions(f.settings().toOptions());
+        if (!isWhileApplied) {
+            LdapClient *client = f.synchronizer->findChildren<DirectoryServerSession *>().constLast()->ldapClient();
+            // After the synchroniser's own slot, which has sent the search.
+            QObject::connect(client, &LdapClient::stateChanged, &context, [client, &logIn] {
+                if (client->state() == LdapClient::Bound)
+                    logIn();
+            });
+        }
+        QVERIFY(f.waitForRunEnd());
+        QVERIFY(isLoggedIn);
+        QCOMPARE(f.user(QStringLiteral("newbie")).status(), UserStatus::Active);
+        QCOMPARE(DirectorySliceCase::suspended(f), (QStringList{QStringLiteral("yves"), QStringLiteral("zed")}));
+    }
+
     // A search that the server ends with an error may have answered part of
     // the users, or none: nobody is created, changed or suspended.
     void searchEndedByAnErrorChangesNothing_data()
