@@ -337,41 +337,64 @@ private slots:
 
     // The head of attachment 1 waits for the rest of a cut-short write;
     // later chunks of it wait behind, in order, while other attachments go on.
+    // Each finds the attachment as it is once its turn comes: deleted, or
+    // its upload given up by the client meanwhile, it writes nothing more;
+    // one sent again behind the last chunk leaves the complete file whole.
     void chunksWaitBehindAPartialWrite_data()
     {
-        QTest::addColumn<bool>("isDeletedMeanwhile");
-        QTest::newRow("written in order") << false;
-        QTest::newRow("deleted meanwhile") << true;
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QStringList>("outcomes");
+        QTest::addColumn<AttachmentState>("state");
+        const QString noError("NoError");
+        const QString deleted("AttachmentNotFoundByAttachmentIdError");
+        const QString wrongState("WrongAttachmentStateError");
+        const AttachmentState ready = AttachmentState::ReadyForDownloadFromServerToClient;
+        QTest::newRow("written in order") << "" << QStringList{noError, noError, noError, noError} << ready;
+        // No state: the attachment is gone.
+        QTest::newRow("deleted meanwhile") << "deleted" << QStringList{deleted, deleted, deleted, deleted}
+                                           << AttachmentState(AttachmentState::Initial);
+        QTest::newRow("given up meanwhile") << "given up" << QStringList{wrongState, wrongState, wrongState, wrongState}
+                                            << AttachmentState(AttachmentState::UploadFromClientToServerFailed);
+        QTest::newRow("sent again behind the last")
+            << "sent again" << QStringList{noError, noError, noError, noError, wrongState} << ready;
     }
     void chunksWaitBehindAPartialWrite()
     {
-        QFETCH(bool, isDeletedMeanwhile);
+        QFETCH(QString, meanwhile);
+        QFETCH(QStringList, outcomes);
+        QFETCH(AttachmentState, state);
         AttachmentStorageFixture f;
         const QByteArray first(AppendAttachmentChunkLimit + 100, 'a');
-        f.addAttachment(1, first.size() + 9);
+        f.addAttachment(1, first.size() + 9, first + "222333444");
         f.addAttachment(2, 3, "xyz");
         FileSizeLimit limit(AppendAttachmentChunkLimit);
         f.append(1, 1, 0, first);
         QCOMPARE(QFileInfo(f.storage->filePath(1)).size(), AppendAttachmentChunkLimit);
         for (qint32 requestId : {2, 3, 4})
             f.append(requestId, 1, first.size() + (requestId - 2) * 3, QByteArray(3, char('0' + requestId)));
+        if (meanwhile == QLatin1String("sent again"))
+            f.append(5, 1, first.size(), "222");
         f.append(9, 2, 0, "xyz");
         QCOMPARE(f.outcomeTexts(), QStringList{"9:NoError"});
-        QCOMPARE(f.impl()->chunkQueue()->summaryChunkDataSize(), qint64(100 + 9));
-        if (isDeletedMeanwhile)
+        if (meanwhile == QLatin1String("deleted"))
             f.attachments()->deleteAttachmentByAttachmentId(1);
+        else if (meanwhile == QLatin1String("given up"))
+            f.attachments()->updateAttachmentState(1, AttachmentState::UploadFromClientToServerFailed);
         limit.lift();
-        QTRY_COMPARE(f.outcomes.size(), 5);
-        if (isDeletedMeanwhile) {
-            QCOMPARE(f.outcomeTexts(), QStringList({"9:NoError", "1:AttachmentNotFoundByAttachmentIdError",
-                                                    "2:AttachmentNotFoundByAttachmentIdError",
-                                                    "3:AttachmentNotFoundByAttachmentIdError",
-                                                    "4:AttachmentNotFoundByAttachmentIdError"}));
+        QTRY_COMPARE(f.outcomes.size(), outcomes.size() + 1);
+        QStringList expected{"9:NoError"};
+        for (qsizetype i = 0; i < outcomes.size(); ++i)
+            expected.append(QString::number(i + 1) + QLatin1Char(':') + outcomes.at(i));
+        QCOMPARE(f.outcomeTexts(), expected);
+        if (meanwhile == QLatin1String("deleted")) {
             // The file goes once the deletion is stored.
             QTRY_VERIFY(!QFileInfo::exists(f.storage->filePath(1)));
         } else {
-            QCOMPARE(f.outcomeTexts(), QStringList({"9:NoError", "1:NoError", "2:NoError", "3:NoError", "4:NoError"}));
-            QCOMPARE(f.fileContent(1), first + "222333444");
+            const bool isWritten = outcomes.first() == QLatin1String("NoError");
+            QCOMPARE(f.fileContent(1), isWritten ? first + "222333444" : first.left(AppendAttachmentChunkLimit));
+            QTRY_COMPARE(f.stateOf(1), state);
+            QTest::qWait(100);
+            QCOMPARE(f.stateOf(1), state);
         }
         // The last routine leaves the queue when it is deleted, after its outcome.
         QTRY_COMPARE(f.impl()->chunkQueue()->toString(),

@@ -68,6 +68,13 @@ void AppendAttachmentChunkRoutine::write()
         finish(AppendAttachmentChunkError::AttachmentNotFoundByAttachmentIdError);
         return;
     }
+    // Its handler saw the upload under way, but a chunk that waited, behind
+    // another or for the rest of its own write, may find it given up or
+    // complete since: the client's state stands, a verified file stays whole.
+    if (attachment.attachmentState() != AttachmentState::UploadFromClientToServerInProgress) {
+        finish(AppendAttachmentChunkError::WrongAttachmentStateError);
+        return;
+    }
     AttachmentFile *file = m_storage->filePool()->attachmentFile(m_attachmentId);
     qint64 written = 0;
     const AppendAttachmentChunkError error =
