@@ -78,8 +78,8 @@ public:
     // Frames of a connection not yet bound to a session, as they carry their
     // arguments and as those inflate: the messages served before login
     // hold a few kilobytes, and anyone may connect. A longer header is
-    // skipped as an invalid one, and its payload with it; a frame that
-    // would inflate past it is dropped.
+    // skipped as an invalid one, the next frame looked for behind it; a
+    // frame that would inflate past it is dropped.
     static constexpr qint32 MaxDataLengthBeforeLogin = 64 * 1024;
 
     using Messages = QList<QSharedPointer<const OutgoingNetworkMessage>>;
