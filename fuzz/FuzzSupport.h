@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QtGlobal>
 
 #include <cstdlib>
@@ -20,4 +21,17 @@ inline void silenceQtMessages()
         return true;
     }();
     (void)silenced;
+}
+
+// The one application object of a target whose code needs an event loop;
+// made on the first input, under the name the target's program has.
+inline void ensureCoreApplication(const char *programName)
+{
+    static int argc = 1;
+    static char *argv[] = {const_cast<char *>(programName), nullptr};
+    static const QCoreApplication *app = [] {
+        qputenv("QT_NO_GLIB", "1");
+        return new QCoreApplication(argc, argv);
+    }();
+    (void)app;
 }

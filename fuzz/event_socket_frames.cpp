@@ -147,14 +147,7 @@ QByteArray run(QTcpServer *listener, QWebSocketServer *webSockets, const QByteAr
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_event_socket_frames";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = [] {
-        qputenv("QT_NO_GLIB", "1");
-        return new QCoreApplication(argc, argv);
-    }();
-    (void)app;
+    ensureCoreApplication("fuzz_event_socket_frames");
     silenceQtMessages();
     static QTcpServer *listener = [] {
         auto *server = new QTcpServer;

@@ -98,14 +98,7 @@ QStringList run(const QByteArray &stream, quint32 random, bool chunked)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_http_request_reader";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = [] {
-        qputenv("QT_NO_GLIB", "1");
-        return new QCoreApplication(argc, argv);
-    }();
-    (void)app;
+    ensureCoreApplication("fuzz_http_request_reader");
     silenceQtMessages();
     if (size < 3)
         return 0;
