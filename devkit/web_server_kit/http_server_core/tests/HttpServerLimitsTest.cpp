@@ -11,11 +11,23 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include <dlfcn.h>
+#include <unistd.h>
 
 using http_server_core_impl::HttpBodyBudget;
 using http_server_core_impl::PartFileWriter;
@@ -39,7 +51,33 @@ HttpServer::HeadVerdict limitsTestAnonymousCheck(HttpRequestContext *head)
                : HttpServer::HeadVerdict::ReadAnonymousBody;
 }
 
+// While armed, flushes of files in this folder take 300 ms, and fail as a
+// write-back error would if asked to; set before arming.
+char limitsTestFlushFolder[PATH_MAX] = {};
+std::atomic<bool> limitsTestFlushArmed{false};
+std::atomic<bool> limitsTestFlushFails{false};
+
 } // namespace
+
+extern "C" int fdatasync(int fd)
+{
+    static const auto next = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fdatasync"));
+    if (limitsTestFlushArmed) {
+        char link[64];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        char target[PATH_MAX] = {};
+        const size_t folderLength = std::strlen(limitsTestFlushFolder);
+        if (::readlink(link, target, sizeof target - 1) > 0
+            && std::strncmp(target, limitsTestFlushFolder, folderLength) == 0 && target[folderLength] == '/') {
+            ::usleep(300000);
+            if (limitsTestFlushFails) {
+                errno = EIO;
+                return -1;
+            }
+        }
+    }
+    return next(fd);
+}
 
 // What one client can take of the server: requests waiting for answers,
 // time to send a head or a body, time to read an answer, idle time, and
@@ -451,11 +489,15 @@ private slots:
         QTest::newRow("the writes catch up") << "read whole";
         QTest::newRow("the server goes meanwhile") << "server gone";
         QTest::newRow("a write fails") << "write failed";
+        QTest::newRow("a flush on the way is slow") << "flush slow";
+        QTest::newRow("a flush on the way fails") << "flush failed";
     }
 
     // While every write buffer of a part file waits for the disk, the
     // connection reads nothing more; it reads on once they are written. A
-    // failed write closes it without an answer and hands nothing on; a
+    // part is handed on once a flush on the way has ended too: a failed
+    // write, or a failed flush, whose write-back error the last flush may
+    // no longer hear of, closes it without an answer and hands nothing on; a
     // connection that goes meanwhile leaves neither a file nor a write
     // that touches it. (A client that leaves is only seen once reading
     // goes on.)
@@ -471,7 +513,10 @@ private slots:
         QPointer<HttpRequestContext> held;
         loop->setResponder([&held](HttpRequestContext *ctx) { held = ctx; });
         LogCapture log;
-        QByteArray content(8 * PartFileWriter::BufferSize + 5, Qt::Uninitialized);
+        const bool isFlushed = outcome.startsWith("flush");
+        const qint64 size = isFlushed ? PartFileWriter::FlushInterval + PartFileWriter::BufferSize + 5
+                                      : 8 * PartFileWriter::BufferSize + 5;
+        QByteArray content(size, Qt::Uninitialized);
         for (qsizetype i = 0; i < content.size(); ++i)
             content[i] = char(i * 131 % 251);
 
@@ -495,8 +540,18 @@ private slots:
             QTRY_COMPARE(partFilesIn(folder.path()), 0);
             return;
         }
-        if (outcome == "write failed") {
-            const FileSizeLimit limit(PartFileWriter::BufferSize);
+        std::snprintf(limitsTestFlushFolder, sizeof limitsTestFlushFolder, "%s",
+                      QFile::encodeName(folder.path()).constData());
+        limitsTestFlushFails = outcome == "flush failed";
+        limitsTestFlushArmed = isFlushed;
+        const auto disarm = qScopeGuard([] {
+            QThreadPool::globalInstance()->waitForDone();
+            limitsTestFlushArmed = false;
+        });
+        if (outcome == "write failed" || outcome == "flush failed") {
+            std::optional<FileSizeLimit> limit;
+            if (outcome == "write failed")
+                limit.emplace(PartFileWriter::BufferSize);
             pool.reset();
             QVERIFY(client->waitForClosed());
             QCOMPARE(client->received, QByteArray());

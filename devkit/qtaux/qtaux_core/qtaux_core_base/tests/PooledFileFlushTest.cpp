@@ -9,12 +9,15 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
 
 namespace {
 
 // The flushes of this test program, by the descriptor's file.
 std::atomic<int> pooledFileFlushes{0};
 std::atomic<ino_t> pooledFileFlushInode{0};
+// The flushes of that file fail as a write-back error would.
+std::atomic<bool> pooledFileFlushFails{false};
 
 qsizetype pooledFileFlushOpenDescriptors()
 {
@@ -27,8 +30,13 @@ extern "C" int fdatasync(int fd)
 {
     static const auto next = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fdatasync"));
     struct stat info = {};
-    if (::fstat(fd, &info) == 0 && info.st_ino == pooledFileFlushInode)
+    if (::fstat(fd, &info) == 0 && info.st_ino == pooledFileFlushInode) {
         ++pooledFileFlushes;
+        if (pooledFileFlushFails) {
+            errno = EIO;
+            return -1;
+        }
+    }
     return next(fd);
 }
 
@@ -62,6 +70,41 @@ private slots:
         QThreadPool::globalInstance()->waitForDone();
         QCOMPARE(pooledFileFlushes, 2);
         QCOMPARE(pooledFileFlushOpenDescriptors(), descriptors);
+        QVERIFY(!flushes.hasFailed());
+        pooledFileFlushInode = 0;
+    }
+
+    // The system reports a write-back error to one flush of the open file
+    // only: a failed flush stays failed, and the writer hears when each
+    // flush ended, after it no longer runs.
+    void failedFlushIsKept()
+    {
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        struct stat info = {};
+        QCOMPARE(::fstat(int(file.handle()), &info), 0);
+        pooledFileFlushInode = info.st_ino;
+        pooledFileFlushes = 0;
+        PooledFileFlush flushes(100);
+        std::atomic<int> ended{0};
+        std::atomic<bool> endedWhileFlushing{false};
+        const auto flushed = [&] {
+            endedWhileFlushing = endedWhileFlushing || flushes.isFlushing();
+            ++ended;
+        };
+
+        pooledFileFlushFails = true;
+        flushes.written(int(file.handle()), 100, flushed);
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(ended, 1);
+        QVERIFY(flushes.hasFailed());
+        pooledFileFlushFails = false;
+        flushes.written(int(file.handle()), 100, flushed);
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(pooledFileFlushes, 2);
+        QCOMPARE(ended, 2);
+        QVERIFY(flushes.hasFailed());
+        QVERIFY(!endedWhileFlushing);
         pooledFileFlushInode = 0;
     }
 };

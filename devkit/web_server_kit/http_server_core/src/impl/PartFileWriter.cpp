@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -73,7 +74,7 @@ QThreadPool *PartFileWriter::pool()
 // What the writer and its writes on the pool share. The file's descriptor,
 // its write mode, hash and flushes belong to whoever holds the turn to
 // write: the pool's job while one runs, else the writer.
-struct PartFileWriter::Shared
+struct PartFileWriter::Shared : std::enable_shared_from_this<PartFileWriter::Shared>
 {
     struct BufferFree
     {
@@ -101,6 +102,8 @@ struct PartFileWriter::Shared
     bool stopDirectWrites();
     // On the pool: writes the queued buffers in order until none is left.
     void drain();
+    // On the pool, once a flush ended: a finished writer may wait for it.
+    void flushEnded();
     // With the lock held.
     void wakeOwner();
 
@@ -155,7 +158,10 @@ bool PartFileWriter::Shared::write(const char *buffer, qsizetype size)
     }
     if (EVP_DigestUpdate(hash.get(), buffer, size_t(size)) != 1)
         return false;
-    flushes.written(fd, size);
+    flushes.written(fd, size, [shared = weak_from_this()] {
+        if (const auto alive = shared.lock())
+            alive->flushEnded();
+    });
     return true;
 }
 
@@ -166,6 +172,14 @@ void PartFileWriter::Shared::wakeOwner()
     ownerWaits = false;
     // Under the lock: the writer, and with it the target, cannot go meanwhile.
     QMetaObject::invokeMethod(wake.target, wake.call, Qt::QueuedConnection);
+}
+
+void PartFileWriter::Shared::flushEnded()
+{
+    const std::lock_guard lock(mutex);
+    // A running drain wakes the owner when it ends.
+    if (!isRunning)
+        wakeOwner();
 }
 
 void PartFileWriter::Shared::drain()
@@ -305,8 +319,9 @@ bool PartFileWriter::finish()
         }
     }
     const std::lock_guard lock(m_shared->mutex);
-    m_shared->ownerWaits = m_shared->isRunning;
-    return !m_shared->isRunning;
+    // A flush under way may still fail, and only it would tell.
+    m_shared->ownerWaits = m_shared->isRunning || m_shared->flushes.isFlushing();
+    return !m_shared->ownerWaits;
 }
 
 UnbufferedTemporaryFile *PartFileWriter::takeFile()
@@ -315,13 +330,13 @@ UnbufferedTemporaryFile *PartFileWriter::takeFile()
         return nullptr;
     {
         const std::lock_guard lock(m_shared->mutex);
-        if (m_shared->isRunning)
+        if (m_shared->isRunning || m_shared->flushes.isFlushing())
             return nullptr;
     }
     // Its readers read through the page cache, into any memory.
     QByteArray sha1(EVP_MAX_MD_SIZE, Qt::Uninitialized);
     unsigned int length = 0;
-    if (m_shared->failed || !m_shared->stopDirectWrites()
+    if (m_shared->failed || m_shared->flushes.hasFailed() || !m_shared->stopDirectWrites()
         || EVP_DigestFinal_ex(m_shared->hash.get(), reinterpret_cast<unsigned char *>(sha1.data()), &length) != 1)
         return nullptr;
     sha1.truncate(length);

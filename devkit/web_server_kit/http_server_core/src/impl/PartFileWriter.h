@@ -68,11 +68,11 @@ public:
     // Takes up to room() bytes; false once a write failed.
     bool store(const char *bytes, qsizetype count);
     // Hands the last bytes over to be written; nothing is stored after.
-    // True once every stored byte is written; otherwise the wake comes when
-    // the writes end.
+    // True once every stored byte is written and no flush runs; otherwise
+    // the wake comes when they end.
     bool finish();
     // After finish() returned true: the file, flushed; null without a file
-    // or when a write failed. The writer forgets it.
+    // or when a write or a flush failed. The writer forgets it.
     UnbufferedTemporaryFile *takeFile();
     // The SHA-1 of the taken file's content; empty before.
     QByteArray sha1() const { return m_sha1; }

@@ -5,20 +5,23 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-void PooledFileFlush::written(int fd, qint64 bytes)
+void PooledFileFlush::written(int fd, qint64 bytes, std::function<void()> flushed)
 {
     m_unflushedBytes += bytes;
-    if (m_unflushedBytes < m_intervalBytes || m_isFlushing->exchange(true))
+    if (m_unflushedBytes < m_intervalBytes || m_state->isFlushing.exchange(true))
         return;
     const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (own < 0) {
-        m_isFlushing->store(false);
+        m_state->isFlushing.store(false);
         return;
     }
     m_unflushedBytes = 0;
-    QThreadPool::globalInstance()->start([own, isFlushing = m_isFlushing] {
-        ::fdatasync(own);
+    QThreadPool::globalInstance()->start([own, state = m_state, flushed = std::move(flushed)] {
+        if (::fdatasync(own) != 0)
+            state->hasFailed.store(true);
         ::close(own);
-        isFlushing->store(false);
+        state->isFlushing.store(false);
+        if (flushed)
+            flushed();
     });
 }
