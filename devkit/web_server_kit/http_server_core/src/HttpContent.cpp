@@ -74,13 +74,46 @@ qint64 HttpContent::contentLength() const
 
 QByteArray HttpContent::multipartFormDataBoundary() const
 {
+    static const QLatin1String FormData("multipart/form-data;");
     const QString type = contentType();
-    if (!type.startsWith(QLatin1String("multipart/form-data;"), Qt::CaseInsensitive))
+    if (!type.startsWith(FormData, Qt::CaseInsensitive))
         return QByteArray();
-    const qsizetype equals = type.indexOf(QLatin1Char('='));
-    if (equals < 0)
-        return QByteArray();
-    return type.mid(equals + 1).toLatin1();
+    // The boundary parameter among the others, its value quoted or not:
+    // clients send "charset" before it, and some quote it.
+    qsizetype at = FormData.size();
+    while (at < type.size()) {
+        const qsizetype semicolon = type.indexOf(QLatin1Char(';'), at);
+        const qsizetype equals = type.indexOf(QLatin1Char('='), at);
+        if (equals < 0)
+            break;
+        if (semicolon >= 0 && semicolon < equals) {
+            at = semicolon + 1;
+            continue;
+        }
+        const bool isBoundary = type.mid(at, equals - at).trimmed().compare(QLatin1String("boundary"),
+                                                                          Qt::CaseInsensitive) == 0;
+        at = equals + 1;
+        while (at < type.size() && (type.at(at) == QLatin1Char(' ') || type.at(at) == QLatin1Char('\t')))
+            ++at;
+        QString value;
+        if (at < type.size() && type.at(at) == QLatin1Char('"')) {
+            for (++at; at < type.size() && type.at(at) != QLatin1Char('"'); ++at) {
+                if (type.at(at) == QLatin1Char('\\') && at + 1 < type.size())
+                    ++at;
+                value += type.at(at);
+            }
+            const qsizetype next = type.indexOf(QLatin1Char(';'), at);
+            at = next < 0 ? type.size() : next + 1;
+        } else {
+            const qsizetype next = type.indexOf(QLatin1Char(';'), at);
+            const qsizetype end = next < 0 ? type.size() : next;
+            value = type.mid(at, end - at).trimmed();
+            at = end + 1;
+        }
+        if (isBoundary)
+            return value.toLatin1();
+    }
+    return QByteArray();
 }
 
 bool HttpContent::isMultipartFormData() const

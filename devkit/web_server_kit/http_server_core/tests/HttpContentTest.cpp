@@ -83,11 +83,18 @@ private slots:
         QTest::addColumn<QByteArray>("boundary");
         QTest::newRow("plain") << "multipart/form-data; boundary=abc" << QByteArray("abc");
         QTest::newRow("upper case type") << "Multipart/Form-Data; boundary=abc" << QByteArray("abc");
-        QTest::newRow("quotes kept") << "multipart/form-data; boundary=\"q\"" << QByteArray("\"q\"");
-        QTest::newRow("first equals") << "multipart/form-data; charset=utf-8; boundary=x"
-                                       << QByteArray("utf-8; boundary=x");
+        QTest::newRow("quoted") << "multipart/form-data; boundary=\"q=;r\"" << QByteArray("q=;r");
+        QTest::newRow("after another parameter") << "multipart/form-data; charset=utf-8; boundary=x"
+                                                 << QByteArray("x");
+        QTest::newRow("before another parameter") << "multipart/form-data; boundary=x ; charset=\"a;b\""
+                                                  << QByteArray("x");
+        QTest::newRow("after a quoted parameter") << "multipart/form-data; name=\"boundary=y\"; Boundary = \"x\""
+                                                  << QByteArray("x");
+        QTest::newRow("after a parameter without value") << "multipart/form-data; flag; boundary=x" << QByteArray("x");
         QTest::newRow("no semicolon") << "multipart/form-data" << QByteArray();
         QTest::newRow("no equals") << "multipart/form-data; boundary" << QByteArray();
+        QTest::newRow("only other parameters") << "multipart/form-data; charset=utf-8" << QByteArray();
+        QTest::newRow("quote not closed") << "multipart/form-data; boundary=\"x" << QByteArray("x");
         QTest::newRow("other type") << "multipart/mixed; boundary=abc" << QByteArray();
         QTest::newRow("no content type") << "" << QByteArray();
     }

@@ -197,6 +197,11 @@ private slots:
             << multipartPost("--B\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nhello\r\n--B--\r\n")
             << QStringList{"Post" + MultipartHeader
                            + " || part | Content-Disposition:form-data; name=\"a\" ; name=a = hello"};
+        QTest::newRow("multipart, quoted boundary after another parameter")
+            << QByteArray("POST /up HTTP/1.1\r\nContent-Type: multipart/form-data; charset=utf-8; boundary=\"B\"\r\n\r\n"
+                          "--B\r\n\r\nhello\r\n--B--\r\n")
+            << QStringList{"Post /up | Content-Type:multipart/form-data; charset=utf-8; boundary=\"B\" || boundary=B"
+                           " || part = hello"};
         QTest::newRow("multipart parts in order, empty part")
             << multipartPost("--B\r\nContent-Disposition: form-data; name=a; filename=\" my file.txt \"\r\n"
                              "Content-Type: text/plain\r\n\r\none\r\n--B\r\n\r\n\r\n--B\r\n\r\nthree\r\n--B--\r\n",
