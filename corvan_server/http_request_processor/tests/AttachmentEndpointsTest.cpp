@@ -13,12 +13,16 @@
 #include "AttachmentDao.h"
 #include "AttachmentEngine.h"
 #include "AttachmentFileStorage.h"
+#include "RoomEngine.h"
+#include "UserEngine.h"
 #include "UserPictureDao.h"
 #include "UserPictureEngine.h"
+#include "UserToRoomRelationEngine.h"
 
 #include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QSslSocket>
 #include <QTest>
 
 namespace {
@@ -26,6 +30,53 @@ namespace {
 const QString ReportName = QStringLiteral("report final.pdf");
 const QString HostileName = QStringLiteral("a\"b\\c\r\nX-Evil: 1.txt");
 const QString AccentedName = QStringLiteral("sp\u00e4\u0165.txt");
+
+// A file download spoken by hand over TLS, which reads no more than a
+// small buffer until told to read on: the server's rest of the body then
+// waits in its own buffers and the kernel's.
+struct AttachmentEndpointsSlowDownload
+{
+    QSslSocket socket;
+    QByteArray received;
+    bool isReading = false;
+
+    AttachmentEndpointsSlowDownload(quint16 port, const QString &path, const QString &authorization)
+    {
+        socket.setReadBufferSize(16384);
+        socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 65536);
+        QObject::connect(&socket, &QSslSocket::sslErrors, &socket,
+                         [this](const QList<QSslError> &) { socket.ignoreSslErrors(); });
+        QObject::connect(&socket, &QSslSocket::readyRead, &socket, [this] {
+            if (isReading)
+                received += socket.readAll();
+        });
+        QObject::connect(&socket, &QSslSocket::encrypted, &socket, [this, port, path, authorization] {
+            socket.write("GET " + path.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
+                         + "\r\nAuthorization: " + authorization.toUtf8() + "\r\n\r\n");
+        });
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    }
+
+    bool waitForHead()
+    {
+        return QTest::qWaitFor([this] { return socket.peek(16384).contains("\r\n\r\n"); }, 20000)
+               && socket.peek(16384).startsWith("HTTP/1.1 200");
+    }
+
+    // Everything until the server closes; the size of the body received.
+    qint64 readToTheEnd()
+    {
+        isReading = true;
+        socket.setReadBufferSize(0);
+        received += socket.readAll();
+        // Generous: tens of megabytes over TLS under the sanitizers.
+        // The caller checks that the server closed.
+        (void)QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::UnconnectedState; }, 120000);
+        received += socket.readAll();
+        const qsizetype headEnd = received.indexOf("\r\n\r\n");
+        return headEnd < 0 ? -1 : received.size() - headEnd - 4;
+    }
+};
 
 } // namespace
 
@@ -172,6 +223,70 @@ private slots:
         QCOMPARE(answer.body, body);
         const bool isOctetStream = contentType == "application/octet-stream";
         QCOMPARE(answer.headers.contains("etag"), isOctetStream);
+    }
+
+    void downloadUnderWayEndsWithItsRight_data()
+    {
+        QTest::addColumn<bool>("bySession");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("isCut");
+
+        QTest::newRow("another member leaves the room") << true << "other leaves" << false;
+        QTest::newRow("the reader leaves the room") << true << "reader leaves" << true;
+        QTest::newRow("the room is deleted") << true << "room deleted" << true;
+        QTest::newRow("the reader is suspended") << true << "reader suspended" << true;
+        QTest::newRow("the reader's session ends") << true << "session ends" << true;
+        QTest::newRow("token: another member leaves the room") << false << "other leaves" << false;
+        QTest::newRow("token: the reader leaves the room") << false << "reader leaves" << true;
+    }
+
+    // A file download goes on only while its reader may still download
+    // the file, and while the session that let it start lives: what the
+    // server has not sent when he loses that right is not sent at all.
+    void downloadUnderWayEndsWithItsRight()
+    {
+        QFETCH(bool, bySession);
+        QFETCH(QString, change);
+        QFETCH(bool, isCut);
+
+        // Far more than the sockets' buffers hold.
+        const QByteArray content(24 * 1024 * 1024, 'z');
+        addAttachment(12, QStringLiteral("big.bin"), content);
+        const QString sessionHex = m_server->addSession(11);
+        const QString authorization = bySession ? QStringLiteral("Bearer ") + sessionHex
+                                                : QStringLiteral("Bearer ") + m_server->addAccessToken(11);
+        AttachmentEndpointsSlowDownload download(m_server->port(), QStringLiteral("/api/v1/attachments/12/big.bin"),
+                                                 authorization);
+        QVERIFY(download.waitForHead());
+        // The server has filled what the buffers take.
+        QTest::qWait(200);
+
+        Engine *engine = m_server->data.engine;
+        if (change == QLatin1String("other leaves")) {
+            engine->userToRoomRelationEngine()->deleteUserToRoomRelationByUserIdAndRoomId(10, 7);
+        } else if (change == QLatin1String("reader leaves")) {
+            engine->userToRoomRelationEngine()->deleteUserToRoomRelationByUserIdAndRoomId(11, 7);
+        } else if (change == QLatin1String("room deleted")) {
+            engine->roomEngine()->deleteRoomByRoomId(7);
+        } else if (change == QLatin1String("reader suspended")) {
+            const User user = engine->userEngine()->findUserByUserId(11);
+            engine->userEngine()->updateUser(User(user.userId(), user.userName(), user.passwordHash(),
+                                                  UserStatus::Suspended, user.isAdmin(), user.properties(),
+                                                  user.createdUtcMillis(), user.lastModifiedUtcMillis() + 1));
+        } else {
+            UserSession *session = m_server->server.userSessionPool()->userSessionByUserSessionId(
+                QByteArray::fromHex(sessionHex.toLatin1()));
+            QVERIFY(session);
+            session->end();
+        }
+        QTest::qWait(100);
+
+        const qint64 bodySize = download.readToTheEnd();
+        QCOMPARE(download.socket.state(), QAbstractSocket::UnconnectedState);
+        if (isCut)
+            QVERIFY2(bodySize >= 0 && bodySize < content.size(), qPrintable(QString::number(bodySize)));
+        else
+            QCOMPARE(bodySize, qint64(content.size()));
     }
 
     void record()

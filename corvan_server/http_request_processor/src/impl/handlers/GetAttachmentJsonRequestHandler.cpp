@@ -6,6 +6,8 @@
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
 #include "HttpResponse.h"
+#include "download/AttachmentDownloadGuard.h"
+#include "download/WithdrawableFile.h"
 
 #include "client_server_protocol/AttachmentsRequest.h"
 #include "client_server_protocol/AttachmentsResponse.h"
@@ -61,13 +63,19 @@ void GetAttachmentJsonRequestHandler::onResponseCreated(Response *response)
 
 void GetAttachmentJsonRequestHandler::sendFile(const Attachment &attachment)
 {
-    auto file = std::make_unique<QFile>(AttachmentFileStorage::instance(server())->filePath(attachment.attachmentId()));
+    // The right is asked again while the file goes out, which may take
+    // hours: a reader who loses it gets no more of the file.
+    auto guard = std::make_unique<AttachmentDownloadGuard>(attachment.attachmentId(), userId(), userSessionId(),
+                                                           networkMessageProcessor());
+    auto file = std::make_unique<WithdrawableFile>(
+        AttachmentFileStorage::instance(server())->filePath(attachment.attachmentId()), guard->isWithdrawn());
     if (!file->open(QIODevice::ReadOnly)) {
         // An empty 200 would read as an empty file.
         qWarning() << "Cannot open the file of attachment" << attachment.attachmentId() << file->errorString();
         finish(JsonResponse(404, QString()));
         return;
     }
+    guard.release()->endWith(file.get());
     HttpResponse *httpResponse = finishWithOwnAnswer();
     if (!httpResponse)
         return;

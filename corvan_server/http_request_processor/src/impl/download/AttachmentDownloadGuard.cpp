@@ -1,0 +1,61 @@
+#include "AttachmentDownloadGuard.h"
+
+#include "CorvanServer.h"
+#include "Engine.h"
+#include "NetworkMessageProcessor.h"
+#include "Permission.h"
+#include "UserEngine.h"
+#include "UserSession.h"
+#include "UserSessionPool.h"
+#include "client_server_protocol/AttachmentsRequest.h"
+
+#include <QDebug>
+
+namespace http_request_processor_impl {
+
+AttachmentDownloadGuard::AttachmentDownloadGuard(qint64 attachmentId, qint64 userId, const QByteArray &userSessionId,
+                                                 NetworkMessageProcessor *processor)
+    : QObject(processor)
+    , m_attachmentId(attachmentId)
+    , m_userId(userId)
+    , m_processor(processor)
+{
+    m_engineEvents =
+        connect(processor->server()->engine(), &Engine::engineEvent, this, &AttachmentDownloadGuard::onEngineEvent);
+    if (userSessionId.isEmpty())
+        return;
+    UserSession *session = processor->server()->userSessionPool()->userSessionByUserSessionId(userSessionId);
+    if (!session)
+        withdraw("its session ended");
+    else
+        connect(session, &QObject::destroyed, this, [this] { withdraw("its session ended"); });
+}
+
+void AttachmentDownloadGuard::endWith(QObject *file)
+{
+    connect(file, &QObject::destroyed, this, &QObject::deleteLater);
+}
+
+void AttachmentDownloadGuard::onEngineEvent(const EngineEvent &)
+{
+    const User user = m_processor->server()->engine()->userEngine()->findUserByUserId(m_userId);
+    if (user.isNull() || user.status() != UserStatus::Active) {
+        withdraw("its reader is no active user");
+        return;
+    }
+    // The check the download passed when it started.
+    const client_server_protocol::AttachmentsRequest request(0, FlatSet<qint64>(QList<qint64>{m_attachmentId}));
+    if (!m_processor->checkPermission(request, m_userId).isGranted())
+        withdraw("its reader may no longer download the attachment");
+}
+
+void AttachmentDownloadGuard::withdraw(const char *reason)
+{
+    if (m_isWithdrawn->exchange(true))
+        return;
+    // Nothing can give it back.
+    disconnect(m_engineEvents);
+    qInfo().noquote() << "The download of attachment" << m_attachmentId << "by user" << m_userId << "ends:" << reason;
+}
+
+} // namespace http_request_processor_impl

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+
+#include <atomic>
+#include <memory>
+
+class EngineEvent;
+class NetworkMessageProcessor;
+
+namespace http_request_processor_impl {
+
+// Keeps a file download under way to what let it start: after every
+// change of the engine the reader must still be an active user whom the
+// permission check lets download the attachment, and the session that
+// authenticated the request, if one did, must still live. Otherwise the
+// download is withdrawn, once, and its file reads no more. Lives in the
+// main thread until its file goes.
+class AttachmentDownloadGuard : public QObject
+{
+public:
+    // An empty session id: the request named no session.
+    AttachmentDownloadGuard(qint64 attachmentId, qint64 userId, const QByteArray &userSessionId,
+                            NetworkMessageProcessor *processor);
+
+    std::shared_ptr<const std::atomic_bool> isWithdrawn() const { return m_isWithdrawn; }
+    // Goes with the file, in whichever thread that ends.
+    void endWith(QObject *file);
+
+private:
+    void onEngineEvent(const EngineEvent &event);
+    void withdraw(const char *reason);
+
+    const qint64 m_attachmentId;
+    const qint64 m_userId;
+    NetworkMessageProcessor *const m_processor;
+    QMetaObject::Connection m_engineEvents;
+    const std::shared_ptr<std::atomic_bool> m_isWithdrawn = std::make_shared<std::atomic_bool>(false);
+};
+
+} // namespace http_request_processor_impl
