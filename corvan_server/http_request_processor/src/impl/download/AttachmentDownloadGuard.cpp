@@ -2,6 +2,7 @@
 
 #include "CorvanServer.h"
 #include "Engine.h"
+#include "EngineEvent.h"
 #include "NetworkMessageProcessor.h"
 #include "Permission.h"
 #include "UserEngine.h"
@@ -36,8 +37,24 @@ void AttachmentDownloadGuard::endWith(QObject *file)
     connect(file, &QObject::destroyed, this, &QObject::deleteLater);
 }
 
-void AttachmentDownloadGuard::onEngineEvent(const EngineEvent &)
+void AttachmentDownloadGuard::onEngineEvent(const EngineEvent &event)
 {
+    // Kinds that come often and take no right away: a busy server would
+    // otherwise check every download at each message.
+    switch (event.type().value()) {
+    case EngineEventType::TextMessagesCreated:
+    case EngineEventType::TextMessagesMarkedAsRead:
+    case EngineEventType::AttachmentCreated:
+    case EngineEventType::AttachmentUploadTaskCreated:
+    case EngineEventType::AttachmentUploadTaskUpdated:
+    case EngineEventType::AttachmentUploadTaskDeleted:
+    case EngineEventType::AttachmentDownloadTaskCreated:
+    case EngineEventType::AttachmentDownloadTaskUpdated:
+    case EngineEventType::AttachmentDownloadTaskDeleted:
+        return;
+    default:
+        break;
+    }
     const User user = m_processor->server()->engine()->userEngine()->findUserByUserId(m_userId);
     if (user.isNull() || user.status() != UserStatus::Active) {
         withdraw("its reader is no active user");
