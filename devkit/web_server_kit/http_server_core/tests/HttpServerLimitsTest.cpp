@@ -7,12 +7,16 @@
 #include "LogCapture.h"
 #include "LoopbackHttpServer.h"
 #include "PartFileWriter.h"
+#include "SslCertificateFactory.h"
 #include "ThreadPoolBlocker.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QSemaphore>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -24,9 +28,12 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <dlfcn.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using http_server_core_impl::HttpBodyBudget;
@@ -56,6 +63,54 @@ HttpServer::HeadVerdict limitsTestAnonymousCheck(HttpRequestContext *head)
 char limitsTestFlushFolder[PATH_MAX] = {};
 std::atomic<bool> limitsTestFlushArmed{false};
 std::atomic<bool> limitsTestFlushFails{false};
+
+// A TLS client on a thread of its own, over a socket whose receive buffer
+// is small from its first byte: it sends one request, then reads nothing
+// until it is released.
+class LimitsTestSilentTlsClient
+{
+public:
+    LimitsTestSilentTlsClient(quint16 port, const QByteArray &request)
+        : m_thread([this, port, request] { run(port, request); })
+    {
+    }
+    ~LimitsTestSilentTlsClient()
+    {
+        m_release.release();
+        m_thread.join();
+    }
+    bool waitForRequestSent() { return m_sent.tryAcquire(1, 20000) && m_isSent; }
+
+private:
+    void run(quint16 port, const QByteArray &request)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int bufferSize = 4096;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bufferSize, sizeof(bufferSize));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QSslSocket socket;
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0
+            && socket.setSocketDescriptor(fd)) {
+            socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+            socket.startClientEncryption();
+            if (socket.waitForEncrypted(20000)) {
+                socket.write(request);
+                m_isSent = socket.waitForBytesWritten(20000);
+            }
+        }
+        m_sent.release();
+        m_release.acquire();
+        socket.abort();
+    }
+
+    QSemaphore m_sent;
+    QSemaphore m_release;
+    bool m_isSent = false;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -226,6 +281,38 @@ private slots:
         // A client that reads nothing does not see the close either.
         if (readsAnswers)
             QVERIFY(client.waitForClosed());
+    }
+
+    // Over TLS an answer has left only once its encrypted bytes have: a
+    // closing answer that the client stopped reading midway is timed out
+    // as any other, where its close waited for those bytes for good and
+    // held the connection, its buffers and its descriptor.
+    void unreadClosingAnswerOverTlsTimesOut()
+    {
+        const SslCertificate certificate = SslCertificateFactory::createSelfSigned();
+        QVERIFY(!certificate.certificate().isNull());
+        LoopbackHttpServer loop;
+        loop.server().setTimeouts(600, 600, 600);
+        // One write that the socket's buffers cannot take whole.
+        loop.setResponder([](HttpRequestContext *ctx) { ctx->response()->sendMessageBody(QByteArray(16000, 'C')); });
+        QSslServer listener;
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(certificate.certificate());
+        configuration.setPrivateKey(certificate.privateKey());
+        listener.setSslConfiguration(configuration);
+        QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
+        connect(&listener, &QTcpServer::pendingConnectionAvailable, &loop, [&listener, &loop] {
+            while (QTcpSocket *socket = listener.nextPendingConnection()) {
+                socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4096);
+                loop.server().handleIncomingConnection(socket);
+            }
+        });
+        LogCapture log;
+        LimitsTestSilentTlsClient client(listener.serverPort(), "GET / HTTP/1.1\r\nConnection: close\r\n\r\n");
+        QTRY_VERIFY(loop.contexts().size() == 1);
+        QVERIFY(client.waitForRequestSent());
+        QTRY_VERIFY2_WITH_TIMEOUT(log.lines().join('\n').contains("response not read"),
+                                  qPrintable(log.lines().join('\n')), 10000);
     }
 
     // A body that keeps moving is read to its end however long it takes.

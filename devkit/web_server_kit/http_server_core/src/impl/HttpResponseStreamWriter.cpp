@@ -34,6 +34,15 @@ bool HttpResponseStreamWriter::startWriting(HttpAnswer answer)
     return write() != -1;
 }
 
+qint64 HttpResponseStreamWriter::unsentBytes() const
+{
+    // A TLS socket's own count leaves out what it has encrypted already.
+    qint64 bytes = m_socket->bytesToWrite();
+    if (const auto *sslSocket = qobject_cast<const QSslSocket *>(m_socket.data()))
+        bytes += sslSocket->encryptedBytesToWrite();
+    return bytes;
+}
+
 bool HttpResponseStreamWriter::isBodyDone() const
 {
     if (m_answer.isHeadOnly)
@@ -84,9 +93,10 @@ void HttpResponseStreamWriter::onBytesWritten(qint64 bytes)
         emit error();
         return;
     }
-    // The next answer starts once this one has left the socket's buffer:
-    // a peer that stops reading holds one answer here, not all of them.
-    if (!isBodyDone() || m_socket->bytesToWrite() > 0 || written > 0)
+    // The next answer starts once this one has left the socket's buffers,
+    // and a closing answer is closed only then: a peer that stops reading
+    // holds one answer here, not all of them, and keeps its write time-out.
+    if (!isBodyDone() || unsentBytes() > 0 || written > 0)
         return;
     const bool keepAlive = m_answer.keepsAlive;
     m_isWriting = false;

@@ -37,6 +37,8 @@ private:
     // Bytes written, or -1.
     qint64 write();
     bool isBodyDone() const;
+    // Plain and, with TLS, encrypted bytes still in the socket's buffers.
+    qint64 unsentBytes() const;
 
     QPointer<QTcpSocket> m_socket;
     HttpAnswer m_answer;
