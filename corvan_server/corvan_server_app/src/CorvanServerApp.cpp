@@ -49,6 +49,7 @@ CorvanServerApp::CorvanServerApp(int &argc, char **argv)
     // Before anything is written: the log, the lock, the database.
     corvan_server_app_impl::ProcessLimits::keepNewFilesPrivate();
     corvan_server_app_impl::ProcessLimits::ignoreFileSizeSignal();
+    corvan_server_app_impl::ProcessLimits::ignoreBrokenPipeSignal();
     corvan_server_app_impl::ProcessLimits::keepLargeBuffersOnHeap();
     QThread::currentThread()->setObjectName(QStringLiteral("MainThread"));
     new corvan_server_app_impl::TerminationSignalListener(this);

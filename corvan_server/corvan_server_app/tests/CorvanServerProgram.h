@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 
 // The program run on a storage directory, with what it printed so far.
@@ -38,16 +39,20 @@ public:
     // The environment decides, among others, where the program's data
     // folder with its crash reports is (XDG_DATA_HOME). A launcher (a tool
     // and its arguments, as prlimit that runs the program in its own
-    // process) goes in front of the program.
+    // process) goes in front of the program. The child's set-up runs in the
+    // new process once its standard streams are in place, before the
+    // program (or the launcher) is run.
     CorvanServerProgram(const QString &storageDir, const QStringList &extraArguments = {},
                         const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
-                        const QStringList &launcher = {})
+                        const QStringList &launcher = {}, const std::function<void()> &childSetUp = {})
     {
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
         m_port = probe.serverPort();
         probe.close();
         m_process.setProcessEnvironment(environment);
+        if (childSetUp)
+            m_process.setChildProcessModifier(childSetUp);
         const QStringList arguments = launcher.mid(1) + QStringList{QStringLiteral(CORVAN_SERVER_PROGRAM)}
                                       + QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(m_port),
                                                     QStringLiteral("--storage-dir"), storageDir}

@@ -8,6 +8,7 @@
 #include "client_server_protocol/LogoutRequest.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -18,6 +19,74 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+// A pipe for a child's standard output whose reader, the test, goes when
+// told: a write into it then fails, and raises SIGPIPE, as one into a pipe
+// whose reader has ended.
+class StandardOutputPipe
+{
+public:
+    StandardOutputPipe()
+    {
+        if (::pipe2(m_ends, O_CLOEXEC) != 0)
+            m_ends[0] = m_ends[1] = -1;
+    }
+    ~StandardOutputPipe()
+    {
+        for (const int end : m_ends) {
+            if (end >= 0)
+                ::close(end);
+        }
+    }
+    StandardOutputPipe(const StandardOutputPipe &) = delete;
+    StandardOutputPipe &operator=(const StandardOutputPipe &) = delete;
+
+    // For the child: the pipe becomes its standard output, and SIGPIPE
+    // has its default action, as a shell starts a program: the test
+    // process may ignore it (QProcess does), which its children inherit.
+    std::function<void()> asStandardOutput() const
+    {
+        return [writeEnd = m_ends[1]] {
+            ::signal(SIGPIPE, SIG_DFL);
+            ::dup2(writeEnd, STDOUT_FILENO);
+        };
+    }
+    // Reads what the child wrote until the text shows, false when it does
+    // not within the time.
+    bool waitFor(const QByteArray &text, int timeoutMillis = CorvanServerProgram::Wait)
+    {
+        QDeadlineTimer deadline(timeoutMillis);
+        while (!m_read.contains(text)) {
+            pollfd readable{m_ends[0], POLLIN, 0};
+            if (deadline.hasExpired() || ::poll(&readable, 1, 100) < 0)
+                return false;
+            char bytes[4096];
+            const ssize_t count = (readable.revents & (POLLIN | POLLHUP)) ? ::read(m_ends[0], bytes, sizeof bytes) : 0;
+            if (count > 0)
+                m_read.append(bytes, count);
+            else if (readable.revents & POLLHUP)
+                return false;
+        }
+        return true;
+    }
+    void closeReader()
+    {
+        ::close(m_ends[0]);
+        m_ends[0] = -1;
+    }
+
+private:
+    int m_ends[2];
+    QByteArray m_read;
+};
+
+} // namespace
 
 // The program as an operator runs it: first start, restart, signals, the
 // database lock and the start-up failures.
@@ -253,13 +322,27 @@ private slots:
     // password ends with status 1 before it stores the account, so the next
     // start makes one anew and shows its password: no account stays whose
     // password nobody saw. Standard output is open for reading only, as
-    // containers may lack /dev/full (as root, a redirection would make it).
+    // containers may lack /dev/full (as root, a redirection would make it),
+    // or a pipe whose reader has gone.
+    void initialPasswordThatCannotBeShown_data()
+    {
+        QTest::addColumn<bool>("isPipe");
+
+        QTest::newRow("open for reading only") << false;
+        QTest::newRow("pipe without reader") << true;
+    }
     void initialPasswordThatCannotBeShown()
     {
+        QFETCH(bool, isPipe);
         {
+            StandardOutputPipe pipe;
+            pipe.closeReader();
             CorvanServerProgram server(storageDir(), {}, QProcessEnvironment::systemEnvironment(),
-                                       {QStringLiteral("sh"), QStringLiteral("-c"),
-                                        QStringLiteral("exec \"$@\" 1</dev/null"), QStringLiteral("sh")});
+                                       isPipe ? QStringList{}
+                                              : QStringList{QStringLiteral("sh"), QStringLiteral("-c"),
+                                                            QStringLiteral("exec \"$@\" 1</dev/null"),
+                                                            QStringLiteral("sh")},
+                                       isPipe ? pipe.asStandardOutput() : std::function<void()>());
             QCOMPARE(server.waitForExit(), 1);
             QVERIFY2(server.output().contains(
                          QStringLiteral("Cannot write the initial password of the administrator account admin")),
@@ -271,6 +354,30 @@ private slots:
         QVERIFY(server.waitUntilListening());
         QVERIFY(adminClientOf(server.port(), password));
         QCOMPARE(server.stop(SIGTERM), 0);
+    }
+
+    // Standard output piped into a reader that goes while the server runs
+    // (a tee or a log collector; Ctrl+C in a terminal ends it with the
+    // server): a signal still stops the server cleanly, its lock released.
+    // No client comes, since Qt ignores SIGPIPE once a socket is written.
+    void standardOutputReaderGone_data()
+    {
+        QTest::addColumn<int>("signal");
+
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void standardOutputReaderGone()
+    {
+        QFETCH(int, signal);
+        StandardOutputPipe pipe;
+        CorvanServerProgram server(storageDir(), {}, QProcessEnvironment::systemEnvironment(), {},
+                                   pipe.asStandardOutput());
+        // The initial data comes last in the start, after the port is bound.
+        QVERIFY2(pipe.waitFor("Initial password of the administrator account admin: "), qPrintable(server.output()));
+        pipe.closeReader();
+        QCOMPARE(server.stop(signal), 0);
+        QVERIFY(!QFile::exists(lockFile()));
     }
 
     // The port is taken: the start ends with status 1 and the lock released.

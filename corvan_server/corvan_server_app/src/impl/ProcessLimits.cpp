@@ -45,4 +45,9 @@ void ProcessLimits::ignoreFileSizeSignal()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+void ProcessLimits::ignoreBrokenPipeSignal()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 } // namespace corvan_server_app_impl

@@ -16,6 +16,12 @@ public:
     // A write past the file size limit then fails like a full disk instead
     // of ending the process.
     static void ignoreFileSizeSignal();
+    // A write to a pipe whose reader has gone (standard output piped into
+    // a log collector or tee that ended, as Ctrl+C ends both) then fails
+    // instead of ending the process, which would skip the stop and leave
+    // the lock behind. Qt ignores the signal only once a socket is written;
+    // the process starts no other program that would inherit it.
+    static void ignoreBrokenPipeSignal();
     // Buffers up to MaxHeapBufferSize come from the heap and stay there
     // while up to MaxFreeHeapTop lies unused at its top. glibc's own
     // thresholds move with what the process has freed so far, so that the
