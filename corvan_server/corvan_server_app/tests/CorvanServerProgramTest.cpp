@@ -295,6 +295,8 @@ private slots:
         QTest::newRow("database cannot be opened")
             << "database folder" << "storage" << QStringList{}
             << "\"DataLayerException at ";
+        QTest::newRow("listen host not an address")
+            << "" << "storage" << QStringList{"--listen", "[::1]:0"} << "The host is not an IP address";
         QTest::newRow("unreadable certificate")
             << "" << "storage" << QStringList{"--ssl-certificate", "missing.pem", "--ssl-private-key", "missing.key"}
             << "Cannot create SSL certificate from the provided command line arguments.:\n\t";

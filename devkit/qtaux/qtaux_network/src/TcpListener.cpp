@@ -57,7 +57,15 @@ TcpListener::TcpListener(const HostPort &address, const QSslCertificate &certifi
 {
     connect(this, &QTcpServer::acceptError, this, &TcpListener::onAcceptError);
     qDebug().noquote() << "Preparing TcpListener, address: " << address.toHostPortString() << "...";
-    if (listen(QHostAddress(address.m_host), address.m_port)) {
+    // A host name, or an address in brackets, makes a null address, on
+    // which QTcpServer listens on every interface.
+    const QHostAddress host(address.m_host);
+    if (host.isNull()) {
+        qCritical().noquote() << "Error in TcpListener, address: " << address.toHostPortString()
+                              << ", error: " << "The host is not an IP address";
+        return;
+    }
+    if (listen(host, address.m_port)) {
         qDebug().noquote() << "TcpListener is waiting for incoming connections, address: "
                            << HostPort(serverAddress().toString(), serverPort()).toHostPortString() << "...";
     } else {

@@ -516,25 +516,36 @@ private slots:
                  QStringList{"Failed to call QSslSocket::setSocketDescriptor(), socket descriptor:  999999"});
     }
 
+    // A host that is not an address is refused whatever its port: QTcpServer
+    // would take the null address it makes for every interface.
     void listenFailureIsReported_data()
     {
         QTest::addColumn<QString>("host");
-        QTest::newRow("port in use") << "127.0.0.1";
-        QTest::newRow("not an address") << "no.such.host.invalid";
+        QTest::addColumn<bool>("isPortInUse");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("port in use") << "127.0.0.1" << true << "";
+        QTest::newRow("not an address") << "no.such.host.invalid" << true << "The host is not an IP address";
+        QTest::newRow("host name") << "localhost" << false << "The host is not an IP address";
+        QTest::newRow("IPv6 in brackets") << "[::1]" << false << "The host is not an IP address";
+        QTest::newRow("IPv4 with a scope") << "127.0.0.1%lo" << false << "The host is not an IP address";
     }
 
     void listenFailureIsReported()
     {
         QFETCH(QString, host);
+        QFETCH(bool, isPortInUse);
+        QFETCH(QString, error);
         std::unique_ptr<TcpListener> first = listen();
-        const HostPort address(host, first->serverPort());
+        const HostPort address(host, isPortInUse ? first->serverPort() : 0);
         MessageLog log;
         TcpListener second(address, m_certificate.certificate(), m_certificate.privateKey());
-        QVERIFY(!second.isListening());
-        QVERIFY(!second.errorString().isEmpty());
+        QVERIFY2(!second.isListening(), qPrintable(second.serverAddress().toString()));
+        if (error.isEmpty()) {
+            QVERIFY(!second.errorString().isEmpty());
+            error = second.errorString();
+        }
         QCOMPARE(log.texts(QtCriticalMsg),
-                 QStringList{"Error in TcpListener, address:  " + address.toHostPortString() + " , error:  " +
-                             second.errorString()});
+                 QStringList{"Error in TcpListener, address:  " + address.toHostPortString() + " , error:  " + error});
         QVERIFY(first->isListening());
     }
 
