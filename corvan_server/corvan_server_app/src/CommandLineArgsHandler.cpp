@@ -9,8 +9,11 @@
 #include <QDateTime>
 #include <QDebug>
 
-CommandLineArgsHandler::CommandLineArgsHandler(const CommandLineArgs &commandLineArgs)
+#include <utility>
+
+CommandLineArgsHandler::CommandLineArgsHandler(const CommandLineArgs &commandLineArgs, AfterStored afterStored)
     : m_commandLineArgs(commandLineArgs)
+    , m_afterStored(std::move(afterStored))
 {
 }
 
@@ -51,7 +54,8 @@ bool CommandLineArgsHandler::executeCreateAdminCommand(Engine *engine) const
         qWarning() << failure + QStringLiteral("The account was not stored.");
         return false;
     }
-    qInfo() << QStringLiteral("Admin account created. Username: ") + userName;
+    reportWhenStored(QStringLiteral("Admin account created. Username: ") + userName,
+                     failure + QStringLiteral("The account was not stored."));
     return true;
 }
 
@@ -79,6 +83,21 @@ bool CommandLineArgsHandler::executeUpdateUserPasswordCommand(Engine *engine) co
     QList<UserSessionSnapshot> kept = snapshots->takeAllUserSessionSnapshots();
     kept.removeIf([&user](const UserSessionSnapshot &snapshot) { return snapshot.userId() == user.userId(); });
     snapshots->replaceAllUserSessionSnapshots(kept);
-    qInfo() << QStringLiteral("Successfully updated password of user: ") + userName;
+    reportWhenStored(QStringLiteral("Successfully updated password of user: ") + userName,
+                     QStringLiteral("Failed to update user password. The new password was not stored."));
     return true;
+}
+
+void CommandLineArgsHandler::reportWhenStored(const QString &success, const QString &failure) const
+{
+    auto report = [success, failure](bool isStored) {
+        if (isStored)
+            qInfo() << success;
+        else
+            qWarning() << failure;
+    };
+    if (m_afterStored)
+        m_afterStored(std::move(report));
+    else
+        report(true);
 }

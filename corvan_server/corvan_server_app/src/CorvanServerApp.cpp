@@ -18,6 +18,8 @@
 #include "StorageCacheImpl.h"
 #include "StorageImpl.h"
 #include "TcpConnection.h"
+#include "TcpConnectionOutbox.h"
+#include "TcpConnectionPool.h"
 #include "TerminationSignalListener.h"
 #include "V8ToV9DatabaseConvertor.h"
 #include "Version.h"
@@ -26,6 +28,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QThreadPool>
@@ -83,8 +86,6 @@ CorvanServerApp::CorvanServerApp(int &argc, char **argv)
 
 void CorvanServerApp::start(const CommandLineArgs &commandLineArgs)
 {
-    const CommandLineArgsHandler commandLineArgsHandler(commandLineArgs);
-
     if (!ensureStorageDir(commandLineArgs.storageDir))
         return;
     const QString storageDir = QFileInfo(commandLineArgs.storageDir).absoluteFilePath();
@@ -135,7 +136,13 @@ void CorvanServerApp::start(const CommandLineArgs &commandLineArgs)
                                         commandLineArgs.mobileSessionTimeout);
     m_server = new CorvanServer(settings, m_engine, this);
     // Once the server hears the engine: a created user joins the rooms that
-    // add new users, as one created by a request does.
+    // add new users, as one created by a request does. Its outcome is told
+    // as a request's answer is, once the write is on disk.
+    const CommandLineArgsHandler commandLineArgsHandler(
+        commandLineArgs, [outbox = QPointer(m_server->tcpConnectionPool()->outbox())](auto report) {
+            if (outbox)
+                outbox->afterStored(std::move(report));
+        });
     commandLineArgsHandler.execute(m_engine);
     auto *networkMessageProcessor = new NetworkMessageProcessor(m_server, m_server);
     connect(m_server, &CorvanServer::networkMessage, networkMessageProcessor,

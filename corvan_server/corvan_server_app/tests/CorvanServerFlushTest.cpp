@@ -372,6 +372,48 @@ private slots:
         QCOMPARE(answer->error().errorCode(), ResponseErrorCode::NoError);
     }
 
+    // The administrator commands of the command line tell their outcome as
+    // a request's answer: a success only once the write is on disk, a
+    // failure when its flush fails. (A flush held from the start holds the
+    // storage's opening, so only the failing flush is shown here.)
+    void administratorCommandIsToldAfterItsFlush_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("userName");
+        QTest::addColumn<QString>("success");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("create admin") << "--create-admin" << "root" << "Admin account created. Username: root"
+                                      << "Failed to create user with admin rights. The account was not stored.";
+        QTest::newRow("change password") << "--change-password" << "admin"
+                                         << "Successfully updated password of user: admin"
+                                         << "Failed to update user password. The new password was not stored.";
+    }
+
+    void administratorCommandIsToldAfterItsFlush()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, userName);
+        QFETCH(QString, success);
+        QFETCH(QString, failure);
+        FlushControl flushes(m_dir.path());
+        {
+            CorvanServerProgram first(storageDir(), QStringList(), flushes.environment());
+            QVERIFY2(!first.waitForAdminPassword().isEmpty(), qPrintable(first.output()));
+            QCOMPARE(first.stop(SIGTERM), 0);
+        }
+
+        QVERIFY(flushes.setMode(FlushControl::Fail));
+        CorvanServerProgram program(storageDir(),
+                                    {command, QStringLiteral("--username"), userName, QStringLiteral("--password"),
+                                     QString::fromLatin1(FlushTestRootPassword)},
+                                    flushes.environment());
+        QVERIFY2(program.waitFor(QRegularExpression(QRegularExpression::escape(failure))).hasMatch(),
+                 qPrintable(program.output()));
+        QVERIFY(flushes.setMode(FlushControl::Pass));
+        QCOMPARE(program.stop(SIGTERM), 0);
+        QVERIFY2(!program.output().contains(success), qPrintable(program.output()));
+    }
+
     // The web API's answers wait for their flush as well: a log-in stores
     // the session it answers with.
     void webAnswerIsSentAfterItsFlush_data()

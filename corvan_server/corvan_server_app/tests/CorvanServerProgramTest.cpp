@@ -233,9 +233,12 @@ private slots:
         {
             CorvanServerProgram server(storageDir(), create);
             QVERIFY(server.waitUntilListening());
+            // Told once the account is on disk.
+            QVERIFY2(server.waitFor(QRegularExpression(QStringLiteral("Admin account created. Username: root")))
+                         .hasMatch(),
+                     qPrintable(server.output()));
             QCOMPARE(server.stop(SIGTERM), 0);
             // The database holds a user, so no initial data is written.
-            QVERIFY(server.output().contains(QStringLiteral("Admin account created. Username: root")));
             QVERIFY(!server.output().contains(QStringLiteral("Initial password")));
             QVERIFY(!server.output().contains(QStringLiteral("Secret-42")));
         }
