@@ -8,6 +8,8 @@
 #include <functional>
 
 using NamesWrite = std::function<void(PermissionsFixture &)>;
+// Takes the user out of room 11.
+using ViewerLeave = std::function<void(PermissionsFixture &, qint64 userId)>;
 
 namespace {
 
@@ -269,6 +271,44 @@ private slots:
         LogCapture capture;
         QCOMPARE(watcher->roomDisplayName(10, 1), QStringLiteral("10"));
         QCOMPARE(capture.lines(), QStringList{"critical Room not found by roomId=10."});
+    }
+
+    // Names are kept for members alone: users who join a room, look at its
+    // name and go, by leaving or by their deletion, leave none behind, and
+    // the names of those who stay go on following the room.
+    void namesOfViewersWhoGoAreForgotten_data()
+    {
+        QTest::addColumn<ViewerLeave>("leave");
+
+        QTest::newRow("leaves the room") << ViewerLeave([](F &f, qint64 userId) {
+            f.engine->userToRoomRelationEngine()->deleteUserToRoomRelationByUserIdAndRoomId(userId, 11);
+        });
+        QTest::newRow("is deleted") << ViewerLeave([](F &f, qint64 userId) {
+            f.engine->userEngine()->deleteUserByUserId(userId);
+        });
+    }
+
+    void namesOfViewersWhoGoAreForgotten()
+    {
+        QFETCH(ViewerLeave, leave);
+
+        PermissionsFixture fixture;
+        rdnwFill(fixture);
+        RoomsDisplayNamesWatcher *watcher = RoomsDisplayNamesWatcher::instance(fixture.engine);
+        for (const auto &[roomId, viewerId] : RdnwViewed)
+            watcher->roomDisplayName(roomId, viewerId);
+        const qsizetype kept = watcher->keptNameCount();
+        for (qint64 userId = 100; userId < 300; ++userId) {
+            fixture.addUser(userId);
+            fixture.engine->userToRoomRelationEngine()->createUserToRoomRelation(F::member(userId, 11));
+            QCOMPARE(watcher->roomDisplayName(11, userId),
+                     QStringLiteral("First1 Last1, First2 Last2, First%1 Last%1").arg(userId));
+            leave(fixture, userId);
+        }
+        QCOMPARE(watcher->keptNameCount(), kept);
+        QCOMPARE(watcher->roomDisplayName(11, 1), QStringLiteral("First1 Last1, First2 Last2"));
+        fixture.engine->userToRoomRelationEngine()->createUserToRoomRelation(F::member(3, 11));
+        QCOMPARE(watcher->roomDisplayName(11, 1), QStringLiteral("First1 Last1, First2 Last2, First3 Last3"));
     }
 
     void oneWatcherPerEngine()

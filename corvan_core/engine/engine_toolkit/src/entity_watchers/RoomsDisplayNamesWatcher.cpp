@@ -147,12 +147,35 @@ void RoomsDisplayNamesWatcher::onEngineEvent(const EngineEvent &engineEvent)
     case EngineEventType::UserToRoomRelationCreated:
         refreshRoom(static_cast<const UserToRoomRelationCreatedEngineEvent &>(engineEvent).roomId());
         break;
-    case EngineEventType::UserToRoomRelationDeleted:
-        refreshRoom(static_cast<const UserToRoomRelationDeletedEngineEvent &>(engineEvent).roomId());
+    case EngineEventType::UserToRoomRelationDeleted: {
+        const auto &deleted = static_cast<const UserToRoomRelationDeletedEngineEvent &>(engineEvent);
+        // Names are kept for members alone: one who left, or was deleted,
+        // would keep his for good, never composed again.
+        forgetViewer(deleted.roomId(), deleted.userId());
+        refreshRoom(deleted.roomId());
         break;
+    }
     default:
         break;
     }
+}
+
+qsizetype RoomsDisplayNamesWatcher::keptNameCount() const
+{
+    qsizetype count = 0;
+    for (const QHash<qint64, QString> &viewers : m_displayNames)
+        count += viewers.size();
+    return count;
+}
+
+void RoomsDisplayNamesWatcher::forgetViewer(qint64 roomId, qint64 viewerId)
+{
+    const auto cachedRoom = m_displayNames.find(roomId);
+    if (cachedRoom == m_displayNames.end())
+        return;
+    cachedRoom->remove(viewerId);
+    if (cachedRoom->isEmpty())
+        m_displayNames.erase(cachedRoom);
 }
 
 void RoomsDisplayNamesWatcher::refreshRoom(qint64 roomId)

@@ -15,8 +15,9 @@ class Room;
 // viewer who may see other users' personal details, by their user names to
 // anyone else. Names once asked for are kept per room and viewer and
 // composed again when a room, its members, a member's name or the viewer's
-// right change. A name of members is cut at MaxComposedNameBytes, so that a room
-// of many members costs no more than a named one to compose and to send.
+// right change, and forgotten when the viewer leaves the room. A name of
+// members is cut at MaxComposedNameBytes, so that a room of many members
+// costs no more than a named one to compose and to send.
 // One per engine, a child of it; main thread only.
 class RoomsDisplayNamesWatcher : public QObject
 {
@@ -34,6 +35,8 @@ public:
     // The decimal room id when the room is missing (logged) or nobody is left
     // to list.
     static QString composeRoomDisplayName(qint64 roomId, qint64 myUserId, Engine *engine);
+    // The names kept, over all rooms and viewers.
+    qsizetype keptNameCount() const;
 
 signals:
     void roomDisplayNameChanged(qlonglong roomId, qlonglong myUserId);
@@ -52,6 +55,7 @@ private:
     // Composes again the kept names of the room's members and announces those
     // that changed.
     void refreshRoom(qint64 roomId);
+    void forgetViewer(qint64 roomId, qint64 viewerId);
 
     Engine *m_engine;
     // Room id to viewer id to name.
