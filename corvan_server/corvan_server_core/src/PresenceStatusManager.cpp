@@ -1,10 +1,14 @@
 #include "PresenceStatusManager.h"
 
 #include "CorvanServer.h"
+#include "Engine.h"
+#include "EngineEvent.h"
 #include "IntercomSummaryManager.h"
 #include "TcpConnection.h"
 #include "TcpConnectionFinder.h"
 #include "TcpConnectionPool.h"
+#include "UserDeletedEngineEvent.h"
+#include "UserEngine.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
 #include "client_server_protocol/NetworkMessage.h"
@@ -28,6 +32,7 @@ PresenceStatusManager::PresenceStatusManager(CorvanServer *server, QObject *pare
             &PresenceStatusManager::scheduleRefresh);
     connect(m_server->tcpConnectionPool(), &TcpConnectionPool::userSessionIdSet, this,
             &PresenceStatusManager::onUserSessionIdSet);
+    connect(m_server->engine(), &Engine::engineEvent, this, &PresenceStatusManager::onEngineEvent);
 }
 
 PresenceStatus PresenceStatusManager::finalPresenceStatus(qint64 userId)
@@ -44,6 +49,17 @@ void PresenceStatusManager::setPresenceStatus(qint64 userId, const PresenceStatu
 {
     m_selectedPresenceStatuses.insert(userId, presenceStatus);
     scheduleRefreshByUserId(userId);
+}
+
+void PresenceStatusManager::onEngineEvent(const EngineEvent &event)
+{
+    if (event.type().value() == EngineEventType::UserDeleted)
+        scheduleRefreshByUserId(static_cast<const UserDeletedEngineEvent &>(event).userId());
+}
+
+qsizetype PresenceStatusManager::keptStatusCount() const
+{
+    return m_selectedPresenceStatuses.size() + m_finalPresenceStatuses.size();
 }
 
 void PresenceStatusManager::onUserSessionIdSet(TcpConnection *connection)
@@ -87,10 +103,18 @@ void PresenceStatusManager::refresh(const QList<qint64> &userIds)
     for (const qint64 userId : userIds) {
         const PresenceStatus computed = computeFinalPresenceStatus(userId);
         const PresenceStatus recorded = m_finalPresenceStatuses.value(userId, PresenceStatus::Offline);
-        if (computed == recorded)
-            continue;
-        m_finalPresenceStatuses.insert(userId, computed);
-        m_userIdsToAnnounce.insert(userId);
+        if (computed != recorded) {
+            m_finalPresenceStatuses.insert(userId, computed);
+            m_userIdsToAnnounce.insert(userId);
+        }
+        // A deleted user's statuses go once his sessions have: kept, every
+        // user ever deleted would keep his for good. An absent status reads
+        // as Offline, also for the announcement still to come.
+        if (computed == PresenceStatus::Offline
+            && m_server->engine()->userEngine()->findUserByUserId(userId).isNull()) {
+            m_finalPresenceStatuses.remove(userId);
+            m_selectedPresenceStatuses.remove(userId);
+        }
     }
     if (m_userIdsToAnnounce.isEmpty() || m_isAnnouncementScheduled)
         return;

@@ -9,6 +9,7 @@
 #include <QSet>
 
 class CorvanServer;
+class EngineEvent;
 class TcpConnection;
 class UserSession;
 
@@ -17,7 +18,8 @@ class UserSession;
 // everywhere (Away) or in an intercom talk (BusyMeeting). Recomputed in a
 // later turn after a session change, so it sees the sessions as the change
 // left them; each change is announced to the administrators and the users
-// sharing a room. Main thread only.
+// sharing a room. A deleted user's statuses are forgotten once he has no
+// session left. Main thread only.
 //
 // Announcements are gathered: the changes of a turn go out together, one
 // event to all who hear the same users, and past AnnouncementsPerInterval
@@ -37,6 +39,8 @@ public:
     PresenceStatus finalPresenceStatus(qint64 userId);
     // Nothing is persisted: after a restart nobody has selected anything.
     void setPresenceStatus(qint64 userId, const PresenceStatus &presenceStatus);
+    // The selected and final statuses kept, one for each user and kind.
+    qsizetype keptStatusCount() const;
 
     static constexpr int AnnouncementIntervalMs = 250;
     static constexpr int AnnouncementsPerInterval = 4;
@@ -49,6 +53,7 @@ public:
     Q_INVOKABLE void refreshFinalPresenceStatus(qlonglong userId);
 
 private:
+    void onEngineEvent(const EngineEvent &event);
     void refreshScheduled();
     // Stores the statuses that differ from the recorded ones, to be announced.
     void refresh(const QList<qint64> &userIds);

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -265,6 +266,61 @@ private slots:
         }
         QVERIFY(!heardOf7.isEmpty());
         QCOMPARE(heardOf7.last(), QStringLiteral("7:Available"));
+    }
+
+    // Users who come, choose a status and are deleted leave no status
+    // behind, whether their session ends before the deletion or after it;
+    // the administrator still hears each of them go offline, and a user who
+    // stays keeps what he chose.
+    void deletedUsersStatusesAreForgotten_data()
+    {
+        QTest::addColumn<bool>("sessionEndsFirst");
+        QTest::newRow("session ends, then the user is deleted") << true;
+        QTest::newRow("user deleted, then his session ends") << false;
+    }
+    void deletedUsersStatusesAreForgotten()
+    {
+        QFETCH(bool, sessionEndsFirst);
+        ServerFixture f;
+        f.addUser(7);
+        f.addUser(8, true);
+        PresenceStatusManager *presence = f.server->presenceStatusManager();
+        ServerFixture::Client admin = logIn(f, 8);
+        QCOMPARE(heard(admin, 1), QStringList{"8:Available"});
+        presence->setPresenceStatus(7, PresenceStatus::BusyWorking);
+        settle();
+        const qsizetype kept = presence->keptStatusCount();
+        QStringList wentOffline;
+        for (qint64 userId = 100; userId < 200; ++userId) {
+            f.addUser(userId);
+            QPointer<UserSession> session = f.createSession(userId);
+            presence->setPresenceStatus(userId, PresenceStatus::BusyWorking);
+            settle();
+            QCOMPARE(presence->finalPresenceStatus(userId), PresenceStatus::BusyWorking);
+            if (sessionEndsFirst) {
+                delete session;
+                settle();
+            }
+            f.engine()->userEngine()->deleteUserByUserId(userId);
+            settle();
+            delete session;
+            settle();
+            wentOffline.append(QStringLiteral("%1:Offline").arg(userId));
+        }
+        QCOMPARE(presence->keptStatusCount(), kept);
+        // A choice and the end after it may be heard as the end alone.
+        QStringList statuses;
+        const auto allWentOffline = [&] {
+            return std::all_of(wentOffline.cbegin(), wentOffline.cend(),
+                               [&](const QString &offline) { return statuses.contains(offline); });
+        };
+        QDeadlineTimer deadline(TlsTestClient::Wait);
+        while (!allWentOffline() && !deadline.hasExpired())
+            statuses += heard(admin, 1);
+        QVERIFY(allWentOffline());
+        f.createSession(7);
+        settle();
+        QCOMPARE(presence->finalPresenceStatus(7), PresenceStatus::BusyWorking);
     }
 
     // A status read before the user's first refresh is kept; the refresh
