@@ -61,6 +61,18 @@ void WebApiAccessTokens::insert(const WebApiAccessToken &token)
     m_tokenHashToUserIdHash.insert(token.tokenHash(), token.userId());
 }
 
+bool WebApiAccessTokens::remove(qint64 userId)
+{
+    const auto token = m_userIdToTokenMap.constFind(userId);
+    if (token == m_userIdToTokenMap.cend())
+        return false;
+    const auto entry = m_tokenHashToUserIdHash.constFind(token->tokenHash());
+    if (entry != m_tokenHashToUserIdHash.cend() && entry.value() == userId)
+        m_tokenHashToUserIdHash.erase(entry);
+    m_userIdToTokenMap.erase(token);
+    return true;
+}
+
 qint64 WebApiAccessTokens::userIdByTokenHash(const QByteArray &tokenHash) const
 {
     return m_tokenHashToUserIdHash.value(tokenHash, -1);

@@ -23,6 +23,8 @@ public:
     // Makes the token the user's only one: the digest of a token it replaces
     // no longer finds the user. A null token is logged and ignored.
     void insert(const WebApiAccessToken &token);
+    // Drops the user's token, its digest with it; false when he had none.
+    bool remove(qint64 userId);
     // -1 when no record has this digest.
     qint64 userIdByTokenHash(const QByteArray &tokenHash) const;
 

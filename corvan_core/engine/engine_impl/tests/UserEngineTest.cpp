@@ -1,13 +1,16 @@
 #include "CascadeEventText.h"
 #include "EngineFixture.h"
 #include "LogCapture.h"
+#include "ServerPropertyEngine.h"
 #include "TestApplication.h"
 #include "UserCreatedEngineEvent.h"
 #include "UserEngine.h"
 #include "UserPictureDao.h"
 #include "UserSessionSnapshotDao.h"
 #include "UserUpdatedEngineEvent.h"
+#include "WebApiAccessTokens.h"
 
+#include <QCryptographicHash>
 #include <QTest>
 
 using UserWrite = std::function<void(UserEngine *)>;
@@ -374,6 +377,36 @@ private slots:
         }
         QCOMPARE(eventLog.events(), events);
         QCOMPARE(uetState(fixture), stateAfter);
+    }
+
+    // A deleted user's web API token goes with him, while the others' stay
+    // and still name their users: users who come, take a token and are
+    // deleted leave none behind.
+    void deletionDropsTheWebApiToken()
+    {
+        EngineFixture fixture;
+        fixture.addUser(1, QStringLiteral("anna"));
+        ServerPropertyEngine *properties = fixture.engine->serverPropertyEngine();
+        const auto digest = [](qint64 userId) {
+            return QCryptographicHash::hash(QByteArray::number(userId), QCryptographicHash::Sha1);
+        };
+        const auto giveToken = [&](qint64 userId) {
+            WebApiAccessTokens tokens = properties->webApiAccessTokens();
+            tokens.insert(WebApiAccessToken(userId, -1, digest(userId)));
+            properties->setWebApiAccessTokens(tokens);
+        };
+        giveToken(1);
+        for (qint64 userId = 100; userId < 200; ++userId) {
+            fixture.addUser(userId, QStringLiteral("user%1").arg(userId));
+            giveToken(userId);
+            QCOMPARE(properties->webApiAccessTokens().userIdByTokenHash(digest(userId)), userId);
+            fixture.engine->userEngine()->deleteUserByUserId(userId);
+            QCOMPARE(properties->webApiAccessTokens().userIdByTokenHash(digest(userId)), qint64(-1));
+        }
+        const WebApiAccessTokens tokens = properties->webApiAccessTokens();
+        QCOMPARE(tokens.userIdToTokenMap().keys(), QList<qint64>{1});
+        QCOMPARE(tokens.tokenHashToUserIdHash().size(), 1);
+        QCOMPARE(tokens.userIdByTokenHash(digest(1)), qint64(1));
     }
 
     // The status DeletionInProgress deletes the user a second later; a

@@ -6,6 +6,7 @@
 #include "Engine.h"
 #include "EngineError.h"
 #include "RoomEngine.h"
+#include "ServerPropertyEngine.h"
 #include "Storage.h"
 #include "TextMessageDao.h"
 #include "UserCreatedEngineEvent.h"
@@ -16,6 +17,7 @@
 #include "UserToRoomRelationDao.h"
 #include "UserToRoomRelationEngine.h"
 #include "UserUpdatedEngineEvent.h"
+#include "WebApiAccessTokens.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -110,6 +112,13 @@ void UserEngineImpl::deleteUserByUserId(qint64 userId)
         qCritical().noquote() << "Cannot delete user:" << user.toString();
         return;
     }
+    // His web API token is kept with the server's properties, which no row
+    // ties to him: left there, every user ever deleted kept his for good,
+    // read again at each request that shows a token.
+    ServerPropertyEngine *serverProperties = m_engine->serverPropertyEngine();
+    WebApiAccessTokens tokens = serverProperties->webApiAccessTokens();
+    if (tokens.remove(userId))
+        serverProperties->setWebApiAccessTokens(tokens);
     qDebug().noquote() << "User deleted successfully:" << user.toString();
     emit engineEvent(UserDeletedEngineEvent(userId, attachmentIds.list(), usersToNotify));
 }
