@@ -157,6 +157,28 @@ private slots:
         QCOMPARE(fixture.cached()->selectAttachmentByAttachmentId(101).fileName(), QStringLiteral("f"));
         QCOMPARE(fixture.cached()->selectAttachmentByAttachmentId(100).fileName(), QStringLiteral("g"));
     }
+
+    // The attachment lists of at most 10240 messages are held, the least
+    // recently read leaving first: those of messages read once, or deleted
+    // since, do not stay for good. A list that left is read from the table
+    // again, one still held is not.
+    void holdsTheAttachmentListsOfTheLast10240Messages()
+    {
+        AttachmentsFixture fixture;
+        const auto idsOf = [&](qint64 textMessageId) {
+            return fixture.cached()->selectAttachmentsByTextMessageId(textMessageId).attachmentIds().list();
+        };
+        QCOMPARE(idsOf(9), QList<qint64>{5});
+        for (qint64 textMessageId = 1000; textMessageId < 1000 + 10240; ++textMessageId)
+            QVERIFY(idsOf(textMessageId).isEmpty());
+        QCOMPARE(idsOf(10), QList<qint64>{6});
+        QVERIFY2(fixture.cache->toString().contains("m_textMessageIdToAttachmentIdsMap.size()=10240]"),
+                 qPrintable(fixture.cache->toString()));
+        fixture.table()->insertAttachment(attachment(7, 9, 1));
+        fixture.table()->insertAttachment(attachment(8, 10, 1));
+        QCOMPARE(idsOf(9), (QList<qint64>{5, 7}));
+        QCOMPARE(idsOf(10), QList<qint64>{6});
+    }
 };
 
 QTEST_GUILESS_MAIN(AttachmentCacheTest)

@@ -9,6 +9,9 @@ namespace storage_cache_impl {
 AttachmentHash::AttachmentHash(AttachmentDao *dao)
     : m_dao(dao)
     , m_hash(AttachmentCapacity, [dao](qint64 id) { return dao->selectAttachmentByAttachmentId(id); })
+    // Read through attachmentsOfTextMessage() alone, which loads a list
+    // together with its attachments.
+    , m_textMessageIdToAttachmentIdsMap(AttachmentListCapacity, {})
 {
 }
 
@@ -19,9 +22,10 @@ AttachmentSet AttachmentHash::values(const FlatSet<qint64> &attachmentIds)
 
 AttachmentSet AttachmentHash::attachmentsOfTextMessage(qint64 textMessageId)
 {
-    const auto known = m_textMessageIdToAttachmentIdsMap.constFind(textMessageId);
-    if (known != m_textMessageIdToAttachmentIdsMap.cend())
-        return values(*known);
+    if (const FlatSet<qint64> *known = m_textMessageIdToAttachmentIdsMap.find(textMessageId)) {
+        const FlatSet<qint64> attachmentIds = *known;
+        return values(attachmentIds);
+    }
     const AttachmentSet attachments = m_dao->selectAttachmentsByTextMessageId(textMessageId);
     m_textMessageIdToAttachmentIdsMap.insert(textMessageId, attachments.attachmentIds());
     for (const Attachment &attachment : attachments.attachments())

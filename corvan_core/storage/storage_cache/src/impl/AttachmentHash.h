@@ -5,18 +5,18 @@
 #include "FlatSet.h"
 #include "LruHash.h"
 
-#include <QHash>
-
 class AttachmentDao;
 
 namespace storage_cache_impl {
 
-// Attachments read by id (the last 1024), and the attachment ids of each
-// message whose attachment list was read.
+// Attachments read by id (the last 1024), and the attachment ids of the
+// messages whose attachment lists were read last (10240, as many as the
+// messages kept).
 class AttachmentHash
 {
 public:
     static constexpr qsizetype AttachmentCapacity = 1024;
+    static constexpr qsizetype AttachmentListCapacity = 10240;
 
     explicit AttachmentHash(AttachmentDao *dao);
 
@@ -32,7 +32,8 @@ public:
 private:
     AttachmentDao *m_dao;
     LruHash<Attachment> m_hash;
-    QHash<qint64, FlatSet<qint64>> m_textMessageIdToAttachmentIdsMap;
+    // Bounded: every message ever shown or deleted kept its list otherwise.
+    LruHash<FlatSet<qint64>> m_textMessageIdToAttachmentIdsMap;
 };
 
 } // namespace storage_cache_impl

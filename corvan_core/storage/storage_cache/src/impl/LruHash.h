@@ -24,17 +24,25 @@ public:
 
     Value value(qint64 id)
     {
-        const auto node = m_nodes.find(id);
-        if (node != m_nodes.end()) {
-            m_idsBySequence.erase(node->sequence);
-            node->sequence = s_sequence++;
-            m_idsBySequence.emplace_hint(m_idsBySequence.end(), node->sequence, id);
-            return node->value;
-        }
+        if (const Value *kept = find(id))
+            return *kept;
         const Value loaded = m_loader(id);
         if (!loaded.isNull())
             insert(id, loaded);
         return loaded;
+    }
+
+    // The value kept for the id, now the most recently used, without a
+    // load; null when none is kept. Valid until the next change.
+    const Value *find(qint64 id)
+    {
+        const auto node = m_nodes.find(id);
+        if (node == m_nodes.end())
+            return nullptr;
+        m_idsBySequence.erase(node->sequence);
+        node->sequence = s_sequence++;
+        m_idsBySequence.emplace_hint(m_idsBySequence.end(), node->sequence, id);
+        return &node->value;
     }
 
     // As the most recently used value, in place of any earlier one.
