@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <memory>
 #include <cerrno>
 
 namespace {
@@ -45,33 +46,44 @@ class PooledFileFlushTest : public QObject
     Q_OBJECT
 
 private slots:
+    // A fresh file whose flushes are counted.
+    void init()
+    {
+        m_file = std::make_unique<QTemporaryFile>();
+        QVERIFY(m_file->open());
+        struct stat info = {};
+        QCOMPARE(::fstat(int(m_file->handle()), &info), 0);
+        pooledFileFlushInode = info.st_ino;
+        pooledFileFlushes = 0;
+    }
+
+    void cleanup()
+    {
+        pooledFileFlushInode = 0;
+        pooledFileFlushFails = false;
+        m_file.reset();
+    }
+
     // A flush for every interval written, on the pool, with a descriptor
     // of its own that it closes.
     void flushesEveryInterval()
     {
-        QTemporaryFile file;
-        QVERIFY(file.open());
-        struct stat info = {};
-        QCOMPARE(::fstat(int(file.handle()), &info), 0);
-        pooledFileFlushInode = info.st_ino;
-        pooledFileFlushes = 0;
         const qsizetype descriptors = pooledFileFlushOpenDescriptors();
         PooledFileFlush flushes(100);
 
-        flushes.written(int(file.handle()), 99);
+        flushes.written(fd(), 99);
         QThreadPool::globalInstance()->waitForDone();
         QCOMPARE(pooledFileFlushes, 0);
-        flushes.written(int(file.handle()), 1);
+        flushes.written(fd(), 1);
         QThreadPool::globalInstance()->waitForDone();
         QCOMPARE(pooledFileFlushes, 1);
         QVERIFY(!flushes.isFlushing());
-        flushes.written(int(file.handle()), 60);
-        flushes.written(int(file.handle()), 60);
+        flushes.written(fd(), 60);
+        flushes.written(fd(), 60);
         QThreadPool::globalInstance()->waitForDone();
         QCOMPARE(pooledFileFlushes, 2);
         QCOMPARE(pooledFileFlushOpenDescriptors(), descriptors);
         QVERIFY(!flushes.hasFailed());
-        pooledFileFlushInode = 0;
     }
 
     // The system reports a write-back error to one flush of the open file
@@ -79,12 +91,6 @@ private slots:
     // flush ended, after it no longer runs.
     void failedFlushIsKept()
     {
-        QTemporaryFile file;
-        QVERIFY(file.open());
-        struct stat info = {};
-        QCOMPARE(::fstat(int(file.handle()), &info), 0);
-        pooledFileFlushInode = info.st_ino;
-        pooledFileFlushes = 0;
         PooledFileFlush flushes(100);
         std::atomic<int> ended{0};
         std::atomic<bool> endedWhileFlushing{false};
@@ -94,19 +100,23 @@ private slots:
         };
 
         pooledFileFlushFails = true;
-        flushes.written(int(file.handle()), 100, flushed);
+        flushes.written(fd(), 100, flushed);
         QThreadPool::globalInstance()->waitForDone();
         QCOMPARE(ended, 1);
         QVERIFY(flushes.hasFailed());
         pooledFileFlushFails = false;
-        flushes.written(int(file.handle()), 100, flushed);
+        flushes.written(fd(), 100, flushed);
         QThreadPool::globalInstance()->waitForDone();
         QCOMPARE(pooledFileFlushes, 2);
         QCOMPARE(ended, 2);
         QVERIFY(flushes.hasFailed());
         QVERIFY(!endedWhileFlushing);
-        pooledFileFlushInode = 0;
     }
+
+private:
+    int fd() const { return int(m_file->handle()); }
+
+    std::unique_ptr<QTemporaryFile> m_file;
 };
 
 QTEST_GUILESS_MAIN(PooledFileFlushTest)
