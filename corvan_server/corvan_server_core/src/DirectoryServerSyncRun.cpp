@@ -143,7 +143,12 @@ void DirectoryServerSyncRun::indexEntry(const LdapEntry &entry)
         DirectoryServerUserSynchronizerUtil::attributeByName(entry.attributes(), m_attrNameForUserAuth);
     if (userNameAttribute.values().isEmpty())
         return;
-    const QString userName = byteArrayListToStringList(userNameAttribute.values()).constFirst().toLower();
+    const QStringList names = byteArrayListToStringList(userNameAttribute.values());
+    // A login finds the entry by any of its names and makes the account
+    // under the one typed: each keeps that account in the directory.
+    for (const QString &name : names)
+        m_namesInDirectory.insert(name.toLower());
+    const QString userName = names.constFirst().toLower();
     if (!m_attributesByUserName.try_emplace(userName, entry.attributes()).second) {
         qWarning().noquote() << "Found duplicate userName records when synchronizing Directory Users, "
                                 "probably you have two or more Directory Users with different letters case, "
@@ -197,7 +202,7 @@ void DirectoryServerSyncRun::suspendIfGone(qint64 userId)
     // As it is now: writing an older copy would undo a change made meanwhile.
     const User user = users->findUserByUserId(userId);
     if (user.isNull() || !user.properties().isUserFromDirectoryServer()
-        || m_attributesByUserName.count(user.userName().toLower()))
+        || m_namesInDirectory.count(user.userName().toLower()))
         return;
     // Made since the search was sent, by a directory login that found him
     // in the directory: the search cannot tell that he has gone, and a

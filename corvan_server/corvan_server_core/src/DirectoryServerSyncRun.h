@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <map>
+#include <set>
 
 class Engine;
 
@@ -80,6 +81,8 @@ private:
     // Entries by lower-cased user name, applied in name order.
     std::map<QString, QList<LdapAttribute>> m_attributesByUserName;
     std::map<QString, QList<LdapAttribute>>::const_iterator m_nextEntry;
+    // Every value of the entries' user-name attribute, lower-cased.
+    std::set<QString> m_namesInDirectory;
     qsizetype m_appliedEntries = 0;
     // A slice reads the account again: other work may have changed it.
     std::map<QString, Account> m_accountsByName;

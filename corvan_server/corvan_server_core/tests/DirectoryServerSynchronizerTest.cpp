@@ -480,6 +480,39 @@ private slots:
         QCOMPARE(carol.properties().firstName(), QStringLiteral("Caroline"));
     }
 
+    // An entry may hold several user names; a directory login finds it by
+    // any of them and makes the account under the one typed. Such an
+    // account is in the directory for as long as an entry holds its name.
+    void accountOfAnyNameOfAnEntryStays_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QStringList>("uids");
+        QTest::addColumn<bool>("isSuspended");
+        QTest::newRow("first name") << "jsmith" << QStringList{"jsmith", "john.smith"} << false;
+        QTest::newRow("second name") << "john.smith" << QStringList{"jsmith", "john.smith"} << false;
+        QTest::newRow("second name in another case") << "john.smith" << QStringList{"jsmith", "John.Smith"} << false;
+        QTest::newRow("a name no entry holds") << "johnny" << QStringList{"jsmith", "john.smith"} << true;
+    }
+    void accountOfAnyNameOfAnEntryStays()
+    {
+        QFETCH(QString, account);
+        QFETCH(QStringList, uids);
+        QFETCH(bool, isSuspended);
+        DirectorySyncFixture f;
+        QVERIFY(f.start());
+        f.addDirectoryUser(3, account);
+        QStringList lines;
+        for (const QString &uid : uids.mid(1))
+            lines.append(QStringLiteral("uid: ") + uid);
+        QVERIFY(f.addEntries({personEntry(uids.first(), lines)}));
+        LogCapture log;
+        QVERIFY(f.configure(f.settings()));
+        QVERIFY(f.runOnce());
+        QCOMPARE(f.user(account).status(), isSuspended ? UserStatus::Suspended : UserStatus::Active);
+        QCOMPARE(log.lines().filter(QStringLiteral("Suspending User")).size(), isSuspended ? 2 : 0);
+        QCOMPARE(f.user(uids.first()).status(), UserStatus::Active);
+    }
+
     // A user whom a directory login makes while a run is under way, while
     // its search is answered or while its entries are applied, is not
     // suspended by that run: the search, sent before, cannot hold him. The
