@@ -14,6 +14,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace client_server_protocol;
 using network_message_processor_impl::EmailAddressVerificationDataPool;
 using processor_test_requests::clientRequestOf;
@@ -210,6 +212,42 @@ private slots:
         QVERIFY(login);
         QCOMPARE(int(login->status().value()), int(LoginResponseStatus::Success));
         QCOMPARE(login->userId(), created.userId());
+    }
+
+    // An address belongs to one account in any letter case, as the check
+    // before a code is mailed finds it: a code mailed to it for one name
+    // gives way to a later one for another name, however either spelled
+    // it, so two people cannot both register with one address.
+    void oneAccountPerAddress_data()
+    {
+        QTest::addColumn<QString>("secondAddress");
+        QTest::newRow("same spelling") << "newbie@example.test";
+        QTest::newRow("another letter case") << "NewBie@Example.TEST";
+    }
+    void oneAccountPerAddress()
+    {
+        QFETCH(QString, secondAddress);
+        setOptions(true, true);
+        const QString firstAddress = QStringLiteral("newbie@example.test");
+        EmailAddressVerificationDataPool *pool = EmailAddressVerificationDataPool::instance(&m_server->server);
+        const QString firstCode = pool->add(QStringLiteral("newbie"), firstAddress).m_verificationCode;
+        const QString secondCode = pool->add(QStringLiteral("second"), secondAddress).m_verificationCode;
+        const auto registerAs = [this](const QString &userName, const QString &address, const QString &code) {
+            ProcessorTestClient client = m_server->connectClient();
+            const auto answer = client ? client.exchange<UserSelfRegistrationResponse>(*clientRequestOf<UserSelfRegistrationRequest>(
+                                             7, userName, QStringLiteral("Secret-1"), address, code))
+                                       : nullptr;
+            return answer ? int(answer->userSelfRegistrationError().value()) : -1;
+        };
+        QCOMPARE(registerAs(QStringLiteral("newbie"), firstAddress, firstCode),
+                 int(UserSelfRegistrationError::EmailAddressVerificationFailed));
+        QCOMPARE(registerAs(QStringLiteral("second"), secondAddress, secondCode), int(UserSelfRegistrationError::NoError));
+        const QList<User> all = m_server->data.engine->userEngine()->allUsers().users();
+        QCOMPARE(std::count_if(all.cbegin(), all.cend(),
+                               [&firstAddress](const User &user) {
+                                   return user.properties().emailAddress().toLower() == firstAddress;
+                               }),
+                 1);
     }
 };
 

@@ -38,8 +38,12 @@ EmailAddressVerificationData EmailAddressVerificationDataPool::add(const QString
                                                                    const QString &emailAddress)
 {
     service();
+    // An address is in use in any letter case, as the mailing's check finds
+    // it: a code pending for it under another spelling gives way as well,
+    // or two names could both register with one address.
+    const QString address = emailAddress.toLower();
     m_records.removeIf([&](const EmailAddressVerificationData &record) {
-        return record.m_userName == userName || record.m_emailAddress == emailAddress;
+        return record.m_userName == userName || record.m_emailAddress.toLower() == address;
     });
     if (m_records.size() >= MaxRecords) {
         qWarning() << "Too many pending e-mail verification codes, refused a new one";

@@ -29,7 +29,8 @@ public:
     static EmailAddressVerificationDataPool *instance(QObject *server);
 
     // A new code for the pair, replacing any pending one of the same user
-    // name or address; the null record, logged, when the pool is full.
+    // name or address (the address in any letter case); the null record,
+    // logged, when the pool is full.
     EmailAddressVerificationData add(const QString &userName, const QString &emailAddress);
     // The pending, unexpired code of the user name, or the null record.
     EmailAddressVerificationData check(const QString &userName) const;
