@@ -144,10 +144,11 @@ void DirectoryServerSyncRun::indexEntry(const LdapEntry &entry)
     if (userNameAttribute.values().isEmpty())
         return;
     const QStringList names = byteArrayListToStringList(userNameAttribute.values());
-    // A login finds the entry by any of its names and makes the account
-    // under the one typed: each keeps that account in the directory.
+    // A login finds the entry by any of its names, as the directory
+    // matches them (blanks around a name do not count), and makes the
+    // account under the one typed: each keeps that account in the directory.
     for (const QString &name : names)
-        m_namesInDirectory.insert(name.toLower());
+        m_namesInDirectory.insert(name.trimmed().toLower());
     const QString userName = names.constFirst().toLower();
     if (!m_attributesByUserName.try_emplace(userName, entry.attributes()).second) {
         qWarning().noquote() << "Found duplicate userName records when synchronizing Directory Users, "

@@ -491,6 +491,7 @@ private slots:
         QTest::newRow("first name") << "jsmith" << QStringList{"jsmith", "john.smith"} << false;
         QTest::newRow("second name") << "john.smith" << QStringList{"jsmith", "john.smith"} << false;
         QTest::newRow("second name in another case") << "john.smith" << QStringList{"jsmith", "John.Smith"} << false;
+        QTest::newRow("second name with blanks around") << "john.smith" << QStringList{"jsmith", " john.smith  "} << false;
         QTest::newRow("a name no entry holds") << "johnny" << QStringList{"jsmith", "john.smith"} << true;
     }
     void accountOfAnyNameOfAnEntryStays()
@@ -503,7 +504,7 @@ private slots:
         f.addDirectoryUser(3, account);
         QStringList lines;
         for (const QString &uid : uids.mid(1))
-            lines.append(QStringLiteral("uid: ") + uid);
+            lines.append(QStringLiteral("uid:: ") + QString::fromLatin1(uid.toUtf8().toBase64()));
         QVERIFY(f.addEntries({personEntry(uids.first(), lines)}));
         LogCapture log;
         QVERIFY(f.configure(f.settings()));
