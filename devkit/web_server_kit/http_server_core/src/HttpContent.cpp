@@ -82,14 +82,19 @@ QByteArray HttpContent::multipartFormDataBoundary() const
     // clients send "charset" before it, and some quote it.
     qsizetype at = FormData.size();
     while (at < type.size()) {
+        // The equals sign is looked for up to the parameter's end only: a
+        // search to the header's end from each parameter would be
+        // quadratic in what the client sends.
         const qsizetype semicolon = type.indexOf(QLatin1Char(';'), at);
-        const qsizetype equals = type.indexOf(QLatin1Char('='), at);
-        if (equals < 0)
-            break;
-        if (semicolon >= 0 && semicolon < equals) {
+        const qsizetype nameEnd = semicolon < 0 ? type.size() : semicolon;
+        const qsizetype inName = QStringView(type).sliced(at, nameEnd - at).indexOf(QLatin1Char('='));
+        if (inName < 0) {
+            if (semicolon < 0)
+                break;
             at = semicolon + 1;
             continue;
         }
+        const qsizetype equals = at + inName;
         const bool isBoundary = type.mid(at, equals - at).trimmed().compare(QLatin1String("boundary"),
                                                                           Qt::CaseInsensitive) == 0;
         at = equals + 1;
