@@ -13,17 +13,22 @@
 #include "AttachmentDao.h"
 #include "AttachmentEngine.h"
 #include "AttachmentFileStorage.h"
+#include "GreenTimer.h"
 #include "RoomEngine.h"
 #include "UserEngine.h"
 #include "UserPictureDao.h"
 #include "UserPictureEngine.h"
 #include "UserToRoomRelationEngine.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSslSocket>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -236,13 +241,15 @@ private slots:
         QTest::newRow("the room is deleted") << true << "room deleted" << true;
         QTest::newRow("the reader is suspended") << true << "reader suspended" << true;
         QTest::newRow("the reader's session ends") << true << "session ends" << true;
+        QTest::newRow("the reader's session is idle past its time-out") << true << "session idle" << false;
         QTest::newRow("token: another member leaves the room") << false << "other leaves" << false;
         QTest::newRow("token: the reader leaves the room") << false << "reader leaves" << true;
     }
 
     // A file download goes on only while its reader may still download
     // the file, and while the session that let it start lives: what the
-    // server has not sent when he loses that right is not sent at all.
+    // server has not sent when he loses that right is not sent at all. A
+    // download under way is the session's use: it does not expire meanwhile.
     void downloadUnderWayEndsWithItsRight()
     {
         QFETCH(bool, bySession);
@@ -273,6 +280,20 @@ private slots:
             engine->userEngine()->updateUser(User(user.userId(), user.userName(), user.passwordHash(),
                                                   UserStatus::Suspended, user.isAdmin(), user.properties(),
                                                   user.createdUtcMillis(), user.lastModifiedUtcMillis() + 1));
+        } else if (change == QLatin1String("session idle")) {
+            // Past the session's time-out in steps, each seen by the timers.
+            const qint64 wallStart = GreenTimer::threadClockNow();
+            const qint64 steadyStart = GreenTimer::threadSteadyClockNow();
+            const auto elapsed = std::make_shared<QElapsedTimer>();
+            elapsed->start();
+            const auto offset = std::make_shared<qint64>(0);
+            GreenTimer::setThreadClock([=] { return wallStart + elapsed->elapsed() + *offset; },
+                                       [=] { return steadyStart + elapsed->elapsed() + *offset; });
+            const auto restoreClock = qScopeGuard([] { GreenTimer::setThreadClock({}); });
+            for (int step = 0; step < 9; ++step) {
+                *offset += 600 * 1000;
+                QTest::qWait(150);
+            }
         } else {
             UserSession *session = m_server->server.userSessionPool()->userSessionByUserSessionId(
                 QByteArray::fromHex(sessionHex.toLatin1()));

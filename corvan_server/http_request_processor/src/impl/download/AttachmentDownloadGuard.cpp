@@ -3,10 +3,12 @@
 #include "CorvanServer.h"
 #include "Engine.h"
 #include "EngineEvent.h"
+#include "GreenTimer.h"
 #include "NetworkMessageProcessor.h"
 #include "Permission.h"
 #include "UserEngine.h"
 #include "UserSession.h"
+#include "UserSessionExpirer.h"
 #include "UserSessionPool.h"
 #include "client_server_protocol/AttachmentsRequest.h"
 
@@ -26,10 +28,24 @@ AttachmentDownloadGuard::AttachmentDownloadGuard(qint64 attachmentId, qint64 use
     if (userSessionId.isEmpty())
         return;
     UserSession *session = processor->server()->userSessionPool()->userSessionByUserSessionId(userSessionId);
-    if (!session)
+    if (!session) {
         withdraw("its session ended");
-    else
-        connect(session, &QObject::destroyed, this, [this] { withdraw("its session ended"); });
+        return;
+    }
+    connect(session, &QObject::destroyed, this, [this] { withdraw("its session ended"); });
+    // A session's time-out runs between requests; one answer may take
+    // longer than it.
+    const qint64 timeout =
+        UserSession::expirationTimeoutInMillis(session->clientType(), processor->server()->settings());
+    if (timeout <= 1)
+        return;
+    auto *keepSession = new GreenTimer(this);
+    keepSession->setInterval(timeout / 2);
+    connect(keepSession, &GreenTimer::timeout, session, [this, session] {
+        if (!m_isWithdrawn->load() && !session->isEnding())
+            session->userSessionExpirer()->restart();
+    });
+    keepSession->start();
 }
 
 void AttachmentDownloadGuard::endWith(QObject *file)

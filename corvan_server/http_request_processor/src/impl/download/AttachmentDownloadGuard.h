@@ -15,8 +15,9 @@ namespace http_request_processor_impl {
 // change of the engine the reader must still be an active user whom the
 // permission check lets download the attachment, and the session that
 // authenticated the request, if one did, must still live. Otherwise the
-// download is withdrawn, once, and its file reads no more. Lives in the
-// main thread until its file goes.
+// download is withdrawn, once, and its file reads no more. The download is
+// the session's use: it keeps the session from expiring meanwhile. Lives
+// in the main thread until its file goes.
 class AttachmentDownloadGuard : public QObject
 {
 public:
