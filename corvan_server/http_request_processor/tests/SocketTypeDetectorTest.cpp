@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 using http_request_processor_impl::SocketTypeDetector;
 
 namespace {
@@ -136,6 +138,31 @@ private slots:
         c.client.disconnectFromHost();
         QTRY_VERIFY(c.accepted.isNull());
         QCOMPARE(c.http.size() + c.webSocket.size(), 0);
+    }
+
+    void detectorGoesWithUndecidedSockets_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+
+        QTest::newRow("waiting for its first bytes") << QByteArray("GET /api");
+        QTest::newRow("classified on a later turn") << QByteArray("GET /api/v1/events HTTP/1.1\r\n\r\n");
+    }
+
+    // The sockets a detector holds have no other owner until they are
+    // handed on: a detector that goes, as at a stop, takes them along.
+    void detectorGoesWithUndecidedSockets()
+    {
+        QFETCH(QByteArray, sent);
+
+        DetectorConnection c;
+        QVERIFY(c.connect());
+        c.accepted->setParent(nullptr);
+        c.send(sent);
+        QTRY_COMPARE(c.accepted->bytesAvailable(), sent.size());
+        auto detector = std::make_unique<SocketTypeDetector>(QStringLiteral("/api/v1/events"), nullptr);
+        detector->handleConnection(c.accepted);
+        detector.reset();
+        QVERIFY(c.accepted.isNull());
     }
 
     void undecidedInTime_data()

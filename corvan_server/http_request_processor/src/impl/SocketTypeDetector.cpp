@@ -14,6 +14,17 @@ SocketTypeDetector::SocketTypeDetector(const QString &eventPath, QObject *parent
 {
 }
 
+SocketTypeDetector::~SocketTypeDetector()
+{
+    // At a stop the loop may end between a socket's bytes and the turn
+    // that classifies it.
+    const QList<QTcpSocket *> pending = m_pending.keys();
+    for (QTcpSocket *socket : pending) {
+        forget(socket);
+        delete socket;
+    }
+}
+
 void SocketTypeDetector::handleConnection(QTcpSocket *socket)
 {
     if (!socket || m_pending.contains(socket))

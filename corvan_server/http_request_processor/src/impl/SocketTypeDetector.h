@@ -25,6 +25,8 @@ public:
     static constexpr int ClassificationTimeout = 10000;
 
     SocketTypeDetector(const QString &eventPath, QObject *parent, int timeout = ClassificationTimeout);
+    // Closes the sockets not yet classified, which nothing else owns.
+    ~SocketTypeDetector() override;
 
     void handleConnection(QTcpSocket *socket);
 
