@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTest>
+#include <QThreadPool>
 
 #include <dlfcn.h>
 
@@ -21,6 +22,7 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +47,19 @@ bool attachmentFlushAllowed()
         return false;
     }
     return true;
+}
+
+// The file whose write-back failed: its next flush, through any descriptor,
+// reports it, as the system does, and later flushes do not.
+std::atomic<ino_t> attachmentWriteBackErrorInode{0};
+
+bool attachmentWriteBackErrorTaken(int fd)
+{
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || info.st_ino == 0)
+        return false;
+    ino_t inode = info.st_ino;
+    return attachmentWriteBackErrorInode.compare_exchange_strong(inode, 0);
 }
 
 using AttachmentFlushFunction = int (*)(int);
@@ -76,6 +91,10 @@ extern "C" int fdatasync(int fd)
 {
     static const auto next = reinterpret_cast<AttachmentFlushFunction>(::dlsym(RTLD_NEXT, "fdatasync"));
     recordAttachmentFlush(QStringLiteral("fdatasync ") + attachmentFlushPathOf(fd));
+    if (attachmentWriteBackErrorTaken(fd)) {
+        errno = EIO;
+        return -1;
+    }
     return attachmentFlushAllowed() ? next(fd) : -1;
 }
 
@@ -120,6 +139,30 @@ private slots:
         QCOMPARE(f.stateOf(1), AttachmentState::ChecksumVerificationOnServerSideInProgress);
         attachmentFlushMode = AttachmentFlushMode::Pass;
         QTRY_COMPARE(f.stateOf(1), AttachmentState::ReadyForDownloadFromServerToClient);
+    }
+
+    // A write-back error met while a long upload was still coming fails
+    // its verification: the system reports it to one flush only, which
+    // must be the one the verification waits for.
+    void writeBackErrorDuringUploadFailsIt()
+    {
+        AttachmentStorageFixture f;
+        const auto clearError = qScopeGuard([] { attachmentWriteBackErrorInode = 0; });
+        constexpr int ChunkLength = 8 * 1024 * 1024;
+        const QByteArray content = QByteArray(2 * ChunkLength, 'x') + "end";
+        f.addAttachment(1, content.size(), content);
+        f.append(1, 1, 0, content.left(ChunkLength));
+        QTRY_COMPARE(f.outcomes.size(), 1);
+        struct stat info = {};
+        QCOMPARE(::stat(QFile::encodeName(f.storage->filePath(1)).constData(), &info), 0);
+        attachmentWriteBackErrorInode = info.st_ino;
+        // A whole flush interval is written, which flushes on the pool.
+        f.append(2, 1, ChunkLength, content.mid(ChunkLength, ChunkLength));
+        QTRY_COMPARE(f.outcomes.size(), 2);
+        QThreadPool::globalInstance()->waitForDone();
+        f.append(3, 1, 2 * ChunkLength, "end");
+        QTRY_COMPARE(f.outcomeTexts(), QStringList({"1:NoError", "2:NoError", "3:NoError"}));
+        QTRY_COMPARE(f.stateOf(1), AttachmentState::ChecksumVerificationOnServerSideFailed);
     }
 
     // A moved file's bytes are on disk before it takes the attachment's

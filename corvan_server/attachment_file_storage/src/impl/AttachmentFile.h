@@ -20,9 +20,11 @@ namespace attachment_file_storage_impl {
 // finds it read-only opens it again read-write, so reading a chunk never
 // breaks an upload in progress. Chunks written one after the other from
 // the start are hashed as they go, so that a finished upload need not be
-// read again to be verified; every FlushInterval bytes written the file is
-// flushed on the thread pool (PooledFileFlush), so that its last flush is
-// short.
+// read again to be verified; every FlushInterval bytes written the file's
+// write-back is started on the thread pool (PooledFileFlush), so that its
+// last flush is short. Only started: a flush there would take a write-back
+// error from the verification's flush, which opens the file anew, maybe
+// after the pool closed this one.
 class AttachmentFile : public QObject
 {
     Q_OBJECT
@@ -64,7 +66,7 @@ private:
     std::unique_ptr<EVP_MD_CTX, HashFree> m_hash{EVP_MD_CTX_new()};
     // -1 while the hash covers no start of the file.
     qint64 m_hashedBytes = -1;
-    PooledFileFlush m_flushes{FlushInterval};
+    PooledFileFlush m_flushes{FlushInterval, PooledFileFlush::Mode::StartWriteBack};
 };
 
 } // namespace attachment_file_storage_impl

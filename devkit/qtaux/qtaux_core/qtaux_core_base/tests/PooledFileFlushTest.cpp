@@ -6,6 +6,7 @@
 #include <QThreadPool>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -14,8 +15,10 @@
 
 namespace {
 
-// The flushes of this test program, by the descriptor's file.
+// The flushes of this test program, by the descriptor's file, and the
+// write-backs started.
 std::atomic<int> pooledFileFlushes{0};
+std::atomic<int> pooledFileWriteBacks{0};
 std::atomic<ino_t> pooledFileFlushInode{0};
 // The flushes of that file fail as a write-back error would.
 std::atomic<bool> pooledFileFlushFails{false};
@@ -41,6 +44,16 @@ extern "C" int fdatasync(int fd)
     return next(fd);
 }
 
+extern "C" int sync_file_range(int fd, off64_t offset, off64_t count, unsigned int flags)
+{
+    static const auto next =
+        reinterpret_cast<int (*)(int, off64_t, off64_t, unsigned int)>(::dlsym(RTLD_NEXT, "sync_file_range"));
+    struct stat info = {};
+    if (::fstat(fd, &info) == 0 && info.st_ino == pooledFileFlushInode && flags == SYNC_FILE_RANGE_WRITE)
+        ++pooledFileWriteBacks;
+    return next(fd, offset, count, flags);
+}
+
 class PooledFileFlushTest : public QObject
 {
     Q_OBJECT
@@ -55,6 +68,7 @@ private slots:
         QCOMPARE(::fstat(int(m_file->handle()), &info), 0);
         pooledFileFlushInode = info.st_ino;
         pooledFileFlushes = 0;
+        pooledFileWriteBacks = 0;
     }
 
     void cleanup()
@@ -65,23 +79,34 @@ private slots:
     }
 
     // A flush for every interval written, on the pool, with a descriptor
-    // of its own that it closes.
+    // of its own that it closes; one that only starts the write-back never
+    // flushes, which would take a write-back error from a later flush.
+    void flushesEveryInterval_data()
+    {
+        QTest::addColumn<PooledFileFlush::Mode>("mode");
+        QTest::newRow("flush") << PooledFileFlush::Mode::Flush;
+        QTest::newRow("start the write-back") << PooledFileFlush::Mode::StartWriteBack;
+    }
     void flushesEveryInterval()
     {
+        QFETCH(PooledFileFlush::Mode, mode);
+        const std::atomic<int> &flushed =
+            mode == PooledFileFlush::Mode::Flush ? pooledFileFlushes : pooledFileWriteBacks;
         const qsizetype descriptors = pooledFileFlushOpenDescriptors();
-        PooledFileFlush flushes(100);
+        PooledFileFlush flushes(100, mode);
 
         flushes.written(fd(), 99);
         QThreadPool::globalInstance()->waitForDone();
-        QCOMPARE(pooledFileFlushes, 0);
+        QCOMPARE(flushed, 0);
         flushes.written(fd(), 1);
         QThreadPool::globalInstance()->waitForDone();
-        QCOMPARE(pooledFileFlushes, 1);
+        QCOMPARE(flushed, 1);
         QVERIFY(!flushes.isFlushing());
         flushes.written(fd(), 60);
         flushes.written(fd(), 60);
         QThreadPool::globalInstance()->waitForDone();
-        QCOMPARE(pooledFileFlushes, 2);
+        QCOMPARE(flushed, 2);
+        QCOMPARE(pooledFileFlushes + pooledFileWriteBacks, 2);
         QCOMPARE(pooledFileFlushOpenDescriptors(), descriptors);
         QVERIFY(!flushes.hasFailed());
     }

@@ -16,8 +16,10 @@ void PooledFileFlush::written(int fd, qint64 bytes, std::function<void()> flushe
         return;
     }
     m_unflushedBytes = 0;
-    QThreadPool::globalInstance()->start([own, state = m_state, flushed = std::move(flushed)] {
-        if (::fdatasync(own) != 0)
+    QThreadPool::globalInstance()->start([own, mode = m_mode, state = m_state, flushed = std::move(flushed)] {
+        const int result =
+            mode == Mode::Flush ? ::fdatasync(own) : ::sync_file_range(own, 0, 0, SYNC_FILE_RANGE_WRITE);
+        if (result != 0)
             state->hasFailed.store(true);
         ::close(own);
         state->isFlushing.store(false);

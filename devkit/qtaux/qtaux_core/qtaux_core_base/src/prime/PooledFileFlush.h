@@ -15,7 +15,20 @@
 class PooledFileFlush
 {
 public:
-    explicit PooledFileFlush(qint64 intervalBytes) : m_intervalBytes(intervalBytes) {}
+    enum class Mode {
+        // Each flush waits for the bytes and reports a failure.
+        Flush,
+        // Each flush only starts the write-back of the bytes and waits for
+        // none of it: a write-back error stays for the next flush of the
+        // file, even one through a descriptor opened after this one closed.
+        StartWriteBack,
+    };
+
+    explicit PooledFileFlush(qint64 intervalBytes, Mode mode = Mode::Flush)
+        : m_intervalBytes(intervalBytes)
+        , m_mode(mode)
+    {
+    }
 
     // Counts bytes just written to the file open as fd; a flush starts once
     // an interval's worth is unflushed and no flush of the file runs. The
@@ -35,6 +48,7 @@ private:
     };
 
     const qint64 m_intervalBytes;
+    const Mode m_mode;
     qint64 m_unflushedBytes = 0;
     const std::shared_ptr<State> m_state = std::make_shared<State>();
 };
