@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QtEndian>
 
@@ -152,6 +153,9 @@ private slots:
             QVERIFY(standIn.waitForPayloads(1));
             QCOMPARE(standIn.takePayloads(), QList<QByteArray>{"hello"});
             QVERIFY(!controlReconnectTimer(connection)->isActive());
+            // An encrypted connection is not timed out.
+            QVERIFY(controlHandshakeTimer(connection));
+            QVERIFY(!controlHandshakeTimer(connection)->isActive());
             QCOMPARE(clientConnectionCount(log.lines(), QStringLiteral("warning Control server certificate refused")),
                      0);
             return;
@@ -188,6 +192,54 @@ private slots:
                      attempt + 1);
         }
         QVERIFY(log.lines().contains(QStringLiteral("debug Socket Error: QAbstractSocket::ConnectionRefusedError")));
+    }
+
+    // A peer that takes the connection and stalls the handshake reports no
+    // error: the socket is given up once the time-out runs out and renewed,
+    // again and again.
+    void stalledHandshakeIsRenewed_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("silent") << QByteArray();
+        // A handshake record's header announcing bytes that never come.
+        QTest::newRow("half a record") << QByteArray::fromHex("1603030400");
+    }
+
+    void stalledHandshakeIsRenewed()
+    {
+        QFETCH(QByteArray, answer);
+        QTcpServer peer;
+        QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
+        QList<QTcpSocket *> accepted;
+        connect(&peer, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *socket = peer.nextPendingConnection()) {
+                accepted.append(socket);
+                socket->write(answer);
+            }
+        });
+        ClientConnection connection(HostPort(QStringLiteral("127.0.0.1"), peer.serverPort()));
+        QSignalSpy connected(&connection, &ClientConnection::connectedToServer);
+        LogCapture log;
+        connection.start();
+        QTimer *handshake = controlHandshakeTimer(connection);
+        QVERIFY(handshake);
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            QVERIFY(QTest::qWaitFor([&] { return accepted.size() == attempt && connected.size() == attempt; },
+                                    ControlServerStandIn::Wait));
+            // The handshake's bytes have long been taken; nothing else comes.
+            QTest::qWait(100);
+            QVERIFY(handshake->isActive());
+            QCOMPARE(handshake->interval(), ClientConnection::HandshakeTimeoutMs);
+            QVERIFY(!controlReconnectTimer(connection)->isActive());
+            QSignalSpy fired(handshake, &QTimer::timeout);
+            handshake->start(0);
+            QVERIFY(fired.wait(ControlServerStandIn::Wait));
+            QVERIFY(!handshake->isActive());
+            QVERIFY(runScheduledControlRenewal(connection));
+        }
+        QVERIFY(QTest::qWaitFor([&] { return accepted.size() == 3; }, ControlServerStandIn::Wait));
+        QCOMPARE(clientConnectionCount(log.lines(), QStringLiteral("warning Control server connection not encrypted")),
+                 2);
     }
 
     // Each chunk is written on its own; the connection delivers the payloads

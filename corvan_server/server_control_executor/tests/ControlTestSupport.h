@@ -13,6 +13,11 @@ inline QTimer *controlReconnectTimer(corvan_server_control_executor_impl::Client
     return connection.findChild<QTimer *>(QStringLiteral("reconnectTimer"));
 }
 
+inline QTimer *controlHandshakeTimer(corvan_server_control_executor_impl::ClientConnection &connection)
+{
+    return connection.findChild<QTimer *>(QStringLiteral("handshakeTimer"));
+}
+
 // Waits for the connection's scheduled renewal, checks that its delay is 1
 // to 5 whole seconds and lets it run now.
 inline bool runScheduledControlRenewal(corvan_server_control_executor_impl::ClientConnection &connection)

@@ -19,10 +19,14 @@ constexpr int ClientConnectionFlushRetryMs = 100;
 ClientConnection::ClientConnection(const HostPort &serverHostPort)
     : m_serverHostPort(serverHostPort)
     , m_reconnectTimer(this)
+    , m_handshakeTimer(this)
 {
     m_reconnectTimer.setObjectName(QStringLiteral("reconnectTimer"));
     m_reconnectTimer.setSingleShot(true);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &ClientConnection::renewSocket);
+    m_handshakeTimer.setObjectName(QStringLiteral("handshakeTimer"));
+    m_handshakeTimer.setSingleShot(true);
+    connect(&m_handshakeTimer, &QTimer::timeout, this, &ClientConnection::onHandshakeTimeout);
 }
 
 ClientConnection::~ClientConnection()
@@ -53,6 +57,7 @@ void ClientConnection::stop()
 
 void ClientConnection::dropSocket()
 {
+    m_handshakeTimer.stop();
     if (!m_socket)
         return;
     m_socket->disconnect(this);
@@ -83,6 +88,8 @@ void ClientConnection::renewSocket()
             &ClientConnection::onSocketProxyAuthenticationRequired);
     connect(m_socket, &QSslSocket::stateChanged, this, &ClientConnection::onSocketStateChanged);
     connect(m_socket, &QSslSocket::readyRead, this, &ClientConnection::onSocketReadyRead);
+    connect(m_socket, &QSslSocket::encrypted, &m_handshakeTimer, qOverload<>(&QTimer::stop));
+    m_handshakeTimer.start(HandshakeTimeoutMs);
     qDebug() << "Connecting to: " << m_serverHostPort.toHostPortString();
     // The default configuration verifies the certificate against the
     // configured host name.
@@ -137,9 +144,19 @@ void ClientConnection::reconnectToServerWithDelay()
     if (m_isReconnectPending)
         return;
     m_isReconnectPending = true;
+    m_handshakeTimer.stop();
     const int delay = reconnectDelaySeconds(QRandomGenerator::global()->generate());
     qDebug() << "Next connection attempt will occur in ~" << delay << " seconds.";
     m_reconnectTimer.start(delay * 1000);
+}
+
+void ClientConnection::onHandshakeTimeout()
+{
+    if (!m_socket)
+        return;
+    qWarning() << "Control server connection not encrypted within" << HandshakeTimeoutMs << "ms, given up";
+    m_socket->abort();
+    reconnectToServerWithDelay();
 }
 
 void ClientConnection::onSocketReadyRead()

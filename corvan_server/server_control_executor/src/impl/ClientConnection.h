@@ -19,7 +19,8 @@ namespace corvan_server_control_executor_impl {
 // seconds after every failure, forever, cuts the received bytes into frame
 // payloads and frames what it sends. Knows nothing of the messages inside.
 // The control server must show a certificate that the default TLS
-// configuration trusts, issued for the configured host.
+// configuration trusts, issued for the configured host, within
+// HandshakeTimeoutMs of the start, or the socket is renewed.
 class ClientConnection : public QObject
 {
     Q_OBJECT
@@ -27,6 +28,9 @@ class ClientConnection : public QObject
 public:
     // Largest payload of a received frame.
     static constexpr qint32 MaxDataLength = 8388608;
+    // From the start of a socket to its encrypted connection: a peer that
+    // takes the connection and never ends the handshake reports no error.
+    static constexpr int HandshakeTimeoutMs = 30000;
 
     explicit ClientConnection(const HostPort &serverHostPort);
     ~ClientConnection() override;
@@ -57,6 +61,7 @@ private slots:
     void onSocketReadyRead();
     void renewSocket();
     void flushOutBuffer();
+    void onHandshakeTimeout();
 
 private:
     void dropSocket();
@@ -69,6 +74,9 @@ private:
     bool m_isReconnectPending = false;
     // Single shot; its object name is "reconnectTimer".
     QTimer m_reconnectTimer;
+    // Single shot, runs while a socket is not yet encrypted; its object
+    // name is "handshakeTimer".
+    QTimer m_handshakeTimer;
 };
 
 } // namespace corvan_server_control_executor_impl
