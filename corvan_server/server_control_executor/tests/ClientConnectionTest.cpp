@@ -343,6 +343,37 @@ private slots:
         QCOMPARE(standIn.takePayloads(), QList<QByteArray>{"after"});
     }
 
+    // A control server that stops reading while frames go on to it (its
+    // own requests answered, pings) has them held up to a bound, then the
+    // connection is given up and renewed.
+    void peerThatStopsReadingIsRenewed()
+    {
+        ControlServerStandIn standIn(m_trusted);
+        ClientConnection connection(standInAddress(standIn));
+        QVERIFY(connectTo(standIn, connection));
+        QSslSocket *peer = standIn.client();
+        peer->setReadBufferSize(4096);
+        disconnect(peer, &QSslSocket::readyRead, nullptr, nullptr);
+        auto *socket = connection.findChild<QSslSocket *>();
+        QVERIFY(socket);
+        LogCapture log;
+        const QByteArray payload(256 * 1024, 'x');
+        const QString warning = QStringLiteral("warning Control server reads none of the");
+        // Far more than the system's buffers take on both sides.
+        for (int sent = 0; sent < 256 && clientConnectionCount(log.lines(), warning) == 0; ++sent) {
+            connection.sendToServer(payload);
+            QVERIFY(socket->bytesToWrite() + socket->encryptedBytesToWrite()
+                    <= ClientConnection::MaxBytesToWrite + payload.size() + 1024);
+            QTest::qWait(2);
+        }
+        QCOMPARE(clientConnectionCount(log.lines(), warning), 1);
+        QVERIFY(runScheduledControlRenewal(connection));
+        QVERIFY(standIn.waitForClients(2));
+        connection.sendToServer("after");
+        QVERIFY(standIn.waitForPayloads(1));
+        QCOMPARE(standIn.takePayloads(), QList<QByteArray>{"after"});
+    }
+
     void stopDropsSocketUntilNextStart_data()
     {
         QTest::addColumn<bool>("isRenewalPending");

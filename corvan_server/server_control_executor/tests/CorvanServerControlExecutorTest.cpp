@@ -14,7 +14,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTest>
 
@@ -195,6 +197,43 @@ private slots:
         QCOMPARE(info->workingDirectory(), QDir::currentPath());
         QCOMPARE(info->host(), host);
         QCOMPARE(info->port(), quint16(port));
+    }
+
+    // A control server that asks on without reading the answers has them
+    // held up to a bound, each several times the size of its request; then
+    // the connection is given up and renewed.
+    void unreadAnswersAreBounded()
+    {
+        using corvan_server_control_executor_impl::ClientConnection;
+        Channel channel(m_certificate, HostPort(QStringLiteral("127.0.0.1"), 7777));
+        QVERIFY(channel.open());
+        QSslSocket *peer = channel.standIn.client();
+        peer->setReadBufferSize(4096);
+        disconnect(peer, &QSslSocket::readyRead, nullptr, nullptr);
+        const QPointer<QSslSocket> socket = channel.executor->clientConnection()->findChild<QSslSocket *>();
+        QVERIFY(socket);
+        LogCapture log;
+        const QString warning = QStringLiteral("warning Control server reads none of the");
+        const auto isWarned = [&] { return !log.lines().filter(warning).isEmpty(); };
+        const QByteArray requests = DataFrame(ServerInitialInfoRequest(7).toByteArray()).toByteArray().repeated(4096);
+        // Answers far beyond what the system's buffers take on both sides.
+        for (int round = 0; round < 100 && !isWarned(); ++round) {
+            channel.standIn.sendRaw(requests);
+            QTest::qWait(5);
+            QVERIFY(!socket || socket->bytesToWrite() + socket->encryptedBytesToWrite()
+                                   <= ClientConnection::MaxBytesToWrite + 1024);
+        }
+        QVERIFY(isWarned());
+        // The requests behind, on a connection given up, are not answered
+        // into it, each with a line of its own.
+        QCOMPARE(log.lines().filter(QStringLiteral("m_socket is not connected")).size(), 0);
+        QVERIFY(runScheduledControlRenewal(*channel.executor->clientConnection()));
+        QVERIFY(channel.standIn.waitForClients(2));
+        QVERIFY(channel.standIn.waitForPayloads(1));
+        channel.standIn.takePayloads();
+        const std::unique_ptr<ServerInitialInfoResponse> info = channel.askInitialInfo(8);
+        QVERIFY(info);
+        QCOMPARE(info->requestId(), 8);
     }
 
     // The stored user "user1" is no administrator, with the hash "hash" and

@@ -168,11 +168,15 @@ void ClientConnection::onSocketReadyRead()
     QSslSocket *const socket = m_socket;
     m_inBuffer += socket->readAll();
     // Cut from a buffer of its own, so a receiver that renews or stops the
-    // connection cannot pull the bytes from under the reader.
+    // connection cannot pull the bytes from under the reader. A socket given
+    // up meanwhile, as one that takes no more answers, ends the reading: its
+    // requests could not be answered.
     QByteArray buffer = std::exchange(m_inBuffer, {});
     {
         DataFrameReader reader(&buffer, MaxDataLength);
-        for (DataFrame frame = reader.next(); !frame.isNull() && m_socket == socket; frame = reader.next())
+        for (DataFrame frame = reader.next();
+             !frame.isNull() && m_socket == socket && socket->state() == QAbstractSocket::ConnectedState;
+             frame = reader.next())
             emit incomingMessage(frame.payload());
     }
     if (m_socket == socket)
@@ -208,6 +212,17 @@ void ClientConnection::flushOutBuffer()
         return;
     }
     m_outBuffer.remove(0, written);
+    // The socket takes every byte and holds what the peer has not read: a
+    // control server that asks on without reading the answers would have
+    // them held without end.
+    const qint64 waiting = m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite();
+    if (waiting > MaxBytesToWrite) {
+        qWarning() << "Control server reads none of the" << waiting << "bytes waiting for it, connection given up";
+        m_outBuffer.clear();
+        m_socket->abort();
+        reconnectToServerWithDelay();
+        return;
+    }
     if (!m_outBuffer.isEmpty())
         QTimer::singleShot(ClientConnectionFlushRetryMs, this, &ClientConnection::flushOutBuffer);
 }

@@ -31,6 +31,10 @@ public:
     // From the start of a socket to its encrypted connection: a peer that
     // takes the connection and never ends the handshake reports no error.
     static constexpr int HandshakeTimeoutMs = 30000;
+    // Bytes the socket may hold for the peer beyond what the system takes;
+    // past it the connection is renewed. Our frames are small answers and
+    // pings.
+    static constexpr qint64 MaxBytesToWrite = 1024 * 1024;
 
     explicit ClientConnection(const HostPort &serverHostPort);
     ~ClientConnection() override;
