@@ -8,6 +8,7 @@
 #include "DirectoryServerSynchronizer.h"
 #include "Engine.h"
 #include "EngineEventHandler.h"
+#include "GreenTimer.h"
 #include "IntercomSummaryManager.h"
 #include "PresenceStatusManager.h"
 #include "PushNotificationSender.h"
@@ -36,6 +37,7 @@ CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine,
     : QObject(parent)
     , m_settings(settings)
     , m_startTime(QDateTime::currentMSecsSinceEpoch())
+    , m_steadyStartTime(GreenTimer::threadSteadyClockNow())
     , m_engine(engine)
 {
     m_tcpConnectionPool = new TcpConnectionPool(this);
@@ -106,6 +108,11 @@ CorvanServer::~CorvanServer()
     m_userSessionPool = nullptr;
     delete m_tcpConnectionPool;
     m_tcpConnectionPool = nullptr;
+}
+
+qint64 CorvanServer::uptimeInMillis() const
+{
+    return GreenTimer::threadSteadyClockNow() - m_steadyStartTime;
 }
 
 HostPort CorvanServer::listenAddress() const

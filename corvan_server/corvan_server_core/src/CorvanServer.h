@@ -44,8 +44,11 @@ public:
 
     Engine *engine() const { return m_engine; }
     const CorvanServerSettings &settings() const { return m_settings; }
-    // UTC milliseconds at construction; the base of the reported uptime.
+    // UTC milliseconds at construction.
     qint64 startTime() const { return m_startTime; }
+    // Milliseconds since construction on the steady clock: a change of the
+    // system time moves neither way.
+    qint64 uptimeInMillis() const;
     TcpConnectionPool *tcpConnectionPool() const { return m_tcpConnectionPool; }
     // Messages to the administrators read their ids from here.
     AdminUserIdsCache *adminUserIdsCache() const { return m_adminUserIdsCache; }
@@ -106,6 +109,7 @@ private:
 private:
     CorvanServerSettings m_settings;
     qint64 m_startTime;
+    qint64 m_steadyStartTime;
     Engine *m_engine;
     TcpConnectionPool *m_tcpConnectionPool = nullptr;
     AdminUserIdsCache *m_adminUserIdsCache = nullptr;

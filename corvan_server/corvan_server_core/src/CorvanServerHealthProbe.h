@@ -22,11 +22,11 @@ public:
     const CorvanServerHealth &serverHealth();
 
 private:
-    CorvanServerHealth sample(qint64 now) const;
+    CorvanServerHealth sample(qint64 steadyNow) const;
 
     CorvanServerHealth m_cachedHealth;
-    qint64 m_startTime;
-    qint64 m_lastSampleTime = 0;
+    qint64 m_steadyStartTime;
+    qint64 m_lastSampleSteadyTime = 0;
     CpuUseInfoMonitor *m_cpuUseInfoMonitor;
     DiskUseInfoMonitor *m_databaseDiskUseInfoMonitor;
     DiskUseInfoMonitor *m_attachmentsDiskUseInfoMonitor;

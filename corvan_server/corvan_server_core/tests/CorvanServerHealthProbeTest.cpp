@@ -49,6 +49,42 @@ private slots:
         QCOMPARE(second.serverUptimeInMillis(), isNewSample ? 250 + later : 250);
     }
 
+    // A change of the system time neither holds the cached sample nor moves
+    // the uptime: both go by the time that passed. The sample's timestamp
+    // is the system time it was taken at.
+    void aSetSystemTimeMovesNeitherCacheNorUptime_data()
+    {
+        QTest::addColumn<qint64>("step");
+        QTest::addColumn<qint64>("later");
+        QTest::addColumn<bool>("isNewSample");
+        const qint64 hour = 3600000;
+        QTest::newRow("back an hour, 1001 ms later") << -hour << qint64(1001) << true;
+        QTest::newRow("back a day, 1001 ms later") << -24 * hour << qint64(1001) << true;
+        QTest::newRow("forward an hour, 500 ms later") << hour << qint64(500) << false;
+        QTest::newRow("forward an hour, 1001 ms later") << hour << qint64(1001) << true;
+    }
+    void aSetSystemTimeMovesNeitherCacheNorUptime()
+    {
+        QFETCH(qint64, step);
+        QFETCH(qint64, later);
+        QFETCH(bool, isNewSample);
+        const qint64 start = QDateTime::currentMSecsSinceEpoch();
+        qint64 elapsed = 0;
+        qint64 wallStep = 0;
+        GreenTimer::setThreadClock([start, &elapsed, &wallStep] { return start + elapsed + wallStep; },
+                                   [start, &elapsed] { return start + elapsed; });
+        ServerTestEngine database;
+        CorvanServerHealthProbe probe(database.get(), QStringLiteral("/nonexistent"), nullptr);
+        elapsed = 250;
+        QCOMPARE(probe.serverHealth().serverUptimeInMillis(), qint64(250));
+
+        wallStep = step;
+        elapsed += later;
+        const CorvanServerHealth health = probe.serverHealth();
+        QCOMPARE(health.serverUptimeInMillis(), isNewSample ? 250 + later : 250);
+        QCOMPARE(health.samplingTimestampInMillis(), isNewSample ? start + 250 + later + step : start + 250);
+    }
+
     // A sample holds what the monitors measured last: the database file,
     // every file under the attachments folder, memory and processor use;
     // the data rates are always 0.

@@ -1,6 +1,7 @@
 #include "ProcessorTestRequests.h"
 
 #include "ApplicationLogger.h"
+#include "GreenTimer.h"
 
 #include "client_server_protocol/ClearStorageCacheRequest.h"
 #include "client_server_protocol/ClearStorageCacheResponse.h"
@@ -67,7 +68,11 @@ private slots:
         m_server = std::make_unique<ProcessorTestServer>();
         m_server->addUserWithPassword(DiagnosticsAdmin, UserStatus::Active, true);
     }
-    void cleanup() { m_server.reset(); }
+    void cleanup()
+    {
+        m_server.reset();
+        GreenTimer::setThreadClock({});
+    }
 
     // Two requests within a second share the probe's sample while the
     // server's own uptime goes on; the counts are of every connection and
@@ -101,6 +106,40 @@ private slots:
         QCOMPARE(health.tcpDataOutputInBytesPerSecond(), 0);
         QCOMPARE(health.udpDataInputInBytesPerSecond(), 0);
         QCOMPARE(health.udpDataOutputInBytesPerSecond(), 0);
+    }
+
+    // The system time set back or forward while the server runs moves
+    // neither uptime, the server's nor the sample's, and the sample is
+    // taken anew a second later, stamped with the new system time.
+    void healthAcrossASetSystemTime_data()
+    {
+        QTest::addColumn<qint64>("step");
+        QTest::newRow("back an hour") << qint64(-3600000);
+        QTest::newRow("forward an hour") << qint64(3600000);
+    }
+    void healthAcrossASetSystemTime()
+    {
+        QFETCH(qint64, step);
+        ProcessorTestClient admin = loggedIn(*m_server, DiagnosticsAdmin);
+        QVERIFY(admin);
+        const auto first = answerTo<ServerHealthResponse>(admin, ServerHealthRequest(66));
+        QVERIFY(first);
+        // The steady clock a second on, as if the request came a second later.
+        GreenTimer::setThreadClock([step] { return QDateTime::currentMSecsSinceEpoch() + 1001 + step; },
+                                   [] { return QDateTime::currentMSecsSinceEpoch() + 1001; });
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        const auto second = answerTo<ServerHealthResponse>(admin, ServerHealthRequest(67));
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+        QVERIFY(second);
+        const qint64 passed = after - first->corvanServerHealth().samplingTimestampInMillis() + 1001;
+        const CorvanServerHealth &firstSample = first->corvanServerHealth();
+        const CorvanServerHealth &secondSample = second->corvanServerHealth();
+        for (const qint64 uptimeGain : {second->corvanServerUptimeInMillis() - first->corvanServerUptimeInMillis(),
+                                        secondSample.serverUptimeInMillis() - firstSample.serverUptimeInMillis()}) {
+            QVERIFY2(uptimeGain >= 1001 && uptimeGain <= passed, QByteArray::number(uptimeGain).constData());
+        }
+        const qint64 stamp = secondSample.samplingTimestampInMillis();
+        QVERIFY(stamp >= before + 1001 + step && stamp <= after + 1001 + step);
     }
 
     void crashReports_data()

@@ -9,7 +9,6 @@
 #include "client_server_protocol/ServerHealthResponse.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 
 using namespace client_server_protocol;
 
@@ -21,7 +20,7 @@ Response *ServerHealthRequestHandler::handle()
     constexpr qint16 protocolVersion = HandshakeRequestHandler::ProtocolVersion;
     return new ServerHealthResponse(m_request.requestId(), corvanServer->healthProbe()->serverHealth(),
                                     QCoreApplication::applicationVersion(), protocolVersion, protocolVersion,
-                                    QDateTime::currentMSecsSinceEpoch() - corvanServer->startTime(),
+                                    corvanServer->uptimeInMillis(),
                                     corvanServer->tcpConnectionPool()->connectionCount(),
                                     corvanServer->userSessionPool()->userSessionCount());
 }
