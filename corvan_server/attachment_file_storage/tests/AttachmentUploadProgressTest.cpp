@@ -2,6 +2,7 @@
 #include "AttachmentStorageFixture.h"
 #include "AttachmentUploadProgressEventSender.h"
 #include "FileHashCalculator.h"
+#include "GreenTimer.h"
 #include "LogCapture.h"
 #include "TestApplication.h"
 
@@ -39,6 +40,35 @@ private slots:
         // The next upload of the attachment starts without a mark.
         sender->onAttachmentChunkAppended(1, 10);
         QCOMPARE(AttachmentStorageFixture::progressEvents(*member, 1), QStringList{"1:10"});
+    }
+
+    // The system time set back or forward during an upload changes nothing:
+    // the marks go by the time that passed.
+    void progressIgnoresASetSystemTime_data()
+    {
+        QTest::addColumn<qint64>("step");
+        QTest::newRow("back an hour") << qint64(-3600000);
+        QTest::newRow("forward an hour") << qint64(3600000);
+    }
+    void progressIgnoresASetSystemTime()
+    {
+        QFETCH(qint64, step);
+        // Before the fixture, whose end restores the real clocks.
+        const qint64 frozenAt = QDateTime::currentMSecsSinceEpoch();
+        qint64 elapsed = 0;
+        qint64 wallStep = 0;
+        AttachmentStorageFixture f;
+        f.addAttachment(1, 2000);
+        auto member = f.connectUser(2);
+        GreenTimer::setThreadClock([&] { return frozenAt + elapsed + wallStep; }, [&] { return frozenAt + elapsed; });
+        AttachmentUploadProgressEventSender *sender = AttachmentUploadProgressEventSender::instance(f.server.get());
+        for (qint64 bytes = 100; bytes <= 1500; bytes += 100) {
+            sender->onAttachmentChunkAppended(1, bytes);
+            elapsed += 100;
+            if (bytes == 300)
+                wallStep = step;
+        }
+        QCOMPARE(AttachmentStorageFixture::progressEvents(*member, 3), QStringList({"1:100", "1:800", "1:1500"}));
     }
 
     void progressBeyondTheFileSizeIsRefused()

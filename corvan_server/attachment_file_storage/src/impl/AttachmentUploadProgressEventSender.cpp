@@ -46,7 +46,9 @@ void AttachmentUploadProgressEventSender::onAttachmentChunkAppended(qint64 attac
     }
     // A chunk that finds an old mark still sends nothing: its own pruning
     // clears the mark for the next one.
-    const qint64 now = GreenTimer::threadClockNow();
+    // Steady: marks set before the system time was set back would hold
+    // back their uploads' events for as long as the step.
+    const qint64 now = GreenTimer::threadSteadyClockNow();
     if (!m_progressMarks.contains(attachmentId)) {
         m_progressMarks.insert(attachmentId, now);
         sendAttachmentUploadProgressEvent(attachmentId, numberOfUploadedBytes);

@@ -9,7 +9,7 @@ namespace attachment_file_storage_impl {
 
 // Tells the members of an attachment's room how far its upload has come:
 // at most one event per attachment within a 500 ms mark, and always one
-// for the completed file. Times come from the clock of the thread's
+// for the completed file. Times come from the steady clock of the thread's
 // timers, which tests move.
 class AttachmentUploadProgressEventSender : public QObject
 {
