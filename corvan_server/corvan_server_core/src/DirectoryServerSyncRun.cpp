@@ -7,23 +7,32 @@
 #include "Engine.h"
 #include "GreenTimer.h"
 #include "ServerPropertyEngine.h"
+#include "UserCreatedEngineEvent.h"
 #include "UserEngine.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <algorithm>
 
 DirectoryServerSyncRun::DirectoryServerSyncRun(Engine *engine, const QList<LdapEntry> &entries,
-                                               qint64 searchSentUtcMillis, int sliceSize, QObject *parent)
+                                               const QSet<qint64> &usersMadeSinceSearch, int sliceSize,
+                                               QObject *parent)
     : QObject(parent)
     , m_engine(engine)
-    , m_searchSentUtcMillis(searchSentUtcMillis)
+    , m_usersMadeSinceSearch(usersMadeSinceSearch)
     , m_sliceSize(std::max(1, sliceSize))
     , m_attrNameForUserAuth(engine->serverPropertyEngine()->directoryServerOptions().attrNameForUserAuth())
     , m_entries(entries)
 {
+    connect(m_engine, &Engine::engineEvent, this, [this](const EngineEvent &event) {
+        // Those the run makes itself are in the directory: kept out, as a
+        // first run may make every user of a large one.
+        if (event.type() == EngineEventType::UserCreated && !m_isApplyingEntry)
+            m_usersMadeSinceSearch.insert(static_cast<const UserCreatedEngineEvent &>(event).userId());
+    });
 }
 
 DirectoryServerSyncRun::~DirectoryServerSyncRun()
@@ -193,6 +202,8 @@ void DirectoryServerSyncRun::applyEntry(const QString &name, const QList<LdapAtt
     const QString passwordHash = user.isNull() ? User::calculatePasswordHash(QString::fromLatin1(
                                                      ByteArrayUtil::generateRandomBytes(16).toHex()))
                                                : user.passwordHash();
+    m_isApplyingEntry = true;
+    const auto applied = qScopeGuard([this] { m_isApplyingEntry = false; });
     DirectoryServerUserSynchronizerUtil(m_engine, user.isNull() ? name : user.userName(), passwordHash, attributes)
         .sync();
 }
@@ -208,7 +219,7 @@ void DirectoryServerSyncRun::suspendIfGone(qint64 userId)
     // Made since the search was sent, by a directory login that found him
     // in the directory: the search cannot tell that he has gone, and a
     // suspension would stand for good.
-    if (user.createdUtcMillis() >= m_searchSentUtcMillis)
+    if (m_usersMadeSinceSearch.contains(userId))
         return;
     qInfo().noquote() << "Suspending User due to not being in Directory Server, userName: " + user.userName();
     users->updateUser(User(user.userId(), user.userName(), user.passwordHash(), UserStatus::Suspended, user.isAdmin(),

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <map>
@@ -33,8 +34,9 @@ public:
     static constexpr int DefaultSliceSize = 256;
     static constexpr qint64 SliceMillis = 5;
 
-    // The entries are what a search sent at searchSentUtcMillis found.
-    DirectoryServerSyncRun(Engine *engine, const QList<LdapEntry> &entries, qint64 searchSentUtcMillis,
+    // The entries are what a search found; usersMadeSinceSearch, those
+    // made since it was sent, to which the run adds those made during it.
+    DirectoryServerSyncRun(Engine *engine, const QList<LdapEntry> &entries, const QSet<qint64> &usersMadeSinceSearch,
                            int sliceSize, QObject *parent);
     ~DirectoryServerSyncRun() override;
 
@@ -68,7 +70,8 @@ private:
     User accountOf(const QString &name);
 
     Engine *m_engine;
-    qint64 m_searchSentUtcMillis;
+    QSet<qint64> m_usersMadeSinceSearch;
+    bool m_isApplyingEntry = false;
     int m_sliceSize;
     Phase m_phase = NotStarted;
     QString m_attrNameForUserAuth;

@@ -11,11 +11,12 @@
 #include "LdapSearchResults.h"
 #include "ServerPropertyChangedEngineEvent.h"
 #include "ServerPropertyEngine.h"
+#include "UserCreatedEngineEvent.h"
 
-#include <QDateTime>
 #include <QDebug>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr qint64 MinDirectorySyncIntervalInMillis = 30000;
@@ -43,6 +44,8 @@ DirectoryServerSynchronizer::DirectoryServerSynchronizer(Engine *engine, QObject
 
 void DirectoryServerSynchronizer::onEngineEvent(const EngineEvent &event)
 {
+    if (event.type() == EngineEventType::UserCreated && m_isSearchUnderWay)
+        m_usersMadeSinceSearch.insert(static_cast<const UserCreatedEngineEvent &>(event).userId());
     if (event.type() != EngineEventType::ServerPropertyChanged)
         return;
     const auto &changed = static_cast<const ServerPropertyChangedEngineEvent &>(event);
@@ -54,6 +57,8 @@ void DirectoryServerSynchronizer::synchronize()
 {
     m_timer->stop();
     m_isRunDue = false;
+    m_isSearchUnderWay = false;
+    m_usersMadeSinceSearch.clear();
     releaseRun();
     releaseDirectoryServerSession();
     const DirectoryServerOptions options = m_engine->serverPropertyEngine()->directoryServerOptions();
@@ -90,7 +95,10 @@ void DirectoryServerSynchronizer::onDirectoryServerSessionStateChanged()
         return;
     }
     const DirectoryServerOptions options = m_engine->serverPropertyEngine()->directoryServerOptions();
-    m_searchSentUtcMillis = QDateTime::currentMSecsSinceEpoch();
+    // Told apart by the events of their making, not by their stamps, which
+    // follow the system time when it is set back.
+    m_isSearchUnderWay = true;
+    m_usersMadeSinceSearch.clear();
     LdapSearchResults *results = client->search(LdapSearchParameters(
         options.baseDnForUserAuth(), LdapSearchParameters::WholeSubtree, LdapSearchParameters::DerefAlways,
         // All users, up to what the client holds: the server stops there too.
@@ -115,6 +123,8 @@ void DirectoryServerSynchronizer::onDirectoryServerUsersSearchResultsStateChange
     const int state = results->state();
     const LdapResult result = results->result();
     const QList<LdapEntry> entries = results->entries();
+    const QSet<qint64> usersMadeSinceSearch = std::exchange(m_usersMadeSinceSearch, {});
+    m_isSearchUnderWay = false;
     releaseDirectoryServerSession();
     if (state != LdapSearchResults::Done) {
         qDebug() << "Directory Server search failure";
@@ -128,7 +138,7 @@ void DirectoryServerSynchronizer::onDirectoryServerUsersSearchResultsStateChange
         return;
     }
 
-    m_run = new DirectoryServerSyncRun(m_engine, entries, m_searchSentUtcMillis, m_sliceSize, this);
+    m_run = new DirectoryServerSyncRun(m_engine, entries, usersMadeSinceSearch, m_sliceSize, this);
     connect(m_run, &DirectoryServerSyncRun::finished, this, &DirectoryServerSynchronizer::onRunFinished);
     m_run->start();
 }

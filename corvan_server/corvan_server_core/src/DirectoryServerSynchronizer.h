@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 class DirectoryServerSession;
 class DirectoryServerSyncRun;
@@ -45,8 +46,10 @@ private:
     GreenTimer *m_timer;
     DirectoryServerSyncRun *m_run = nullptr;
     int m_sliceSize;
-    // When the search of the run under way was sent.
-    qint64 m_searchSentUtcMillis = 0;
+    // Whether a search was sent and its run not yet made.
+    bool m_isSearchUnderWay = false;
+    // The users made since that search was sent, which it cannot hold.
+    QSet<qint64> m_usersMadeSinceSearch;
     // The interval elapsed while a run applied its entries.
     bool m_isRunDue = false;
 };

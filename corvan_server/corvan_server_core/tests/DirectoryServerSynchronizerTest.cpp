@@ -517,27 +517,42 @@ private slots:
     // A user whom a directory login makes while a run is under way, while
     // its search is answered or while its entries are applied, is not
     // suspended by that run: the search, sent before, cannot hold him. The
-    // users it found gone are suspended all the same.
+    // users it found gone are suspended all the same. The system time set
+    // back meanwhile, which stamps him as made before the search, changes
+    // nothing.
     void userMadeByALoginDuringARunStays_data()
     {
         QTest::addColumn<bool>("isWhileApplied");
-        QTest::newRow("while searched") << false;
-        QTest::newRow("while applied") << true;
+        QTest::addColumn<qint64>("clockStep");
+        const qint64 hour = 3600000;
+        QTest::newRow("while searched") << false << qint64(0);
+        QTest::newRow("while applied") << true << qint64(0);
+        QTest::newRow("while searched, system time set back an hour") << false << -hour;
+        QTest::newRow("while applied, system time set back an hour") << true << -hour;
     }
     void userMadeByALoginDuringARunStays()
     {
         QFETCH(bool, isWhileApplied);
+        QFETCH(qint64, clockStep);
         DirectorySyncFixture f;
         QVERIFY(DirectorySliceCase::prepare(f, 1));
         bool isLoggedIn = false;
         // What a directory login does with the entry it found and bound as.
-        const auto logIn = [&f, &isLoggedIn] {
+        const auto logIn = [&f, &isLoggedIn, clockStep] {
             if (std::exchange(isLoggedIn, true))
                 return;
             const QList<LdapAttribute> entry{LdapAttribute(QStringLiteral("uid"), {QByteArray("newbie")})};
             DirectoryServerUserSynchronizerUtil(f.engine(), QStringLiteral("newbie"),
                                                 User::calculatePasswordHash(QStringLiteral("newbie")), entry)
                 .sync();
+            if (clockStep == 0)
+                return;
+            // His stamps as the stepped system time gives them.
+            const User made = f.user(QStringLiteral("newbie"));
+            f.engine()->userEngine()->updateUser(User(made.userId(), made.userName(), made.passwordHash(),
+                                                      made.status(), made.isAdmin(), made.properties(),
+                                                      made.createdUtcMillis() + clockStep,
+                                                      made.lastModifiedUtcMillis() + clockStep));
         };
         QObject context;
         if (isWhileApplied) {
