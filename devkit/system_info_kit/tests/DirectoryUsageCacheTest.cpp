@@ -173,6 +173,34 @@ private slots:
         }
     }
 
+    // A stamp ahead of the clock, as the system time set back leaves it,
+    // has settled once a change made now cannot share its tick: the cache
+    // holds until the rescan instead of walking the tree every time until
+    // the clock has caught up.
+    void directoryStampedAheadOfTheClock_data()
+    {
+        QTest::addColumn<qint64>("ahead");
+        QTest::addColumn<int>("walks");
+        QTest::newRow("a day ahead") << qint64(86400000) << 1;
+        QTest::newRow("an hour ahead") << qint64(3600000) << 1;
+        QTest::newRow("within the settle time") << DirectoryUsageCache::SettleTime - 1 << 2;
+    }
+    void directoryStampedAheadOfTheClock()
+    {
+        QFETCH(qint64, ahead);
+        QFETCH(int, walks);
+        const qint64 stamp = QDateTime(QDate(2030, 6, 1), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
+        QVERIFY(setStamp(path("sub/deeper"), stamp));
+        m_now = stamp - ahead;
+        QCOMPARE(used(), FixtureBytes);
+        m_now += 1;
+        QCOMPARE(used(), FixtureBytes);
+        QCOMPARE(m_cache->walkCount(), walks);
+        // A change now still leads to a new walk.
+        QVERIFY(writeFile(path("sub/deeper/c2.bin"), 5));
+        QCOMPARE(used(), FixtureBytes + 5);
+    }
+
     void clockGoingBackWalksAgain()
     {
         QCOMPARE(used(), FixtureBytes);

@@ -71,7 +71,12 @@ bool DirectoryUsageCache::walk(const QString &directory, const Interrupted &inte
     const auto record = [&](const QString &path) {
         const qint64 stamp = directoryStamp(path);
         stamps.insert(path, stamp);
-        if (stamp / 1'000'000 > now - SettleTime)
+        // A stamp well ahead of the clock (the system time was set back
+        // since) cannot equal that of a change made now, so it has settled:
+        // taken as fresh, it would have the tree walked every time until
+        // the clock caught up with it.
+        const qint64 stampMillis = stamp / 1'000'000;
+        if (stampMillis > now - SettleTime && stampMillis < now + SettleTime)
             unsettled = true;
     };
 
