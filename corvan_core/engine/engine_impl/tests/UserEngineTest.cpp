@@ -55,9 +55,9 @@ QString describe(const EngineEvent &event)
 // Users 1 anna (admin), 2 bert, 3 carl, 4 dora (admin). Rooms: 10 public
 // {1,2,3}, 11 private {2,3}, 12 private {1,2}. Messages: 102 by anna in 10,
 // bert's 100 in 10 and his reply 101 to 102, bert's 110 in 11, anna's 120
-// in 12. Attachments 500 on 100, 510 on 110, 520 on 120; an upload task of
-// 500, a download task of 520. Bert has a picture and two saved sessions,
-// carl one.
+// in 12. Attachments 500 on 100, 501 on 101, 510 on 110, 520 on 120; an
+// upload task of 500, a download task of 520. Bert has a picture and two
+// saved sessions, carl one.
 void uetFillForDeletion(EngineFixture &fixture)
 {
     fixture.addUser(1, QStringLiteral("anna"), true);
@@ -75,6 +75,7 @@ void uetFillForDeletion(EngineFixture &fixture)
     fixture.addTextMessage(110, 2, 11);
     fixture.addTextMessage(120, 1, 12);
     fixture.addAttachment(500, 100, 10);
+    fixture.addAttachment(501, 101, 10);
     fixture.addAttachment(510, 110, 11);
     fixture.addAttachment(520, 120, 12);
     fixture.storage->attachmentUploadTaskDao()->insertOrReplaceAttachmentUploadTask(
@@ -335,11 +336,29 @@ private slots:
                            "room deleted 12 attachments {520} notify {1,2}",
                            "member deleted 2:10 notify {1,2,3}",
                            "picture deleted 2",
-                           "user deleted 2 attachments {500,510} notify {1,2,3,4}"}
+                           "user deleted 2 attachments {500,501,510} notify {1,2,3,4}"}
             << QStringList{"debug Starting to delete a user: %2", "debug Start deleting the room: %11",
                            "debug Room deleted successfully: %11", "debug Start deleting the room: %12",
                            "debug Room deleted successfully: %12", "debug User deleted successfully: %2"}
             << "users 1 3 4 | rooms 10 | members 1:10 3:10 | messages 102 | sessions of {3} | pictures 0";
+        // Another user's reply to her message goes with it, as when the
+        // message alone is deleted: left hanging under a message that is
+        // gone, no clearing of the room's history would ever reach it.
+        QTest::newRow("author of a message another user replied to")
+            << qint64(1)
+            << QStringList{"attachment deleted 501 of 101",
+                           "message deleted 101:2:10:102",
+                           "down deleted 520",
+                           "member deleted 1:12 notify {1,2}",
+                           "member deleted 2:12 notify {1,2}",
+                           "room deleted 12 attachments {} notify {1,2}",
+                           "member deleted 1:10 notify {1,2,3}",
+                           "picture deleted 1",
+                           "user deleted 1 attachments {520} notify {1,2,3,4}"}
+            << QStringList{"debug Starting to delete a user: %1", "debug Start deleting the room: %12",
+                           "debug Room deleted successfully: %12", "debug User deleted successfully: %1"}
+            << "users 2 3 4 | rooms 10 11 | members 2:10 2:11 3:10 3:11 | messages 100 110 | sessions of {2,3} | "
+               "pictures 1";
         QTest::newRow("admin in no room: the admins are told")
             << qint64(4) << QStringList{"picture deleted 4", "user deleted 4 attachments {} notify {1,4}"}
             << QStringList{"debug Starting to delete a user: %4", "debug User deleted successfully: %4"}
@@ -365,7 +384,8 @@ private slots:
             if (line.endsWith(QStringLiteral("%11")) || line.endsWith(QStringLiteral("%12")))
                 line = line.left(line.size() - 3)
                        + fixture.storage->roomDao()->selectRoomByRoomId(line.right(2).toLongLong()).toString();
-            else if (line.endsWith(QStringLiteral("%2")) || line.endsWith(QStringLiteral("%4")))
+            else if (line.endsWith(QStringLiteral("%1")) || line.endsWith(QStringLiteral("%2"))
+                     || line.endsWith(QStringLiteral("%4")))
                 line = line.left(line.size() - 2)
                        + fixture.storage->userDao()->selectUserByUserId(line.right(1).toLongLong()).toString();
         }

@@ -9,6 +9,7 @@
 #include "ServerPropertyEngine.h"
 #include "Storage.h"
 #include "TextMessageDao.h"
+#include "TextMessageEngine.h"
 #include "UserCreatedEngineEvent.h"
 #include "UserDao.h"
 #include "UserDeletedEngineEvent.h"
@@ -91,14 +92,15 @@ void UserEngineImpl::deleteUserByUserId(qint64 userId)
     }
     qDebug().noquote() << "Starting to delete a user:" << user.toString();
     const FlatSet<qint64> usersToNotify = m_engine->userEngine()->relatedUserIdsByUserId(userId);
+    RoomEngine *roomEngine = m_engine->roomEngine();
+    const FlatSet<qint64> privateRoomIds = roomEngine->roomIdsByUserIdAndRoomType(userId, RoomType::Private);
+    deleteOtherUsersRepliesByUserId(userId, privateRoomIds);
     AttachmentDao *attachmentDao = m_storage->attachmentDao();
     const FlatSet<qint64> attachmentIds = attachmentDao->selectAttachmentIdsByUserId(userId);
     m_engine->attachmentUploadTaskEngine()->deleteAttachmentUploadTasksByAttachmentIds(attachmentIds);
     m_engine->attachmentDownloadTaskEngine()->deleteAttachmentDownloadTasksByAttachmentIds(attachmentIds);
     attachmentDao->deleteAttachmentsByUserId(userId);
     m_storage->textMessageDao()->deleteTextMessagesByUserId(userId);
-    RoomEngine *roomEngine = m_engine->roomEngine();
-    const FlatSet<qint64> privateRoomIds = roomEngine->roomIdsByUserIdAndRoomType(userId, RoomType::Private);
     for (qint64 roomId : privateRoomIds.list())
         roomEngine->deleteRoomByRoomId(roomId);
     m_engine->userToRoomRelationEngine()->deleteUserToRoomRelationsByUserId(userId);
@@ -187,6 +189,42 @@ FlatSet<qint64> UserEngineImpl::relatedUserIdsByUserId(qint64 userId)
     for (qint64 sharingUserId : sharing.list())
         userIds.insert(sharingUserId);
     return userIds;
+}
+
+void UserEngineImpl::deleteOtherUsersRepliesByUserId(qint64 userId, const FlatSet<qint64> &privateRoomIds)
+{
+    // Left behind, a reply hangs under a message that is gone, where no
+    // clearing of the room's history reaches it or its attachments' files;
+    // the cascade of a message deleted alone takes them too.
+    TextMessageDao *dao = m_storage->textMessageDao();
+    const FlatSet<qint64> ownIds = dao->selectTextMessageIdsByUserId(userId);
+    // His top-level messages by room, read a slice at a time: the work and
+    // the memory follow his messages, not the whole history.
+    constexpr qsizetype SliceSize = 1000;
+    QMap<qint64, QList<qint64>> topLevelIdsByRoomId;
+    for (qsizetype offset = 0; offset < ownIds.list().size(); offset += SliceSize) {
+        const FlatSet<qint64> sliceIds(ownIds.list().mid(offset, SliceSize));
+        const TextMessageSet slice = dao->selectTextMessagesByTextMessageIds(sliceIds);
+        for (const TextMessage &textMessage : slice.textMessages()) {
+            // His private rooms go whole, with all their messages.
+            if (!textMessage.hasParentTextMessage() && !privateRoomIds.contains(textMessage.roomId()))
+                topLevelIdsByRoomId[textMessage.roomId()].append(textMessage.textMessageId());
+        }
+    }
+    FlatSet<qint64> replyIds;
+    for (auto room = topLevelIdsByRoomId.cbegin(); room != topLevelIdsByRoomId.cend(); ++room) {
+        const DiscussionChart chart = dao->selectDiscussionChartByRoomId(room.key());
+        for (qint64 textMessageId : room.value()) {
+            const FlatSet<qint64> discussionIds = chart.discussionTextMessageIds(textMessageId);
+            for (qint64 replyId : discussionIds.list()) {
+                if (!ownIds.contains(replyId))
+                    replyIds.insert(replyId);
+            }
+        }
+    }
+    TextMessageEngine *textMessageEngine = m_engine->textMessageEngine();
+    for (qint64 replyId : replyIds.list())
+        textMessageEngine->deleteTextMessageByTextMessageId(replyId);
 }
 
 void UserEngineImpl::deleteUserSessionSnapshotsByUserId(qint64 userId)

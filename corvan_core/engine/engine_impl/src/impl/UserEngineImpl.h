@@ -38,6 +38,8 @@ signals:
 private:
     // Deletes the user a second later, if he is still marked for deletion then.
     void scheduleDeletion(qint64 userId);
+    // Other users' replies to his messages, each with its own cascade and events.
+    void deleteOtherUsersRepliesByUserId(qint64 userId, const FlatSet<qint64> &privateRoomIds);
     void deleteUserSessionSnapshotsByUserId(qint64 userId);
     // Whether a user other than userId holds the name; logs the refusal.
     bool isUserNameHeldByAnotherUser(const QString &userName, qint64 userId, bool isCaseIgnored);
