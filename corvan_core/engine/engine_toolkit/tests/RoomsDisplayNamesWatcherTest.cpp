@@ -1,6 +1,8 @@
+#include "FileSizeLimit.h"
 #include "LogCapture.h"
 #include "PermissionsFixture.h"
 #include "RoomsDisplayNamesWatcher.h"
+#include "TestApplication.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -311,6 +313,34 @@ private slots:
         QCOMPARE(watcher->roomDisplayName(11, 1), QStringLiteral("First1 Last1, First2 Last2, First3 Last3"));
     }
 
+    // A room made in a turn whose COMMIT fails on a full disk goes with the
+    // turn, and its id is handed out again: the next room of that id shows
+    // its own members, not those of the room that was never stored.
+    void namesOfATurnLostAreForgotten()
+    {
+        PermissionsFixture fixture;
+        rdnwFill(fixture);
+        fixture.addUser(4);
+        RoomsDisplayNamesWatcher *watcher = RoomsDisplayNamesWatcher::instance(fixture.engine);
+        RoomEngine *rooms = fixture.engine->roomEngine();
+        QSignalSpy stored(fixture.engine, &Engine::writeTransactionStored);
+        QTRY_COMPARE(stored.size(), 1);
+        qint64 lostRoomId = 0;
+        {
+            FileSizeLimit full(4096);
+            rooms->createPrivateRoom(1, 3);
+            lostRoomId = rooms->findPrivateRoomByUserIds(1, 3).roomId();
+            QCOMPARE(watcher->roomDisplayName(lostRoomId, 1), QStringLiteral("First3 Last3"));
+            QTRY_COMPARE(stored.size(), 2);
+        }
+        QCOMPARE(stored.at(1).at(1).toBool(), false);
+        QVERIFY(rooms->findRoomByRoomId(lostRoomId).isNull());
+        rooms->createPrivateRoom(1, 4);
+        QCOMPARE(rooms->findPrivateRoomByUserIds(1, 4).roomId(), lostRoomId);
+        QCOMPARE(watcher->roomDisplayName(lostRoomId, 1), QStringLiteral("First4 Last4"));
+        QCOMPARE(watcher->roomDisplayName(lostRoomId, 4), QStringLiteral("First1 Last1"));
+    }
+
     void oneWatcherPerEngine()
     {
         PermissionsFixture first;
@@ -323,5 +353,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(RoomsDisplayNamesWatcherTest)
+CORVAN_TEST_APPLICATION_MAIN(RoomsDisplayNamesWatcherTest)
 #include "RoomsDisplayNamesWatcherTest.moc"

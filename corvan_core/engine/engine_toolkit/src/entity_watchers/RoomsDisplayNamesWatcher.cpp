@@ -54,6 +54,13 @@ RoomsDisplayNamesWatcher *RoomsDisplayNamesWatcher::instance(Engine *engine)
         return watcher;
     watcher = new RoomsDisplayNamesWatcher(engine);
     connect(engine, &Engine::engineEvent, watcher, &RoomsDisplayNamesWatcher::onEngineEvent);
+    // A turn whose COMMIT failed may have been rolled back with the rooms
+    // it made, whose ids the next rooms take again: what was composed from
+    // its writes goes.
+    connect(engine, &Engine::writeTransactionStored, watcher, [watcher](qint64, bool isStored) {
+        if (!isStored)
+            watcher->m_displayNames.clear();
+    });
     watcher->setObjectName(roomsDisplayNamesWatcherObjectName());
     return watcher;
 }
