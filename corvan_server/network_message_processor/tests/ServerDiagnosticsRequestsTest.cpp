@@ -122,6 +122,7 @@ private slots:
         QFETCH(qint64, step);
         ProcessorTestClient admin = loggedIn(*m_server, DiagnosticsAdmin);
         QVERIFY(admin);
+        const qint64 start = QDateTime::currentMSecsSinceEpoch();
         const auto first = answerTo<ServerHealthResponse>(admin, ServerHealthRequest(66));
         QVERIFY(first);
         // The steady clock a second on, as if the request came a second later.
@@ -131,7 +132,7 @@ private slots:
         const auto second = answerTo<ServerHealthResponse>(admin, ServerHealthRequest(67));
         const qint64 after = QDateTime::currentMSecsSinceEpoch();
         QVERIFY(second);
-        const qint64 passed = after - first->corvanServerHealth().samplingTimestampInMillis() + 1001;
+        const qint64 passed = after - start + 1001;
         const CorvanServerHealth &firstSample = first->corvanServerHealth();
         const CorvanServerHealth &secondSample = second->corvanServerHealth();
         for (const qint64 uptimeGain : {second->corvanServerUptimeInMillis() - first->corvanServerUptimeInMillis(),
