@@ -10,5 +10,16 @@ Engine::Engine(QObject *parent) : QObject(parent)
 
 bool Engine::muteEngineEvents(bool isMuted)
 {
-    return std::exchange(m_areEngineEventsMuted, isMuted);
+    const bool wereMuted = std::exchange(m_areEngineEventsMuted, isMuted);
+    if (!isMuted && std::exchange(m_wereEngineEventsDropped, false))
+        emit engineEventsDropped();
+    return wereMuted;
+}
+
+void Engine::announceEngineEvent(const EngineEvent &event)
+{
+    if (m_areEngineEventsMuted)
+        m_wereEngineEventsDropped = true;
+    else
+        emit engineEvent(event);
 }

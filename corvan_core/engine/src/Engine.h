@@ -57,7 +57,8 @@ public:
     virtual void setWriteStoredHook(std::function<bool(qint64 lastTransaction)> hook) = 0;
     // While muted, the engine's changes are announced to nobody (they are
     // dropped, not kept for later); its other signals go on, so what waits
-    // for a write still hears when it is stored. The previous state.
+    // for a write still hears when it is stored. Unmuted after changes were
+    // dropped, it emits engineEventsDropped. The previous state.
     bool muteEngineEvents(bool isMuted);
     bool areEngineEventsMuted() const { return m_areEngineEventsMuted; }
 
@@ -67,7 +68,15 @@ signals:
     // turn leaves only once the turn is stored.
     void writeTransactionOpened(qint64 transaction);
     void writeTransactionStored(qint64 transaction, bool isStored);
+    // Changes went unannounced while muted: what keeps a copy of the
+    // engine's state up to date by its events takes it anew.
+    void engineEventsDropped();
+
+protected:
+    // engineEvent, unless muted.
+    void announceEngineEvent(const EngineEvent &event);
 
 private:
     bool m_areEngineEventsMuted = false;
+    bool m_wereEngineEventsDropped = false;
 };

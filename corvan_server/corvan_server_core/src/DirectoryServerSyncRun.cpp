@@ -18,8 +18,8 @@
 #include <algorithm>
 
 DirectoryServerSyncRun::DirectoryServerSyncRun(Engine *engine, const QList<LdapEntry> &entries,
-                                               const QSet<qint64> &usersMadeSinceSearch, int sliceSize,
-                                               QObject *parent)
+                                               const std::optional<QSet<qint64>> &usersMadeSinceSearch,
+                                               int sliceSize, QObject *parent)
     : QObject(parent)
     , m_engine(engine)
     , m_usersMadeSinceSearch(usersMadeSinceSearch)
@@ -30,9 +30,10 @@ DirectoryServerSyncRun::DirectoryServerSyncRun(Engine *engine, const QList<LdapE
     connect(m_engine, &Engine::engineEvent, this, [this](const EngineEvent &event) {
         // Those the run makes itself are in the directory: kept out, as a
         // first run may make every user of a large one.
-        if (event.type() == EngineEventType::UserCreated && !m_isApplyingEntry)
-            m_usersMadeSinceSearch.insert(static_cast<const UserCreatedEngineEvent &>(event).userId());
+        if (event.type() == EngineEventType::UserCreated && !m_isApplyingEntry && m_usersMadeSinceSearch)
+            m_usersMadeSinceSearch->insert(static_cast<const UserCreatedEngineEvent &>(event).userId());
     });
+    connect(m_engine, &Engine::engineEventsDropped, this, [this] { m_usersMadeSinceSearch.reset(); });
 }
 
 DirectoryServerSyncRun::~DirectoryServerSyncRun()
@@ -218,8 +219,9 @@ void DirectoryServerSyncRun::suspendIfGone(qint64 userId)
         return;
     // Made since the search was sent, by a directory login that found him
     // in the directory: the search cannot tell that he has gone, and a
-    // suspension would stand for good.
-    if (m_usersMadeSinceSearch.contains(userId))
+    // suspension would stand for good. With users made unannounced, any may
+    // be one.
+    if (!m_usersMadeSinceSearch || m_usersMadeSinceSearch->contains(userId))
         return;
     qInfo().noquote() << "Suspending User due to not being in Directory Server, userName: " + user.userName();
     users->updateUser(User(user.userId(), user.userName(), user.passwordHash(), UserStatus::Suspended, user.isAdmin(),

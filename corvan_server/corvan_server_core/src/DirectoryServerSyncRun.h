@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <map>
+#include <optional>
 #include <set>
 
 class Engine;
@@ -35,9 +36,10 @@ public:
     static constexpr qint64 SliceMillis = 5;
 
     // The entries are what a search found; usersMadeSinceSearch, those
-    // made since it was sent, to which the run adds those made during it.
-    DirectoryServerSyncRun(Engine *engine, const QList<LdapEntry> &entries, const QSet<qint64> &usersMadeSinceSearch,
-                           int sliceSize, QObject *parent);
+    // made since it was sent, to which the run adds those made during it,
+    // none when some were made unannounced: the run then suspends nobody.
+    DirectoryServerSyncRun(Engine *engine, const QList<LdapEntry> &entries,
+                           const std::optional<QSet<qint64>> &usersMadeSinceSearch, int sliceSize, QObject *parent);
     ~DirectoryServerSyncRun() override;
 
     // Queues the first slice.
@@ -70,7 +72,7 @@ private:
     User accountOf(const QString &name);
 
     Engine *m_engine;
-    QSet<qint64> m_usersMadeSinceSearch;
+    std::optional<QSet<qint64>> m_usersMadeSinceSearch;
     bool m_isApplyingEntry = false;
     int m_sliceSize;
     Phase m_phase = NotStarted;

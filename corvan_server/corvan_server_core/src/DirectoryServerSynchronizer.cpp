@@ -30,6 +30,8 @@ DirectoryServerSynchronizer::DirectoryServerSynchronizer(Engine *engine, QObject
     , m_sliceSize(DirectoryServerSyncRun::DefaultSliceSize)
 {
     connect(m_engine, &Engine::engineEvent, this, &DirectoryServerSynchronizer::onEngineEvent);
+    // Users made unannounced cannot be told apart from those gone.
+    connect(m_engine, &Engine::engineEventsDropped, this, [this] { m_usersMadeSinceSearch.reset(); });
     m_timer->setSingleShot(true);
     connect(m_timer, &GreenTimer::timeout, this, &DirectoryServerSynchronizer::onIntervalElapsed);
     // The first run waits until the program has started.
@@ -44,8 +46,8 @@ DirectoryServerSynchronizer::DirectoryServerSynchronizer(Engine *engine, QObject
 
 void DirectoryServerSynchronizer::onEngineEvent(const EngineEvent &event)
 {
-    if (event.type() == EngineEventType::UserCreated && m_isSearchUnderWay)
-        m_usersMadeSinceSearch.insert(static_cast<const UserCreatedEngineEvent &>(event).userId());
+    if (event.type() == EngineEventType::UserCreated && m_isSearchUnderWay && m_usersMadeSinceSearch)
+        m_usersMadeSinceSearch->insert(static_cast<const UserCreatedEngineEvent &>(event).userId());
     if (event.type() != EngineEventType::ServerPropertyChanged)
         return;
     const auto &changed = static_cast<const ServerPropertyChangedEngineEvent &>(event);
@@ -58,7 +60,7 @@ void DirectoryServerSynchronizer::synchronize()
     m_timer->stop();
     m_isRunDue = false;
     m_isSearchUnderWay = false;
-    m_usersMadeSinceSearch.clear();
+    m_usersMadeSinceSearch.emplace();
     releaseRun();
     releaseDirectoryServerSession();
     const DirectoryServerOptions options = m_engine->serverPropertyEngine()->directoryServerOptions();
@@ -98,7 +100,7 @@ void DirectoryServerSynchronizer::onDirectoryServerSessionStateChanged()
     // Told apart by the events of their making, not by their stamps, which
     // follow the system time when it is set back.
     m_isSearchUnderWay = true;
-    m_usersMadeSinceSearch.clear();
+    m_usersMadeSinceSearch.emplace();
     LdapSearchResults *results = client->search(LdapSearchParameters(
         options.baseDnForUserAuth(), LdapSearchParameters::WholeSubtree, LdapSearchParameters::DerefAlways,
         // All users, up to what the client holds: the server stops there too.
@@ -123,7 +125,7 @@ void DirectoryServerSynchronizer::onDirectoryServerUsersSearchResultsStateChange
     const int state = results->state();
     const LdapResult result = results->result();
     const QList<LdapEntry> entries = results->entries();
-    const QSet<qint64> usersMadeSinceSearch = std::exchange(m_usersMadeSinceSearch, {});
+    const std::optional<QSet<qint64>> usersMadeSinceSearch = std::exchange(m_usersMadeSinceSearch, QSet<qint64>());
     m_isSearchUnderWay = false;
     releaseDirectoryServerSession();
     if (state != LdapSearchResults::Done) {

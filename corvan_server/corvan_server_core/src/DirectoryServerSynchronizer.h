@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <optional>
+
 class DirectoryServerSession;
 class DirectoryServerSyncRun;
 class Engine;
@@ -48,8 +50,9 @@ private:
     int m_sliceSize;
     // Whether a search was sent and its run not yet made.
     bool m_isSearchUnderWay = false;
-    // The users made since that search was sent, which it cannot hold.
-    QSet<qint64> m_usersMadeSinceSearch;
+    // The users made since that search was sent, which it cannot hold;
+    // none when some were made unannounced.
+    std::optional<QSet<qint64>> m_usersMadeSinceSearch = QSet<qint64>();
     // The interval elapsed while a run applied its entries.
     bool m_isRunDue = false;
 };

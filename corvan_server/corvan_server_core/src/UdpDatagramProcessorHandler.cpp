@@ -27,6 +27,8 @@ UdpDatagramProcessorHandler::UdpDatagramProcessorHandler(UdpDatagramProcessor *p
     connect(pool, &UserSessionPool::userSessionUdpCryptKeyChanged, this,
             &UdpDatagramProcessorHandler::onUserSessionUdpCryptKeyChanged);
     connect(m_server->engine(), &Engine::engineEvent, this, &UdpDatagramProcessorHandler::onEngineEvent);
+    connect(m_server->engine(), &Engine::engineEventsDropped, this,
+            &UdpDatagramProcessorHandler::postUserToRoomRelationsAfterTheTurn);
 }
 
 void UdpDatagramProcessorHandler::onUserSessionCreated(UserSession *session)
@@ -67,6 +69,11 @@ void UdpDatagramProcessorHandler::onEngineEvent(const EngineEvent &event)
     default:
         return;
     }
+    postUserToRoomRelationsAfterTheTurn();
+}
+
+void UdpDatagramProcessorHandler::postUserToRoomRelationsAfterTheTurn()
+{
     if (m_isUserToRoomRelationsPostPending)
         return;
     m_isUserToRoomRelationsPostPending = true;

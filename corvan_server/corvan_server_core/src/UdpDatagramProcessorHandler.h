@@ -11,7 +11,8 @@ class UserSession;
 // connection per session, each session's key, intercom summary and voice
 // echo flag, and the members of every room. Membership changes of one
 // event-loop turn go over as one copy at the end of the turn, so a change
-// of many memberships copies the members once, not once per change.
+// of many memberships copies the members once, not once per change, and
+// so do changes that went unannounced (Engine::engineEventsDropped).
 class UdpDatagramProcessorHandler : public QObject
 {
     Q_OBJECT
@@ -27,6 +28,7 @@ public:
     void onEngineEvent(const EngineEvent &event);
 
 private:
+    void postUserToRoomRelationsAfterTheTurn();
     void postUserToRoomRelations();
 
     UdpDatagramProcessor *m_processor;

@@ -524,27 +524,37 @@ private slots:
     {
         QTest::addColumn<bool>("isWhileApplied");
         QTest::addColumn<qint64>("clockStep");
+        QTest::addColumn<bool>("isUnannounced");
+        QTest::addColumn<QStringList>("suspended");
         const qint64 hour = 3600000;
-        QTest::newRow("while searched") << false << qint64(0);
-        QTest::newRow("while applied") << true << qint64(0);
-        QTest::newRow("while searched, system time set back an hour") << false << -hour;
-        QTest::newRow("while applied, system time set back an hour") << true << -hour;
+        const QStringList gone{QStringLiteral("yves"), QStringLiteral("zed")};
+        QTest::newRow("while searched") << false << qint64(0) << false << gone;
+        QTest::newRow("while applied") << true << qint64(0) << false << gone;
+        QTest::newRow("while searched, system time set back an hour") << false << -hour << false << gone;
+        QTest::newRow("while applied, system time set back an hour") << true << -hour << false << gone;
+        // As an import makes users: whoever the run misses may be new.
+        QTest::newRow("while searched, unannounced") << false << qint64(0) << true << QStringList();
+        QTest::newRow("while applied, unannounced") << true << qint64(0) << true << QStringList();
     }
     void userMadeByALoginDuringARunStays()
     {
         QFETCH(bool, isWhileApplied);
         QFETCH(qint64, clockStep);
+        QFETCH(bool, isUnannounced);
+        QFETCH(QStringList, suspended);
         DirectorySyncFixture f;
         QVERIFY(DirectorySliceCase::prepare(f, 1));
         bool isLoggedIn = false;
         // What a directory login does with the entry it found and bound as.
-        const auto logIn = [&f, &isLoggedIn, clockStep] {
+        const auto logIn = [&f, &isLoggedIn, clockStep, isUnannounced] {
             if (std::exchange(isLoggedIn, true))
                 return;
             const QList<LdapAttribute> entry{LdapAttribute(QStringLiteral("uid"), {QByteArray("newbie")})};
+            const bool wereMuted = f.engine()->muteEngineEvents(isUnannounced);
             DirectoryServerUserSynchronizerUtil(f.engine(), QStringLiteral("newbie"),
                                                 User::calculatePasswordHash(QStringLiteral("newbie")), entry)
                 .sync();
+            f.engine()->muteEngineEvents(wereMuted);
             if (clockStep == 0)
                 return;
             // His stamps as the stepped system time gives them.
@@ -573,7 +583,7 @@ private slots:
         QVERIFY(f.waitForRunEnd());
         QVERIFY(isLoggedIn);
         QCOMPARE(f.user(QStringLiteral("newbie")).status(), UserStatus::Active);
-        QCOMPARE(DirectorySliceCase::suspended(f), (QStringList{QStringLiteral("yves"), QStringLiteral("zed")}));
+        QCOMPARE(DirectorySliceCase::suspended(f), suspended);
     }
 
     // A search that the server ends with an error may have answered part of

@@ -222,6 +222,21 @@ private slots:
         QVERIFY(udp.hears(*udp.listener, 1));
     }
 
+    // Memberships changed unannounced, as an import changes them, reach the
+    // UDP side all the same.
+    void followsMembershipsChangedUnannounced()
+    {
+        UdpHandlerFixture udp;
+        QVERIFY(udp.answersPing(*udp.listener));
+        QVERIFY(udp.hears(*udp.listener, 1));
+        Engine *engine = udp.fixture.engine();
+        engine->muteEngineEvents(true);
+        engine->userToRoomRelationEngine()->deleteUserToRoomRelationByUserIdAndRoomId(2, 7);
+        engine->muteEngineEvents(false);
+        QCoreApplication::processEvents();
+        QVERIFY(udp.hears(*udp.listener, 0));
+    }
+
     // A change of many memberships in one turn costs one copy of all the
     // members, taken after the turn.
     void membershipsCopiedOncePerTurn()

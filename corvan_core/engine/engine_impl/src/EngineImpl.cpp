@@ -151,8 +151,7 @@ void EngineImpl::setWriteStoredHook(std::function<bool(qint64 lastTransaction)> 
 
 void EngineImpl::emitEngineEvent(const EngineEvent &event)
 {
-    if (!areEngineEventsMuted())
-        emit engineEvent(event);
+    announceEngineEvent(event);
 }
 
 } // namespace engine_impl

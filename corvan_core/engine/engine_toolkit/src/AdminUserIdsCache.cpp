@@ -15,6 +15,7 @@ AdminUserIdsCache::AdminUserIdsCache(Engine *engine, QObject *parent)
         if (!isStored)
             m_adminUserIds.reset();
     });
+    connect(engine, &Engine::engineEventsDropped, this, &AdminUserIdsCache::drop);
 }
 
 FlatSet<qint64> AdminUserIdsCache::adminUserIds()

@@ -11,7 +11,8 @@ class EngineEvent;
 
 // The ids of the users whose administrator flag is set, whatever their
 // status, read once and kept until a user is created, changes that flag or
-// is deleted, or a write is reported lost: presence changes and server
+// is deleted, a write is reported lost, or changes went unannounced while
+// the engine's events were muted: presence changes and server
 // settings go to the administrators often, and reading every user each time
 // does not scale. Created before anything that reads it subscribes to the
 // engine, so it is dropped before they hear of the change.
@@ -24,8 +25,7 @@ public:
 
     // A copy (shared, cheap): the cache may be dropped while the caller holds it.
     FlatSet<qint64> adminUserIds();
-    // For changes made while the engine's events were muted: the next
-    // read reads the users again.
+    // The next read reads the users again.
     void drop() { m_adminUserIds.reset(); }
 
 private:

@@ -61,6 +61,7 @@ RoomsDisplayNamesWatcher *RoomsDisplayNamesWatcher::instance(Engine *engine)
         if (!isStored)
             watcher->m_displayNames.clear();
     });
+    connect(engine, &Engine::engineEventsDropped, watcher, [watcher] { watcher->m_displayNames.clear(); });
     watcher->setObjectName(roomsDisplayNamesWatcherObjectName());
     return watcher;
 }

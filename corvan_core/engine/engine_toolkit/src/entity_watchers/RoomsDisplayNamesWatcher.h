@@ -15,9 +15,10 @@ class Room;
 // viewer who may see other users' personal details, by their user names to
 // anyone else. Names once asked for are kept per room and viewer and
 // composed again when a room, its members, a member's name or the viewer's
-// right change, and forgotten when the viewer leaves the room or a write is
-// reported lost. A name of members is cut at MaxComposedNameBytes, so that a
-// room of many members costs no more than a named one to compose and to send.
+// right change, and forgotten when the viewer leaves the room, a write is
+// reported lost or changes went unannounced. A name of members is cut at
+// MaxComposedNameBytes, so that a room of many members costs no more than a
+// named one to compose and to send.
 // One per engine, a child of it; main thread only.
 class RoomsDisplayNamesWatcher : public QObject
 {

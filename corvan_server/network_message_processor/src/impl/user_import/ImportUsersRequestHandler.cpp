@@ -1,6 +1,5 @@
 #include "ImportUsersRequestHandler.h"
 
-#include "AdminUserIdsCache.h"
 #include "ByteArrayUtil.h"
 #include "CorvanServer.h"
 #include "Engine.h"
@@ -140,8 +139,6 @@ Response *ImportUsersRequestHandler::handle()
 {
     const FlatSet<qint64> existingUserIds = server()->engine()->userEngine()->allUsers().userIds();
     const Skipped skipped = doImport(m_request.usersToImport(), server()->engine());
-    // An imported administrator was announced to nobody.
-    server()->adminUserIdsCache()->drop();
     TcpConnectionFinder(server()).connectionsOfUsers(existingUserIds).sendToClient(DataSyncRequiredEvent(false));
     return new ImportUsersResponse(m_request.requestId(),
                                    skipped.isEmpty() ? ResponseError() : ResponseError(skipped.toString()));

@@ -11,8 +11,9 @@ namespace network_message_processor_impl {
 // An administrator's bulk import of new accounts with their rooms. It only
 // creates: a record naming an existing user is skipped and nothing existing
 // changes. The import announces no engine event (a large import would
-// otherwise send one per user and membership to every connection); the
-// connections of the users who existed before are then told once each to
+// otherwise send one per user and membership to every connection); what
+// keeps state by the engine's events takes it anew once (engineEventsDropped),
+// and the connections of the users who existed before are told once each to
 // synchronise again. What was skipped is named in a refusal; what was
 // imported stays.
 class ImportUsersRequestHandler final : public RequestHandlerOf<client_server_protocol::ImportUsersRequest>
