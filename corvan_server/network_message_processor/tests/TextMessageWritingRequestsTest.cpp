@@ -9,6 +9,8 @@
 #include "client_server_protocol/CreateTextMessageRequest.h"
 #include "client_server_protocol/CreateTextMessageResponse.h"
 #include "client_server_protocol/DeleteTextMessageRequest.h"
+#include "client_server_protocol/RenameAttachmentRequest.h"
+#include "client_server_protocol/SetAttachmentFileChecksumRequest.h"
 #include "client_server_protocol/SetIssueAssigneesRequest.h"
 #include "client_server_protocol/SetIssueStatusRequest.h"
 #include "client_server_protocol/SetIssueTypeRequest.h"
@@ -48,6 +50,8 @@ constexpr qint64 Stored = 50;
 constexpr qint64 StoredReply = 51;
 constexpr qint64 ForeignMessage = 60;
 constexpr qint64 Missing = 99;
+constexpr qint64 FullMessage = 70;
+constexpr qint64 FullMessageAttachment = 300;
 constexpr qint64 Earliest = 1658610000000;
 // In a table: the time the request was handled.
 constexpr qint64 Now = -1;
@@ -287,6 +291,105 @@ private slots:
                                             .arg(TextMessageFrameBudget::MaxTextLength));
             QCOMPARE(stored(Stored).text(), QStringLiteral("stored"));
         }
+    }
+
+    void fullMessage_data()
+    {
+        QTest::addColumn<WritingRequestPointer>("request");
+        QTest::addColumn<qint64>("requester");
+        // How many bytes the stored message is past one response.
+        QTest::addColumn<int>("overBy");
+        QTest::addColumn<bool>("isRefused");
+
+        QTest::newRow("edit of the text") << WritingRequestPointer(std::make_shared<UpdateTextMessageRequest>(
+                                                 7, FullMessage, TextMessageType::Issue, TextMarkupType::TextPlain,
+                                                 QString(TextMessageFrameBudget::MaxTextLength, QLatin1Char('e')),
+                                                 QByteArray()))
+                                          << Author << 0 << true;
+        QTest::newRow("meeting time") << meetingOf(FullMessage, 7000, 1000) << Author << 0 << true;
+        QTest::newRow("assignees") << sent<SetIssueAssigneesRequest>(FullMessage, QList<qint64>{Member, Author})
+                                   << Author << 0 << true;
+        QTest::newRow("reaction") << sent<SetTextMessageUserReactionRequest>(FullMessage, QStringLiteral("ok"))
+                                  << Member << 0 << true;
+        QTest::newRow("attachment's longer name")
+            << sent<RenameAttachmentRequest>(FullMessageAttachment, QString(1000, QLatin1Char('n'))) << Author << 0
+            << true;
+        QTest::newRow("attachment's checksum")
+            << sent<SetAttachmentFileChecksumRequest>(FullMessageAttachment, QByteArray(20, 'c')) << Author << 0
+            << true;
+        // A change that makes a message no larger still passes on one stored
+        // too large, as an older version stored them.
+        QTest::newRow("issue status, message too large")
+            << sent<SetIssueStatusRequest>(FullMessage, qint8(IssueStatus::Done)) << Author << 1000 << false;
+        QTest::newRow("attachment's shorter name, message too large")
+            << sent<RenameAttachmentRequest>(FullMessageAttachment, QStringLiteral("b")) << Author << 1000 << false;
+    }
+
+    // A message whose attachments and text fill one response to the byte
+    // takes nothing more by any road that changes it or one of its
+    // attachments: each is refused, as a longer text or a new attachment is,
+    // and nothing is written. A message larger than a response would go
+    // out to every reader with its text cut.
+    void fullMessage()
+    {
+        QFETCH(WritingRequestPointer, request);
+        QFETCH(qint64, requester);
+        QFETCH(int, overBy);
+        QFETCH(bool, isRefused);
+
+        TextMessageReadTimestamps readByAuthor;
+        readByAuthor.insert(Author, 1500);
+        const TextMessageProperties properties(TextMessagePriority::Normal, 0, readByAuthor, IssueType::Task,
+                                               IssueStatus::ToDo, {}, DateTimeDuration(), -1,
+                                               TextMessageUserReactions());
+        const auto messageOf = [&properties](qsizetype length) {
+            return TextMessage(FullMessage, Author, SharedRoom, 0, TextMessageType::Issue, TextMarkupType::TextPlain,
+                               QString(length, QLatin1Char('t')), properties, 1000, 1000);
+        };
+        m_server->data.storage->textMessageDao()->insertTextMessage(messageOf(0));
+        AttachmentDao *attachmentDao = m_server->data.storage->attachmentDao();
+        const auto attachmentOf = [](qint64 attachmentId, const QString &fileName) {
+            return Attachment(attachmentId, FullMessage, SharedRoom, AttachmentState::Initial, fileName, 10,
+                              QByteArray(), AttachmentProperties(), 1000, 1000);
+        };
+        AttachmentSet attachments;
+        attachments.insertOrUpdate(attachmentOf(FullMessageAttachment, QStringLiteral("ab")));
+        for (qint64 attachmentId = 1000; attachmentId < 1007; ++attachmentId)
+            attachments.insertOrUpdate(attachmentOf(attachmentId, QString(1000000, QLatin1Char('f'))));
+        for (const Attachment &attachment : attachments.attachments())
+            attachmentDao->insertAttachment(attachment);
+        // The longest text that still fits beside them, a byte a letter.
+        TextMessageFrameBudget budget;
+        QVERIFY(budget.take(messageOf(0), attachments));
+        const qsizetype fitting = TextMessageFrameBudget::MaxBytes - budget.takenBytes();
+        QVERIFY(fitting > 0 && fitting + overBy < TextMessageFrameBudget::MaxTextLength);
+        QVERIFY(TextMessageFrameBudget::fitsAlone(messageOf(fitting), attachments));
+        QVERIFY(!TextMessageFrameBudget::fitsAlone(messageOf(fitting + 1), attachments));
+        m_server->data.storage->textMessageDao()->updateTextMessage(messageOf(fitting + overBy));
+
+        const auto answer = answerTo<Response>(clientOf(requester), *request);
+        QVERIFY(answer);
+        QCOMPARE(answer->requestId(), 7);
+        const TextMessage after = stored(FullMessage);
+        QCOMPARE(after.text().size(), fitting + overBy);
+        const Attachment attachment =
+            m_server->data.engine->attachmentEngine()->findAttachmentByAttachmentId(FullMessageAttachment);
+        if (!isRefused) {
+            QCOMPARE(answer->error().toString(), ResponseError().toString());
+            if (std::dynamic_pointer_cast<RenameAttachmentRequest>(request))
+                QCOMPARE(attachment.fileName(), QStringLiteral("b"));
+            else
+                QCOMPARE(after.properties().issueStatus(), IssueStatus::Done);
+            return;
+        }
+        QCOMPARE(answer->error().toString(),
+                 ResponseError(ResponseErrorCode::CommonError, QStringLiteral("The message is too large to be sent"))
+                     .toString());
+        QCOMPARE(after.lastModifiedUtcMillis(), qint64(1000));
+        QCOMPARE(after.properties().toByteArray(), properties.toByteArray());
+        QCOMPARE(attachment.fileName(), QStringLiteral("ab"));
+        QCOMPARE(attachment.fileChecksum(), QByteArray());
+        QCOMPARE(attachment.attachmentState(), AttachmentState::Initial);
     }
 
     void update_data()

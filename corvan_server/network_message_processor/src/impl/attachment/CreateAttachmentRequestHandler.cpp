@@ -1,12 +1,13 @@
 #include "CreateAttachmentRequestHandler.h"
 
+#include "text_message/TextMessageFrameFit.h"
+
 #include "AttachmentEngine.h"
 #include "CorvanServer.h"
 #include "Engine.h"
 #include "TextMessageEngine.h"
 
 #include "client_server_protocol/CreateAttachmentResponse.h"
-#include "client_server_protocol/TextMessageFrameBudget.h"
 
 #include <QDebug>
 
@@ -29,11 +30,11 @@ Response *CreateAttachmentRequestHandler::handle()
     }
     // A message goes out with its attachments in one frame: one more that
     // would not fit is refused, or the room's pages would stop at it.
-    AttachmentSet attachments = engine->attachmentEngine()->attachmentsByTextMessageId(message.textMessageId());
-    attachments.insertOrUpdate(Attachment(std::numeric_limits<qint64>::max(), message.textMessageId(), message.roomId(),
-                                          AttachmentState::Initial, m_request.fileName(), m_request.fileSize(),
-                                          QByteArray(), AttachmentProperties(), 0, 0));
-    const QString refusal = TextMessageFrameBudget::refusalOf(message, attachments);
+    const QString refusal = TextMessageFrameFit::refusalWith(
+        engine, message,
+        Attachment(std::numeric_limits<qint64>::max(), message.textMessageId(), message.roomId(),
+                   AttachmentState::Initial, m_request.fileName(), m_request.fileSize(), QByteArray(),
+                   AttachmentProperties(), 0, 0));
     if (!refusal.isEmpty())
         return new CreateAttachmentResponse(m_request.requestId(), ResponseError(refusal), Attachment());
     const Attachment attachment = engine->attachmentEngine()->createAttachment(

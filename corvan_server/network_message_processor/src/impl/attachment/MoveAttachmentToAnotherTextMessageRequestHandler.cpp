@@ -1,11 +1,12 @@
 #include "MoveAttachmentToAnotherTextMessageRequestHandler.h"
 
+#include "text_message/TextMessageFrameFit.h"
+
 #include "AttachmentEngine.h"
 #include "CorvanServer.h"
 #include "Engine.h"
 #include "TextMessageEngine.h"
 
-#include "client_server_protocol/TextMessageFrameBudget.h"
 
 namespace network_message_processor_impl {
 
@@ -20,9 +21,7 @@ Response *MoveAttachmentToAnotherTextMessageRequestHandler::handle()
     const TextMessage target =
         engine->textMessageEngine()->findTextMessageByTextMessageId(m_request.textMessageIdToMoveInto());
     if (!attachment.isNull() && !target.isNull()) {
-        AttachmentSet attachments = attachmentEngine->attachmentsByTextMessageId(target.textMessageId());
-        attachments.insertOrUpdate(attachment);
-        const QString refusal = TextMessageFrameBudget::refusalOf(target, attachments);
+        const QString refusal = TextMessageFrameFit::refusalWith(engine, target, attachment);
         if (!refusal.isEmpty())
             return new MoveAttachmentToAnotherTextMessageResponse(m_request.requestId(), ResponseError(refusal));
     }

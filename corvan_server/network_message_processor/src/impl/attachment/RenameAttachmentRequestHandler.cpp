@@ -1,6 +1,7 @@
 #include "RenameAttachmentRequestHandler.h"
 
 #include "AttachmentChange.h"
+#include "text_message/TextMessageFrameFit.h"
 
 #include "AttachmentEngine.h"
 #include "CorvanServer.h"
@@ -13,7 +14,8 @@ using namespace client_server_protocol;
 
 Response *RenameAttachmentRequestHandler::handle()
 {
-    AttachmentEngine *attachments = server()->engine()->attachmentEngine();
+    Engine *engine = server()->engine();
+    AttachmentEngine *attachments = engine->attachmentEngine();
     const Attachment attachment = attachments->findAttachmentByAttachmentId(m_request.attachmentId());
     if (attachment.isNull())
         return new RenameAttachmentResponse(
@@ -22,7 +24,13 @@ Response *RenameAttachmentRequestHandler::handle()
     if (fileName.isEmpty())
         return new RenameAttachmentResponse(m_request.requestId(),
                                             ResponseError(QStringLiteral("Attachment filename cannot be empty")));
-    attachments->updateAttachment(AttachmentChange{.fileName = fileName}.appliedTo(attachment));
+    // A longer name must leave the message fitting a response, as a new
+    // attachment's does.
+    const Attachment renamed = AttachmentChange{.fileName = fileName}.appliedTo(attachment);
+    const QString refusal = TextMessageFrameFit::refusalOfChange(engine, attachment, renamed);
+    if (!refusal.isEmpty())
+        return new RenameAttachmentResponse(m_request.requestId(), ResponseError(refusal));
+    attachments->updateAttachment(renamed);
     return new RenameAttachmentResponse(m_request.requestId(), ResponseError());
 }
 

@@ -1,6 +1,7 @@
 #include "SetAttachmentFileChecksumRequestHandler.h"
 
 #include "AttachmentChange.h"
+#include "text_message/TextMessageFrameFit.h"
 
 #include "AttachmentEngine.h"
 #include "CorvanServer.h"
@@ -12,7 +13,8 @@ using namespace client_server_protocol;
 
 Response *SetAttachmentFileChecksumRequestHandler::handle()
 {
-    AttachmentEngine *attachments = server()->engine()->attachmentEngine();
+    Engine *engine = server()->engine();
+    AttachmentEngine *attachments = engine->attachmentEngine();
     const Attachment attachment = attachments->findAttachmentByAttachmentId(m_request.attachmentId());
     if (attachment.isNull())
         return new SetAttachmentFileChecksumResponse(
@@ -20,9 +22,14 @@ Response *SetAttachmentFileChecksumRequestHandler::handle()
     if (!attachment.fileChecksum().isEmpty())
         return new SetAttachmentFileChecksumResponse(m_request.requestId(),
                                                      ResponseError(QStringLiteral("Attachment already has checksum")));
-    attachments->updateAttachment(AttachmentChange{.attachmentState = AttachmentState::UploadFromClientToServerInProgress,
-                                                   .fileChecksum = m_request.attachmentFileChecksum()}
-                                      .appliedTo(attachment));
+    const Attachment changed = AttachmentChange{.attachmentState = AttachmentState::UploadFromClientToServerInProgress,
+                                                .fileChecksum = m_request.attachmentFileChecksum()}
+                                   .appliedTo(attachment);
+    // The checksum goes out with the attachment: the message must still fit.
+    const QString refusal = TextMessageFrameFit::refusalOfChange(engine, attachment, changed);
+    if (!refusal.isEmpty())
+        return new SetAttachmentFileChecksumResponse(m_request.requestId(), ResponseError(refusal));
+    attachments->updateAttachment(changed);
     return new SetAttachmentFileChecksumResponse(m_request.requestId(), ResponseError());
 }
 

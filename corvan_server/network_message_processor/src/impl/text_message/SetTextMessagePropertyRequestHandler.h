@@ -6,13 +6,15 @@
 #include "Engine.h"
 #include "EngineError.h"
 #include "TextMessageEngine.h"
+#include "TextMessageFrameFit.h"
 
 namespace network_message_processor_impl {
 
 // The handlers that change one property of a message: find the message
 // named by the request, change it, stamp it and write it back whole. A
 // member says only what it changes; the reaction also stamps differently.
-// Whether the property suits the message's type is not checked.
+// Whether the property suits the message's type is not checked; whether a
+// larger message still fits a response is, as for an edit of its text.
 template<typename RequestClass, typename ResponseClass>
 class SetTextMessagePropertyRequestHandler : public RequestHandlerOf<RequestClass>
 {
@@ -29,13 +31,17 @@ protected:
     {
         TextMessageEngine *engine = this->server()->engine()->textMessageEngine();
         const qint64 textMessageId = this->m_request.textMessageId();
-        TextMessage textMessage = engine->findTextMessageByTextMessageId(textMessageId);
-        if (textMessage.isNull())
+        const TextMessage stored = engine->findTextMessageByTextMessageId(textMessageId);
+        TextMessage textMessage = stored;
+        if (stored.isNull())
             return new ResponseClass(this->m_request.requestId(),
                                      client_server_protocol::ResponseError(
                                          EngineError::textMessageNotFoundByTextMessageId(textMessageId)));
         change(textMessage);
         stamp(textMessage);
+        const QString refusal = TextMessageFrameFit::refusalOfChange(this->server()->engine(), stored, textMessage);
+        if (!refusal.isEmpty())
+            return new ResponseClass(this->m_request.requestId(), client_server_protocol::ResponseError(refusal));
         engine->updateTextMessage(textMessage);
         return new ResponseClass(this->m_request.requestId(), client_server_protocol::ResponseError());
     }

@@ -1,12 +1,11 @@
 #include "UpdateTextMessageRequestHandler.h"
 
-#include "AttachmentEngine.h"
 #include "CorvanServer.h"
 #include "Engine.h"
 #include "EngineError.h"
 #include "TextMessageEngine.h"
+#include "TextMessageFrameFit.h"
 
-#include "client_server_protocol/TextMessageFrameBudget.h"
 #include "client_server_protocol/UpdateTextMessageResponse.h"
 
 #include <QDateTime>
@@ -35,8 +34,7 @@ Response *UpdateTextMessageRequestHandler::handle()
     textMessage.setProperties(properties);
     textMessage.touch(userId());
     // Every stored message can be read back: none is larger than a frame.
-    const QString refusal = TextMessageFrameBudget::refusalOf(
-        textMessage, server()->engine()->attachmentEngine()->attachmentsByTextMessageId(textMessageId));
+    const QString refusal = TextMessageFrameFit::refusalOf(server()->engine(), textMessage);
     if (!refusal.isEmpty())
         return new UpdateTextMessageResponse(m_request.requestId(), ResponseError(refusal));
     engine->updateTextMessage(textMessage);
