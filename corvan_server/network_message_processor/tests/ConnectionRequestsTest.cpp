@@ -151,12 +151,14 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("boundAfter");
 
-        enum { None, Live, Other, Unknown };
+        enum { None, Live, Other, Unknown, Ending };
         QTest::newRow("live session") << int(Live) << int(None) << 0 << int(Live);
         QTest::newRow("already bound to it") << int(Live) << int(Live) << 0 << int(Live);
         QTest::newRow("bound to another session") << int(Live) << int(Other) << 3 << int(Other);
         QTest::newRow("empty id") << int(None) << int(None) << 1 << int(None);
         QTest::newRow("unknown id") << int(Unknown) << int(None) << 1 << int(None);
+        // As after a password change, which ends the sessions a moment later.
+        QTest::newRow("ending session") << int(Ending) << int(None) << 1 << int(None);
     }
 
     // Answers 0 only when the connection then belongs to the session.
@@ -167,8 +169,10 @@ private slots:
         QFETCH(int, status);
         QFETCH(int, boundAfter);
 
+        UserSession *ending = newSession();
+        ending->end(60000);
         const QList<QByteArray> ids = {QByteArray(), newSession()->userSessionId(), newSession()->userSessionId(),
-                                       QByteArray(32, 'u')};
+                                       QByteArray(32, 'u'), ending->userSessionId()};
         ProcessorTestClient client = m_server->connectClient();
         QVERIFY(client);
         if (boundBefore)
