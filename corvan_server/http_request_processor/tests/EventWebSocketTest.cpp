@@ -351,6 +351,8 @@ private slots:
             << "CorvanUserSessionId=00112233; other=1; CorvanUserSessionId=%1" << true << true;
         QTest::newRow("not hex first, live second") << "CorvanUserSessionId=zz; CorvanUserSessionId=%1" << true << false;
         QTest::newRow("name in another case") << "corvanusersessionid=%1" << true << false;
+        // Logged out, or its user's password changed: it goes a moment later.
+        QTest::newRow("ending session") << "CorvanUserSessionId=%2" << true << false;
     }
 
     // A refused socket is closed with 1008 and leaves nothing behind; an
@@ -361,7 +363,10 @@ private slots:
         QFETCH(bool, tls);
         QFETCH(bool, accepted);
 
-        EventClient client(m_server->port(), cookie.contains(QLatin1String("%1")) ? cookie.arg(m_session) : cookie, tls);
+        const QString ending = m_server->addSession(10);
+        m_server->server.userSessionPool()->userSessionByUserSessionId(QByteArray::fromHex(ending.toLatin1()))->end(60000);
+        EventClient client(m_server->port(), QString(cookie).replace(QLatin1String("%1"), m_session).replace(QLatin1String("%2"), ending),
+                           tls);
         if (!accepted) {
             QVERIFY(client.waitForClose());
             QCOMPARE(client.socket.closeCode(), QWebSocketProtocol::CloseCodePolicyViolated);

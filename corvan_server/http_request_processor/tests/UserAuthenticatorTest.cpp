@@ -43,6 +43,10 @@ private slots:
         m_server->addUser(12);
         m_values[QStringLiteral("{expiredToken12}")] =
             m_server->addAccessToken(12, QDateTime::currentMSecsSinceEpoch() - 1000);
+        // Ended as by a password change, which lets it go a moment later.
+        const QString ending = m_server->addSession(10);
+        m_server->server.userSessionPool()->userSessionByUserSessionId(QByteArray::fromHex(ending.toLatin1()))->end(60000);
+        m_values[QStringLiteral("{endingSession10}")] = ending;
     }
     void cleanup() { m_server.reset(); }
 
@@ -66,6 +70,7 @@ private slots:
         QTest::newRow("scheme in upper case, blanks around") << "  BEARER   {session10}" << "" << 200 << "10";
         QTest::newRow("session of a suspended user")
             << "Bearer {session11}" << "" << 401 << "User status must be active for user user11";
+        QTest::newRow("ending session") << "Bearer {endingSession10}" << "" << 401 << wrongBearer;
         QTest::newRow("session of a deleted user") << "Bearer {session99}" << "" << 401 << "User not found by userId=99.";
         QTest::newRow("access token") << "Bearer {token10}" << "" << 200 << "10";
         QTest::newRow("access token of a suspended user")
@@ -91,6 +96,7 @@ private slots:
         QTest::newRow("cookie") << "" << "{session10}" << 200 << "10";
         QTest::newRow("cookie of a suspended user")
             << "" << "{session11}" << 401 << "User status must be active for user user11";
+        QTest::newRow("cookie of an ending session") << "" << "{endingSession10}" << 401 << wrongBearer;
         QTest::newRow("cookie, empty value") << "" << "" << 400 << noCredentials;
         QTest::newRow("cookie, not hex") << "" << "xyz{session10}" << 400 << noCredentials;
         QTest::newRow("cookie, unknown session") << "" << "00ff" << 401 << wrongBearer;

@@ -85,7 +85,11 @@ UserAuthResult UserAuthenticator::authenticateBearer(const QString &bearer) cons
     QByteArray secret;
     if (!SecretHex::decode(bearer.toUtf8(), &secret))
         return UserAuthResult(UserAuthResult::BadRequest, QStringLiteral("The Bearer must be in hex format"));
-    if (UserSession *session = m_server->userSessionPool()->userSessionByUserSessionId(secret)) {
+    // An ending session (logged out, or its user's password or name
+    // changed) is gone to its clients already, though it waits out the
+    // answers of its last turn.
+    UserSession *session = m_server->userSessionPool()->userSessionByUserSessionId(secret);
+    if (session && !session->isEnding()) {
         session->userSessionExpirer()->restart();
         return activeUser(session->userId(), session->userSessionId());
     }

@@ -106,7 +106,9 @@ UserSession *WebSocketServer::authenticate(QWebSocket *webSocket) const
             qCritical().noquote() << "Cannot parse userSessionIdHex:" << SecretHex::masked(cookie.value().toUtf8());
             return nullptr;
         }
-        if (UserSession *session = m_server->userSessionPool()->userSessionByUserSessionId(userSessionId))
+        // An ending session would close the socket a moment after its upgrade.
+        UserSession *session = m_server->userSessionPool()->userSessionByUserSessionId(userSessionId);
+        if (session && !session->isEnding())
             return session;
     }
     return nullptr;
