@@ -3,12 +3,16 @@
 #include "LogCapture.h"
 #include "RequestHandler.h"
 
+#include "DataFrame.h"
+#include "RoomEngine.h"
 #include "UserSessionExpirer.h"
 
+#include "client_server_protocol/CreatePublicRoomRequest.h"
 #include "client_server_protocol/CreateUserRequest.h"
 #include "client_server_protocol/DeleteRoomRequest.h"
 #include "client_server_protocol/HandshakeResponse.h"
 #include "client_server_protocol/LoginResponse.h"
+#include "client_server_protocol/LogoutRequest.h"
 #include "client_server_protocol/PresenceStatusesRequest.h"
 #include "client_server_protocol/ServerErrorEvent.h"
 #include "client_server_protocol/TcpPingRequest.h"
@@ -75,28 +79,78 @@ private slots:
 
     // Whatever a connection without a session sends, unless it may come
     // before login: requests, requests refused to everybody, and messages
-    // that are not requests.
+    // that are not requests. A session that is ending (its user's password
+    // changed; it goes a moment later) counts as none.
     void loginFirst_data()
     {
         QTest::addColumn<ProcessorMessagePointer>("message");
+        QTest::addColumn<bool>("isOfEndingSession");
 
-        QTest::newRow("request") << ProcessorMessagePointer(new PresenceStatusesRequest(3, {1, 2}));
-        QTest::newRow("refused request") << ProcessorMessagePointer(new UdpPingRequest(4));
-        QTest::newRow("event") << ProcessorMessagePointer(new TextMessageDeletedEvent(77));
+        QTest::newRow("request") << ProcessorMessagePointer(new PresenceStatusesRequest(3, {1, 2})) << false;
+        QTest::newRow("refused request") << ProcessorMessagePointer(new UdpPingRequest(4)) << false;
+        QTest::newRow("event") << ProcessorMessagePointer(new TextMessageDeletedEvent(77)) << false;
+        QTest::newRow("request of an ending session")
+            << ProcessorMessagePointer(new PresenceStatusesRequest(3, {1, 2})) << true;
+        QTest::newRow("event of an ending session")
+            << ProcessorMessagePointer(new TextMessageDeletedEvent(77)) << true;
     }
 
     void loginFirst()
     {
         QFETCH(ProcessorMessagePointer, message);
+        QFETCH(bool, isOfEndingSession);
 
         ProcessorTestClient client = m_server->connectClient();
         QVERIFY(client);
-        const auto answer = client.exchange<ServerErrorEvent>(*message);
-        QVERIFY(answer);
+        QByteArray userSessionId;
+        if (isOfEndingSession) {
+            UserSession *session = m_server->sessions()->createUserSession(
+                2, UserSession::generateUserSessionId(), ClientType::Windows, QString(), QString(), QByteArray(), true);
+            session->end(60000);
+            userSessionId = session->userSessionId();
+            client.connection->setUserSessionId(userSessionId);
+        }
+        client.send(*message);
+        // A binding's key may come ahead of the answer; nothing else.
+        auto answers = client.receiveUntil<ServerErrorEvent>();
+        answers.removeIf([](const auto &received) { return std::dynamic_pointer_cast<UdpCryptKeyChangedEvent>(received); });
+        QCOMPARE(answers.size(), 1);
+        const auto answer = std::dynamic_pointer_cast<ServerErrorEvent>(answers.first());
+        QVERIFY2(answer, qPrintable(answers.first()->toString()));
         QCOMPARE(answer->explanation(),
                  QStringLiteral("You need to login first to perform this action: ") + receivedText(*message));
         QVERIFY(client.socket->isConnected());
-        QVERIFY(client.connection->userSessionId().isEmpty());
+        QCOMPARE(client.connection->userSessionId(), userSessionId);
+    }
+
+    // A request sent right behind a logout, in the same write, finds the
+    // session over: it changes nothing.
+    void requestBehindLogout()
+    {
+        ProcessorTestClient client = m_server->connectClient();
+        QVERIFY(client);
+        UserSession *session = m_server->sessions()->createUserSession(
+            1, UserSession::generateUserSessionId(), ClientType::Windows, QString(), QString(), QByteArray(), true);
+        client.connection->setUserSessionId(session->userSessionId());
+        ArgList createRoomArgs;
+        createRoomArgs.appendInt32(4);
+        createRoomArgs.appendString(QStringLiteral("after logout"));
+        const CreatePublicRoomRequest createRoom = CreatePublicRoomRequest::fromArgs(createRoomArgs);
+        client.socket->sendRaw(DataFrame(LogoutRequest(3).toByteArray(false)).toByteArray()
+                               + DataFrame(createRoom.toByteArray(false)).toByteArray());
+        // The session's key and presence come in between, as on any binding.
+        auto answers = client.receiveUntil<ServerErrorEvent>();
+        answers.removeIf([](const auto &received) {
+            return std::dynamic_pointer_cast<UdpCryptKeyChangedEvent>(received)
+                   || std::dynamic_pointer_cast<PresenceStatusChangedEvent>(received);
+        });
+        QCOMPARE(answers.size(), 2);
+        QVERIFY2(std::dynamic_pointer_cast<LogoutResponse>(answers.first()), qPrintable(answers.first()->toString()));
+        const auto refusal = std::dynamic_pointer_cast<ServerErrorEvent>(answers.last());
+        QVERIFY2(refusal, qPrintable(answers.last()->toString()));
+        QCOMPARE(refusal->explanation(),
+                 QStringLiteral("You need to login first to perform this action: ") + receivedText(createRoom));
+        QCOMPARE(m_server->data.engine->roomEngine()->allRooms().rooms().size(), 0);
     }
 
     // What a logged-in client gets for messages that no handler serves:

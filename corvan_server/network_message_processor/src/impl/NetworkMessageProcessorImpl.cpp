@@ -110,7 +110,9 @@ void NetworkMessageProcessorImpl::dispatch(const NetworkMessage &message, TcpCon
         }
     }
     UserSession *session = m_server->userSessionPool()->userSessionByUserSessionId(connection->userSessionId());
-    if (!session) {
+    // An ending session waits only to take its last answers along: a
+    // message right behind a logout, or a password change, acts for nobody.
+    if (!session || session->isEnding()) {
         connection->sendToClient(ServerErrorEvent(QStringLiteral("You need to login first to perform this action: ")
                                                   + message.toString()));
         return;
