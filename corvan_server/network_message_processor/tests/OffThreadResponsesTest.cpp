@@ -371,6 +371,9 @@ private slots:
         blocker.release();
         if (doesClientLeave) {
             QTRY_VERIFY(connection.isNull());
+            // The thumbnail comes back from the pool on a later turn.
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::sendPostedEvents();
         } else {
             // After the event of the change, if any.
             const auto answers = m_client.receiveUntil<UserThumbnailsResponse>();
