@@ -539,13 +539,14 @@ void TextMessageEngineImpl::deleteTextMessageCascade(qint64 textMessageId, FlatS
     // Stored data that names a message among its own replies must not send
     // the cascade round in circles.
     deleting->insert(textMessageId);
-    const DiscussionChart chart = m_storage->textMessageDao()->selectDiscussionChartByRoomId(textMessage.roomId());
-    if (chart.hasDiscussion(textMessageId)) {
-        const FlatSet<qint64> replyIds = chart.discussionTextMessageIds(textMessageId);
-        for (qint64 replyId : replyIds.list()) {
-            if (!deleting->contains(replyId))
-                deleteTextMessageCascade(replyId, deleting);
-        }
+    // The chart is not kept: a copy held while the message's row goes would
+    // have the cache copy the room's whole chart at every deleted message.
+    const FlatSet<qint64> replyIds = m_storage->textMessageDao()
+                                         ->selectDiscussionChartByRoomId(textMessage.roomId())
+                                         .discussionTextMessageIds(textMessageId);
+    for (qint64 replyId : replyIds.list()) {
+        if (!deleting->contains(replyId))
+            deleteTextMessageCascade(replyId, deleting);
     }
     const AttachmentSet attachments = m_storage->attachmentDao()->selectAttachmentsByTextMessageId(textMessageId);
     for (const Attachment &attachment : attachments.attachments())
