@@ -1,6 +1,8 @@
 #include "ProcessorTestRequests.h"
 
 #include "ArgMap.h"
+#include "AttachmentDao.h"
+#include "AttachmentEngine.h"
 #include "EngineError.h"
 #include "LogCapture.h"
 #include "RequestHandler.h"
