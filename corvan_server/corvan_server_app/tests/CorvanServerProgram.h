@@ -10,6 +10,7 @@
 #include "client_server_protocol/NetworkMessage.h"
 
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -69,6 +70,10 @@ public:
             m_process.kill();
             m_process.waitForFinished();
         }
+        // A failure's own message is cut at 1 KiB; the program's last lines
+        // are what tells a failure seen once in CI.
+        if (QTest::currentTestFailed())
+            qWarning().noquote() << "The program's last output:\n" << output().right(8000);
     }
 
     quint16 port() const { return m_port; }

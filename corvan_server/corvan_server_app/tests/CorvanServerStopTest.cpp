@@ -186,7 +186,7 @@ private slots:
             busy->write(stopTestUpload(admin.roomId, admin.bearer, 30 * 1024 * 1024));
             const QByteArray answer = stopTestAnswer(busy.get());
             QVERIFY2(answer.startsWith("HTTP/1.1 200"),
-                     qPrintable(QString::fromLatin1(answer.left(300)) + server.output().right(3000)));
+                     qPrintable(QString::fromLatin1(answer.left(300)) + busy->errorString()));
             std::unique_ptr<QSslSocket> reader = stopTestWebConnection(server.port());
             QVERIFY(reader);
             reader->setReadBufferSize(4096);
