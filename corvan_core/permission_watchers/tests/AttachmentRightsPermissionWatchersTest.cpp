@@ -185,6 +185,10 @@ private slots:
         denied("to another's message", attachmentRoom(), moveWatcher(1, 200, 102));
         denied("from another's message", attachmentRoom(), moveWatcher(2, 200, 102));
         denied("to a missing message", attachmentRoom(), moveWatcher(1, 200, 999));
+        // An administrator may delete the file of a room he is not in, but
+        // not take it into one he reads.
+        granted("administrator, within a room he reads", attachmentRoom(), moveWatcher(8, 202, 100));
+        denied("administrator, out of a room he is not in", attachmentRoom(), moveWatcher(8, 210, 102));
     }
     void move() { permission_watcher_cases::check(); }
 };

@@ -21,6 +21,7 @@
 #include "client_server_protocol/DeleteAttachmentRequest.h"
 #include "client_server_protocol/MoveAttachmentToAnotherTextMessageRequest.h"
 #include "client_server_protocol/RenameAttachmentRequest.h"
+#include "client_server_protocol/ServerErrorEvent.h"
 #include "client_server_protocol/SetAttachmentFileChecksumRequest.h"
 #include "client_server_protocol/TextMessageFrameBudget.h"
 #include "client_server_protocol/UpdateAttachmentStateRequest.h"
@@ -212,6 +213,53 @@ private slots:
         }
         QCOMPARE(attachments()->attachmentCount(), countBefore);
         QVERIFY(TextMessageFrameBudget::fitsAlone(message(OwnMessage), attachments()->attachmentsByTextMessageId(OwnMessage)));
+    }
+
+    // A moved file goes to the readers of the message it joins: an
+    // administrator, who may delete any attachment, moves only one of a room
+    // he reads into his own message, or the file of a private room he is not
+    // in would become his and his room's.
+    void moveTakesOnlyAFileTheRequesterReads_data()
+    {
+        QTest::addColumn<qint64>("sourceRoom");
+        QTest::addColumn<bool>("isMoved");
+
+        QTest::newRow("from a room he reads") << Room << true;
+        QTest::newRow("from a private room he is not in") << qint64(42) << false;
+    }
+    void moveTakesOnlyAFileTheRequesterReads()
+    {
+        QFETCH(qint64, sourceRoom);
+        QFETCH(bool, isMoved);
+
+        data().addRoom(42, RoomType::Private);
+        data().addMember(Moderator, 42);
+        data().addMember(Member, 42);
+        addMessage(120, Member, 42, QStringLiteral("private"));
+        addAttachment(220, 120, 42);
+        addAttachment(221, OthersMessage, Room);
+        data().addMember(Admin, Room);
+        data().addMember(Admin, EmptyRoom);
+        addMessage(130, Admin, EmptyRoom, QStringLiteral("mine"));
+        const qint64 moved = sourceRoom == Room ? 221 : 220;
+        const qint64 source = sourceRoom == Room ? OthersMessage : 120;
+
+        // A refusal of this type comes as a server error event.
+        ProcessorTestClient &admin = clientOf(Admin);
+        admin.send(*clientRequestOf<MoveAttachmentToAnotherTextMessageRequest>(4, moved, qint64(130)));
+        std::shared_ptr<MoveAttachmentToAnotherTextMessageResponse> answer;
+        std::shared_ptr<ServerErrorEvent> refusal;
+        while (!answer && !refusal) {
+            const auto next = admin.receive();
+            if (next.isEmpty())
+                break;
+            answer = std::dynamic_pointer_cast<MoveAttachmentToAnotherTextMessageResponse>(next.first());
+            refusal = std::dynamic_pointer_cast<ServerErrorEvent>(next.first());
+        }
+        QCOMPARE(answer && answer->error() == ResponseError(), isMoved);
+        QCOMPARE(bool(refusal), !isMoved);
+        QCOMPARE(attachment(moved).textMessageId(), isMoved ? qint64(130) : source);
+        QCOMPARE(attachment(moved).roomId(), isMoved ? EmptyRoom : sourceRoom);
     }
 
     // What becomes of the message when an attachment goes. The checker lets

@@ -1,6 +1,7 @@
 #include "MoveAttachmentToAnotherTextMessagePermissionWatcher.h"
 
 #include "CreateAttachmentForExistingTextMessagePermissionWatcher.h"
+#include "DownloadAttachmentPermissionWatcher.h"
 #include "RenameOrDeleteAttachmentPermissionWatcher.h"
 
 MoveAttachmentToAnotherTextMessagePermissionWatcher::MoveAttachmentToAnotherTextMessagePermissionWatcher(
@@ -23,6 +24,10 @@ Permission MoveAttachmentToAnotherTextMessagePermissionWatcher::determinePermiss
     const RenameOrDeleteAttachmentPermissionWatcher remove(m_attachmentId, requesterUserId(), engine(), nullptr);
     const CreateAttachmentForExistingTextMessagePermissionWatcher attach(m_targetTextMessageId, requesterUserId(),
                                                                          engine(), nullptr);
-    // The reasons of the two parts stay with them.
-    return Permission::grantedIf(remove.permission().isGranted() && attach.permission().isGranted());
+    // An administrator may delete any attachment, also one of a private room
+    // he is not in; moving it to his own message would give him its file.
+    const DownloadAttachmentPermissionWatcher read(m_attachmentId, requesterUserId(), engine(), nullptr);
+    // The reasons of the parts stay with them.
+    return Permission::grantedIf(remove.permission().isGranted() && attach.permission().isGranted()
+                                 && read.permission().isGranted());
 }

@@ -3,7 +3,8 @@
 #include "PermissionWatcher.h"
 
 // May the requester move the attachment to the other message? Who may
-// delete it from its message and attach a file to the other one.
+// delete it from its message and attach a file to the other one, and may
+// read it where it is: the move hands it to the other message's readers.
 class MoveAttachmentToAnotherTextMessagePermissionWatcher : public PermissionWatcher
 {
 public:
