@@ -20,7 +20,9 @@ bool EmailAddress::isSendable() const
 {
     for (const QChar c : m_address) {
         const char16_t u = c.unicode();
-        if (isEmailControlCharacter(u) || u == u'<' || u == u'>')
+        // The commands go out in Latin-1, where any other character becomes
+        // "?" and the mail another mailbox's.
+        if (isEmailControlCharacter(u) || u == u'<' || u == u'>' || u > 0xff)
             return false;
     }
     for (const QChar c : m_name) {

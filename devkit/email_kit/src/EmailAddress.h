@@ -10,8 +10,9 @@ public:
     EmailAddress(const QString &address, const QString &name);
 
     // True when the address can go into an SMTP command and a header as it
-    // is: no control character, CR or LF, and no angle bracket that would
-    // end the <...> around it; and the name, though encoded on the wire,
+    // is: no control character, CR or LF, no angle bracket that would end
+    // the <...> around it, and no character beyond Latin-1, which the
+    // command cannot carry; and the name, though encoded on the wire,
     // holds no control character that a reader would decode into a header.
     bool isSendable() const;
 

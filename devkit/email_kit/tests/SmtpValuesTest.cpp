@@ -83,7 +83,10 @@ private slots:
         // Addresses go raw into the commands and headers.
         const QStringList bad = {"a@example.test>\r\nRCPT TO: <b@example.test", "a@example.test\n", "a@ex\rample",
                                  "<a@example.test", "a@example.test>", "a\x01@example.test",
-                                 QStringLiteral("a\u0085@example.test"), "a\x7f@example.test"};
+                                 QStringLiteral("a\u0085@example.test"), "a\x7f@example.test",
+                                 // The commands go out in Latin-1, where these would name "????@example.test".
+                                 QStringLiteral("\u043f\u0451\u0442\u0440@example.test"),
+                                 QStringLiteral("a\U0001F600@example.test")};
         for (const QString &address : bad) {
             QTest::addRow("recipient %s", qPrintable(address.toUtf8().toPercentEncoding()))
                 << makeMailTo({"ok@example.test", address}) << false
@@ -108,6 +111,11 @@ private slots:
         QTest::newRow("sender") << badSender << false
                                 << "warning Mail message has an unusable sender address: "
                                        + QDebug::toString(badSender.m_from.m_address);
+        EmailMessage latinlessSender = makeMailTo({"ok@example.test"});
+        latinlessSender.m_from.m_address = QStringLiteral("\u043f\u0451\u0442\u0440@example.test");
+        QTest::newRow("sender beyond Latin-1") << latinlessSender << false
+                                               << "warning Mail message has an unusable sender address: "
+                                                      + QDebug::toString(latinlessSender.m_from.m_address);
     }
 
     void refusedMails()
