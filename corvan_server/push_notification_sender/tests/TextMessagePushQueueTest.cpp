@@ -25,9 +25,13 @@ public:
                         .arg(payload.textMessageId())
                         .arg(payload.recipientUserId())
                         .arg(target.clientDeviceToken()));
+        bodies.append(QStringLiteral("%1>%2: ").arg(payload.textMessageId()).arg(payload.recipientUserId())
+                      + payload.body());
     }
 
     QStringList sent;
+    // "<message>><user>: <body>" per push sent.
+    QStringList bodies;
 };
 
 PushNotificationTarget queueTestTarget(qint64 userId, const QString &deviceToken)
@@ -302,6 +306,57 @@ private slots:
         m_queue->sendPendingNotifications();
         QCOMPARE(m_client->sent, isStored ? QStringList({"100>3/b", "100>2/a"}) : QStringList());
         QCOMPARE(m_queue->size(), 0);
+    }
+
+    // A held push tells of its message as the message reads when the push
+    // leaves: an edit meanwhile, a text taken back at once say, goes out
+    // edited, once the edit is stored, and an edit whose write is lost
+    // drops the push with the text it would carry.
+    void editedMessagePushedEdited_data()
+    {
+        QTest::addColumn<int>("markup");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("editStored");
+        QTest::addColumn<QStringList>("bodies");
+
+        const int plain = TextMarkupType::TextPlain;
+        const QStringList untouched{"101>2: body"};
+        QTest::newRow("text edited") << plain << "edited" << 1
+                                     << QStringList{"101>2: body", "100>3: edited", "100>2: edited"};
+        QTest::newRow("edited into Markdown") << int(TextMarkupType::TextMarkdown) << "**bold**" << 1
+                                              << QStringList{"101>2: body", "100>3: bold\n", "100>2: bold\n"};
+        QTest::newRow("only the markup changes") << int(TextMarkupType::TextHtml) << "text" << 1
+                                                 << QStringList{"101>2: body", "100>3: text", "100>2: text"};
+        QTest::newRow("edit not yet stored when due") << plain << "edited" << 0 << untouched;
+        QTest::newRow("edit lost") << plain << "edited" << -1 << untouched;
+    }
+
+    void editedMessagePushedEdited()
+    {
+        QFETCH(int, markup);
+        QFETCH(QString, text);
+        QFETCH(int, editStored);
+        QFETCH(QStringList, bodies);
+
+        enqueue(100, 2, QStringLiteral("a"));
+        enqueue(100, 3, QStringLiteral("b"));
+        enqueue(101, 2, QStringLiteral("c"));
+        QList<std::function<void(bool)>> releases;
+        m_queue->setAfterStored(
+            [&releases](std::function<void(bool isStored)> release) { releases.append(std::move(release)); });
+        TextMessageEngine *messages = m_fixture->engine->textMessageEngine();
+        const TextMessage old = messages->findTextMessageByTextMessageId(100);
+        messages->updateTextMessage(TextMessage(old.textMessageId(), old.userId(), old.roomId(), 0,
+                                                old.textMessageType(), TextMarkupType::fromInt(markup), text,
+                                                old.properties(), old.createdUtcMillis(), old.createdUtcMillis() + 1));
+        if (editStored != 0) {
+            for (const auto &release : std::as_const(releases))
+                release(editStored > 0);
+        }
+
+        m_now += TextMessagePushQueue::HoldBack;
+        m_queue->sendPendingNotifications();
+        QCOMPARE(m_client->bodies, bodies);
     }
 
     void boundedQueue()

@@ -3,7 +3,9 @@
 #include "ChatHistoryClearedEngineEvent.h"
 #include "Engine.h"
 #include "GreenTimer.h"
+#include "MentionResolver.h"
 #include "PushNotificationClient.h"
+#include "PushTextUtil.h"
 #include "RoomDeletedEngineEvent.h"
 #include "TextMessageDeletedEngineEvent.h"
 #include "TextMessageEngine.h"
@@ -12,6 +14,8 @@
 #include "UserToRoomRelationDeletedEngineEvent.h"
 
 #include <QPointer>
+
+#include <algorithm>
 
 namespace push_notification_sender_impl {
 
@@ -37,15 +41,22 @@ void TextMessagePushQueue::enqueue(const TextMessagePushPayload &payload, const 
     // A duration: a step of the system time neither sends a push at once
     // nor holds it for hours.
     const Key key(GreenTimer::threadSteadyClockNow() + HoldBack, -++m_enqueuedCount);
-    m_entries.emplace(key, Entry{payload, target, !m_afterStored});
+    m_entries.emplace(key, Entry{payload, target, 0});
     m_keysByTextMessageId[payload.textMessageId()].append(key);
-    // A push tells of a message: it never tells of one that a lost write
-    // took back.
-    if (m_afterStored)
-        m_afterStored([queue = QPointer(this), key](bool isStored) {
-            if (queue)
-                queue->onStored(key, isStored);
-        });
+    awaitStored(key);
+}
+
+void TextMessagePushQueue::awaitStored(Key key)
+{
+    // A push tells of a message: it never tells of one, or of a text, that
+    // a lost write took back.
+    if (!m_afterStored)
+        return;
+    ++m_entries.at(key).unstoredWrites;
+    m_afterStored([queue = QPointer(this), key](bool isStored) {
+        if (queue)
+            queue->onStored(key, isStored);
+    });
 }
 
 void TextMessagePushQueue::onStored(Key key, bool isStored)
@@ -54,7 +65,7 @@ void TextMessagePushQueue::onStored(Key key, bool isStored)
     if (entry == m_entries.end())
         return;
     if (isStored)
-        entry->second.isStored = true;
+        --entry->second.unstoredWrites;
     else
         remove(key);
 }
@@ -65,7 +76,7 @@ void TextMessagePushQueue::sendPendingNotifications()
     // One that waits for the disk past its hold-back goes at the first tick after.
     QList<Key> due;
     for (auto entry = m_entries.cbegin(); entry != m_entries.cend() && entry->first.first <= now; ++entry) {
-        if (entry->second.isStored)
+        if (entry->second.unstoredWrites == 0)
             due.append(entry->first);
     }
     for (const Key &key : std::as_const(due)) {
@@ -85,6 +96,7 @@ void TextMessagePushQueue::onEngineEvent(const EngineEvent &engineEvent)
     switch (engineEvent.type().value()) {
     case EngineEventType::TextMessagesUpdated:
         dropReadEntries(engineEvent);
+        followEdits(engineEvent);
         break;
     case EngineEventType::TextMessageDeleted:
         dropEntriesOfTextMessage(
@@ -129,6 +141,34 @@ void TextMessagePushQueue::dropReadEntries(const EngineEvent &engineEvent)
         for (const Key &key : candidates) {
             if (readers.contains(m_entries.at(key).payload.recipientUserId()))
                 remove(key);
+        }
+    }
+}
+
+void TextMessagePushQueue::followEdits(const EngineEvent &engineEvent)
+{
+    const auto &event = static_cast<const TextMessagesUpdatedEngineEvent &>(engineEvent);
+    const QList<TextMessage> &olds = event.oldTextMessages().textMessages();
+    for (const TextMessage &textMessage : event.textMessages().textMessages()) {
+        const auto keys = m_keysByTextMessageId.constFind(textMessage.textMessageId());
+        if (keys == m_keysByTextMessageId.cend())
+            continue;
+        // Read marks and other properties change far more often than texts.
+        const auto old = std::find_if(olds.cbegin(), olds.cend(), [&textMessage](const TextMessage &candidate) {
+            return candidate.textMessageId() == textMessage.textMessageId();
+        });
+        if (old != olds.cend() && old->text() == textMessage.text()
+            && old->textMarkupType() == textMessage.textMarkupType())
+            continue;
+        const QString body = PushTextUtil::textMessageBody(textMessage.text(), textMessage.textMarkupType(),
+                                                           MentionResolver(m_engine, textMessage.roomId()));
+        const QList<Key> edited = keys.value();
+        for (const Key &key : edited) {
+            Entry &entry = m_entries.at(key);
+            const TextMessagePushPayload &payload = entry.payload;
+            entry.payload = TextMessagePushPayload(entry.target, payload.recipientUserId(), payload.title(), body,
+                                                   payload.roomId(), payload.textMessageId());
+            awaitStored(key);
         }
     }
 }

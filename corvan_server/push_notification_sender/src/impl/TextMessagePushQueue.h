@@ -21,11 +21,12 @@ namespace push_notification_sender_impl {
 class PushNotificationClient;
 
 // Holds text-message pushes back for five seconds, and until their message
-// is stored, and drops those whose message the recipient reads meanwhile,
-// whose message goes (deleted, with its room, its history or its author),
-// whose recipient leaves the room or is deleted, or whose device session
-// ends. The entries are also indexed by message, so a read mark looks only
-// at its message's entries.
+// is stored, gives those whose message is edited meanwhile the edited body,
+// then holds them until the edit is stored too, and drops those whose
+// message the recipient reads meanwhile, whose message goes (deleted, with
+// its room, its history or its author), whose recipient leaves the room or
+// is deleted, or whose device session ends. The entries are also indexed by
+// message, so a read mark looks only at its message's entries.
 class TextMessagePushQueue : public QObject
 {
     Q_OBJECT
@@ -56,15 +57,20 @@ private:
     {
         TextMessagePushPayload payload;
         PushNotificationTarget target;
-        // Its message's write is on disk.
-        bool isStored;
+        // Writes it tells of that are not yet on disk: its message's, and
+        // those of the edits that gave it its body.
+        int unstoredWrites;
     };
     // Due time, then the reverse of the enqueueing order: among equal due
     // times the newest entry goes first.
     using Key = std::pair<qint64, qint64>;
 
+    // Has the entry wait for the writes of the current turn.
+    void awaitStored(Key key);
     void onStored(Key key, bool isStored);
     void dropReadEntries(const EngineEvent &engineEvent);
+    // The body of each waiting push of an edited message made anew.
+    void followEdits(const EngineEvent &engineEvent);
     void dropEntriesOfTextMessage(qint64 textMessageId);
     // Those whose message is no longer found, in the room or, for 0, anywhere.
     void dropEntriesOfGoneTextMessages(qint64 roomId);
