@@ -284,6 +284,54 @@ private slots:
         QVERIFY(!QFileInfo::exists(orphanFolder));
     }
 
+    // A whole-file write cut short by a kill leaves its file under the
+    // final name with a dot and six letters or digits, of a recorded
+    // attachment or of none: the next start removes it, keeps the file it
+    // was to replace, and leaves names of other shapes alone.
+    void writesCutShortGoAtTheNextStart_data()
+    {
+        QTest::addColumn<qint64>("attachmentId");
+        QTest::addColumn<QString>("tail");
+        QTest::addColumn<bool>("isRemoved");
+
+        QTest::newRow("file of a recorded attachment") << qint64(1) << ".LxLAtd" << true;
+        QTest::newRow("thumbnail of a recorded attachment") << qint64(1) << "_thumb.png.qZ09ab" << true;
+        QTest::newRow("file of no attachment") << qint64(3) << ".AbCdEf" << true;
+        QTest::newRow("thumbnail of no attachment") << qint64(3) << "_thumb.png.xxxxxx" << true;
+        QTest::newRow("five after the dot") << qint64(1) << ".AbCdE" << false;
+        QTest::newRow("seven after the dot") << qint64(1) << ".AbCdEfG" << false;
+        QTest::newRow("not a letter or digit") << qint64(1) << ".AbC-Ef" << false;
+        QTest::newRow("other suffix before") << qint64(1) << "_thumb.jpg.AbCdEf" << false;
+    }
+
+    void writesCutShortGoAtTheNextStart()
+    {
+        QFETCH(qint64, attachmentId);
+        QFETCH(QString, tail);
+        QFETCH(bool, isRemoved);
+        AttachmentStorageFixture f;
+        f.addAttachment(1, 1);
+        QVERIFY(f.storage->writeFile(1, "kept"));
+        QVERIFY(f.storage->writeThumbnail(1, "png"));
+        const QString leftover = f.storage->filePath(attachmentId) + tail;
+        QVERIFY(QDir().mkpath(QFileInfo(leftover).absolutePath()));
+        QFile file(leftover);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("cut") == 3);
+        file.close();
+
+        f.server = std::make_unique<CorvanServer>(f.server->settings(), f.data.engine, nullptr);
+        f.storage = AttachmentFileStorage::instance(f.server.get());
+        QCOMPARE(QFileInfo::exists(leftover), !isRemoved);
+        QCOMPARE(f.fileContent(1), QByteArray("kept"));
+        QByteArray thumbnail;
+        QVERIFY(f.storage->readThumbnail(1, &thumbnail));
+        QCOMPARE(thumbnail, QByteArray("png"));
+        // A folder that held nothing else goes with it.
+        if (isRemoved)
+            QCOMPARE(QFileInfo::exists(QFileInfo(leftover).absolutePath()), attachmentId == 1);
+    }
+
     void readThumbnail()
     {
         AttachmentStorageFixture f;

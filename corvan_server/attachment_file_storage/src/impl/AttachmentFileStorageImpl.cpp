@@ -48,10 +48,23 @@ void AttachmentFileStorageImpl::removeFilesOfNoAttachment()
         };
         return name.size() == size && std::all_of(name.begin(), name.end(), isHexDigit);
     };
+    // A whole-file write names its file only once complete; one cut short
+    // between naming it and putting it in place, or on a file system that
+    // cannot make a file without a name, leaves it under the final name
+    // with a dot and six letters or digits.
+    const auto temporaryStem = [](QStringView name) {
+        constexpr qsizetype TemporaryTail = 7;
+        const auto isLetterOrDigit = [](QChar c) { return c.isDigit() || (c.isLetter() && c.unicode() < 128); };
+        if (name.size() <= TemporaryTail || name.at(name.size() - TemporaryTail) != QLatin1Char('.'))
+            return QStringView();
+        const QStringView tail = name.last(TemporaryTail - 1);
+        return std::all_of(tail.begin(), tail.end(), isLetterOrDigit) ? name.chopped(TemporaryTail) : QStringView();
+    };
     // Only names this storage gives: two hex levels, then the rest of the
     // hash, alone or with the thumbnail's suffix. Each found path with its
     // place below the attachments directory, as composeFilePath gives it.
     QList<std::pair<QString, QString>> paths;
+    qsizetype removedTemporaries = 0;
     const QDir attachments(m_server->settings().attachmentsDirPath());
     for (const QString &first : attachments.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
         if (!isHex(first, 2))
@@ -62,14 +75,26 @@ void AttachmentFileStorageImpl::removeFilesOfNoAttachment()
                 continue;
             const QDir secondLevel(firstLevel.filePath(second));
             for (const QString &name : secondLevel.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+                const QStringView written = temporaryStem(name);
+                const QStringView stemOf = written.isNull() ? QStringView(name) : written;
                 const QStringView stem =
-                    name.endsWith(ThumbnailSuffix) ? QStringView(name).chopped(ThumbnailSuffix.size()) : QStringView(name);
+                    stemOf.endsWith(ThumbnailSuffix) ? stemOf.chopped(ThumbnailSuffix.size()) : stemOf;
+                if (!written.isNull() && isHex(stem, 36)) {
+                    // Never reported as stored: the file it was to replace, if any, stands.
+                    if (deleteFileAndEmptyParentDirs(secondLevel.filePath(name)))
+                        ++removedTemporaries;
+                    else
+                        qWarning() << "Cannot remove a file left by a write cut short:" << secondLevel.filePath(name);
+                    continue;
+                }
                 if (isHex(stem, 36))
                     paths.append({secondLevel.filePath(name),
                                   QLatin1Char('/') + first + QLatin1Char('/') + second + QLatin1Char('/') + stem.toString()});
             }
         }
     }
+    if (removedTemporaries > 0)
+        qInfo() << "Removed" << removedTemporaries << "files of writes that a stop cut short";
     if (paths.isEmpty())
         return;
     QSet<QString> recorded;

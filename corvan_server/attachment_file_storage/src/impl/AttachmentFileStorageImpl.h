@@ -56,7 +56,9 @@ public:
 private:
     // A deletion takes its files once it is stored: a stop or a crash in
     // between, or a power cut that takes their removal back, leaves files
-    // of no attachment, which nothing else would ever remove.
+    // of no attachment, which nothing else would ever remove. So does a
+    // whole-file write cut short under its temporary name, whatever its
+    // attachment.
     void removeFilesOfNoAttachment();
     // A stop cuts a verification short and leaves its attachment in it; the
     // file is verified anew as it stands.

@@ -1,0 +1,162 @@
+#include "CorvanServerProgram.h"
+
+#include "StorageImpl.h"
+#include "TextMessageProperties.h"
+#include "User.h"
+#include "UserDao.h"
+
+#include "client_server_protocol/CreateAttachmentRequest.h"
+#include "client_server_protocol/CreateAttachmentResponse.h"
+#include "client_server_protocol/CreatePublicRoomResponse.h"
+#include "client_server_protocol/CreateTextMessageRequest.h"
+#include "client_server_protocol/CreateTextMessageResponse.h"
+#include "client_server_protocol/SetAttachmentThumbnailRequest.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using namespace client_server_protocol;
+
+namespace {
+
+constexpr char KillTestPassword[] = "Kill-test-1";
+constexpr qint64 KillTestAdminId = 1;
+
+// An administrator, written before the first start; a user table that is
+// not empty keeps the program from writing its initial data.
+void fillKillTestStorage(const QString &databasePath)
+{
+    StorageImpl storage(databasePath);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const QString hash = User::calculatePasswordHash(QString::fromLatin1(KillTestPassword));
+    storage.userDao()->insertOrReplaceUser(User(KillTestAdminId, QStringLiteral("boss"), hash, UserStatus::Active,
+                                                true, UserProperties(), now, now));
+}
+
+// The files below the folder, by their paths relative to it, sorted.
+QStringList killTestFilesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+// An attachment of the administrator's in a room of his; its id, or 0.
+qint64 killTestAttachment(TlsTestClient &admin)
+{
+    const auto room = exchangeWithProgram<CreatePublicRoomResponse>(admin, createPublicRoomRequest(3, QStringLiteral("k")));
+    if (!room || room->createdRoomId() <= 0)
+        return 0;
+    const auto message = exchangeWithProgram<CreateTextMessageResponse>(
+        admin, CreateTextMessageRequest(4, room->createdRoomId(), 0, TextMessageType::Regular,
+                                        TextMarkupType::TextPlain, QStringLiteral("file"),
+                                        TextMessageProperties().toByteArray()));
+    if (!message || message->createdTextMessageId() <= 0)
+        return 0;
+    const auto attachment = exchangeWithProgram<CreateAttachmentResponse>(
+        admin, CreateAttachmentRequest(5, room->createdRoomId(), message->createdTextMessageId(),
+                                       QStringLiteral("a.bin"), 1000));
+    return attachment ? attachment->attachment().attachmentId() : 0;
+}
+
+SetAttachmentThumbnailRequest killTestThumbnail(qint32 requestId, qint64 attachmentId, const QByteArray &image)
+{
+    ArgList args;
+    args.appendInt32(requestId);
+    args.appendInt64(attachmentId);
+    args.appendByteArray(image);
+    return SetAttachmentThumbnailRequest::fromArgs(args);
+}
+
+} // namespace
+
+// The real program killed in the middle of some work and started again:
+// the work is taken up or cleared, nothing stays half done for good.
+class CorvanServerKillTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A thumbnail that replaces another is written under a temporary name
+    // beside it and renamed over it: a kill before the rename leaves that
+    // file, which only the next start can remove, one more at every kill.
+    void fileWrittenUnderATemporaryNameGoesAfterRestart()
+    {
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty())
+            QSKIP("strace is needed to hold the program in a rename");
+        QTemporaryDir dir;
+        const QString storageDir = dir.filePath(QStringLiteral("storage"));
+        const QString attachmentsDir = storageDir + QStringLiteral("/attachments");
+        fillKillTestStorage(storageDir + QStringLiteral("/corvan_server_database_v9.db"));
+        const QString password = QString::fromLatin1(KillTestPassword);
+        QStringList stored;
+        {
+            CorvanServerProgram server(storageDir);
+            QVERIFY2(server.waitUntilListening(), qPrintable(server.output()));
+            const auto admin = adminClientOf(server.port(), password, QStringLiteral("boss"));
+            QVERIFY2(admin, qPrintable(server.output()));
+            const qint64 attachmentId = killTestAttachment(*admin);
+            QVERIFY2(attachmentId > 0, qPrintable(server.output()));
+            const auto first = exchangeWithProgram<SetAttachmentThumbnailResponse>(
+                *admin, killTestThumbnail(6, attachmentId, "first"));
+            QVERIFY(first);
+            QCOMPARE(first->error().errorCode(), ResponseErrorCode::NoError);
+            stored = killTestFilesBelow(attachmentsDir);
+            QCOMPARE(stored.size(), 1);
+
+            // Every rename of the program's is held from here on.
+            QProcess tracer;
+            tracer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            tracer.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                                  QStringLiteral("/dev/null"), QStringLiteral("-e"), QStringLiteral("trace=rename"),
+                                  QStringLiteral("-e"), QStringLiteral("inject=rename:delay_enter=600s"),
+                                  QStringLiteral("-p"), QString::number(server.process().processId())});
+            QVERIFY(tracer.waitForStarted());
+            // strace is attached once its tracing shows in the process's status.
+            QDeadlineTimer attached(CorvanServerProgram::Wait);
+            const auto isTraced = [&server] {
+                QFile status(QStringLiteral("/proc/%1/status").arg(server.process().processId()));
+                return status.open(QIODevice::ReadOnly) && !status.readAll().contains("TracerPid:\t0\n");
+            };
+            while (!isTraced() && !attached.hasExpired() && tracer.state() == QProcess::Running)
+                QTest::qWait(20);
+            if (!isTraced())
+                QSKIP("strace cannot attach to the program here");
+            QTest::qWait(500); // its other threads
+
+            admin->sendPayload(killTestThumbnail(7, attachmentId, "second").toByteArray(false));
+            QDeadlineTimer deadline(CorvanServerProgram::Wait);
+            while (killTestFilesBelow(attachmentsDir).size() < 2 && !deadline.hasExpired())
+                QTest::qWait(20);
+            QCOMPARE(killTestFilesBelow(attachmentsDir).size(), 2);
+            ::kill(pid_t(server.process().processId()), SIGKILL);
+            // The tracer would sit out the delay of the rename it holds,
+            // and the program's end waits for its tracer.
+            tracer.kill();
+            QVERIFY(tracer.waitForFinished(CorvanServerProgram::Wait));
+            QVERIFY(server.process().state() == QProcess::NotRunning
+                    || server.process().waitForFinished(CorvanServerProgram::Wait));
+            QCOMPARE(server.process().exitStatus(), QProcess::CrashExit);
+        }
+
+        CorvanServerProgram server(storageDir);
+        QVERIFY2(server.waitUntilListening(), qPrintable(server.output()));
+        QCOMPARE(server.stop(SIGTERM), 0);
+        QCOMPARE(killTestFilesBelow(attachmentsDir), stored);
+    }
+};
+
+QTEST_GUILESS_MAIN(CorvanServerKillTest)
+#include "CorvanServerKillTest.moc"
