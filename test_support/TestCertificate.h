@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <utility>
+
 // Runs the openssl tool; false, with its error output as a warning, when it fails.
 inline bool runTestOpenssl(const QStringList &arguments)
 {
@@ -48,6 +50,30 @@ inline SslCertificate makeTestCertificate(const QString &commonName = QStringLit
                                       QStringLiteral("/CN=") + commonName}))
         return {};
     return SslCertificateFactory::createFromFile(certificate, key, {});
+}
+
+// The PEM texts of a self-signed certificate and of its unencrypted key,
+// made by the openssl tool with the given key options of openssl req
+// (-newkey and its -pkeyopt), as the tool wrote them: for pairs that the
+// factory refuses. Empty texts when the tool fails.
+inline std::pair<QByteArray, QByteArray> makeTestPemPair(const QStringList &newKeyArguments,
+                                                         const QString &commonName = QStringLiteral("localhost"))
+{
+    QTemporaryDir dir;
+    const QString key = dir.filePath(QStringLiteral("server.key"));
+    const QString certificate = dir.filePath(QStringLiteral("server.crt"));
+    if (!dir.isValid()
+        || !runTestOpenssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-nodes")}
+                           + newKeyArguments
+                           + QStringList{QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate,
+                                         QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                                         QStringLiteral("/CN=") + commonName}))
+        return {};
+    QFile certificateFile(certificate);
+    QFile keyFile(key);
+    if (!certificateFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
+        return {};
+    return {certificateFile.readAll(), keyFile.readAll()};
 }
 
 // A certificate authority of the test's own, made by the openssl tool, that

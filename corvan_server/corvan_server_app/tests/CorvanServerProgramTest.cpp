@@ -1,4 +1,5 @@
 #include "CorvanServerProgram.h"
+#include "TestCertificate.h"
 #include "TestFiles.h"
 
 #include "client_server_protocol/HandshakeRequest.h"
@@ -303,6 +304,10 @@ private slots:
         QTest::newRow("unreadable certificate")
             << "" << "storage" << QStringList{"--ssl-certificate", "missing.pem", "--ssl-private-key", "missing.key"}
             << "Cannot create SSL certificate from the provided command line arguments.:\n\t";
+        // It loads, and every TLS handshake would fail on it.
+        QTest::newRow("certificate of an Ed25519 key")
+            << "Ed25519 certificate" << "storage" << QStringList{}
+            << "the key's algorithm is ED25519; RSA and EC keys serve TLS";
     }
     void startFailures()
     {
@@ -316,6 +321,13 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
         } else if (setup == QLatin1String("database folder")) {
             QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("storage/corvan_server_database_v9.db"))));
+        } else if (setup == QLatin1String("Ed25519 certificate")) {
+            const std::pair<QByteArray, QByteArray> pair =
+                makeTestPemPair({QStringLiteral("-newkey"), QStringLiteral("ED25519")}, QStringLiteral("127.0.0.1"));
+            QVERIFY(writeTestFile(dir.filePath(QStringLiteral("server.crt")), pair.first));
+            QVERIFY(writeTestFile(dir.filePath(QStringLiteral("server.key")), pair.second));
+            extraArguments << QStringLiteral("--ssl-certificate") << dir.filePath(QStringLiteral("server.crt"))
+                           << QStringLiteral("--ssl-private-key") << dir.filePath(QStringLiteral("server.key"));
         }
         CorvanServerProgram server(dir.filePath(storage), extraArguments);
         QCOMPARE(server.waitForExit(), 1);

@@ -28,10 +28,13 @@ class SslCertificateManagerTest : public QObject
     std::unique_ptr<ServerTestEngine> m_engine;
     SslCertificate m_selfSigned;
 
-    ServerSslOptions adminOptions(const QByteArray &keyPem, const QString &password, bool isUsed = true) const
+    ServerSslOptions adminOptions(const QByteArray &keyPem, const QString &password, bool isUsed = true,
+                                  const QByteArray &certificatePem = QByteArray()) const
     {
-        return ServerSslOptions(isUsed, QString::fromUtf8(m_adminCertificate.certificate().toPem()),
-                                QString::fromUtf8(keyPem), password);
+        return ServerSslOptions(
+            isUsed,
+            QString::fromUtf8(certificatePem.isEmpty() ? m_adminCertificate.certificate().toPem() : certificatePem),
+            QString::fromUtf8(keyPem), password);
     }
 
 private slots:
@@ -71,7 +74,9 @@ private slots:
     void administratorsOptionsChooseTheCertificate_data()
     {
         QTest::addColumn<bool>("isUsed");
-        QTest::addColumn<int>("keyForm"); // 0 plain, 1 encrypted with "secret", 2 garbage
+        // 0 plain, 1 encrypted with "secret", 2 garbage, 3 an Ed25519 pair
+        // of its own, as an older version took and stored
+        QTest::addColumn<int>("keyForm");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("isAdminCertificate");
         QTest::addColumn<QString>("logLine");
@@ -85,6 +90,8 @@ private slots:
         QTest::newRow("key that is no PEM")
             << true << 2 << QString() << false << "critical Cannot create SSL certificate from ServerSslOptions";
         QTest::newRow("own certificate not asked for") << false << 0 << QString() << false << QString();
+        QTest::newRow("pair that no handshake takes")
+            << true << 3 << QString() << false << "critical Cannot create SSL certificate from ServerSslOptions";
     }
     void administratorsOptionsChooseTheCertificate()
     {
@@ -96,20 +103,27 @@ private slots:
         QVERIFY(!m_selfSigned.isNull());
 
         const QSslKey &key = m_adminCertificate.privateKey();
+        const std::pair<QByteArray, QByteArray> ownPair =
+            keyForm == 3 ? makeTestPemPair({QStringLiteral("-newkey"), QStringLiteral("ED25519")})
+                         : std::pair<QByteArray, QByteArray>();
+        QVERIFY(keyForm != 3 || !ownPair.second.isEmpty());
         const QByteArray keyPem = keyForm == 0   ? key.toPem()
                                   : keyForm == 1 ? key.toPem("secret")
-                                                 : QByteArray("-----BEGIN PRIVATE KEY-----\nAAAA\n");
+                                  : keyForm == 2 ? QByteArray("-----BEGIN PRIVATE KEY-----\nAAAA\n")
+                                                 : ownPair.second;
         SslCertificateManager manager({}, m_engine->get(), nullptr);
         QCOMPARE(manager.sslCertificate(), m_selfSigned);
         QSignalSpy changed(&manager, &SslCertificateManager::changed);
         LogCapture capture;
-        m_engine->get()->serverPropertyEngine()->setServerSslOptions(adminOptions(keyPem, password, isUsed));
+        m_engine->get()->serverPropertyEngine()->setServerSslOptions(
+            adminOptions(keyPem, password, isUsed, ownPair.first));
         QCOMPARE(manager.sslCertificate(), isAdminCertificate ? m_adminCertificate : m_selfSigned);
         QCOMPARE(changed.size(), isAdminCertificate ? 1 : 0);
         QCOMPARE(linesMatching(capture, "ServerSslOptions$"), logLine.isEmpty() ? QStringList() : QStringList{logLine});
 
         // Switched off again: back to the stored self-signed certificate.
-        m_engine->get()->serverPropertyEngine()->setServerSslOptions(adminOptions(keyPem, password, false));
+        m_engine->get()->serverPropertyEngine()->setServerSslOptions(
+            adminOptions(keyPem, password, false, ownPair.first));
         QCOMPARE(manager.sslCertificate(), m_selfSigned);
         QCOMPARE(changed.size(), isAdminCertificate ? 2 : 0);
     }

@@ -261,6 +261,9 @@ private slots:
         QTest::newRow("no key given or stored") << false << "issued" << "" << "SSL Private Key is empty";
         QTest::newRow("key of another certificate") << false << "issued" << "other" << "factory";
         QTest::newRow("no PEM at all") << false << "not a certificate" << "issued" << "factory";
+        // Pairs that load, and that every handshake would fail on.
+        QTest::newRow("Ed25519 key") << false << "ED25519" << "ED25519" << "factory";
+        QTest::newRow("RSA key of 1024 bits") << false << "rsa:1024" << "rsa:1024" << "factory";
     }
 
     // Nothing is stored, and the listener keeps its certificate.
@@ -273,8 +276,16 @@ private slots:
         startServer({.isCloudModeEnabled = isCloudMode});
         const ServerSslOptions issued = issuedSslOptions();
         const ServerSslOptions other = issuedSslOptions();
+        // Otherwise a kind of key for openssl req -newkey, of a pair made here.
+        const bool isMade = certificate == QStringLiteral("ED25519") || certificate == QStringLiteral("rsa:1024");
+        const std::pair<QByteArray, QByteArray> made =
+            isMade ? makeTestPemPair({QStringLiteral("-newkey"), certificate}, QStringLiteral("127.0.0.1"))
+                   : std::pair<QByteArray, QByteArray>();
+        QVERIFY(!isMade || !made.second.isEmpty());
         const auto pem = [&](const QString &which, bool isKey) {
             const ServerSslOptions &source = which == QStringLiteral("other") ? other : issued;
+            if (isMade && which == certificate)
+                return QString::fromLatin1(isKey ? made.second : made.first);
             if (which != QStringLiteral("issued") && which != QStringLiteral("other"))
                 return which;
             return isKey ? source.caCertificatePrivateKey() : source.caCertificateInPem();

@@ -60,6 +60,24 @@ private slots:
         QFile chain(path("chain.crt"));
         QVERIFY(chain.open(QIODevice::WriteOnly));
         chain.write(read("rsa.crt") + read("ec.crt"));
+
+        // Pairs that load, and that no handshake of the server takes.
+        QVERIFY(openssl({"genpkey", "-algorithm", "ED25519", "-out", path("ed25519.key")}));
+        QVERIFY(openssl({"genpkey", "-algorithm", "RSA-PSS", "-pkeyopt", "rsa_keygen_bits:2048", "-out",
+                         path("rsa-pss.key")}));
+        QVERIFY(openssl({"genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:secp256k1", "-out",
+                         path("secp256k1.key")}));
+        QVERIFY(openssl({"dsaparam", "-out", path("dsa.param"), "2048"}));
+        QVERIFY(openssl({"genpkey", "-paramfile", path("dsa.param"), "-out", path("dsa.key")}));
+        QVERIFY(openssl({"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:1024", "-out",
+                         path("rsa1024.key")}));
+        for (const QString name : {"ed25519", "rsa-pss", "secp256k1", "dsa", "rsa1024"})
+            QVERIFY(makeCertificate(name + ".key", name + ".crt", name + ".corvan.invalid"));
+        // The RSA key's certificate, issued by the EC one with SHA-1.
+        QVERIFY(openssl({"req", "-new", "-key", path("rsa.key"), "-out", path("rsa.csr"), "-subj",
+                         "/CN=rsa.corvan.invalid"}));
+        QVERIFY(openssl({"x509", "-req", "-in", path("rsa.csr"), "-CA", path("ec.crt"), "-CAkey", path("ec.key"),
+                         "-set_serial", "7", "-days", "2", "-sha1", "-out", path("rsa-sha1.crt")}));
     }
 
     void fromPem_data()
@@ -89,6 +107,12 @@ private slots:
         QTest::newRow("certificate as key") << "rsa.crt" << "rsa.crt" << QByteArray() << "" << "";
         QTest::newRow("no key") << "rsa.crt" << "missing" << QByteArray() << "" << "";
         QTest::newRow("key of another certificate") << "rsa.crt" << "ec.key" << QByteArray() << "" << "";
+        QTest::newRow("Ed25519 key") << "ed25519.crt" << "ed25519.key" << QByteArray() << "" << "";
+        QTest::newRow("RSA-PSS key") << "rsa-pss.crt" << "rsa-pss.key" << QByteArray() << "" << "";
+        QTest::newRow("EC key on secp256k1") << "secp256k1.crt" << "secp256k1.key" << QByteArray() << "" << "";
+        QTest::newRow("DSA key") << "dsa.crt" << "dsa.key" << QByteArray() << "" << "";
+        QTest::newRow("RSA key of 1024 bits") << "rsa1024.crt" << "rsa1024.key" << QByteArray() << "" << "";
+        QTest::newRow("certificate signed with SHA-1") << "rsa-sha1.crt" << "rsa.key" << QByteArray() << "" << "";
     }
 
     void fromPem()

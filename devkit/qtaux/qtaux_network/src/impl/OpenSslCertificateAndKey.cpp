@@ -4,8 +4,12 @@
 #include <QSslKey>
 
 #include <openssl/bio.h>
+#include <openssl/core_names.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
+#include <openssl/objects.h>
 #include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 
 #include <climits>
@@ -87,7 +91,46 @@ bool OpenSslCertificateAndKey::readFromPem(const QByteArray &certificatePem, con
     m_key = PEM_read_bio_PrivateKey(keyBio.get(), nullptr, passwordCallback, const_cast<QByteArray *>(&password));
     // A key of another certificate would load, and then fail every
     // handshake; the mismatch goes on OpenSSL's error queue.
-    return m_key != nullptr && X509_check_private_key(m_certificate, m_key) == 1;
+    return m_key != nullptr && X509_check_private_key(m_certificate, m_key) == 1 && canServeTls();
+}
+
+bool OpenSslCertificateAndKey::canServeTls() const
+{
+    switch (EVP_PKEY_get_base_id(m_key)) {
+    case EVP_PKEY_RSA:
+        break;
+    case EVP_PKEY_EC: {
+        // The curves that TLS 1.3 signs with; on another one no client's
+        // handshake finds a signature.
+        char curve[80] = {};
+        size_t length = 0;
+        const int nid = EVP_PKEY_get_utf8_string_param(m_key, OSSL_PKEY_PARAM_GROUP_NAME, curve, sizeof curve,
+                                                       &length) == 1
+                            ? OBJ_txt2nid(curve)
+                            : NID_undef;
+        if (nid != NID_X9_62_prime256v1 && nid != NID_secp384r1 && nid != NID_secp521r1) {
+            ERR_raise_data(ERR_LIB_SSL, SSL_R_UNSUPPORTED_ELLIPTIC_CURVE,
+                           "the key's curve is %s; P-256, P-384 and P-521 serve TLS", curve[0] ? curve : "unnamed");
+            return false;
+        }
+        break;
+    }
+    default: {
+        // Qt holds no key of these (Ed25519, RSA-PSS), and no suite that
+        // the listener offers signs with DSA.
+        const char *name = EVP_PKEY_get0_type_name(m_key);
+        ERR_raise_data(ERR_LIB_SSL, SSL_R_NO_SUITABLE_SIGNATURE_ALGORITHM,
+                       "the key's algorithm is %s; RSA and EC keys serve TLS", name ? name : "unnamed");
+        return false;
+    }
+    }
+    // The security level refuses short keys and weak signatures here, as
+    // every handshake would, which then stalled unanswered.
+    SSL_CTX *context = SSL_CTX_new(TLS_server_method());
+    const bool taken = context && SSL_CTX_use_certificate(context, m_certificate) == 1
+                       && SSL_CTX_use_PrivateKey(context, m_key) == 1;
+    SSL_CTX_free(context);
+    return taken;
 }
 
 bool OpenSslCertificateAndKey::generateSelfSigned(QSsl::KeyAlgorithm algorithm)
