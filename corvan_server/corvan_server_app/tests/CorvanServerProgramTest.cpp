@@ -301,6 +301,9 @@ private slots:
             << "\"DataLayerException at ";
         QTest::newRow("listen host not an address")
             << "" << "storage" << QStringList{"--listen", "[::1]:0"} << "The host is not an IP address";
+        QTest::newRow("listen host a multicast address")
+            << "" << "storage" << QStringList{"--listen", "224.0.0.1:0"}
+            << "The host is a multicast or broadcast address";
         QTest::newRow("unreadable certificate")
             << "" << "storage" << QStringList{"--ssl-certificate", "missing.pem", "--ssl-private-key", "missing.key"}
             << "Cannot create SSL certificate from the provided command line arguments.:\n\t";

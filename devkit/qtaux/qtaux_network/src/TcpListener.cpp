@@ -65,6 +65,12 @@ TcpListener::TcpListener(const HostPort &address, const QSslCertificate &certifi
                               << ", error: " << "The host is not an IP address";
         return;
     }
+    // The system binds these, and no connection ever reaches them.
+    if (host.isMulticast() || host.isBroadcast()) {
+        qCritical().noquote() << "Error in TcpListener, address: " << address.toHostPortString()
+                              << ", error: " << "The host is a multicast or broadcast address";
+        return;
+    }
     if (listen(host, address.m_port)) {
         qDebug().noquote() << "TcpListener is waiting for incoming connections, address: "
                            << HostPort(serverAddress().toString(), serverPort()).toHostPortString() << "...";

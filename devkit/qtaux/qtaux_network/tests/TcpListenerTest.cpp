@@ -517,7 +517,8 @@ private slots:
     }
 
     // A host that is not an address is refused whatever its port: QTcpServer
-    // would take the null address it makes for every interface.
+    // would take the null address it makes for every interface. So is one
+    // that the system binds and no connection reaches.
     void listenFailureIsReported_data()
     {
         QTest::addColumn<QString>("host");
@@ -528,6 +529,8 @@ private slots:
         QTest::newRow("host name") << "localhost" << false << "The host is not an IP address";
         QTest::newRow("IPv6 in brackets") << "[::1]" << false << "The host is not an IP address";
         QTest::newRow("IPv4 with a scope") << "127.0.0.1%lo" << false << "The host is not an IP address";
+        QTest::newRow("IPv4 multicast") << "224.0.0.1" << false << "The host is a multicast or broadcast address";
+        QTest::newRow("broadcast") << "255.255.255.255" << false << "The host is a multicast or broadcast address";
     }
 
     void listenFailureIsReported()
