@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace client_server_protocol;
@@ -124,17 +125,23 @@ private slots:
                                   QStringLiteral("-e"), QStringLiteral("inject=rename:delay_enter=600s"),
                                   QStringLiteral("-p"), QString::number(server.process().processId())});
             QVERIFY(tracer.waitForStarted());
-            // strace is attached once its tracing shows in the process's status.
+            // strace is attached once its tracing shows in the status of
+            // every thread: it takes them one by one, the main one first,
+            // and the write runs on another.
             QDeadlineTimer attached(CorvanServerProgram::Wait);
             const auto isTraced = [&server] {
-                QFile status(QStringLiteral("/proc/%1/status").arg(server.process().processId()));
-                return status.open(QIODevice::ReadOnly) && !status.readAll().contains("TracerPid:\t0\n");
+                const QDir tasks(QStringLiteral("/proc/%1/task").arg(server.process().processId()));
+                const QStringList ids = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+                return !ids.isEmpty() && std::all_of(ids.begin(), ids.end(), [&tasks](const QString &id) {
+                    QFile status(tasks.filePath(id + QStringLiteral("/status")));
+                    // A thread that ended meanwhile holds nothing.
+                    return !status.open(QIODevice::ReadOnly) || !status.readAll().contains("TracerPid:\t0\n");
+                });
             };
             while (!isTraced() && !attached.hasExpired() && tracer.state() == QProcess::Running)
                 QTest::qWait(20);
             if (!isTraced())
                 QSKIP("strace cannot attach to the program here");
-            QTest::qWait(500); // its other threads
 
             admin->sendPayload(killTestThumbnail(7, attachmentId, "second").toByteArray(false));
             QDeadlineTimer deadline(CorvanServerProgram::Wait);
