@@ -157,8 +157,11 @@ void CorvanServerApp::start(const CommandLineArgs &commandLineArgs)
     }
 
     if (commandLineArgs.cloud) {
-        if (commandLineArgs.idleTimeoutInSec != 0)
-            new CorvanServerIdleDetector(commandLineArgs.idleTimeoutInSec, m_server->tcpConnectionPool(), this);
+        if (commandLineArgs.idleTimeoutInSec != 0) {
+            auto *idleDetector =
+                new CorvanServerIdleDetector(commandLineArgs.idleTimeoutInSec, m_server->tcpConnectionPool(), this);
+            idleDetector->followWebConnections(m_server);
+        }
         if (!commandLineArgs.controlServer.m_isNull) {
             CorvanServerControlExecutor *controlExecutor = CorvanServerControlExecutor::create(
                 m_engine, commandLineArgs.controlServer, m_server->listenAddress(), this);

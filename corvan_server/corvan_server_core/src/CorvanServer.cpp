@@ -158,7 +158,7 @@ CorvanServer::ListenOutcome CorvanServer::openTcpUdpListeners(const HostPort &ho
     const HostPort listened = listenAddress();
     connect(m_tcpListener, &TcpListener::newDataFrameConnection, m_tcpConnectionPool,
             &TcpConnectionPool::onNewDataFrameConnection);
-    connect(m_tcpListener, &TcpListener::newHttpConnection, this, &CorvanServer::httpRequest);
+    connect(m_tcpListener, &TcpListener::newHttpConnection, this, &CorvanServer::onNewHttpConnection);
     if (!m_udpDatagramProcessor->restartUdpListener(listened)) {
         // Without its UDP side the server does not start; after the start
         // the audio stays silent and the rest goes on.
@@ -185,6 +185,20 @@ void CorvanServer::onUserSessionUdpCryptKeyChanged(UserSession *session)
     const TcpConnectionList connections = m_tcpConnectionPool->connectionsByUserSessionId(session->userSessionId());
     if (!connections.isEmpty())
         connections.first()->sendToClient(client_server_protocol::UdpCryptKeyChangedEvent(session->udpCryptKey()));
+}
+
+void CorvanServer::onNewHttpConnection(QTcpSocket *tcpSocket)
+{
+    // A child goes with the socket wherever its receiver moves and deletes
+    // it; the socket's own signals may be cut from it on the way.
+    const QObject *lifetime = new QObject(tcpSocket);
+    ++m_webConnectionCount;
+    connect(lifetime, &QObject::destroyed, this, [this] {
+        --m_webConnectionCount;
+        emit webConnectionCountChanged();
+    });
+    emit webConnectionCountChanged();
+    emit httpRequest(tcpSocket);
 }
 
 void CorvanServer::onUserSessionIdSet(TcpConnection *connection)

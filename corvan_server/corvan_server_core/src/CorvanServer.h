@@ -70,12 +70,17 @@ public:
     TcpListener *tcpListener() const { return m_tcpListener; }
     // Where the current listener really listens; null without one.
     HostPort listenAddress() const;
+    // The sockets handed on by httpRequest that still exist, event sockets
+    // included.
+    int webConnectionCount() const { return m_webConnectionCount; }
 
 signals:
     // Every parsed client message, valid only during the emission.
     void networkMessage(const client_server_protocol::NetworkMessage &networkMessage, TcpConnection *connection);
     // A socket speaking HTTP, inside TLS or plain; the receiver takes it over.
     void httpRequest(QTcpSocket *tcpSocket);
+    // webConnectionCount changed; in the main thread.
+    void webConnectionCountChanged();
     // The port could not be opened again after a certificate change; the
     // connections already open go on.
     void tcpListenerFailed(const QString &errorText);
@@ -105,6 +110,7 @@ private:
     // A session resumed on a new connection, or restored at start-up, gets
     // its current key at once rather than at the next hourly change.
     void onUserSessionIdSet(TcpConnection *connection);
+    void onNewHttpConnection(QTcpSocket *tcpSocket);
 
 private:
     CorvanServerSettings m_settings;
@@ -126,4 +132,5 @@ private:
     TcpListener *m_tcpListener = nullptr;
     // Where the first listener listened; null until then.
     HostPort m_listenedAddress;
+    int m_webConnectionCount = 0;
 };

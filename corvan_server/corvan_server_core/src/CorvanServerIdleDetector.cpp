@@ -1,5 +1,6 @@
 #include "CorvanServerIdleDetector.h"
 
+#include "CorvanServer.h"
 #include "GreenTimer.h"
 #include "TcpConnection.h"
 #include "TcpConnectionPool.h"
@@ -23,9 +24,16 @@ CorvanServerIdleDetector::CorvanServerIdleDetector(int idleTimeoutInSec, TcpConn
     checkConnections();
 }
 
+void CorvanServerIdleDetector::followWebConnections(CorvanServer *server)
+{
+    m_server = server;
+    connect(m_server, &CorvanServer::webConnectionCountChanged, this, &CorvanServerIdleDetector::checkConnections);
+    checkConnections();
+}
+
 void CorvanServerIdleDetector::checkConnections()
 {
-    if (m_tcpConnectionPool->connectionCount() > 0) {
+    if (m_tcpConnectionPool->connectionCount() > 0 || (m_server && m_server->webConnectionCount() > 0)) {
         if (m_idleTimer->isActive()) {
             m_idleTimer->stop();
             qDebug() << "Idle timeout canceled by incoming connection.";

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
+class CorvanServer;
 class GreenTimer;
 class TcpConnectionPool;
 
@@ -15,10 +17,15 @@ class CorvanServerIdleDetector : public QObject
 public:
     CorvanServerIdleDetector(int idleTimeoutInSec, TcpConnectionPool *tcpConnectionPool, QObject *parent);
 
+    // The server's web connections (requests, downloads, event sockets)
+    // count as connections too.
+    void followWebConnections(CorvanServer *server);
+
     Q_INVOKABLE void checkConnections();
     Q_INVOKABLE void onIdleTimeout();
 
 private:
     TcpConnectionPool *m_tcpConnectionPool;
+    QPointer<CorvanServer> m_server;
     GreenTimer *m_idleTimer;
 };

@@ -6,7 +6,10 @@
 #include "TcpConnectionPool.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QSslSocket>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <limits>
@@ -94,6 +97,44 @@ private slots:
         QCOMPARE(execIdleDetectorLoop(this), 0);
         QCOMPARE(idleDetectorLines(log),
                  (QStringList{setTo, canceled, setTo, QStringLiteral("info Quit by idle timeout")}));
+    }
+
+    // A web client is as much a client: its socket stops the count until
+    // the web side deletes it, in the thread it moved the socket to.
+    void webConnectionsCountToo()
+    {
+        ServerFixture fixture;
+        LogCapture log;
+        const QString setTo = QStringLiteral("debug Idle timeout is set to 60 seconds.");
+        const QString canceled = QStringLiteral("debug Idle timeout canceled by incoming connection.");
+        QPointer<QTcpSocket> taken;
+        QObject::connect(fixture.server.get(), &CorvanServer::httpRequest, this,
+                         [&taken](QTcpSocket *socket) { taken = socket; });
+        CorvanServerIdleDetector detector(60, fixture.connections(), nullptr);
+        detector.followWebConnections(fixture.server.get());
+        QSslSocket client;
+        client.setPeerVerifyMode(QSslSocket::VerifyNone);
+        client.connectToHostEncrypted(QStringLiteral("127.0.0.1"), fixture.server->listenAddress().m_port);
+        // The server runs in this thread: no blocking wait.
+        QVERIFY(QTest::qWaitFor([&client] { return client.isEncrypted(); }, TlsTestClient::Wait));
+        client.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QVERIFY(QTest::qWaitFor([&taken] { return !taken.isNull(); }, TlsTestClient::Wait));
+        fixture.advanceClock(120000);
+        QTest::qWait(200);
+        QCOMPARE(idleDetectorLines(log), (QStringList{setTo, canceled}));
+
+        QThread webThread;
+        webThread.start();
+        taken->setParent(nullptr);
+        taken->moveToThread(&webThread);
+        taken->deleteLater();
+        QVERIFY(QTest::qWaitFor([&taken] { return taken.isNull(); }, TlsTestClient::Wait));
+        webThread.quit();
+        webThread.wait();
+        QTest::qWait(200);
+        QCOMPARE(idleDetectorLines(log), (QStringList{setTo, canceled, setTo}));
+        fixture.advanceClock(61000);
+        QCOMPARE(execIdleDetectorLoop(this), 0);
     }
 };
 
