@@ -304,17 +304,22 @@ private slots:
         QTest::newRow("un-archiving unpins") << archive << false << "pinned" << "";
         QTest::newRow("archiving again") << archive << true << "archived" << "archived";
         QTest::newRow("un-archiving") << archive << false << "archived muted" << "muted";
+        QTest::newRow("un-archiving what is not") << archive << false << "muted" << "muted";
         QTest::newRow("pinning un-archives") << pin << true << "archived muted" << "pinned muted";
         QTest::newRow("unpinning un-archives") << pin << false << "archived" << "";
         QTest::newRow("pinning again") << pin << true << "pinned" << "pinned";
+        QTest::newRow("unpinning what is not") << pin << false << "" << "";
         QTest::newRow("muting keeps archive") << mute << true << "archived" << "archived muted";
         QTest::newRow("unmuting keeps pin") << mute << false << "pinned muted" << "pinned";
         QTest::newRow("muting again") << mute << true << "muted" << "muted";
+        QTest::newRow("unmuting what is not") << mute << false << "pinned" << "pinned";
     }
 
     // One mark of the requester's own membership changes, with archive and
     // pin excluding each other; the moderator flag and personal permissions
-    // stay, and the update is written even when nothing changes.
+    // stay. A request that changes nothing writes nothing: its update would
+    // have every user sharing a room with the requester sync again, as often
+    // as he sent it.
     void ownRoomFlags()
     {
         QFETCH(int, requestType);
@@ -344,7 +349,7 @@ private slots:
         QCOMPARE(flagsOf(stored), (QStringLiteral("moderator ") + after).trimmed());
         QCOMPARE(stored.personalRoomPermissions().toByteArray(), personal.toByteArray());
         QCOMPARE(flagsOf(membership(Member, SharedRoom).properties()), before);
-        QCOMPARE(m_events->count(EngineEventType::UserToRoomRelationUpdated), 1);
+        QCOMPARE(m_events->count(EngineEventType::UserToRoomRelationUpdated), before == after ? 0 : 1);
     }
 
     void setPublicRoomModerator_data()

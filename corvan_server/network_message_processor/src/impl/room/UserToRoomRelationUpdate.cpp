@@ -15,7 +15,9 @@ ResponseError UserToRoomRelationUpdate::apply(Engine *engine, qint64 userId, qin
     const UserToRoomRelation stored = relations->findUserToRoomRelationByUserIdAndRoomId(userId, roomId);
     if (stored.isNull())
         return ResponseError(EngineError::userToRoomRelationNotFound(userId, roomId));
-    relations->updateUserToRoomRelation(UserToRoomRelation(userId, roomId, change(stored.properties())));
+    const UserToRoomRelationProperties changed = change(stored.properties());
+    if (changed.toByteArray() != stored.properties().toByteArray())
+        relations->updateUserToRoomRelation(UserToRoomRelation(userId, roomId, changed));
     return ResponseError();
 }
 

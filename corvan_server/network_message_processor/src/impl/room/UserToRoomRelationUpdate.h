@@ -10,9 +10,11 @@ class Engine;
 
 namespace network_message_processor_impl {
 
-// Rewrites one membership's properties through the engine, which announces
-// the update even when nothing changed. A missing membership is the error,
-// named by its pair, and nothing is written then.
+// Rewrites one membership's properties through the engine. A change that
+// leaves them as they are writes nothing: the engine would announce it, and
+// every user sharing a room with the member would be told to sync again. A
+// missing membership is the error, named by its pair, and nothing is written
+// then.
 class UserToRoomRelationUpdate
 {
 public:
