@@ -232,6 +232,51 @@ private slots:
         QCOMPARE(data().engine->userPictureEngine()->userPictureCount(), qint64(0));
     }
 
+    void pictureSentAsStored_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QList<int>>("events");
+
+        const QByteArray picture = test_images::encode(40, 30, "PNG");
+        const int changed = EngineEventType::UserPictureChanged;
+        const int deleted = EngineEventType::UserPictureDeleted;
+        QTest::newRow("the same picture") << picture << picture << QList<int>();
+        QTest::newRow("another picture") << picture << test_images::encode(30, 40, "PNG") << QList<int>{changed};
+        QTest::newRow("a first picture") << QByteArray() << picture << QList<int>{changed};
+        QTest::newRow("removed") << picture << QByteArray() << QList<int>{deleted};
+        QTest::newRow("none removed") << QByteArray() << QByteArray() << QList<int>();
+    }
+
+    // Each write of a picture goes out to the administrators and to everyone
+    // who shares a room with its user, the picture with it: a picture sent as
+    // it is stored, or the removal of none, writes nothing and tells nobody,
+    // however often it is sent.
+    void pictureSentAsStored()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QByteArray, sent);
+        QFETCH(QList<int>, events);
+
+        if (!stored.isEmpty())
+            addPicture(Plain, stored, 1000);
+        ProcessorTestClient client = loggedIn(*m_server, Plain);
+        QVERIFY(client);
+        EngineEventRecorder recorder(data().engine);
+        for (qint32 requestId = 4; requestId < 7; ++requestId) {
+            const auto answer = answerTo<SetUserPictureResponse>(
+                client, SetUserPictureRequest(requestId, Plain, sent, UserPictureProperties()));
+            QVERIFY(answer);
+            QCOMPARE(answer->error(), ResponseError());
+        }
+        QCOMPARE(recorder.kinds(), events);
+        const UserPicture picture = data().engine->userPictureEngine()->findUserPictureByUserId(Plain);
+        QCOMPARE(picture.imageData(), sent);
+        QCOMPARE(picture.isNull(), sent.isEmpty());
+        if (stored == sent && !sent.isEmpty())
+            QCOMPARE(picture.lastModifiedUtcMillis(), 1000);
+    }
+
     // Thumbnails of good, hostile and missing pictures: only a decodable
     // picture gives one, and a picture that declares 30000 x 30000 pixels in a
     // few bytes is refused before its pixels take memory.

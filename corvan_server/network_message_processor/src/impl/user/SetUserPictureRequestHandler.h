@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RequestHandlerOf.h"
+#include "UserPicture.h"
 
 #include "client_server_protocol/SetUserPictureRequest.h"
 
@@ -14,6 +15,9 @@ public:
 
 protected:
     client_server_protocol::Response *handle() override;
+
+private:
+    bool isStored(const UserPicture &stored) const;
 };
 
 } // namespace network_message_processor_impl
