@@ -276,6 +276,30 @@ private slots:
         QCOMPARE(user.createdUtcMillis(), 1000);
     }
 
+    // A user who sends his profile again as it is stored writes nothing: each
+    // write has the administrators and everyone sharing a room with him sync
+    // again.
+    void setUserProfileFieldsAsStored()
+    {
+        ProcessorTestClient member = loggedIn(*m_server, UserAdministrationMember);
+        QVERIFY(member);
+        processor_test_requests::EngineEventRecorder recorder(m_server->data.engine);
+        const UserProperties sent = userAdministrationProfile({QStringLiteral("a@example.org")}, false);
+        qint64 written = 0;
+        for (qint32 requestId = 34; requestId < 37; ++requestId) {
+            const auto answer = answerTo<SetUserProfileFieldsResponse>(
+                member, SetUserProfileFieldsRequest(requestId, UserAdministrationMember, sent));
+            QVERIFY(answer);
+            QCOMPARE(userAdministrationError(*answer), QString());
+            QCOMPARE(recorder.count(EngineEventType::UserUpdated), 1);
+            if (requestId == 34)
+                written = users()->findUserByUserId(UserAdministrationMember).lastModifiedUtcMillis();
+        }
+        const User user = users()->findUserByUserId(UserAdministrationMember);
+        QCOMPARE(user.properties().firstName(), sent.firstName());
+        QCOMPARE(user.lastModifiedUtcMillis(), written);
+    }
+
     // The handler alone: the rule of the connection refuses an unknown user
     // first.
     void setUserProfileFieldsOfUnknownUser()

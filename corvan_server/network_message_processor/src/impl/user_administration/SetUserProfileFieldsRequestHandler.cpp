@@ -30,7 +30,10 @@ Response *SetUserProfileFieldsRequestHandler::handle()
                                     sent.socialProfileUrls(), sent.postalAddresses(),
                                     stored.personalGlobalPermissions(), stored.isUserForcedToChangeItsPassword(),
                                     stored.isUserFromDirectoryServer());
-    users->updateUser(UserChange{.properties = properties}.appliedTo(user));
+    // A profile as it is stored writes nothing: each write has the
+    // administrators and every user sharing a room with the user sync again.
+    if (properties != stored)
+        users->updateUser(UserChange{.properties = properties}.appliedTo(user));
     return new SetUserProfileFieldsResponse(m_request.requestId(), ResponseError());
 }
 
