@@ -604,6 +604,39 @@ private slots:
         QCOMPARE(properties.textMessageReadTimestamps(), areReadersKept ? bothHaveRead() : requesterOnly);
     }
 
+    void propertySentAsStored_data()
+    {
+        QTest::addColumn<WritingRequestPointer>("request");
+
+        // The stored issue's own values, as storedProperties() holds them.
+        QTest::newRow("assignees") << sent<SetIssueAssigneesRequest>(Stored, QList<qint64>{Member});
+        QTest::newRow("issue type") << sent<SetIssueTypeRequest>(Stored, qint8(IssueType::Epic));
+        QTest::newRow("issue status") << sent<SetIssueStatusRequest>(Stored, qint8(IssueStatus::ToDo));
+        QTest::newRow("priority") << sent<SetTextMessagePriorityRequest>(Stored, qint8(TextMessagePriority::High));
+        QTest::newRow("meeting time") << meetingOf(Stored, 5000, 60000);
+        QTest::newRow("reaction withdrawn by one who gave none")
+            << sent<SetTextMessageUserReactionRequest>(Stored, QString());
+    }
+
+    // A property sent as it is stored changes nothing: the message is not
+    // written, so it goes again to no member of its room, and the member's
+    // read mark stays, however often it is sent.
+    void propertySentAsStored()
+    {
+        QFETCH(WritingRequestPointer, request);
+
+        const TextMessage before = stored(Stored);
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            m_author.send(*request);
+            const auto answers = m_author.receiveUntil<Response>();
+            QCOMPARE(answers.size(), 1);
+            const auto answer = std::dynamic_pointer_cast<Response>(answers.last());
+            QVERIFY(answer);
+            QCOMPARE(answer->error().toString(), ResponseError().toString());
+        }
+        QCOMPARE(stored(Stored), before);
+    }
+
     void readMarks_data()
     {
         QTest::addColumn<QList<qint64>>("textMessageIds");

@@ -38,6 +38,11 @@ protected:
                                      client_server_protocol::ResponseError(
                                          EngineError::textMessageNotFoundByTextMessageId(textMessageId)));
         change(textMessage);
+        // A value as it is stored writes nothing: the write would send the
+        // whole message again to every member of its room, and take the
+        // others' read marks.
+        if (textMessage == stored)
+            return new ResponseClass(this->m_request.requestId(), client_server_protocol::ResponseError());
         stamp(textMessage);
         const QString refusal = TextMessageFrameFit::refusalOfChange(this->server()->engine(), stored, textMessage);
         if (!refusal.isEmpty())
