@@ -216,6 +216,64 @@ private slots:
         }
     }
 
+    void layerSentAsStored_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<qint64>("requester");
+
+        QTest::newRow("specific") << int(NetworkMessageType::SetSpecificRoomPermissionsRequest) << Moderator;
+        QTest::newRow("personal global") << int(NetworkMessageType::SetPersonalGlobalPermissionsRequest) << Admin;
+        QTest::newRow("personal room") << int(NetworkMessageType::SetPersonalRoomPermissionsRequest) << Moderator;
+    }
+
+    // A layer sent as it is stored writes nothing: each write has every
+    // member of the room, or everyone who shares a room with the user, sync
+    // again, as often as it was sent.
+    void layerSentAsStored()
+    {
+        QFETCH(int, type);
+        QFETCH(qint64, requester);
+
+        const QString roomSet = QStringLiteral("canSendNudge=D canShareScreen=G");
+        const QString globalSet = QStringLiteral("canCreatePublicRoom=D");
+        data().addRoom(SharedRoom, RoomType::Public, permissions_text::room(roomSet));
+        data().storage->userDao()->insertOrReplaceUser(
+            User(Member, QStringLiteral("user11"), User::calculatePasswordHash(QStringLiteral("secret")),
+                 UserStatus::Active, false, memberProperties(permissions_text::global(globalSet)), 1000, 1000));
+        data().storage->userToRoomRelationDao()->insertOrReplaceUserToRoomRelation(UserToRoomRelation(
+            Member, SharedRoom, UserToRoomRelationProperties(false, true, false, true, permissions_text::room(roomSet))));
+        ProcessorTestClient client = loggedIn(*m_server, requester);
+        QVERIFY(client);
+        m_events->clear();
+        for (qint32 requestId = 7; requestId < 10; ++requestId) {
+            std::shared_ptr<Response> answer;
+            ArgList args;
+            args.appendInt32(requestId);
+            if (type == NetworkMessageType::SetSpecificRoomPermissionsRequest) {
+                args.appendInt64(SharedRoom);
+                args.appendByteArray(permissions_text::room(roomSet).toByteArray());
+                answer = answerTo<SetSpecificRoomPermissionsResponse>(
+                    client, *clientRequest<SetSpecificRoomPermissionsRequest>(args));
+            } else if (type == NetworkMessageType::SetPersonalGlobalPermissionsRequest) {
+                args.appendInt64(Member);
+                args.appendByteArray(permissions_text::global(globalSet).toByteArray());
+                answer = answerTo<SetPersonalGlobalPermissionsResponse>(
+                    client, *clientRequest<SetPersonalGlobalPermissionsRequest>(args));
+            } else {
+                args.appendInt64(Member);
+                args.appendInt64(SharedRoom);
+                args.appendByteArray(permissions_text::room(roomSet).toByteArray());
+                answer = answerTo<SetPersonalRoomPermissionsResponse>(
+                    client, *clientRequest<SetPersonalRoomPermissionsRequest>(args));
+            }
+            QVERIFY(answer);
+            QCOMPARE(answer->error(), ResponseError());
+        }
+        QCOMPARE(m_events->kinds(), QList<int>());
+        QCOMPARE(data().engine->roomEngine()->findRoomByRoomId(SharedRoom).lastModifiedUtcMillis(), 1000);
+        QCOMPARE(data().engine->userEngine()->findUserByUserId(Member).lastModifiedUtcMillis(), 1000);
+    }
+
     void permissionLayers_data()
     {
         QTest::addColumn<int>("type");

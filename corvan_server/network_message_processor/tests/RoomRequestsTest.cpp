@@ -228,17 +228,23 @@ private slots:
     void renamePublicRoom_data()
     {
         QTest::addColumn<QString>("roomName");
+        QTest::addColumn<bool>("isWritten");
 
-        QTest::newRow("plain") << "Renamed";
-        QTest::newRow("blanks kept") << "  Renamed \t";
-        QTest::newRow("blanks only") << "   ";
-        QTest::newRow("empty") << "";
+        QTest::newRow("plain") << "Renamed" << true;
+        QTest::newRow("blanks kept") << "  Renamed \t" << true;
+        QTest::newRow("blanks only") << "   " << true;
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("the name it has") << "room20" << false;
+        QTest::newRow("the name it has, blanks around") << " room20" << true;
     }
 
     // A new name is stored exactly as sent; everything else of the room stays.
+    // The name it has writes nothing: the write would have every member sync
+    // again, as often as it was sent.
     void renamePublicRoom()
     {
         QFETCH(QString, roomName);
+        QFETCH(bool, isWritten);
 
         ProcessorTestClient client = loggedIn(*m_server, Moderator);
         QVERIFY(client);
@@ -253,7 +259,8 @@ private slots:
         QCOMPARE(after.roomType(), before.roomType());
         QCOMPARE(after.createdUtcMillis(), before.createdUtcMillis());
         QCOMPARE(after.properties().toByteArray(), before.properties().toByteArray());
-        QVERIFY(after.lastModifiedUtcMillis() > before.lastModifiedUtcMillis());
+        QCOMPARE(after.lastModifiedUtcMillis() > before.lastModifiedUtcMillis(), isWritten);
+        QCOMPARE(m_events->count(EngineEventType::RoomUpdated), isWritten ? 1 : 0);
     }
 
     void deleteRoom_data()

@@ -17,6 +17,10 @@ ResponseError SetPersonalGlobalPermissionsRequestHandler::replaceLayer(Engine *e
     if (user.isNull())
         return ResponseError(EngineError::userNotFoundByUserId(m_request.userId()));
     const UserProperties &p = user.properties();
+    // The set he has writes nothing: each write has the administrators and
+    // everyone sharing a room with him sync again.
+    if (m_request.personalGlobalPermissions().toByteArray() == p.personalGlobalPermissions().toByteArray())
+        return ResponseError();
     const UserProperties properties(p.title(), p.firstName(), p.middleName(), p.lastName(), p.nickname(),
                                     p.dateOfBirth(), p.jobTitle(), p.jobDepartment(), p.jobDescription(),
                                     p.phoneNumbers(), p.emailAddresses(), p.socialProfileUrls(), p.postalAddresses(),

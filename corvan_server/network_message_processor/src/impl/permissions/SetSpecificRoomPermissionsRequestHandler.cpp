@@ -17,6 +17,9 @@ ResponseError SetSpecificRoomPermissionsRequestHandler::replaceLayer(Engine *eng
     if (room.isNull())
         return ResponseError(EngineError::roomNotFoundByRoomId(m_request.roomId()));
     const RoomProperties &p = room.properties();
+    // The set it has writes nothing: each write has every member sync again.
+    if (m_request.specificRoomPermissions().toByteArray() == p.specificRoomPermissions().toByteArray())
+        return ResponseError();
     rooms->updateRoom(Room(room.roomId(), room.roomType(), room.roomName(),
                            RoomProperties(m_request.specificRoomPermissions(), p.autoAddNewUsersToThisRoom(),
                                           p.canUserSelfAddToThisRoom(), p.canUserSelfRemoveFromThisRoom()),

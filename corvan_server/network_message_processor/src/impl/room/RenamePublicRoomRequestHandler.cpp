@@ -18,6 +18,9 @@ Response *RenamePublicRoomRequestHandler::handle()
     if (room.isNull())
         return new RenamePublicRoomResponse(m_request.requestId(),
                                             ResponseError(EngineError::roomNotFoundByRoomId(m_request.roomId())));
+    // The name it has writes nothing: each write has every member sync again.
+    if (m_request.roomName() == room.roomName())
+        return new RenamePublicRoomResponse(m_request.requestId(), ResponseError());
     // Unlike a new room's name, a new name is stored untrimmed, blank or not.
     rooms->updateRoom(Room(room.roomId(), room.roomType(), m_request.roomName(), room.properties(),
                            room.createdUtcMillis(), QDateTime::currentMSecsSinceEpoch()));
