@@ -365,6 +365,26 @@ private slots:
         QCOMPARE(stored.createdUtcMillis(), qint64(1000));
     }
 
+    // A name as the attachment has it, blanks around or not, writes nothing:
+    // each write goes out to every member of the room, as often as it was
+    // sent.
+    void renameToTheNameItHas()
+    {
+        data().storage->attachmentDao()->updateAttachment(
+            Attachment(OwnAttachment, OwnMessage, Room, AttachmentState::Initial, QStringLiteral("file.txt"), 10, {},
+                       AttachmentProperties(), 1000, 1000));
+        ProcessorTestClient &client = clientOf(Moderator);
+        EngineEventRecorder recorder(data().engine);
+        for (const QString &name : {QStringLiteral("file.txt"), QStringLiteral(" file.txt\t")}) {
+            const auto answer =
+                answerTo<Response>(client, *clientRequestOf<RenameAttachmentRequest>(4, OwnAttachment, name));
+            QVERIFY(answer);
+            QCOMPARE(answer->error(), ResponseError());
+        }
+        QCOMPARE(recorder.kinds(), QList<int>());
+        QCOMPARE(attachment(OwnAttachment).lastModifiedUtcMillis(), qint64(1000));
+    }
+
     // The handlers' own texts for an attachment that is gone, as the web
     // API's unchecked path reaches them.
     void missingAttachment_data()

@@ -24,6 +24,9 @@ Response *RenameAttachmentRequestHandler::handle()
     if (fileName.isEmpty())
         return new RenameAttachmentResponse(m_request.requestId(),
                                             ResponseError(QStringLiteral("Attachment filename cannot be empty")));
+    // The name it has writes nothing: each write goes out to every member.
+    if (fileName == attachment.fileName())
+        return new RenameAttachmentResponse(m_request.requestId(), ResponseError());
     // A longer name must leave the message fitting a response, as a new
     // attachment's does.
     const Attachment renamed = AttachmentChange{.fileName = fileName}.appliedTo(attachment);
