@@ -176,7 +176,8 @@ private slots:
         QCOMPARE(userAdministrationError(*answer), error);
         const User stored = users()->findUserByUserId(UserAdministrationMember);
         QCOMPARE(stored.userName(), error.isEmpty() ? userName : QStringLiteral("user10"));
-        QCOMPARE(stored.lastModifiedUtcMillis() > 1000, error.isEmpty());
+        // The name he has writes nothing.
+        QCOMPARE(stored.lastModifiedUtcMillis() > 1000, error.isEmpty() && userName != QLatin1String("user10"));
     }
 
     void setUserPassword_data()
@@ -274,6 +275,44 @@ private slots:
         QCOMPARE(user.properties(), expected);
         QCOMPARE(user.passwordHash(), QStringLiteral("hash"));
         QCOMPARE(user.createdUtcMillis(), 1000);
+    }
+
+    void userFieldSentAsStored_data()
+    {
+        QTest::addColumn<qint64>("requester");
+        QTest::addColumn<int>("type");
+
+        QTest::newRow("own password") << UserAdministrationMember << int(NetworkMessageType::SetUserPasswordRequest);
+        QTest::newRow("password by an administrator")
+            << UserAdministrationAdmin << int(NetworkMessageType::SetUserPasswordRequest);
+        QTest::newRow("name") << UserAdministrationAdmin << int(NetworkMessageType::SetUserNameRequest);
+    }
+
+    // A password or name sent as the user has it writes nothing: each write
+    // has the administrators and everyone sharing a room with him sync
+    // again, as often as it was sent.
+    void userFieldSentAsStored()
+    {
+        QFETCH(qint64, requester);
+        QFETCH(int, type);
+
+        ProcessorTestClient client = loggedIn(*m_server, requester);
+        QVERIFY(client);
+        processor_test_requests::EngineEventRecorder recorder(m_server->data.engine);
+        for (qint32 requestId = 40; requestId < 43; ++requestId) {
+            std::shared_ptr<Response> answer;
+            if (type == NetworkMessageType::SetUserPasswordRequest)
+                answer = answerTo<SetUserPasswordResponse>(
+                    client, SetUserPasswordRequest(requestId, UserAdministrationMember, QStringLiteral("secret"),
+                                                   QStringLiteral("secret")));
+            else
+                answer = answerTo<SetUserNameResponse>(
+                    client, SetUserNameRequest(requestId, UserAdministrationMember, QStringLiteral("user10")));
+            QVERIFY(answer);
+            QCOMPARE(userAdministrationError(*answer), QString());
+        }
+        QCOMPARE(recorder.kinds(), QList<int>());
+        QCOMPARE(users()->findUserByUserId(UserAdministrationMember).lastModifiedUtcMillis(), qint64(1000));
     }
 
     // A user who sends his profile again as it is stored writes nothing: each

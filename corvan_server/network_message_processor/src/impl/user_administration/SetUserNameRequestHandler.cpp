@@ -27,7 +27,10 @@ Response *SetUserNameRequestHandler::handle()
     const InputValidationResult name = CorvanUserNameInputValidator(engine, userId).validate(m_request.userName());
     if (!name.isValid())
         return answer(ResponseError(name.message()));
-    engine->userEngine()->updateUser(UserChange{.userName = m_request.userName()}.appliedTo(user));
+    // The name he has writes nothing: each write has the administrators and
+    // everyone sharing a room with him sync again.
+    if (m_request.userName() != user.userName())
+        engine->userEngine()->updateUser(UserChange{.userName = m_request.userName()}.appliedTo(user));
     return answer(ResponseError());
 }
 

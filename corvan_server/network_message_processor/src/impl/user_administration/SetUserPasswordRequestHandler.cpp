@@ -34,8 +34,13 @@ Response *SetUserPasswordRequestHandler::handle()
 
     UserProperties properties = target.properties();
     properties.setUserForcedToChangeItsPassword(false);
-    users->updateUser(UserChange{.passwordHash = User::calculatePasswordHash(m_request.newPassword()),
-                                 .properties = properties}
+    // The password he has, with no change forced on him, writes nothing:
+    // each write has the administrators and everyone sharing a room with him
+    // sync again.
+    const QString passwordHash = User::calculatePasswordHash(m_request.newPassword());
+    if (passwordHash == target.passwordHash() && properties == target.properties())
+        return new SetUserPasswordResponse(m_request.requestId(), ResponseError(), targetId);
+    users->updateUser(UserChange{.passwordHash = passwordHash, .properties = properties}
                           .appliedTo(target));
     return new SetUserPasswordResponse(m_request.requestId(), ResponseError(), targetId);
 }
