@@ -385,6 +385,26 @@ private slots:
         QCOMPARE(attachment(OwnAttachment).lastModifiedUtcMillis(), qint64(1000));
     }
 
+    // An attachment moved into the message it is in writes nothing either.
+    void moveIntoTheMessageItIsIn()
+    {
+        data().storage->attachmentDao()->updateAttachment(
+            Attachment(OwnAttachment, OwnMessage, Room, AttachmentState::Initial, QStringLiteral("file.txt"), 10, {},
+                       AttachmentProperties(), 1000, 1000));
+        ProcessorTestClient &client = clientOf(Moderator);
+        EngineEventRecorder recorder(data().engine);
+        for (qint32 requestId = 4; requestId < 7; ++requestId) {
+            const auto answer = answerTo<MoveAttachmentToAnotherTextMessageResponse>(
+                client, *clientRequestOf<MoveAttachmentToAnotherTextMessageRequest>(requestId, OwnAttachment,
+                                                                                    qint64(OwnMessage)));
+            QVERIFY(answer);
+            QCOMPARE(answer->error(), ResponseError());
+        }
+        QCOMPARE(recorder.kinds(), QList<int>());
+        QCOMPARE(attachment(OwnAttachment).lastModifiedUtcMillis(), qint64(1000));
+        QCOMPARE(attachment(OwnAttachment).textMessageId(), qint64(OwnMessage));
+    }
+
     // The handlers' own texts for an attachment that is gone, as the web
     // API's unchecked path reaches them.
     void missingAttachment_data()

@@ -20,6 +20,10 @@ Response *MoveAttachmentToAnotherTextMessageRequestHandler::handle()
     const Attachment attachment = attachmentEngine->findAttachmentByAttachmentId(m_request.attachmentIdToBeMoved());
     const TextMessage target =
         engine->textMessageEngine()->findTextMessageByTextMessageId(m_request.textMessageIdToMoveInto());
+    // Into the message it is in, it writes nothing: each write goes out to
+    // every member of the room.
+    if (!attachment.isNull() && attachment.textMessageId() == m_request.textMessageIdToMoveInto())
+        return new MoveAttachmentToAnotherTextMessageResponse(m_request.requestId(), ResponseError());
     if (!attachment.isNull() && !target.isNull()) {
         const QString refusal = TextMessageFrameFit::refusalWith(engine, target, attachment);
         if (!refusal.isEmpty())
