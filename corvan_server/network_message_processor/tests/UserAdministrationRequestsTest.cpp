@@ -277,24 +277,27 @@ private slots:
         QCOMPARE(user.createdUtcMillis(), 1000);
     }
 
+    // A password sent as the user has it is written, and so ends his other
+    // sessions; a name sent as he has it writes nothing: each write has the
+    // administrators and everyone sharing a room with him sync again, as
+    // often as it was sent.
     void userFieldSentAsStored_data()
     {
         QTest::addColumn<qint64>("requester");
         QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("isWritten");
 
-        QTest::newRow("own password") << UserAdministrationMember << int(NetworkMessageType::SetUserPasswordRequest);
+        QTest::newRow("own password") << UserAdministrationMember << int(NetworkMessageType::SetUserPasswordRequest)
+                                      << true;
         QTest::newRow("password by an administrator")
-            << UserAdministrationAdmin << int(NetworkMessageType::SetUserPasswordRequest);
-        QTest::newRow("name") << UserAdministrationAdmin << int(NetworkMessageType::SetUserNameRequest);
+            << UserAdministrationAdmin << int(NetworkMessageType::SetUserPasswordRequest) << true;
+        QTest::newRow("name") << UserAdministrationAdmin << int(NetworkMessageType::SetUserNameRequest) << false;
     }
-
-    // A password or name sent as the user has it writes nothing: each write
-    // has the administrators and everyone sharing a room with him sync
-    // again, as often as it was sent.
     void userFieldSentAsStored()
     {
         QFETCH(qint64, requester);
         QFETCH(int, type);
+        QFETCH(bool, isWritten);
 
         ProcessorTestClient client = loggedIn(*m_server, requester);
         QVERIFY(client);
@@ -311,8 +314,8 @@ private slots:
             QVERIFY(answer);
             QCOMPARE(userAdministrationError(*answer), QString());
         }
-        QCOMPARE(recorder.kinds(), QList<int>());
-        QCOMPARE(users()->findUserByUserId(UserAdministrationMember).lastModifiedUtcMillis(), qint64(1000));
+        QCOMPARE(recorder.kinds().size(), isWritten ? 3 : 0);
+        QCOMPARE(users()->findUserByUserId(UserAdministrationMember).lastModifiedUtcMillis() > 1000, isWritten);
     }
 
     // A user who sends his profile again as it is stored writes nothing: each

@@ -34,13 +34,10 @@ Response *SetUserPasswordRequestHandler::handle()
 
     UserProperties properties = target.properties();
     properties.setUserForcedToChangeItsPassword(false);
-    // The password he has, with no change forced on him, writes nothing:
-    // each write has the administrators and everyone sharing a room with him
-    // sync again.
-    const QString passwordHash = User::calculatePasswordHash(m_request.newPassword());
-    if (passwordHash == target.passwordHash() && properties == target.properties())
-        return new SetUserPasswordResponse(m_request.requestId(), ResponseError(), targetId);
-    users->updateUser(UserChange{.passwordHash = passwordHash, .properties = properties}
+    // Written also when it is the password he has: setting it anew is how a
+    // user ends the sessions he no longer trusts.
+    users->updateUser(UserChange{.passwordHash = User::calculatePasswordHash(m_request.newPassword()),
+                                 .properties = properties}
                           .appliedTo(target));
     return new SetUserPasswordResponse(m_request.requestId(), ResponseError(), targetId);
 }
