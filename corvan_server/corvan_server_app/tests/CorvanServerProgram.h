@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FreeTestPort.h"
 #include "TlsTestClient.h"
 
 #include "client_server_protocol/CreatePublicRoomRequest.h"
@@ -47,10 +48,7 @@ public:
                         const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
                         const QStringList &launcher = {}, const std::function<void()> &childSetUp = {})
     {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        m_port = probe.serverPort();
-        probe.close();
+        m_port = freeTestPort();
         m_process.setProcessEnvironment(environment);
         if (childSetUp)
             m_process.setChildProcessModifier(childSetUp);

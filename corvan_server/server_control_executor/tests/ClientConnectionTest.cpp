@@ -1,5 +1,6 @@
 #include "ClientConnection.h"
 #include "ControlTestSupport.h"
+#include "FreeTestPort.h"
 #include "LogCapture.h"
 #include "TestCertificate.h"
 
@@ -176,10 +177,7 @@ private slots:
     // well; it schedules one renewal, every time.
     void refusedConnectionIsRetried()
     {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        const HostPort closed(QStringLiteral("127.0.0.1"), probe.serverPort());
-        probe.close();
+        const HostPort closed(QStringLiteral("127.0.0.1"), freeTestPort());
         ClientConnection connection(closed);
         LogCapture log;
         connection.start();

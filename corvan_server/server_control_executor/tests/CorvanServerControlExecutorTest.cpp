@@ -1,6 +1,7 @@
 #include "ClientConnection.h"
 #include "ControlTestSupport.h"
 #include "CorvanServerControlExecutorImpl.h"
+#include "FreeTestPort.h"
 #include "LogCapture.h"
 #include "PermissionsFixture.h"
 #include "TestCertificate.h"
@@ -17,7 +18,6 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSslSocket>
-#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
@@ -159,10 +159,7 @@ private slots:
 
     void pingWhileControlServerUnreachable()
     {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        const HostPort closed(QStringLiteral("127.0.0.1"), probe.serverPort());
-        probe.close();
+        const HostPort closed(QStringLiteral("127.0.0.1"), freeTestPort());
         PermissionsFixture fixture;
         std::unique_ptr<CorvanServerControlExecutor> executor(
             CorvanServerControlExecutor::create(fixture.engine, closed, HostPort(), nullptr));
