@@ -7,7 +7,6 @@
 #include "Engine.h"
 #include "TextMessageEngine.h"
 
-
 namespace network_message_processor_impl {
 
 using namespace client_server_protocol;

@@ -19,7 +19,7 @@ ResponseError SetPersonalGlobalPermissionsRequestHandler::replaceLayer(Engine *e
     const UserProperties &p = user.properties();
     // The set he has writes nothing: each write has the administrators and
     // everyone sharing a room with him sync again.
-    if (m_request.personalGlobalPermissions().toByteArray() == p.personalGlobalPermissions().toByteArray())
+    if (m_request.personalGlobalPermissions() == p.personalGlobalPermissions())
         return ResponseError();
     const UserProperties properties(p.title(), p.firstName(), p.middleName(), p.lastName(), p.nickname(),
                                     p.dateOfBirth(), p.jobTitle(), p.jobDepartment(), p.jobDescription(),
