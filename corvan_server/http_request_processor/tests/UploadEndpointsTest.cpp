@@ -16,6 +16,7 @@
 #include "TcpConnectionOutbox.h"
 #include "TcpConnectionPool.h"
 #include "TextMessageEngine.h"
+#include "UserEngine.h"
 
 #include "client_server_protocol/CreateAttachmentResponse.h"
 #include "client_server_protocol/CreateTextMessageResponse.h"
@@ -400,6 +401,76 @@ private slots:
         QCOMPARE(attachmentsOf(200), QStringList());
         verifyFilesOnDisk();
         verifyProgressEvents();
+        QTRY_COMPARE(incomingFiles(), 0);
+    }
+
+    void credentialsLostMidway_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("isBasic");
+        // The first file's, or else the first message's, creation.
+        QTest::addColumn<bool>("afterFile");
+        // A suspension, or else a new password, which ends the sessions.
+        QTest::addColumn<bool>("isSuspension");
+        QTest::addColumn<QString>("errorText");
+        QTest::addColumn<QStringList>("made");
+        QTest::addColumn<QStringList>("attachedTo100");
+
+        const QString share = QStringLiteral("/api/v1/share-files?roomId=7&roomId=8");
+        const QString attach = QStringLiteral("/api/v1/messages/100/attachments");
+        const QString ended = QStringLiteral("The session has ended");
+        const QString inactive = QStringLiteral("The user is no longer an active user");
+        QTest::newRow("password changed as the first room's message is made")
+            << share << false << false << false << ended << QStringList{"7:hi:"} << QStringList();
+        QTest::newRow("suspended once the first room's file is stored")
+            << share << false << true << true << inactive << QStringList{"7:hi:a.txt=" + Ready} << QStringList();
+        QTest::newRow("suspended, Basic credentials")
+            << share << true << true << true << inactive << QStringList{"7:hi:a.txt=" + Ready} << QStringList();
+        QTest::newRow("password changed once the first of two files is stored")
+            << attach << false << true << false << ended << QStringList() << QStringList{"a.txt=" + Ready};
+    }
+
+    // A request of many steps takes each only while its credentials would
+    // still let a new request in: the session that a log-out or a password
+    // change ends, or the user suspended, stops it where it is, and what
+    // was stored before stays.
+    void credentialsLostMidway()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, isBasic);
+        QFETCH(bool, afterFile);
+        QFETCH(bool, isSuspension);
+        QFETCH(QString, errorText);
+        QFETCH(QStringList, made);
+        QFETCH(QStringList, attachedTo100);
+
+        if (isBasic)
+            m_bearer = HttpApiTestServer::basic(QStringLiteral("user10"), QLatin1String(HttpApiTestServer::Password));
+        bool isChanged = false;
+        connect(engine(), &Engine::engineEvent, this, [&](const EngineEvent &event) {
+            const bool isTrigger =
+                afterFile ? event.type().value() == EngineEventType::AttachmentUpdated
+                                && static_cast<const AttachmentUpdatedEngineEvent &>(event).attachment().attachmentState()
+                                       == AttachmentState::ReadyForDownloadFromServerToClient
+                          : event.type().value() == EngineEventType::TextMessagesCreated;
+            if (isChanged || !isTrigger)
+                return;
+            isChanged = true;
+            const User user = engine()->userEngine()->findUserByUserId(10);
+            engine()->userEngine()->updateUser(
+                User(10, user.userName(),
+                     isSuspension ? user.passwordHash() : User::calculatePasswordHash(QStringLiteral("new")),
+                     isSuspension ? UserStatus::Suspended : user.status(), false, user.properties(),
+                     user.createdUtcMillis(), user.lastModifiedUtcMillis() + 1));
+        });
+
+        compareAnswer(post(path, {QStringLiteral("json=<hi.json;type=application/json"), QStringLiteral("file=@a.txt"),
+                                  QStringLiteral("more=@b.bin")}),
+                      401, errorText);
+        QVERIFY(isChanged);
+        QCOMPARE(madeMessages(), made);
+        QCOMPARE(attachmentsOf(100), attachedTo100);
+        verifyFilesOnDisk();
         QTRY_COMPARE(incomingFiles(), 0);
     }
 

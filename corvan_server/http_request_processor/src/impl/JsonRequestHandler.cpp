@@ -6,7 +6,12 @@
 #include "RequestFieldBounds.h"
 #include "RequestHandler.h"
 
+#include "CorvanServer.h"
 #include "DataLayerException.h"
+#include "Engine.h"
+#include "UserEngine.h"
+#include "UserSession.h"
+#include "UserSessionPool.h"
 #include "client_server_protocol/Request.h"
 #include "client_server_protocol/Response.h"
 
@@ -161,6 +166,11 @@ RequestHandler *JsonRequestHandler::tryCreateRequestHandler(const Request &reque
 {
     if (!m_networkMessageProcessor)
         return nullptr;
+    if (const JsonResponse refusal = credentialsRefusal(); !refusal.isOk()) {
+        qWarning().noquote() << request.type().name() << "of user" << m_userId
+                             << "is refused:" << refusal.errorText();
+        return nullptr;
+    }
     if (m_userId != -1) {
         const Permission permission = m_networkMessageProcessor->checkPermission(request, m_userId);
         if (!permission.isGranted()) {
@@ -174,6 +184,22 @@ RequestHandler *JsonRequestHandler::tryCreateRequestHandler(const Request &reque
     if (!requestHandler)
         qCritical() << "Cannot create RequestHandler for" << request.type().name();
     return requestHandler;
+}
+
+JsonResponse JsonRequestHandler::credentialsRefusal() const
+{
+    CorvanServer *corvan = server();
+    if (m_userId == -1 || !corvan)
+        return JsonResponse();
+    const User user = corvan->engine()->userEngine()->findUserByUserId(m_userId);
+    if (user.isNull() || user.status() != UserStatus::Active)
+        return JsonResponse(401, QStringLiteral("The user is no longer an active user"));
+    if (!m_userSessionId.isEmpty()) {
+        const UserSession *session = corvan->userSessionPool()->userSessionByUserSessionId(m_userSessionId);
+        if (!session || session->isEnding())
+            return JsonResponse(401, QStringLiteral("The session has ended"));
+    }
+    return JsonResponse();
 }
 
 void JsonRequestHandler::onResponseCreated(Response *response)

@@ -53,10 +53,16 @@ public:
     NetworkMessageProcessor *networkMessageProcessor() const { return m_networkMessageProcessor; }
     CorvanServer *server() const;
 
-    // Null, logged, when the permission is refused or the type has no
-    // handler; the refusal's explanation stays in the log.
+    // Null, logged, when the credentials no longer hold, the permission is
+    // refused or the type has no handler; the refusal's explanation stays
+    // in the log.
     RequestHandler *tryCreateRequestHandler(const client_server_protocol::Request &request,
                                             const QByteArray &userSessionId) const;
+    // A 401 answer when the user the request was let in as is no longer an
+    // active user, or its session has ended (a log-out, a password or name
+    // change); OK otherwise, and for a request without a user. A request of
+    // many steps (a share into many rooms) runs each only while they hold.
+    JsonResponse credentialsRefusal() const;
     // Starts a handler made for the request. A storage failure before it
     // answered is answered as a server error through its responseCreated;
     // one after (in a receiver of the answer) is thrown on, the handler

@@ -38,8 +38,7 @@ JsonResponse AddAttachmentTask::start()
     const CreateAttachmentRequest request(Request::nextRequestId(), m_roomId, m_textMessageId,
                                           m_uploadedFile.fileName(), m_uploadedFile.file()->size());
     if (!runRequest(request))
-        return failStart(
-            JsonResponse(JsonResponse::InternalError, QStringLiteral("Cannot start CreateAttachmentRequest processing")));
+        return failStart(startFailure(QStringLiteral("Cannot start CreateAttachmentRequest processing")));
     return JsonResponse();
 }
 

@@ -27,8 +27,7 @@ JsonResponse CreateTextMessageTask::start()
     const CreateTextMessageRequest request(Request::nextRequestId(), m_roomId, 0, TextMessageType::Regular,
                                            TextMarkupType::TextPlain, m_text, TextMessageProperties().toByteArray());
     if (!runRequest(request))
-        return failStart(
-            JsonResponse(JsonResponse::InternalError, QStringLiteral("Fail to start CreateTextMessageRequest processing")));
+        return failStart(startFailure(QStringLiteral("Fail to start CreateTextMessageRequest processing")));
     return JsonResponse();
 }
 

@@ -62,6 +62,12 @@ bool JsonRequestHandlerTask::runRequest(const client_server_protocol::Request &r
     return true;
 }
 
+JsonResponse JsonRequestHandlerTask::startFailure(const QString &errorText) const
+{
+    const JsonResponse refusal = m_handler->credentialsRefusal();
+    return refusal.isOk() ? JsonResponse(JsonResponse::InternalError, errorText) : refusal;
+}
+
 JsonResponse JsonRequestHandlerTask::startForwarding(JsonRequestHandlerTask *child)
 {
     connect(child, &JsonRequestHandlerTask::finished, this, &JsonRequestHandlerTask::finish);

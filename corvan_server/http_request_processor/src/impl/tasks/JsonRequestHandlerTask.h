@@ -48,6 +48,9 @@ protected:
     // Runs the request through the permission check and its handler as
     // the handler's user; false when it cannot run.
     bool runRequest(const client_server_protocol::Request &request);
+    // Why a request did not run: the refusal of credentials that no longer
+    // hold, else a server error of the text.
+    JsonResponse startFailure(const QString &errorText) const;
     // Starts a child whose result becomes this task's; its start failure
     // is returned.
     JsonResponse startForwarding(JsonRequestHandlerTask *child);
