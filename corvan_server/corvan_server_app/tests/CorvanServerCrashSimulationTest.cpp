@@ -10,6 +10,9 @@
 #include "client_server_protocol/SimulateServerCrashRequest.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -125,6 +128,46 @@ private slots:
         QCOMPARE(deleted->error().errorCode(), ResponseErrorCode::NoError);
         QVERIFY(QDir(reportsDir()).entryList({QStringLiteral("*.log")}, QDir::Files).isEmpty());
         QCOMPARE(server.stop(SIGTERM), 0);
+    }
+
+    // A report that the disk will not let go is still there and still
+    // listed: the deletion is answered as failed, the other reports go.
+    void deletionThatFailsIsAnsweredAsFailed()
+    {
+        using namespace client_server_protocol;
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty())
+            QSKIP("strace is needed to fail the removal of a report");
+        QVERIFY(QDir().mkpath(reportsDir()));
+        const QString kept = QDir(reportsDir()).filePath(QStringLiteral("crash-01-02-2026-10-00-01.log"));
+        const QString removed = QDir(reportsDir()).filePath(QStringLiteral("crash-01-02-2026-10-00-02.log"));
+        for (const QString &path : {kept, removed}) {
+            QFile report(path);
+            QVERIFY(report.open(QIODevice::WriteOnly) && report.write("Report\r\n") == 8);
+        }
+        // Traced, the program cannot run its leak check: it is killed.
+        QProcessEnvironment environment = this->environment();
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        CorvanServerProgram server(storageDir(), {}, environment,
+                                   {strace, QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                                    QStringLiteral("/dev/null"), QStringLiteral("-P"), kept, QStringLiteral("-e"),
+                                    QStringLiteral("trace=unlink,unlinkat"), QStringLiteral("-e"),
+                                    QStringLiteral("inject=unlink,unlinkat:error=EIO")});
+        const QString password = server.waitForAdminPassword();
+        QVERIFY2(!password.isEmpty(), qPrintable(server.output()));
+        TlsTestClient client;
+        QVERIFY2(logInCrashSimulationAdmin(client, server.port(), password), qPrintable(server.output()));
+
+        const auto deleted = exchangeWithProgram<DeleteServerCrashReportsResponse>(client, DeleteServerCrashReportsRequest(3));
+        QVERIFY(deleted);
+        QCOMPARE(deleted->error().errorCode(), ResponseErrorCode::CommonError);
+        QVERIFY(QFile::exists(kept));
+        QVERIFY(!QFile::exists(removed));
+        const auto reports = exchangeWithProgram<ServerCrashReportsResponse>(client, ServerCrashReportsRequest(4, 10));
+        QVERIFY(reports);
+        QCOMPARE(reports->crashReports().size(), 1);
+        QVERIFY(reports->crashReports().first().startsWith(QStringLiteral("File: ") + QFileInfo(kept).absoluteFilePath()));
     }
 };
 

@@ -22,7 +22,8 @@ public:
     virtual ApplicationLoggerConfig config() const = 0;
     virtual void setConfig(const ApplicationLoggerConfig &config) = 0;
     virtual QString newCrashReportFileName() = 0;
-    virtual void deleteCrashReports() = 0;
+    // False when a report could not be removed and is still there.
+    virtual bool deleteCrashReports() = 0;
     // The oldest retained lines first, cut to maximumLength bytes (all when negative).
     virtual QString recentLogText(int maximumLength) const = 0;
     // Oldest first.

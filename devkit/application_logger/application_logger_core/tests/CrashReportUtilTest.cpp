@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(namesOf(CrashReportUtil::crashReportFiles()),
                  (QStringList{"crash-02-01-2026-00-00-00.log", "crash-02-01-2026-00-00-00-2.log",
                               "crash-01-01-2026-00-00-00.log"}));
-        CrashReportUtil::deleteCrashReports();
+        QVERIFY(CrashReportUtil::deleteCrashReports());
         QVERIFY(CrashReportUtil::crashReportFiles().isEmpty());
         for (const QString &name : foreign)
             QVERIFY2(QFile::exists(reportsPath() + '/' + name), qPrintable(name));
@@ -138,12 +138,14 @@ private slots:
         createDatedFile(scratch.filePath("crash-01-01-2026-00-00-00.log"), QDateTime::currentDateTime());
 
         const QString directory = CrashReportUtil::crashReportsDirectory().absolutePath();
-        CrashReportUtil::deleteCrashReports();
+        // The report it leaves is still listed: not all are gone.
+        const bool isDeleted = CrashReportUtil::deleteCrashReports();
 
         QDir::setCurrent(previousWorking);
         ApplicationDataDirectory::setPath(m_appData.path());
         QCOMPARE(directory, QDir(scratch.path()).absolutePath());
         QVERIFY(QFile::exists(scratch.filePath("crash-01-01-2026-00-00-00.log")));
+        QVERIFY(!isDeleted);
     }
 
     void crashReportFileNames_data()

@@ -8,7 +8,10 @@ namespace network_message_processor_impl {
 
 Response *DeleteServerCrashReportsRequestHandler::handle()
 {
-    ApplicationLogger::instance()->deleteCrashReports();
+    // A report that stays is still listed: the administrator is told so.
+    if (!ApplicationLogger::instance()->deleteCrashReports())
+        return new DeleteServerCrashReportsResponse(m_request.requestId(),
+                                                    ResponseError(QStringLiteral("Cannot delete every crash report")));
     return new DeleteServerCrashReportsResponse(m_request.requestId(), ResponseError());
 }
 

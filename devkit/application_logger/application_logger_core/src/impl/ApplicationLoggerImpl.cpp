@@ -209,9 +209,9 @@ QString ApplicationLoggerImpl::newCrashReportFileName()
     return CrashReportUtil::newCrashReportFileName();
 }
 
-void ApplicationLoggerImpl::deleteCrashReports()
+bool ApplicationLoggerImpl::deleteCrashReports()
 {
-    CrashReportUtil::deleteCrashReports();
+    return CrashReportUtil::deleteCrashReports();
 }
 
 QList<QFileInfo> ApplicationLoggerImpl::crashReportFileNames() const

@@ -25,7 +25,7 @@ public:
     ApplicationLoggerConfig config() const override;
     void setConfig(const ApplicationLoggerConfig &config) override;
     QString newCrashReportFileName() override;
-    void deleteCrashReports() override;
+    bool deleteCrashReports() override;
     QString recentLogText(int maximumLength) const override;
     QList<QFileInfo> logFileNames() const override;
     QList<QFileInfo> crashReportFileNames() const override;

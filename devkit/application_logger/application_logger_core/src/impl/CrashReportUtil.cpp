@@ -144,19 +144,26 @@ QList<QFileInfo> CrashReportUtil::crashReportFiles()
     return files;
 }
 
-void CrashReportUtil::deleteCrashReports()
+bool CrashReportUtil::deleteCrashReports()
 {
     bool isOwn = false;
     const QDir directory = resolveDirectory(&isOwn);
-    // The working directory is a stand-in, not ours to clean.
+    // The working directory is a stand-in, not ours to clean: what it
+    // holds stays listed.
     if (!isOwn)
-        return;
+        return crashReportFiles().isEmpty();
     const QFileInfoList entries =
         directory.entryInfoList({QLatin1Char('*') + CrashReportExtension}, QDir::Files | QDir::NoSymLinks);
+    bool isDeleted = true;
     for (const QFileInfo &entry : entries) {
-        if (isCrashReportFileName(entry.fileName()))
-            QFile::remove(entry.absoluteFilePath());
+        const QString path = entry.absoluteFilePath();
+        // One that went meanwhile is gone all the same.
+        if (isCrashReportFileName(entry.fileName()) && !QFile::remove(path) && QFile::exists(path)) {
+            qWarning() << "Cannot delete crash report:" << path;
+            isDeleted = false;
+        }
     }
+    return isDeleted;
 }
 
 bool CrashReportUtil::isCrashReportFileName(const QString &fileName)

@@ -23,7 +23,8 @@ public:
     static QString newCrashReportFileName();
     // This program's reports, oldest modification first.
     static QList<QFileInfo> crashReportFiles();
-    static void deleteCrashReports();
+    // False when a report could not be removed and is still there.
+    static bool deleteCrashReports();
 
     // Writes the report as directory/fileName or, when that name is taken (two
     // crashes within one second), as the same name with "-2", "-3", … before
