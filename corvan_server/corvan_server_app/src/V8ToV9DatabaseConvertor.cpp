@@ -21,6 +21,10 @@
 #include <QVariant>
 #include <QtEndian>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -289,13 +293,14 @@ bool removeFilesOfGoneDatabase(const QString &databaseFilePath)
 }
 
 // Makes a rename in the folder survive a power loss.
-void syncDirectory(const QString &dirPath)
+bool syncDirectory(const QString &dirPath)
 {
-    const int descriptor = ::open(QFile::encodeName(dirPath).constData(), O_RDONLY | O_DIRECTORY);
+    const int descriptor = ::open(QFile::encodeName(dirPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
-        return;
-    ::fsync(descriptor);
+        return false;
+    const bool isSynced = ::fsync(descriptor) == 0;
     ::close(descriptor);
+    return isSynced;
 }
 
 } // namespace
@@ -344,10 +349,20 @@ bool V8ToV9DatabaseConvertor::tryToConvertIfNotExists(const QString &storageDir)
         execOrThrow(&query, QStringLiteral("COMMIT"));
         query = QSqlQuery();
         closeDatabases();
-        if (!QFile::rename(conversionFilePath, v9FilePath))
-            throw QSqlError(QStringLiteral("Cannot rename ") + conversionFilePath + QStringLiteral(" to ")
-                            + v9FilePath);
-        syncDirectory(dir.absolutePath());
+        // Not QFile::rename: where the rename fails, it copies the file under
+        // the new name and removes the converted one before the copy is on
+        // disk. Nothing else names the current file while the lock is held.
+        if (std::rename(QFile::encodeName(conversionFilePath).constData(), QFile::encodeName(v9FilePath).constData())
+            != 0)
+            throw QSqlError(QStringLiteral("Cannot rename ") + conversionFilePath + QStringLiteral(" to ") + v9FilePath
+                            + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+        // A name that a power loss may take back is no conversion: the next
+        // start converts again from the previous file.
+        if (!syncDirectory(dir.absolutePath())) {
+            QFile::remove(v9FilePath);
+            throw QSqlError(QStringLiteral("Cannot flush the renaming of ") + conversionFilePath
+                            + QStringLiteral(" to disk"));
+        }
     } catch (const QSqlError &error) {
         qCritical() << "Database conversion failed:" << error.text();
         closeDatabases();

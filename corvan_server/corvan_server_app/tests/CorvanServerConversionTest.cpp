@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -104,6 +105,54 @@ private slots:
         QCOMPARE(previous_format_database::queryText(
                      v9Path(), "SELECT COUNT(*), MIN(TEXT_MESSAGE_ID), MAX(TEXT_MESSAGE_ID) FROM TEXT_MESSAGE;"),
                  QStringLiteral("%1|1|%2").arg(MessageCount + 4).arg(MessageCount + 99));
+        QCOMPARE(previous_format_database::queryText(v9Path(), "SELECT USER_NAME FROM USER ORDER BY USER_ID;"),
+                 QStringLiteral("admin\nbob\ncarol\ndave"));
+    }
+
+    // The converted file takes the current name by a rename that must be on
+    // disk; a failing disk at that step ends the start and leaves no
+    // current database, and the next start converts again.
+    void aConvertedFileThatCannotBeNamedEndsWithStatusOne_data()
+    {
+        QTest::addColumn<QString>("calls");
+        QTest::addColumn<bool>("onTheFolder");  // else on the converted file
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("rename fails") << "rename,renameat,renameat2" << false << "Cannot rename ";
+        QTest::newRow("folder flush fails") << "fsync" << true << "Cannot flush the renaming of ";
+    }
+
+    void aConvertedFileThatCannotBeNamedEndsWithStatusOne()
+    {
+        QFETCH(QString, calls);
+        QFETCH(bool, onTheFolder);
+        QFETCH(QString, reason);
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty())
+            QSKIP("strace is needed to fail the program's calls");
+        QVERIFY(previous_format_database::makeDatabase(v8Path()));
+        const QByteArray v8Bytes = contentOf(v8Path());
+        {
+            // Traced, the program cannot run its leak check.
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                               environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+            CorvanServerProgram server(storageDir(), {}, environment,
+                                       {strace, QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                                        QStringLiteral("/dev/null"), QStringLiteral("-P"),
+                                        onTheFolder ? QDir(storageDir()).absolutePath() : conversionPath(),
+                                        QStringLiteral("-e"), QStringLiteral("trace=") + calls, QStringLiteral("-e"),
+                                        QStringLiteral("inject=") + calls + QStringLiteral(":error=EIO")});
+            QCOMPARE(server.waitForExit(), 1);
+            const QString output = server.output();
+            QVERIFY2(output.contains(QStringLiteral("Database conversion failed: \"") + reason), qPrintable(output));
+        }
+        QCOMPARE(files(), QStringList{QStringLiteral("corvan_server_database_v8.db")});
+        QCOMPARE(contentOf(v8Path()), v8Bytes);
+
+        CorvanServerProgram server(storageDir());
+        QVERIFY2(server.waitUntilListening(), qPrintable(server.output()));
+        QCOMPARE(server.stop(SIGTERM), 0);
         QCOMPARE(previous_format_database::queryText(v9Path(), "SELECT USER_NAME FROM USER ORDER BY USER_ID;"),
                  QStringLiteral("admin\nbob\ncarol\ndave"));
     }
