@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QNetworkRequest>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebSocket>
@@ -375,7 +376,8 @@ private slots:
     // The administrator commands of the command line tell their outcome as
     // a request's answer: a success only once the write is on disk, a
     // failure when its flush fails. (A flush held from the start holds the
-    // storage's opening, so only the failing flush is shown here.)
+    // storage's opening, and one failing from the start fails it, so only
+    // the failing flush of the database's log is shown here.)
     void administratorCommandIsToldAfterItsFlush_data()
     {
         QTest::addColumn<QString>("command");
@@ -402,7 +404,7 @@ private slots:
             QCOMPARE(first.stop(SIGTERM), 0);
         }
 
-        QVERIFY(flushes.setMode(FlushControl::Fail));
+        QVERIFY(flushes.failFilesNamed(QStringLiteral("corvan_server_database_v9.db-wal")));
         CorvanServerProgram program(storageDir(),
                                     {command, QStringLiteral("--username"), userName, QStringLiteral("--password"),
                                      QString::fromLatin1(FlushTestRootPassword)},
@@ -520,6 +522,39 @@ private slots:
         QVERIFY2(!report.isSuccess(), "reported while its flush was held");
         QVERIFY(flushes.setMode(FlushControl::Pass));
         QVERIFY(QTest::qWaitFor([&] { return report.isSuccess(); }, 40000));
+    }
+
+    // Each start makes the database's log anew, and SQLite flushes its name
+    // to disk without heeding a failure: a start whose folder cannot be
+    // flushed ends with status 1 rather than report every write stored in a
+    // log that a power loss can take; the next start runs.
+    void aStartWhoseFolderCannotBeFlushedEndsWithStatusOne()
+    {
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty())
+            QSKIP("strace is needed to fail the flush of the folder");
+        QVERIFY(QDir().mkpath(storageDir()));
+        {
+            // Traced, the program cannot run its leak check.
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                               environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+            CorvanServerProgram server(storageDir(), {}, environment,
+                                       {strace, QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                                        QStringLiteral("/dev/null"), QStringLiteral("-P"),
+                                        QDir(storageDir()).absolutePath(), QStringLiteral("-e"),
+                                        QStringLiteral("trace=fsync"), QStringLiteral("-e"),
+                                        QStringLiteral("inject=fsync:error=EIO")});
+            QCOMPARE(server.waitForExit(), 1);
+            const QString output = server.output();
+            QVERIFY2(output.contains(QStringLiteral("Cannot flush folder to disk: ") + QDir(storageDir()).absolutePath()),
+                     qPrintable(output.right(3000)));
+        }
+        QVERIFY(!QFile::exists(storageDir() + QStringLiteral("/corvan_server_database_v9.db.lock")));
+        CorvanServerProgram again(storageDir());
+        QVERIFY2(!again.waitForAdminPassword().isEmpty(), qPrintable(again.output()));
+        QVERIFY2(again.waitUntilListening(), qPrintable(again.output()));
+        QCOMPARE(again.stop(SIGTERM), 0);
     }
 };
 

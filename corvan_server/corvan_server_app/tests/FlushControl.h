@@ -51,6 +51,13 @@ public:
         return file.open(QIODevice::WriteOnly) && file.write("hold " + pathPart.toUtf8()) > 0 && file.commit();
     }
 
+    // Fails only the flushes of files whose path contains the text.
+    bool failFilesNamed(const QString &pathPart)
+    {
+        QSaveFile file(m_modePath);
+        return file.open(QIODevice::WriteOnly) && file.write("fail " + pathPart.toUtf8()) > 0 && file.commit();
+    }
+
     // Flushes that waited in Hold so far, and that failed in Fail.
     int heldCount() const { return logLines().count("held\n"); }
     int failedCount() const { return logLines().count("failed\n"); }

@@ -20,13 +20,27 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 QString storageImplWhere(int line)
 {
     return QLatin1String("StorageImpl::StorageImpl:") + QString::number(line);
+}
+
+bool storageImplFlushFolder(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool isFlushed = ::fsync(fd) == 0;
+    ::close(fd);
+    return isFlushed;
 }
 
 } // namespace
@@ -53,6 +67,11 @@ StorageImpl::StorageImpl(const QString &databaseFilePathName, QObject *parent)
     // flushes it after each COMMIT, so the next turn need not wait for the
     // disk; what a turn reports still waits for its flush.
     m_database->exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+    // The log that read made has its name on disk only once the folder is
+    // flushed, and SQLite ignores a failure of its own flush of it: every
+    // COMMIT would be reported stored in a log that a power loss can take.
+    if (!storageImplFlushFolder(folder))
+        throw DataLayerException(storageImplWhere(__LINE__), QLatin1String("Cannot flush folder to disk: ") + folder);
     if (m_statementCache->transactionAutomator()->flushLogInBackground(databaseFilePathName + QStringLiteral("-wal")))
         m_database->exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
     else

@@ -2,7 +2,8 @@
 // make them fail: every fsync and fdatasync of the process first reads the
 // mode file named by CORVAN_FLUSH_MODE_FILE. "hold" waits until the mode
 // changes ("hold TEXT" only for files whose path contains TEXT), "fail"
-// fails with EIO, anything else (or no file) flushes. Each
+// fails with EIO ("fail TEXT" likewise), anything else (or no file)
+// flushes. Each
 // flush that was held or failed appends a line to CORVAN_FLUSH_LOG_FILE.
 
 #include <dlfcn.h>
@@ -16,8 +17,9 @@
 
 namespace {
 
-// The mode's letter; a "hold" followed by a space and a text holds only the
-// flushes of files whose path contains that text (in *pathPart).
+// The mode's letter; a "hold" or "fail" followed by a space and a text
+// holds or fails only the flushes of files whose path contains that text
+// (in *pathPart).
 char flushControlMode(char *pathPart, size_t pathPartSize)
 {
     pathPart[0] = '\0';
@@ -33,7 +35,7 @@ char flushControlMode(char *pathPart, size_t pathPartSize)
     if (length < 1)
         return 'p';
     const char *space = std::strchr(content, ' ');
-    if (space && content[0] == 'h') {
+    if (space && (content[0] == 'h' || content[0] == 'f')) {
         std::strncpy(pathPart, space + 1, pathPartSize - 1);
         pathPart[pathPartSize - 1] = '\0';
     }
@@ -77,7 +79,7 @@ bool flushControlAllows(int fd)
             ::usleep(2000);
             continue;
         }
-        if (mode == 'f') {
+        if (mode == 'f' && (pathPart[0] == '\0' || flushControlPathContains(fd, pathPart))) {
             flushControlNote("failed\n");
             errno = EIO;
             return false;

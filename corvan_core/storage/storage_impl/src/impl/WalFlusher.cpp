@@ -1,28 +1,11 @@
 #include "WalFlusher.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QThread>
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace storage_impl {
-
-namespace {
-
-bool flushFolder(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool isFlushed = ::fsync(fd) == 0;
-    ::close(fd);
-    return isFlushed;
-}
-
-} // namespace
 
 WalFlusher::WalFlusher(const QString &walFilePath)
     : m_path(QFile::encodeName(walFilePath) + '\0')
@@ -31,9 +14,7 @@ WalFlusher::WalFlusher(const QString &walFilePath)
         if (!openLog(&log))
             return;
     }
-    m_isOpen = flushFolder(QFileInfo(walFilePath).absolutePath());
-    if (!m_isOpen)
-        return;
+    m_isOpen = true;
     for (int i = 0; i < FlushingThreads; ++i) {
         m_threads[i].reset(QThread::create([this, file = m_logs[i].file] { run(file); }));
         m_threads[i]->setObjectName(QStringLiteral("WalFlusher"));

@@ -30,8 +30,8 @@ class WalFlusher : public QObject
     Q_OBJECT
 
 public:
-    // Opens the log and flushes its folder once, so that the log's name is
-    // on disk too; isOpen() is false when either fails.
+    // Opens the log; isOpen() is false when that fails. Its name on disk is
+    // its owner's to flush.
     explicit WalFlusher(const QString &walFilePath);
     ~WalFlusher() override;
 
