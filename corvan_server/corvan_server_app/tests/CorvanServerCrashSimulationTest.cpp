@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <memory>
 
 namespace {
 
@@ -55,6 +56,40 @@ class CorvanServerCrashSimulationTest : public QObject
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
         return environment;
+    }
+
+    // Two reports, the first of which the disk refuses the calls to.
+    QString faultyReport() const { return QDir(reportsDir()).filePath(QStringLiteral("crash-01-02-2026-10-00-01.log")); }
+    QString soundReport() const { return QDir(reportsDir()).filePath(QStringLiteral("crash-01-02-2026-10-00-02.log")); }
+    static QString reportText(const QString &path)
+    {
+        return QStringLiteral("File: ") + QFileInfo(path).absoluteFilePath() + QStringLiteral("\r\n\r\nReport\r\n");
+    }
+
+    // The program on the two reports, the calls on the faulty one failing
+    // with EIO, and its administrator logged in.
+    void startWithAFaultyReport(const QString &calls, std::unique_ptr<CorvanServerProgram> *server, TlsTestClient *client)
+    {
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty())
+            QSKIP("strace is needed to fail the calls on a report");
+        QVERIFY(QDir().mkpath(reportsDir()));
+        for (const QString &path : {faultyReport(), soundReport()}) {
+            QFile report(path);
+            QVERIFY(report.open(QIODevice::WriteOnly) && report.write("Report\r\n") == 8);
+        }
+        // Traced, the program cannot run its leak check: it is killed.
+        QProcessEnvironment environment = this->environment();
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        *server = std::make_unique<CorvanServerProgram>(
+            storageDir(), QStringList(), environment,
+            QStringList{strace, QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                        QStringLiteral("-P"), faultyReport(), QStringLiteral("-e"), QStringLiteral("trace=") + calls,
+                        QStringLiteral("-e"), QStringLiteral("inject=") + calls + QStringLiteral(":error=EIO")});
+        const QString password = (*server)->waitForAdminPassword();
+        QVERIFY2(!password.isEmpty(), qPrintable((*server)->output()));
+        QVERIFY2(logInCrashSimulationAdmin(*client, (*server)->port(), password), qPrintable((*server)->output()));
     }
 
 private slots:
@@ -135,39 +170,36 @@ private slots:
     void deletionThatFailsIsAnsweredAsFailed()
     {
         using namespace client_server_protocol;
-        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
-        if (strace.isEmpty())
-            QSKIP("strace is needed to fail the removal of a report");
-        QVERIFY(QDir().mkpath(reportsDir()));
-        const QString kept = QDir(reportsDir()).filePath(QStringLiteral("crash-01-02-2026-10-00-01.log"));
-        const QString removed = QDir(reportsDir()).filePath(QStringLiteral("crash-01-02-2026-10-00-02.log"));
-        for (const QString &path : {kept, removed}) {
-            QFile report(path);
-            QVERIFY(report.open(QIODevice::WriteOnly) && report.write("Report\r\n") == 8);
-        }
-        // Traced, the program cannot run its leak check: it is killed.
-        QProcessEnvironment environment = this->environment();
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
-        CorvanServerProgram server(storageDir(), {}, environment,
-                                   {strace, QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
-                                    QStringLiteral("/dev/null"), QStringLiteral("-P"), kept, QStringLiteral("-e"),
-                                    QStringLiteral("trace=unlink,unlinkat"), QStringLiteral("-e"),
-                                    QStringLiteral("inject=unlink,unlinkat:error=EIO")});
-        const QString password = server.waitForAdminPassword();
-        QVERIFY2(!password.isEmpty(), qPrintable(server.output()));
+        std::unique_ptr<CorvanServerProgram> server;
         TlsTestClient client;
-        QVERIFY2(logInCrashSimulationAdmin(client, server.port(), password), qPrintable(server.output()));
+        startWithAFaultyReport(QStringLiteral("unlink,unlinkat"), &server, &client);
+        if (QTest::currentTestFailed() || !server)
+            return;
 
         const auto deleted = exchangeWithProgram<DeleteServerCrashReportsResponse>(client, DeleteServerCrashReportsRequest(3));
         QVERIFY(deleted);
         QCOMPARE(deleted->error().errorCode(), ResponseErrorCode::CommonError);
-        QVERIFY(QFile::exists(kept));
-        QVERIFY(!QFile::exists(removed));
+        QVERIFY(QFile::exists(faultyReport()));
+        QVERIFY(!QFile::exists(soundReport()));
         const auto reports = exchangeWithProgram<ServerCrashReportsResponse>(client, ServerCrashReportsRequest(4, 10));
         QVERIFY(reports);
-        QCOMPARE(reports->crashReports().size(), 1);
-        QVERIFY(reports->crashReports().first().startsWith(QStringLiteral("File: ") + QFileInfo(kept).absoluteFilePath()));
+        QCOMPARE(reports->crashReports(), QStringList{reportText(faultyReport())});
+    }
+
+    // A report that cannot be read is left out, as one that does not open:
+    // listed, it would read as an empty report.
+    void reportThatCannotBeReadIsLeftOut()
+    {
+        using namespace client_server_protocol;
+        std::unique_ptr<CorvanServerProgram> server;
+        TlsTestClient client;
+        startWithAFaultyReport(QStringLiteral("read"), &server, &client);
+        if (QTest::currentTestFailed() || !server)
+            return;
+
+        const auto reports = exchangeWithProgram<ServerCrashReportsResponse>(client, ServerCrashReportsRequest(3, 10));
+        QVERIFY(reports);
+        QCOMPARE(reports->crashReports(), QStringList{reportText(soundReport())});
     }
 };
 

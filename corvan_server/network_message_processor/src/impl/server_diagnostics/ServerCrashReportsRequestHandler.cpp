@@ -4,6 +4,7 @@
 #include "client_server_protocol/ResponseFrameBudget.h"
 #include "client_server_protocol/ServerCrashReportsResponse.h"
 
+#include <QDebug>
 #include <QFile>
 
 using namespace client_server_protocol;
@@ -25,7 +26,14 @@ Response *ServerCrashReportsRequestHandler::handle()
         const qint64 room = ResponseFrameBudget::MaxBytes - budget.takenBytes() - head.toUtf8().size() - 64;
         if (room <= 0)
             break;
-        const QString text = head + QString::fromUtf8(report.read(room));
+        const QByteArray content = report.read(room);
+        // One that cannot be read is left out as one that does not open:
+        // its head alone would show it empty.
+        if (report.error() != QFileDevice::NoError) {
+            qWarning() << "Cannot read crash report:" << file->absoluteFilePath() << ";" << report.errorString();
+            continue;
+        }
+        const QString text = head + QString::fromUtf8(content);
         if (!budget.takeText(text))
             break;
         reports.append(text);
