@@ -12,6 +12,7 @@
 
 #include <QDeadlineTimer>
 #include <QDebug>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -65,6 +66,15 @@ public:
     ~CorvanServerProgram()
     {
         if (m_process.state() != QProcess::NotRunning) {
+            // A tracer as launcher, killed, would leave the program it
+            // started running: the program goes first.
+            QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(m_process.processId()));
+            if (children.open(QIODevice::ReadOnly)) {
+                for (const QByteArray &child : children.readAll().split(' ')) {
+                    if (const int id = child.trimmed().toInt(); id > 0)
+                        ::kill(pid_t(id), SIGKILL);
+                }
+            }
             m_process.kill();
             m_process.waitForFinished();
         }
