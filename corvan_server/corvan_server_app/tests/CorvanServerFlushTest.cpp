@@ -461,6 +461,32 @@ private slots:
         }
     }
 
+    // After a failed flush, what is read before anything new is written may
+    // be what the lost write left, which a power cut takes back: it is not
+    // given out as stored. Here the web API reads the room's messages, the
+    // lost one among them, with a session that heard nothing of the loss.
+    void nothingOfALostWriteIsGivenOut()
+    {
+        FlushControl flushes(m_dir.path());
+        FlushTestWorld world;
+        QVERIFY2(setUpWorld(flushes, QStringList(), &world),
+                 qPrintable(world.program ? world.program->output() : QString()));
+
+        QVERIFY(flushes.setMode(FlushControl::Fail));
+        const int failedBefore = flushes.failedCount();
+        world.writer->sendPayload(world.textMessageRequest(QStringLiteral("lost words")).toByteArray(false));
+        QVERIFY(flushes.waitForFailed(failedBefore + 1));
+        QVERIFY(world.writer->waitForDisconnected());
+        QVERIFY(flushes.setMode(FlushControl::Pass));
+
+        const std::unique_ptr<QProcess> curl = flushTestStartCurl(
+            world.program->port(), QStringLiteral("rooms/%1/messages").arg(world.roomId), world.bearer());
+        QVERIFY(curl->waitForFinished(40000));
+        const QByteArray out = curl->readAllStandardOutput();
+        QVERIFY2(!out.contains("lost words"), out.constData());
+        QVERIFY2(!out.endsWith("200\n"), out.constData());
+    }
+
     // Every other road that tells of a write waits for its flush too: the
     // events of the writer's other devices and of event sockets, the web
     // API's answers, the end of a session, a session's expiry; a failed

@@ -117,7 +117,7 @@ void TcpConnectionOutbox::close(TcpConnection *connection)
 void TcpConnectionOutbox::afterStored(std::function<void(bool isStored)> release)
 {
     if (!m_isTurnOpen && m_waitingReleases.isEmpty() && lastStored() >= m_lastOpened) {
-        release(true);
+        release(!leansOnALostWrite());
     } else {
         openTurn();
         m_releases.append(std::move(release));
@@ -153,8 +153,10 @@ void TcpConnectionOutbox::onWriteTransactionStored(qint64 transaction, bool isSt
     m_lastReported = transaction;
     // A transaction whose opening went unheard is known from here on.
     m_lastOpened = qMax(m_lastOpened, transaction);
-    if (!isStored)
+    if (!isStored) {
+        m_lastLost = transaction;
         dropLostTurns(transaction);
+    }
     // The flushing thread has mostly let the frames go already.
     m_queue->noteStored(transaction);
     runReportedReleases();
@@ -162,7 +164,12 @@ void TcpConnectionOutbox::onWriteTransactionStored(qint64 transaction, bool isSt
 
 void TcpConnectionOutbox::onTurnEnded()
 {
-    if (m_isTurnOpen) {
+    if (m_isTurnOpen && leansOnALostWrite()) {
+        logLostTurn(loseOpenTurn());
+        // Last: a release may send, which changes the turns.
+        for (const std::function<void(bool)> &lost : std::exchange(m_releases, {}))
+            lost(false);
+    } else if (m_isTurnOpen) {
         m_isTurnOpen = false;
         const qint64 transaction = m_lastOpened;
         TcpOutboxQueue::Batches batches;
@@ -228,23 +235,40 @@ void TcpConnectionOutbox::dropLostTurns(qint64 transaction)
         releases.append(m_waitingReleases.takeFirst().releases);
     // A turn still open, if that transaction is its last, goes too.
     if (m_isTurnOpen && m_lastOpened == transaction) {
-        m_isTurnOpen = false;
-        for (Entry &entry : m_entries) {
-            if (entry.connection)
-                entry.connection->m_outboxIndex = -1;
-            TcpSocketWorkerThread *thread = tcp_connection_impl::findSocketWorkerThread(entry.worker->thread());
-            closed += loseFrames(thread, TcpSocketWorkerDelivery{entry.worker, std::move(entry.messages), entry.isLast}) ? 1 : 0;
-        }
-        m_entries.clear();
+        closed += loseOpenTurn();
         releases.append(std::exchange(m_releases, {}));
     }
+    logLostTurn(closed);
+    // Last: a release may send, which changes the turns.
+    for (const std::function<void(bool)> &lost : std::as_const(releases))
+        lost(false);
+}
+
+bool TcpConnectionOutbox::leansOnALostWrite() const
+{
+    return m_lastLost > 0 && m_lastOpened == m_lastLost;
+}
+
+qsizetype TcpConnectionOutbox::loseOpenTurn()
+{
+    m_isTurnOpen = false;
+    qsizetype closed = 0;
+    for (Entry &entry : m_entries) {
+        if (entry.connection)
+            entry.connection->m_outboxIndex = -1;
+        TcpSocketWorkerThread *thread = tcp_connection_impl::findSocketWorkerThread(entry.worker->thread());
+        closed += loseFrames(thread, TcpSocketWorkerDelivery{entry.worker, std::move(entry.messages), entry.isLast}) ? 1 : 0;
+    }
+    m_entries.clear();
+    return closed;
+}
+
+void TcpConnectionOutbox::logLostTurn(qsizetype closed)
+{
     if (closed > 0)
         qCritical() << "The writes of a turn could not be stored; its answers leave as failures, its events are "
                        "dropped and the"
                     << closed << "connections that were to receive them are closed, so that their clients resynchronise.";
-    // Last: a release may send, which changes the turns.
-    for (const std::function<void(bool)> &lost : std::as_const(releases))
-        lost(false);
 }
 
 bool TcpConnectionOutbox::loseFrames(TcpSocketWorkerThread *thread, const TcpSocketWorkerDelivery &delivery)

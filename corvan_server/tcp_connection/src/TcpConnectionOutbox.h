@@ -107,6 +107,13 @@ private:
     // The last transaction known stored here, reported or not.
     qint64 lastStored() const;
     void dropLostTurns(qint64 transaction);
+    // Nothing was written since a transaction was reported lost: what a
+    // turn sends now may tell of what that transaction wrote (a read of it,
+    // a change found made already), so it is lost with it.
+    bool leansOnALostWrite() const;
+    // The open turn's frames as those of a lost turn; the connections closed.
+    qsizetype loseOpenTurn();
+    static void logLostTurn(qsizetype closedConnections);
     // The lost turn's frames of one worker: its answers leave as failures,
     // then the connection ends. True when a connection was closed.
     static bool loseFrames(tcp_connection_impl::TcpSocketWorkerThread *thread,
@@ -126,6 +133,8 @@ private:
     std::shared_ptr<tcp_connection_impl::TcpOutboxQueue> m_queue;
     qint64 m_lastOpened = 0;
     qint64 m_lastReported = 0;
+    // The last transaction reported lost, 0 while none was.
+    qint64 m_lastLost = 0;
     // What the queue was last told the releases wait for (awaitReport).
     qint64 m_awaitedReport = 0;
     QTimer *m_turnEndTimer;

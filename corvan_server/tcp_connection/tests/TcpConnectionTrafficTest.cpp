@@ -938,6 +938,63 @@ private slots:
         }
     }
 
+    // Once a transaction is reported lost, a turn that wrote nothing since
+    // may tell of what it wrote (a read of it, a change found made already,
+    // so answered without a write): its answers leave as failures, its
+    // connections close, and what waits by other roads hears of the loss;
+    // the next stored transaction lets turns go as before.
+    void turnsAfterALostTransactionWaitForANewOne_data()
+    {
+        QTest::addColumn<bool>("isWrittenSince");
+        QTest::newRow("nothing written since") << false;
+        QTest::newRow("a write stored since") << true;
+    }
+    void turnsAfterALostTransactionWaitForANewOne()
+    {
+        QFETCH(bool, isWrittenSince);
+        TcpConnection *writer = nullptr;
+        TcpConnection *reader = nullptr;
+        const auto writerClient = connectClient(&writer);
+        const auto readerClient = connectClient(&reader);
+        QVERIFY(writerClient && readerClient);
+        TcpConnectionOutbox *outbox = m_pool->outbox();
+        outbox->onWriteTransactionOpened(1);
+        writer->sendToClient(HandshakeResponse(3, ResponseError()));
+        QTest::qWait(50);
+        outbox->onWriteTransactionStored(1, false);
+        QVERIFY(writerClient->waitForDisconnected());
+        QVERIFY(readerClient->isConnected());
+
+        QStringList released;
+        if (isWrittenSince)
+            outbox->onWriteTransactionOpened(2);
+        reader->sendToClient(HandshakeResponse(4, ResponseError()));
+        outbox->afterStored([&released](bool stored) { released.append(stored ? "+" : "-"); });
+        QTest::qWait(50);
+        if (isWrittenSince) {
+            QCOMPARE(released, QStringList());
+            QCOMPARE(readerClient->payloadCount(), 0);
+            outbox->onWriteTransactionStored(2, true);
+            QCOMPARE(released, QStringList{"+"});
+            QVERIFY(readerClient->waitForPayloads(1));
+            QCOMPARE(readerClient->takePayloads(),
+                     QList<QByteArray>{HandshakeResponse(4, ResponseError()).toByteArray(false)});
+            QVERIFY(readerClient->isConnected());
+        } else {
+            QCOMPARE(released, QStringList{"-"});
+            QVERIFY(readerClient->waitForDisconnected());
+            const QList<QByteArray> payloads = readerClient->takePayloads();
+            QCOMPARE(payloads.size(), 1);
+            const std::shared_ptr<NetworkMessage> answer(NetworkMessage::createFromByteArray(payloads.first()));
+            const auto failure = std::dynamic_pointer_cast<HandshakeResponse>(answer);
+            QVERIFY(failure);
+            QCOMPARE(failure->error().errorCode(), ResponseErrorCode::ServerError);
+        }
+        // A release asked for while nothing waits is told the same.
+        outbox->afterStored([&released](bool stored) { released.append(stored ? "+" : "-"); });
+        QCOMPARE(released.last(), isWrittenSince ? "+" : "-");
+    }
+
     // A ping's answer waits for no write: it leaves ahead of the events held
     // for a flush, and only behind the answers its own connection was sent
     // before, in an earlier turn or in its own. The earlier turn waits for
