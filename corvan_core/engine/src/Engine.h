@@ -68,6 +68,7 @@ signals:
     // turn leaves only once the turn is stored.
     void writeTransactionOpened(qint64 transaction);
     void writeTransactionStored(qint64 transaction, bool isStored);
+    void writeTransactionRolledBack(qint64 transaction);
     // Changes went unannounced while muted: what keeps a copy of the
     // engine's state up to date by its events takes it anew.
     void engineEventsDropped();

@@ -67,6 +67,9 @@ signals:
     // The turn's COMMIT ran: isCommitted is false when it failed, and what
     // was read from the turn's writes may be gone.
     void writeTransactionEnded(bool isCommitted);
+    // The transaction's COMMIT failed and its writes were taken back: what
+    // is read from here on holds none of them. Ahead of writeTransactionEnded.
+    void writeTransactionRolledBack(qint64 transaction);
     // The transaction's writes are on disk, or (isStored false) will never
     // be: one per transaction, in the order of their numbers, maybe turns
     // after its COMMIT.

@@ -48,6 +48,8 @@ CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine,
             &TcpConnectionOutbox::onWriteTransactionOpened);
     connect(m_engine, &Engine::writeTransactionStored, m_tcpConnectionPool->outbox(),
             &TcpConnectionOutbox::onWriteTransactionStored);
+    connect(m_engine, &Engine::writeTransactionRolledBack, m_tcpConnectionPool->outbox(),
+            &TcpConnectionOutbox::onWriteTransactionRolledBack);
     m_tcpConnectionPool->outbox()->followWriteTransactions(m_engine->lastOpenedWriteTransaction(),
                                                           m_engine->lastReportedWriteTransaction());
     // The turns' frames leave from the flushing thread, without waiting for

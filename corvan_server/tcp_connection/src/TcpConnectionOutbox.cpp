@@ -146,6 +146,12 @@ void TcpConnectionOutbox::onWriteTransactionOpened(qint64 transaction)
     m_lastOpened = qMax(m_lastOpened, transaction);
 }
 
+void TcpConnectionOutbox::onWriteTransactionRolledBack(qint64 transaction)
+{
+    if (transaction > m_lastReported)
+        m_rolledBack.append(transaction);
+}
+
 void TcpConnectionOutbox::onWriteTransactionStored(qint64 transaction, bool isStored)
 {
     if (transaction <= m_lastReported)
@@ -153,10 +159,16 @@ void TcpConnectionOutbox::onWriteTransactionStored(qint64 transaction, bool isSt
     m_lastReported = transaction;
     // A transaction whose opening went unheard is known from here on.
     m_lastOpened = qMax(m_lastOpened, transaction);
-    if (!isStored) {
-        m_lastLost = transaction;
+    if (isStored) {
+        m_lastStoredReport = transaction;
+    } else {
+        // Nothing of a transaction taken back is read any more; unless what
+        // an earlier lost one left, with nothing stored since, still is.
+        if (!m_rolledBack.contains(transaction) || m_lastLost > m_lastStoredReport)
+            m_lastLost = transaction;
         dropLostTurns(transaction);
     }
+    m_rolledBack.removeIf([transaction](qint64 rolledBack) { return rolledBack <= transaction; });
     // The flushing thread has mostly let the frames go already.
     m_queue->noteStored(transaction);
     runReportedReleases();

@@ -70,6 +70,9 @@ public:
 public slots:
     // What this turn sends waits for this transaction too.
     void onWriteTransactionOpened(qint64 transaction);
+    // The transaction's COMMIT failed and its writes were taken back, so
+    // what is read after its loss is reported holds nothing of it.
+    void onWriteTransactionRolledBack(qint64 transaction);
     // The transaction, and every one before it, is reported: stored, or
     // lost: then every connection that was to hear of it is closed, so that
     // its client resynchronises instead of trusting what was lost; each
@@ -133,8 +136,12 @@ private:
     std::shared_ptr<tcp_connection_impl::TcpOutboxQueue> m_queue;
     qint64 m_lastOpened = 0;
     qint64 m_lastReported = 0;
-    // The last transaction reported lost, 0 while none was.
+    // The last transaction reported lost whose writes may still be read,
+    // 0 while none was; the last one reported stored.
     qint64 m_lastLost = 0;
+    qint64 m_lastStoredReport = 0;
+    // Rolled back, not yet reported.
+    QList<qint64> m_rolledBack;
     // What the queue was last told the releases wait for (awaitReport).
     qint64 m_awaitedReport = 0;
     QTimer *m_turnEndTimer;

@@ -941,46 +941,65 @@ private slots:
     // Once a transaction is reported lost, a turn that wrote nothing since
     // may tell of what it wrote (a read of it, a change found made already,
     // so answered without a write): its answers leave as failures, its
-    // connections close, and what waits by other roads hears of the loss;
-    // the next stored transaction lets turns go as before.
+    // connections close, and what waits by other roads hears of the loss.
+    // The next stored transaction lets turns go as before, and so does a
+    // loss whose writes were taken back, unless an earlier lost one's may
+    // still be read.
     void turnsAfterALostTransactionWaitForANewOne_data()
     {
+        QTest::addColumn<bool>("isEarlierLost");
+        QTest::addColumn<bool>("isRolledBack");
         QTest::addColumn<bool>("isWrittenSince");
-        QTest::newRow("nothing written since") << false;
-        QTest::newRow("a write stored since") << true;
+        QTest::addColumn<bool>("isLost");
+        QTest::newRow("nothing written since") << false << false << false << true;
+        QTest::newRow("a write stored since") << false << false << true << false;
+        QTest::newRow("taken back") << false << true << false << false;
+        QTest::newRow("taken back after a lost one") << true << true << false << true;
     }
     void turnsAfterALostTransactionWaitForANewOne()
     {
+        QFETCH(bool, isEarlierLost);
+        QFETCH(bool, isRolledBack);
         QFETCH(bool, isWrittenSince);
+        QFETCH(bool, isLost);
         TcpConnection *writer = nullptr;
         TcpConnection *reader = nullptr;
         const auto writerClient = connectClient(&writer);
         const auto readerClient = connectClient(&reader);
         QVERIFY(writerClient && readerClient);
         TcpConnectionOutbox *outbox = m_pool->outbox();
-        outbox->onWriteTransactionOpened(1);
+        qint64 transaction = 1;
+        if (isEarlierLost) {
+            TcpConnection *earlier = nullptr;
+            const auto earlierClient = connectClient(&earlier);
+            QVERIFY(earlierClient);
+            outbox->onWriteTransactionOpened(transaction);
+            earlier->sendToClient(HandshakeResponse(2, ResponseError()));
+            QTest::qWait(50);
+            outbox->onWriteTransactionStored(transaction++, false);
+            QVERIFY(earlierClient->waitForDisconnected());
+        }
+        outbox->onWriteTransactionOpened(transaction);
         writer->sendToClient(HandshakeResponse(3, ResponseError()));
         QTest::qWait(50);
-        outbox->onWriteTransactionStored(1, false);
+        if (isRolledBack)
+            outbox->onWriteTransactionRolledBack(transaction);
+        outbox->onWriteTransactionStored(transaction, false);
         QVERIFY(writerClient->waitForDisconnected());
         QVERIFY(readerClient->isConnected());
 
         QStringList released;
         if (isWrittenSince)
-            outbox->onWriteTransactionOpened(2);
+            outbox->onWriteTransactionOpened(++transaction);
         reader->sendToClient(HandshakeResponse(4, ResponseError()));
         outbox->afterStored([&released](bool stored) { released.append(stored ? "+" : "-"); });
         QTest::qWait(50);
         if (isWrittenSince) {
             QCOMPARE(released, QStringList());
             QCOMPARE(readerClient->payloadCount(), 0);
-            outbox->onWriteTransactionStored(2, true);
-            QCOMPARE(released, QStringList{"+"});
-            QVERIFY(readerClient->waitForPayloads(1));
-            QCOMPARE(readerClient->takePayloads(),
-                     QList<QByteArray>{HandshakeResponse(4, ResponseError()).toByteArray(false)});
-            QVERIFY(readerClient->isConnected());
-        } else {
+            outbox->onWriteTransactionStored(transaction, true);
+        }
+        if (isLost) {
             QCOMPARE(released, QStringList{"-"});
             QVERIFY(readerClient->waitForDisconnected());
             const QList<QByteArray> payloads = readerClient->takePayloads();
@@ -989,10 +1008,16 @@ private slots:
             const auto failure = std::dynamic_pointer_cast<HandshakeResponse>(answer);
             QVERIFY(failure);
             QCOMPARE(failure->error().errorCode(), ResponseErrorCode::ServerError);
+        } else {
+            QCOMPARE(released, QStringList{"+"});
+            QVERIFY(readerClient->waitForPayloads(1));
+            QCOMPARE(readerClient->takePayloads(),
+                     QList<QByteArray>{HandshakeResponse(4, ResponseError()).toByteArray(false)});
+            QVERIFY(readerClient->isConnected());
         }
         // A release asked for while nothing waits is told the same.
         outbox->afterStored([&released](bool stored) { released.append(stored ? "+" : "-"); });
-        QCOMPARE(released.last(), isWrittenSince ? "+" : "-");
+        QCOMPARE(released.last(), isLost ? "-" : "+");
     }
 
     // A ping's answer waits for no write: it leaves ahead of the events held

@@ -48,6 +48,7 @@ EngineImpl::EngineImpl(StorageCache *storageCache, QObject *parent)
 {
     connect(m_storageCache, &Storage::writeTransactionOpened, this, &Engine::writeTransactionOpened);
     connect(m_storageCache, &Storage::writeTransactionStored, this, &Engine::writeTransactionStored);
+    connect(m_storageCache, &Storage::writeTransactionRolledBack, this, &Engine::writeTransactionRolledBack);
     // SQLite may have rolled the turn back: what the engines kept of its
     // writes goes with the storage cache's copies, and is read again.
     connect(m_storageCache, &Storage::writeTransactionEnded, this, [this](bool isCommitted) {

@@ -62,6 +62,7 @@ StorageCacheImpl::StorageCacheImpl(Storage *storage, QObject *parent)
             clearCache();
         emit writeTransactionEnded(isCommitted);
     });
+    connect(m_storage, &Storage::writeTransactionRolledBack, this, &Storage::writeTransactionRolledBack);
     connect(m_storage, &Storage::writeTransactionStored, this, &Storage::writeTransactionStored);
     m_userToRoomRelationCache->setMembershipChangedHandler(
         [textMessageCache = m_textMessageCache.get()](qint64 userId) {

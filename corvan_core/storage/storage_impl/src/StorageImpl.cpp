@@ -80,6 +80,8 @@ StorageImpl::StorageImpl(const QString &databaseFilePathName, QObject *parent)
             &Storage::writeTransactionOpened);
     connect(m_statementCache->transactionAutomator(), &storage_impl::TransactionAutomator::transactionEnded, this,
             &Storage::writeTransactionEnded);
+    connect(m_statementCache->transactionAutomator(), &storage_impl::TransactionAutomator::transactionRolledBack,
+            this, &Storage::writeTransactionRolledBack);
     connect(m_statementCache->transactionAutomator(), &storage_impl::TransactionAutomator::transactionStored, this,
             &Storage::writeTransactionStored);
     m_entityIdCounter = std::make_unique<EntityIdCounter>(m_statementCache.get());

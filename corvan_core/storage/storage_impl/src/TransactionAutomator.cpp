@@ -67,6 +67,9 @@ void TransactionAutomator::commit()
     try {
         m_database->exec(QStringLiteral("COMMIT"));
     } catch (const DataLayerException &) {
+        // A busy database leaves the transaction open, with its writes.
+        if (m_database->isAutocommit())
+            emit transactionRolledBack(transaction);
         emit transactionEnded(false);
         store(transaction, false);
         throw;

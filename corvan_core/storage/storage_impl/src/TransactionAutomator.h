@@ -52,6 +52,9 @@ signals:
     void transactionOpened(qint64 transaction);
     // The COMMIT ran; when it failed, SQLite may have rolled the turn back.
     void transactionEnded(bool isCommitted);
+    // The transaction's COMMIT failed and SQLite rolled it back: what is read
+    // from here on holds none of its writes. Ahead of transactionEnded.
+    void transactionRolledBack(qint64 transaction);
     // The turn is on disk; one per transaction, in the order of their
     // numbers. isStored is false when its COMMIT or its flush failed.
     void transactionStored(qint64 transaction, bool isStored);

@@ -342,6 +342,8 @@ private slots:
         reader.exec(QStringLiteral("BEGIN TRANSACTION; SELECT v FROM t"));
 
         QSignalSpy ended(fixture.cache->transactionAutomator(), &storage_impl::TransactionAutomator::transactionEnded);
+        QSignalSpy rolledBack(fixture.cache->transactionAutomator(),
+                              &storage_impl::TransactionAutomator::transactionRolledBack);
         QStringList logged;
         {
             LogCapture capture;
@@ -362,6 +364,8 @@ private slots:
                      .hasMatch(),
                  qPrintable(logged.first()));
         QVERIFY(!fixture.database->isAutocommit());
+        // Its writes are still read, and stored with the next turn's.
+        QCOMPARE(rolledBack.size(), 0);
 
         reader.exec(QStringLiteral("COMMIT"));
         {
@@ -393,6 +397,9 @@ private slots:
         fixture.database->exec(QStringLiteral("CREATE TABLE b (v BLOB)"));
         QVERIFY(flushInBackground(&fixture));
         QSignalSpy ended(fixture.cache->transactionAutomator(), &storage_impl::TransactionAutomator::transactionEnded);
+        QSignalSpy rolledBack(fixture.cache->transactionAutomator(),
+                              &storage_impl::TransactionAutomator::transactionRolledBack);
+        QSignalSpy stored(fixture.cache->transactionAutomator(), &storage_impl::TransactionAutomator::transactionStored);
         bool isBlobRefused = false;
         bool isLaterWriteRefused = false;
         LogCapture capture;
@@ -423,6 +430,10 @@ private slots:
         QCOMPARE(ended.takeFirst().at(0).toBool(), false);
         QCOMPARE(fixture.committedCount(), qint64(0));
         QVERIFY(isLaterWriteRefused);
+        // Said of the transaction that is reported lost.
+        QTRY_COMPARE(stored.size(), 1);
+        QCOMPARE(rolledBack, (QList<QList<QVariant>>{{stored.first().at(0)}}));
+        QCOMPARE(stored.first().at(1).toBool(), false);
         // The next turn stores again.
         writeTurnOf(&fixture, 3);
         QCOMPARE(ended.size(), 1);
