@@ -15,11 +15,14 @@
 #include "AttachmentFileStorage.h"
 #include "GreenTimer.h"
 #include "RoomEngine.h"
+#include "ServerPropertyEngine.h"
 #include "UserEngine.h"
 #include "UserPictureDao.h"
 #include "UserPictureEngine.h"
 #include "UserToRoomRelationEngine.h"
+#include "WebApiAccessTokens.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
@@ -244,12 +247,15 @@ private slots:
         QTest::newRow("the reader's session is idle past its time-out") << true << "session idle" << false;
         QTest::newRow("token: another member leaves the room") << false << "other leaves" << false;
         QTest::newRow("token: the reader leaves the room") << false << "reader leaves" << true;
+        QTest::newRow("token: the reader's token is renewed") << false << "token renewed" << true;
+        QTest::newRow("the reader's token is renewed") << true << "token renewed" << false;
     }
 
     // A file download goes on only while its reader may still download
-    // the file, and while the session that let it start lives: what the
-    // server has not sent when he loses that right is not sent at all. A
-    // download under way is the session's use: it does not expire meanwhile.
+    // the file, and while the session or access token that let it start
+    // lives: what the server has not sent when he loses that right is not
+    // sent at all. A download under way is the session's use: it does not
+    // expire meanwhile.
     void downloadUnderWayEndsWithItsRight()
     {
         QFETCH(bool, bySession);
@@ -280,6 +286,10 @@ private slots:
             engine->userEngine()->updateUser(User(user.userId(), user.userName(), user.passwordHash(),
                                                   UserStatus::Suspended, user.isAdmin(), user.properties(),
                                                   user.createdUtcMillis(), user.lastModifiedUtcMillis() + 1));
+        } else if (change == QLatin1String("token renewed")) {
+            WebApiAccessTokens tokens = engine->serverPropertyEngine()->webApiAccessTokens();
+            tokens.insert(WebApiAccessToken(11, -1, QCryptographicHash::hash("renewed", QCryptographicHash::Sha1)));
+            engine->serverPropertyEngine()->setWebApiAccessTokens(tokens);
         } else if (change == QLatin1String("session idle")) {
             // Past the session's time-out in steps, each seen by the timers.
             const qint64 wallStart = GreenTimer::threadClockNow();

@@ -153,13 +153,15 @@ HttpServer::HeadVerdict HttpRequestProcessorImpl::checkCredentials(HttpRequestCo
 void HttpRequestProcessorImpl::routeJsonRequest(HttpRequestContext *context)
 {
     context->response()->setContentType(QStringLiteral("application/json"));
-    const auto startHandler = [this, context](const JsonRoute &route, qint64 userId, const QByteArray &sessionId) {
+    const auto startHandler = [this, context](const JsonRoute &route, qint64 userId, const QByteArray &sessionId,
+                                              const QByteArray &tokenHash) {
         JsonRequestHandler *handler = route.create();
         handler->init(userId, sessionId, context, m_networkMessageProcessor);
+        handler->setWebApiAccessTokenHash(tokenHash);
         handler->run();
     };
     if (jsonLoginRoute().pathMatcher().matches(*context->request())) {
-        startHandler(jsonLoginRoute(), -1, QByteArray());
+        startHandler(jsonLoginRoute(), -1, QByteArray(), QByteArray());
         return;
     }
     const UserAuthResult auth = m_userAuthenticator->authenticate(*context);
@@ -169,7 +171,7 @@ void HttpRequestProcessorImpl::routeJsonRequest(HttpRequestContext *context)
     }
     for (const JsonRoute &route : jsonRoutes()) {
         if (route.pathMatcher().matches(*context->request())) {
-            startHandler(route, auth.user().userId(), auth.userSessionId());
+            startHandler(route, auth.user().userId(), auth.userSessionId(), auth.webApiAccessTokenHash());
             return;
         }
     }

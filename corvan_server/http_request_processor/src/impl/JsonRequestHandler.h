@@ -47,8 +47,13 @@ public:
     void init(qint64 userId, const QByteArray &userSessionId, HttpRequestContext *context,
               NetworkMessageProcessor *networkMessageProcessor);
 
+    // The digest of the web-API access token that authenticated the request,
+    // if one did.
+    void setWebApiAccessTokenHash(const QByteArray &tokenHash) { m_webApiAccessTokenHash = tokenHash; }
+
     qint64 userId() const { return m_userId; }
     const QByteArray &userSessionId() const { return m_userSessionId; }
+    const QByteArray &webApiAccessTokenHash() const { return m_webApiAccessTokenHash; }
     HttpRequestContext *context() const { return m_context; }
     NetworkMessageProcessor *networkMessageProcessor() const { return m_networkMessageProcessor; }
     CorvanServer *server() const;
@@ -107,6 +112,7 @@ protected:
 private:
     qint64 m_userId = -1;
     QByteArray m_userSessionId;
+    QByteArray m_webApiAccessTokenHash;
     QPointer<HttpRequestContext> m_context;
     NetworkMessageProcessor *m_networkMessageProcessor = nullptr;
     bool m_isFinished = false;

@@ -6,9 +6,11 @@
 
 namespace http_request_processor_impl {
 
-UserAuthResult::UserAuthResult(const User &user, const QByteArray &userSessionId)
+UserAuthResult::UserAuthResult(const User &user, const QByteArray &userSessionId,
+                               const QByteArray &webApiAccessTokenHash)
     : m_user(user)
     , m_userSessionId(userSessionId)
+    , m_webApiAccessTokenHash(webApiAccessTokenHash)
 {
 }
 

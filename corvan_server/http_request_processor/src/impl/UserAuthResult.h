@@ -11,7 +11,8 @@ class HttpResponse;
 namespace http_request_processor_impl {
 
 // Who made an API request: the user and, when a session authenticated it,
-// that session's id; or why the request names nobody.
+// that session's id, or when a web-API access token did, that token's
+// digest; or why the request names nobody.
 class UserAuthResult
 {
 public:
@@ -21,13 +22,15 @@ public:
         NoError = 2,
     };
 
-    UserAuthResult(const User &user, const QByteArray &userSessionId);
+    UserAuthResult(const User &user, const QByteArray &userSessionId,
+                   const QByteArray &webApiAccessTokenHash = QByteArray());
     UserAuthResult(ErrorCode errorCode, const QString &errorText);
 
     ErrorCode errorCode() const { return m_errorCode; }
     const QString &errorText() const { return m_errorText; }
     const User &user() const { return m_user; }
     const QByteArray &userSessionId() const { return m_userSessionId; }
+    const QByteArray &webApiAccessTokenHash() const { return m_webApiAccessTokenHash; }
     bool isOk() const { return m_errorCode == NoError; }
 
     static HttpResponseStatusCode toHttpResponseStatusCode(ErrorCode errorCode);
@@ -39,6 +42,7 @@ private:
     QString m_errorText;
     User m_user;
     QByteArray m_userSessionId;
+    QByteArray m_webApiAccessTokenHash;
 };
 
 } // namespace http_request_processor_impl

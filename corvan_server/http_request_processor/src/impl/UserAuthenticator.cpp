@@ -94,16 +94,18 @@ UserAuthResult UserAuthenticator::authenticateBearer(const QString &bearer) cons
         return activeUser(session->userId(), session->userSessionId());
     }
     const WebApiAccessTokens tokens = m_server->engine()->serverPropertyEngine()->webApiAccessTokens();
-    const qint64 userId = tokens.userIdByTokenHash(QCryptographicHash::hash(secret, QCryptographicHash::Sha1));
+    const QByteArray tokenHash = QCryptographicHash::hash(secret, QCryptographicHash::Sha1);
+    const qint64 userId = tokens.userIdByTokenHash(tokenHash);
     // A token past the expiry its owner chose is no credential any more.
     const qint64 expiry = userId == -1 ? -1 : tokens.userIdToTokenMap().value(userId).expireUtcInMillis();
     if (userId == -1 || (expiry > 0 && expiry <= QDateTime::currentMSecsSinceEpoch()))
         return UserAuthResult(UserAuthResult::Unauthorized,
                               QStringLiteral("Wrong Bearer, please renew Web API Access Token"));
-    return activeUser(userId, QByteArray());
+    return activeUser(userId, QByteArray(), tokenHash);
 }
 
-UserAuthResult UserAuthenticator::activeUser(qint64 userId, const QByteArray &userSessionId) const
+UserAuthResult UserAuthenticator::activeUser(qint64 userId, const QByteArray &userSessionId,
+                                            const QByteArray &webApiAccessTokenHash) const
 {
     const User user = m_server->engine()->userEngine()->findUserByUserId(userId);
     if (user.isNull())
@@ -111,7 +113,7 @@ UserAuthResult UserAuthenticator::activeUser(qint64 userId, const QByteArray &us
     if (user.status() != UserStatus::Active)
         return UserAuthResult(UserAuthResult::Unauthorized,
                               QStringLiteral("User status must be active for user ") + user.userName());
-    return UserAuthResult(user, userSessionId);
+    return UserAuthResult(user, userSessionId, webApiAccessTokenHash);
 }
 
 UserAuthResult UserAuthenticator::authenticateBasic(const QString &basic) const

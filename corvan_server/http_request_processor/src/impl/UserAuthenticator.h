@@ -31,7 +31,8 @@ public:
     static bool splitPlainAuthorization(const QString &authorization, QString *scheme, QString *credentials);
 
 private:
-    UserAuthResult activeUser(qint64 userId, const QByteArray &userSessionId) const;
+    UserAuthResult activeUser(qint64 userId, const QByteArray &userSessionId,
+                              const QByteArray &webApiAccessTokenHash = QByteArray()) const;
 
     CorvanServer *const m_server;
     const QRegularExpression m_headerPattern;

@@ -6,10 +6,12 @@
 #include "GreenTimer.h"
 #include "NetworkMessageProcessor.h"
 #include "Permission.h"
+#include "ServerPropertyEngine.h"
 #include "UserEngine.h"
 #include "UserSession.h"
 #include "UserSessionExpirer.h"
 #include "UserSessionPool.h"
+#include "WebApiAccessTokens.h"
 #include "client_server_protocol/AttachmentsRequest.h"
 
 #include <QDebug>
@@ -17,10 +19,12 @@
 namespace http_request_processor_impl {
 
 AttachmentDownloadGuard::AttachmentDownloadGuard(qint64 attachmentId, qint64 userId, const QByteArray &userSessionId,
+                                                 const QByteArray &webApiAccessTokenHash,
                                                  NetworkMessageProcessor *processor)
     : QObject(processor)
     , m_attachmentId(attachmentId)
     , m_userId(userId)
+    , m_webApiAccessTokenHash(webApiAccessTokenHash)
     , m_processor(processor)
 {
     m_engineEvents =
@@ -71,9 +75,17 @@ void AttachmentDownloadGuard::onEngineEvent(const EngineEvent &event)
     default:
         break;
     }
-    const User user = m_processor->server()->engine()->userEngine()->findUserByUserId(m_userId);
+    Engine *engine = m_processor->server()->engine();
+    const User user = engine->userEngine()->findUserByUserId(m_userId);
     if (user.isNull() || user.status() != UserStatus::Active) {
         withdraw("its reader is no active user");
+        return;
+    }
+    // A renewed token is how its owner takes back one he no longer trusts.
+    if (!m_webApiAccessTokenHash.isEmpty()
+        && engine->serverPropertyEngine()->webApiAccessTokens().userIdByTokenHash(m_webApiAccessTokenHash)
+               != m_userId) {
+        withdraw("its web API access token is no longer valid");
         return;
     }
     // The check the download passed when it started.
