@@ -235,20 +235,24 @@ private slots:
 
     void downloadUnderWayEndsWithItsRight_data()
     {
-        QTest::addColumn<bool>("bySession");
+        // What authenticates the download: a session, an access token or a
+        // password.
+        QTest::addColumn<QString>("credential");
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("isCut");
 
-        QTest::newRow("another member leaves the room") << true << "other leaves" << false;
-        QTest::newRow("the reader leaves the room") << true << "reader leaves" << true;
-        QTest::newRow("the room is deleted") << true << "room deleted" << true;
-        QTest::newRow("the reader is suspended") << true << "reader suspended" << true;
-        QTest::newRow("the reader's session ends") << true << "session ends" << true;
-        QTest::newRow("the reader's session is idle past its time-out") << true << "session idle" << false;
-        QTest::newRow("token: another member leaves the room") << false << "other leaves" << false;
-        QTest::newRow("token: the reader leaves the room") << false << "reader leaves" << true;
-        QTest::newRow("token: the reader's token is renewed") << false << "token renewed" << true;
-        QTest::newRow("the reader's token is renewed") << true << "token renewed" << false;
+        QTest::newRow("another member leaves the room") << "session" << "other leaves" << false;
+        QTest::newRow("the reader leaves the room") << "session" << "reader leaves" << true;
+        QTest::newRow("the room is deleted") << "session" << "room deleted" << true;
+        QTest::newRow("the reader is suspended") << "session" << "reader suspended" << true;
+        QTest::newRow("the reader's session ends") << "session" << "session ends" << true;
+        QTest::newRow("the reader's session is idle past its time-out") << "session" << "session idle" << false;
+        QTest::newRow("token: another member leaves the room") << "token" << "other leaves" << false;
+        QTest::newRow("token: the reader leaves the room") << "token" << "reader leaves" << true;
+        QTest::newRow("token: the reader's token is renewed") << "token" << "token renewed" << true;
+        QTest::newRow("the reader's token is renewed") << "session" << "token renewed" << false;
+        QTest::newRow("password: the reader's token is renewed") << "password" << "token renewed" << false;
+        QTest::newRow("password: the reader's password changes") << "password" << "password changed" << true;
     }
 
     // A file download goes on only while its reader may still download
@@ -258,7 +262,7 @@ private slots:
     // expire meanwhile.
     void downloadUnderWayEndsWithItsRight()
     {
-        QFETCH(bool, bySession);
+        QFETCH(QString, credential);
         QFETCH(QString, change);
         QFETCH(bool, isCut);
 
@@ -266,8 +270,11 @@ private slots:
         const QByteArray content(24 * 1024 * 1024, 'z');
         addAttachment(12, QStringLiteral("big.bin"), content);
         const QString sessionHex = m_server->addSession(11);
-        const QString authorization = bySession ? QStringLiteral("Bearer ") + sessionHex
-                                                : QStringLiteral("Bearer ") + m_server->addAccessToken(11);
+        const QString authorization =
+            credential == QLatin1String("session") ? QStringLiteral("Bearer ") + sessionHex
+            : credential == QLatin1String("token") ? QStringLiteral("Bearer ") + m_server->addAccessToken(11)
+                                                   : HttpApiTestServer::basic(QStringLiteral("user11"),
+                                                                              QLatin1String(HttpApiTestServer::Password));
         AttachmentEndpointsSlowDownload download(m_server->port(), QStringLiteral("/api/v1/attachments/12/big.bin"),
                                                  authorization);
         QVERIFY(download.waitForHead());
@@ -290,6 +297,12 @@ private slots:
             WebApiAccessTokens tokens = engine->serverPropertyEngine()->webApiAccessTokens();
             tokens.insert(WebApiAccessToken(11, -1, QCryptographicHash::hash("renewed", QCryptographicHash::Sha1)));
             engine->serverPropertyEngine()->setWebApiAccessTokens(tokens);
+        } else if (change == QLatin1String("password changed")) {
+            const User user = engine->userEngine()->findUserByUserId(11);
+            engine->userEngine()->updateUser(User(user.userId(), user.userName(),
+                                                  User::calculatePasswordHash(QStringLiteral("changed")), user.status(),
+                                                  user.isAdmin(), user.properties(), user.createdUtcMillis(),
+                                                  user.lastModifiedUtcMillis() + 1));
         } else if (change == QLatin1String("session idle")) {
             // Past the session's time-out in steps, each seen by the timers.
             const qint64 wallStart = GreenTimer::threadClockNow();

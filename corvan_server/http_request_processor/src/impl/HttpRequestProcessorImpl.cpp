@@ -153,15 +153,17 @@ HttpServer::HeadVerdict HttpRequestProcessorImpl::checkCredentials(HttpRequestCo
 void HttpRequestProcessorImpl::routeJsonRequest(HttpRequestContext *context)
 {
     context->response()->setContentType(QStringLiteral("application/json"));
-    const auto startHandler = [this, context](const JsonRoute &route, qint64 userId, const QByteArray &sessionId,
-                                              const QByteArray &tokenHash) {
+    // A log-in names nobody yet: no result.
+    const auto startHandler = [this, context](const JsonRoute &route, const UserAuthResult *auth) {
         JsonRequestHandler *handler = route.create();
-        handler->init(userId, sessionId, context, m_networkMessageProcessor);
-        handler->setWebApiAccessTokenHash(tokenHash);
+        handler->init(auth ? auth->user().userId() : -1, auth ? auth->userSessionId() : QByteArray(), context,
+                      m_networkMessageProcessor);
+        if (auth)
+            handler->setCredentials(auth->webApiAccessTokenHash(), auth->passwordHash());
         handler->run();
     };
     if (jsonLoginRoute().pathMatcher().matches(*context->request())) {
-        startHandler(jsonLoginRoute(), -1, QByteArray(), QByteArray());
+        startHandler(jsonLoginRoute(), nullptr);
         return;
     }
     const UserAuthResult auth = m_userAuthenticator->authenticate(*context);
@@ -171,7 +173,7 @@ void HttpRequestProcessorImpl::routeJsonRequest(HttpRequestContext *context)
     }
     for (const JsonRoute &route : jsonRoutes()) {
         if (route.pathMatcher().matches(*context->request())) {
-            startHandler(route, auth.user().userId(), auth.userSessionId(), auth.webApiAccessTokenHash());
+            startHandler(route, &auth);
             return;
         }
     }

@@ -48,12 +48,18 @@ public:
               NetworkMessageProcessor *networkMessageProcessor);
 
     // The digest of the web-API access token that authenticated the request,
-    // if one did.
-    void setWebApiAccessTokenHash(const QByteArray &tokenHash) { m_webApiAccessTokenHash = tokenHash; }
+    // if one did, and the password hash that its Basic credentials matched,
+    // if they did.
+    void setCredentials(const QByteArray &webApiAccessTokenHash, const QString &passwordHash)
+    {
+        m_webApiAccessTokenHash = webApiAccessTokenHash;
+        m_passwordHash = passwordHash;
+    }
 
     qint64 userId() const { return m_userId; }
     const QByteArray &userSessionId() const { return m_userSessionId; }
     const QByteArray &webApiAccessTokenHash() const { return m_webApiAccessTokenHash; }
+    const QString &passwordHash() const { return m_passwordHash; }
     HttpRequestContext *context() const { return m_context; }
     NetworkMessageProcessor *networkMessageProcessor() const { return m_networkMessageProcessor; }
     CorvanServer *server() const;
@@ -113,6 +119,7 @@ private:
     qint64 m_userId = -1;
     QByteArray m_userSessionId;
     QByteArray m_webApiAccessTokenHash;
+    QString m_passwordHash;
     QPointer<HttpRequestContext> m_context;
     NetworkMessageProcessor *m_networkMessageProcessor = nullptr;
     bool m_isFinished = false;

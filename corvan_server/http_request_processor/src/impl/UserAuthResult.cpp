@@ -7,10 +7,11 @@
 namespace http_request_processor_impl {
 
 UserAuthResult::UserAuthResult(const User &user, const QByteArray &userSessionId,
-                               const QByteArray &webApiAccessTokenHash)
+                               const QByteArray &webApiAccessTokenHash, const QString &passwordHash)
     : m_user(user)
     , m_userSessionId(userSessionId)
     , m_webApiAccessTokenHash(webApiAccessTokenHash)
+    , m_passwordHash(passwordHash)
 {
 }
 

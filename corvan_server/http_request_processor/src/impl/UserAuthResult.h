@@ -11,8 +11,9 @@ class HttpResponse;
 namespace http_request_processor_impl {
 
 // Who made an API request: the user and, when a session authenticated it,
-// that session's id, or when a web-API access token did, that token's
-// digest; or why the request names nobody.
+// that session's id, when a web-API access token did, that token's digest,
+// or when Basic credentials did, the password hash they matched; or why the
+// request names nobody.
 class UserAuthResult
 {
 public:
@@ -23,7 +24,7 @@ public:
     };
 
     UserAuthResult(const User &user, const QByteArray &userSessionId,
-                   const QByteArray &webApiAccessTokenHash = QByteArray());
+                   const QByteArray &webApiAccessTokenHash = QByteArray(), const QString &passwordHash = QString());
     UserAuthResult(ErrorCode errorCode, const QString &errorText);
 
     ErrorCode errorCode() const { return m_errorCode; }
@@ -31,6 +32,7 @@ public:
     const User &user() const { return m_user; }
     const QByteArray &userSessionId() const { return m_userSessionId; }
     const QByteArray &webApiAccessTokenHash() const { return m_webApiAccessTokenHash; }
+    const QString &passwordHash() const { return m_passwordHash; }
     bool isOk() const { return m_errorCode == NoError; }
 
     static HttpResponseStatusCode toHttpResponseStatusCode(ErrorCode errorCode);
@@ -43,6 +45,7 @@ private:
     User m_user;
     QByteArray m_userSessionId;
     QByteArray m_webApiAccessTokenHash;
+    QString m_passwordHash;
 };
 
 } // namespace http_request_processor_impl

@@ -130,7 +130,7 @@ UserAuthResult UserAuthenticator::authenticateBasic(const QString &basic) const
     if (user.status() != UserStatus::Active)
         return UserAuthResult(UserAuthResult::Unauthorized,
                               QStringLiteral("User status must be active for user \"%1\"").arg(userName));
-    return UserAuthResult(user, QByteArray());
+    return UserAuthResult(user, QByteArray(), QByteArray(), user.passwordHash());
 }
 
 } // namespace http_request_processor_impl

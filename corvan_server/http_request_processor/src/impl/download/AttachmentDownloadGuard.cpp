@@ -19,12 +19,13 @@
 namespace http_request_processor_impl {
 
 AttachmentDownloadGuard::AttachmentDownloadGuard(qint64 attachmentId, qint64 userId, const QByteArray &userSessionId,
-                                                 const QByteArray &webApiAccessTokenHash,
+                                                 const QByteArray &webApiAccessTokenHash, const QString &passwordHash,
                                                  NetworkMessageProcessor *processor)
     : QObject(processor)
     , m_attachmentId(attachmentId)
     , m_userId(userId)
     , m_webApiAccessTokenHash(webApiAccessTokenHash)
+    , m_passwordHash(passwordHash)
     , m_processor(processor)
 {
     m_engineEvents =
@@ -86,6 +87,11 @@ void AttachmentDownloadGuard::onEngineEvent(const EngineEvent &event)
         && engine->serverPropertyEngine()->webApiAccessTokens().userIdByTokenHash(m_webApiAccessTokenHash)
                != m_userId) {
         withdraw("its web API access token is no longer valid");
+        return;
+    }
+    // As a password change ends the user's sessions.
+    if (!m_passwordHash.isEmpty() && user.passwordHash() != m_passwordHash) {
+        withdraw("its reader's password changed");
         return;
     }
     // The check the download passed when it started.
