@@ -8,6 +8,7 @@
 #include "Room.h"
 #include "User.h"
 #include "UserToRoomRelation.h"
+#include "UsersToRoomsChart.h"
 
 #include <QByteArray>
 #include <QList>
@@ -55,6 +56,14 @@ public:
     // that no longer fits; a range that is cut ends before that id, so the
     // client asks again from there.
     EntityIdToLastModifiedMap takeIdTimes(const EntityIdToLastModifiedMap &all, EntityIdRange *range);
+
+    // A chart that fits as it is; else one of the rooms that fit, in
+    // ascending id (a room that no longer fits is left out, smaller ones
+    // after it may still go), each with its memberships and its members'
+    // users, then the chart's other users, in ascending id, while they
+    // fit. The protocol sends a chart in one answer only, and the rooms
+    // that others add a user to come last.
+    UsersToRoomsChart takeChart(const UsersToRoomsChart &chart);
 
     qint64 takenBytes() const { return m_takenBytes; }
 

@@ -16,6 +16,8 @@
 #include "client_server_protocol/UserThumbnailsResponse.h"
 #include "client_server_protocol/UsersByUserIdsRequest.h"
 #include "client_server_protocol/UsersByUserIdsResponse.h"
+#include "client_server_protocol/UsersToRoomsChartRequest.h"
+#include "client_server_protocol/UsersToRoomsChartResponse.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -174,6 +176,43 @@ private slots:
         // Cut, not emptied: the first items fill the frame.
         const qsizetype held = count(*answer);
         QVERIFY2(held > 0 && held < asked, qPrintable(QString::number(held)));
+    }
+
+    // The chart goes in one answer, whatever the rooms: another user who
+    // adds a member to thousands of his rooms made one that no frame held,
+    // and the member's client never got it. It holds the lowest rooms that
+    // fit, each with its members, and its checksum is that of what was sent.
+    void chartFitsIntoOneFrame()
+    {
+        constexpr qint64 member = 10;
+        constexpr qint64 owner = 11;
+        constexpr qint64 roomCount = 13000;
+        ProcessorTestServer server;
+        server.data.addUser(member);
+        server.data.addUser(owner);
+        for (qint64 roomId = 1; roomId <= roomCount; ++roomId) {
+            server.data.addRoom(roomId);
+            server.data.addModerator(owner, roomId);
+            server.data.addMember(member, roomId);
+        }
+
+        const std::unique_ptr<Response> answer =
+            handlerAnswer(server, UsersToRoomsChartRequest(7, QByteArray()), member, QByteArray());
+        QVERIFY(answer);
+        QVERIFY(answer->toByteArray(false).size() <= AnswersWithinFrameLimit);
+        const UsersToRoomsChart chart = static_cast<const UsersToRoomsChartResponse &>(*answer).chart();
+        QVERIFY(!chart.isNull());
+        const QList<qint64> rooms = chart.roomIdToLastModifiedPairs().keys();
+        QVERIFY2(!rooms.isEmpty() && rooms.size() < roomCount, qPrintable(QString::number(rooms.size())));
+        QCOMPARE(rooms.first(), qint64(1));
+        QCOMPARE(rooms.last(), qint64(rooms.size()));
+        QCOMPARE(chart.userToRoomRelations().size(), 2 * rooms.size());
+        QCOMPARE(chart.userIdToLastModifiedPairs().keys(), (QList<qint64>{member, owner}));
+
+        const std::unique_ptr<Response> again =
+            handlerAnswer(server, UsersToRoomsChartRequest(8, chart.checksum()), member, QByteArray());
+        QVERIFY(again);
+        QVERIFY(static_cast<const UsersToRoomsChartResponse &>(*again).chart().isNull());
     }
 };
 

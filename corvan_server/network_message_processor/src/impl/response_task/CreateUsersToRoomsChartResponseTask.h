@@ -8,8 +8,8 @@
 
 namespace network_message_processor_impl {
 
-// Answers the whole chart, or a null one when the client's checksum shows
-// that it holds the same chart.
+// Answers the chart, cut to what one frame holds, or a null one when the
+// client's checksum shows that it holds the same chart.
 class CreateUsersToRoomsChartResponseTask : public ResponseTask
 {
 public:
