@@ -96,17 +96,6 @@ QString codePointText(quint32 codePoint)
     return QString::fromUtf8(utf8);
 }
 
-// Never half a surrogate pair: it would reach md4c as a replacement character.
-QString pushTextUtilMarkdownHead(const QString &text)
-{
-    if (text.size() <= PushTextUtil::MaxMarkdownLength)
-        return text;
-    qsizetype length = PushTextUtil::MaxMarkdownLength;
-    if (text.at(length - 1).isHighSurrogate())
-        --length;
-    return text.left(length);
-}
-
 void appendMarkdownHtml(const MD_CHAR *text, MD_SIZE size, void *userData)
 {
     static_cast<QByteArray *>(userData)->append(text, qsizetype(size));
@@ -126,13 +115,23 @@ QString PushTextUtil::textMessageBody(const QString &text, const TextMarkupType 
     if (markupType == TextMarkupType::TextHtml)
         body = htmlToPlainText(text, true);
     else if (markupType == TextMarkupType::TextMarkdown)
-        body = htmlToPlainText(markdownToHtml(pushTextUtilMarkdownHead(text)), true);
+        // Never half a surrogate pair: it would reach md4c as a replacement character.
+        body = htmlToPlainText(markdownToHtml(head(text, MaxMarkdownLength)), true);
     else
         body = text;
     if (body.isEmpty())
         body = text;
     // Cut before the mentions: a mention's search never runs over a long text.
-    return mentionResolver.replaceMentions(body.left(MaxBodyLength));
+    return head(mentionResolver.replaceMentions(body.left(MaxBodyLength)), MaxBodyLength);
+}
+
+QString PushTextUtil::head(const QString &text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    if (length > 0 && text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length);
 }
 
 QString PushTextUtil::htmlToPlainText(const QString &html, bool decodeCharacterReferences)

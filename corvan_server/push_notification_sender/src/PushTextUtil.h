@@ -12,8 +12,14 @@ class MentionResolver;
 class PushTextUtil
 {
 public:
-    // The longest body before mentions are replaced, in UTF-16 code units.
+    // The longest body, before its mentions are replaced and after, in
+    // UTF-16 code units.
     static constexpr qsizetype MaxBodyLength = 256;
+    // The longest name of a sender or caller in a push, in UTF-16 code
+    // units, a user name's longest: a display name is a nickname or a full
+    // name of up to the profile's 64 KiB, and the push services refuse a
+    // payload of more than 4 KiB.
+    static constexpr qsizetype MaxNameLength = 128;
     // The head of a Markdown text that is rendered for the body, in UTF-16
     // code units: md4c spends about a microsecond on each character of some
     // texts (a run of brackets), a second on a message of the longest kind,
@@ -21,10 +27,14 @@ public:
     static constexpr qsizetype MaxMarkdownLength = 16384;
 
     // The text as plain text (an empty conversion falls back to the text as
-    // stored), cut to MaxBodyLength, then its mentions replaced. Of a
+    // stored), cut to MaxBodyLength, then its mentions replaced, cut again:
+    // 32 mentions of users with names of 128 took it past 4 KiB. Of a
     // Markdown text only the first MaxMarkdownLength units are rendered.
     static QString textMessageBody(const QString &text, const TextMarkupType &markupType,
                                    const MentionResolver &mentionResolver);
+
+    // The text's first units up to the length, never half a surrogate pair.
+    static QString head(const QString &text, qsizetype length);
 
     // Tags dropped, character references decoded one level deep when asked;
     // white space stays as it is.

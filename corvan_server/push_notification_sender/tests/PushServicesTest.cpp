@@ -332,6 +332,69 @@ private slots:
             QCOMPARE(content.value("body").toString(), name + QStringLiteral(" is nudging you"));
     }
 
+    void payloadWithinServiceLimit_data()
+    {
+        QTest::addColumn<QString>("push");
+        QTest::addColumn<bool>("isApple");
+        QTest::addColumn<bool>("withKey");
+
+        for (const char *push : {"text", "nudge", "call"}) {
+            for (const bool isApple : {true, false}) {
+                for (const bool withKey : {true, false})
+                    QTest::addRow("%s to %s, key %d", push, isApple ? "APNs" : "FCM", int(withKey))
+                        << QString::fromLatin1(push) << isApple << withKey;
+            }
+        }
+    }
+
+    // The push services refuse a payload of more than 4 KiB: a sender with
+    // a nickname of 60,000 characters, or a text of mentions of users with
+    // names of 128, reached none of his recipients' devices. The names and
+    // the body are cut at a whole character.
+    void payloadWithinServiceLimit()
+    {
+        QFETCH(QString, push);
+        QFETCH(bool, isApple);
+        QFETCH(bool, withKey);
+
+        // A character of two units where the name is cut.
+        const QString nickname =
+            QString(127, QLatin1Char('n')) + QStringLiteral("\U0001F600") + QString(59800, QLatin1Char('n'));
+        const UserProperties properties(QString(), QString(), QString(), QString(), nickname, QDate(), QString(),
+                                        QString(), QString(), {}, {}, {}, {}, {}, false, false);
+        m_fixture->storage->userDao()->insertOrReplaceUser(
+            User(3, QStringLiteral("user3"), QStringLiteral("hash"), UserStatus::Active, false, properties, 1, 1));
+        // The recipient sees display names, and has a user name of 128.
+        m_fixture->storage->userDao()->insertOrReplaceUser(User(8, QString(128, QLatin1Char('m')),
+                                                                QStringLiteral("hash"), UserStatus::Active, true,
+                                                                UserProperties(), 1, 1));
+        startSender();
+        const PushNotificationTarget target =
+            servicesTestTarget(isApple ? ClientType::iOS : ClientType::Android, withKey, true);
+        if (push == QLatin1String("text"))
+            sendText(target, QStringLiteral("@user#8 ").repeated(40));
+        else if (push == QLatin1String("nudge"))
+            m_sender->sendNudge(3, 7, target);
+        else
+            m_sender->sendVoIp(ServicesTestCallId, 7, 3, target);
+
+        const PushFakeRequest request = onlyRequest(isApple ? *m_apnsProduction : *m_fcm);
+        QVERIFY2(request.body.size() <= 4096, qPrintable(QString::number(request.body.size())));
+        const QJsonObject json = isApple ? request.json() : request.json().value("message").toObject();
+        const QString encrypted = isApple ? json.value(push == QLatin1String("call") ? "corvan.call" : "corvan.message")
+                                                .toString()
+                                          : json.value("data").toObject().value(push == QLatin1String("call")
+                                                                                    ? "corvan.call"
+                                                                                    : "corvan.message")
+                                                .toString();
+        if (!withKey || push == QLatin1String("call"))
+            return;
+        const QJsonObject content = decryptedPushContent(encrypted, ServicesTestKey);
+        QCOMPARE(content.value("title").toString(), QString(127, QLatin1Char('n')));
+        if (push == QLatin1String("text"))
+            QCOMPARE(content.value("body").toString().size(), 256);
+    }
+
     void apnsDeviceTokenIsOneSegment()
     {
         startSender();

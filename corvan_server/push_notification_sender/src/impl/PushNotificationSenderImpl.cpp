@@ -43,7 +43,9 @@ QString PushNotificationSenderImpl::displayName(qint64 userId, qint64 recipientU
     const User user = m_engine->userEngine()->findUserByUserId(userId);
     if (user.isNull())
         return fallback;
-    return userId == recipientUserId || seesPersonalDetails(recipientUserId) ? user.displayName() : user.userName();
+    const QString name =
+        userId == recipientUserId || seesPersonalDetails(recipientUserId) ? user.displayName() : user.userName();
+    return PushTextUtil::head(name, PushTextUtil::MaxNameLength);
 }
 
 bool PushNotificationSenderImpl::seesPersonalDetails(qint64 userId) const
