@@ -212,6 +212,50 @@ private slots:
         QCOMPARE(found, created);
     }
 
+    void refusalFitsAnAnswer_data()
+    {
+        QTest::addColumn<QList<UserToImport>>("records");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("skipped");
+
+        QList<qint64> unknownRooms;
+        for (qint64 i = 0; i < 10000; ++i)
+            unknownRooms.append(1000000000000000000 + i);
+        QTest::newRow("10,000 unknown rooms")
+            << QList<UserToImport>{importRecord("hal", "Passw0rd", unknownRooms)}
+            << "Rooms not joined: 1000000000000000000, 1000000000000000001, " << 10000;
+        QList<UserToImport> longNames;
+        for (int i = 0; i < 2000; ++i)
+            longNames.append(importRecord(QString(128, QLatin1Char('k')) + QString::number(i)));
+        QTest::newRow("2,000 names too long")
+            << longNames << "Users not imported: \"" + QString(128, QLatin1Char('k')) + "0\", \"" << 2000;
+    }
+
+    // A refusal names what was skipped up to a bound, then how many more:
+    // an import of 8 MB named millions of unknown room ids in an answer
+    // that no frame held, and the administrator never learned its outcome.
+    void refusalFitsAnAnswer()
+    {
+        QFETCH(QList<UserToImport>, records);
+        QFETCH(QString, start);
+        QFETCH(int, skipped);
+
+        std::unique_ptr<Response> answer;
+        {
+            LogCapture log;
+            answer = processor_test_requests::handlerAnswer(*m_server, ImportUsersRequest(70, records), ImportAdmin,
+                                                            QByteArray());
+        }
+        QVERIFY(answer);
+        const QString text = answer->error().errorText();
+        QVERIFY2(text.size() <= 65536 + 32, qPrintable(QString::number(text.size())));
+        QVERIFY(text.startsWith(start));
+        // A separator follows each item listed.
+        const qsizetype listed = text.count(QLatin1String(", "));
+        QVERIFY(text.endsWith(QStringLiteral(", and %1 more").arg(skipped - listed)));
+        QVERIFY(answer->toByteArray(false).size() <= 8388608);
+    }
+
     void passwords_data()
     {
         QTest::addColumn<QString>("password");

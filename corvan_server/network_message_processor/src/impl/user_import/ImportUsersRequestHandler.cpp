@@ -75,6 +75,30 @@ void joinImportedUserToRooms(Engine *engine, qint64 userId, const UserToImport &
     }
 }
 
+// One part of a refusal: the label, then the items while the part stays
+// within its bound, and how many more there were. An import of 8 MB names
+// up to a million unknown room ids, more than twice its bytes as text, and
+// its answer must fit a frame.
+QString importUsersListed(const QString &label, const QStringList &items)
+{
+    constexpr qsizetype MaxUnits = 65536;
+    QString text = label;
+    qsizetype listed = 0;
+    for (const QString &item : items) {
+        const qsizetype separator = listed == 0 ? 0 : 2;
+        if (text.size() + separator + item.size() > MaxUnits)
+            break;
+        if (separator != 0)
+            text += QLatin1String(", ");
+        text += item;
+        ++listed;
+    }
+    if (listed < items.size())
+        text += (listed == 0 ? QString() : QStringLiteral(", "))
+                + QStringLiteral("and %1 more").arg(items.size() - listed);
+    return text;
+}
+
 } // namespace
 
 QString ImportUsersRequestHandler::Skipped::toString() const
@@ -84,13 +108,13 @@ QString ImportUsersRequestHandler::Skipped::toString() const
         QStringList quoted;
         for (const QString &name : userNames)
             quoted.append(QLatin1Char('"') + name + QLatin1Char('"'));
-        parts.append(QStringLiteral("Users not imported: ") + quoted.join(QStringLiteral(", ")));
+        parts.append(importUsersListed(QStringLiteral("Users not imported: "), quoted));
     }
     if (!roomIds.isEmpty()) {
         QStringList ids;
         for (const qint64 id : roomIds)
             ids.append(QString::number(id));
-        parts.append(QStringLiteral("Rooms not joined: ") + ids.join(QStringLiteral(", ")));
+        parts.append(importUsersListed(QStringLiteral("Rooms not joined: "), ids));
     }
     return parts.join(QStringLiteral("; "));
 }
