@@ -47,6 +47,11 @@ bool ResponseFrameBudget::takeText(const QString &text)
     return takeBytes(ResponseFrameBudgetItemHead + text.toUtf8().size());
 }
 
+bool ResponseFrameBudget::takeRoomChecksum(const QByteArray &checksum)
+{
+    return takeBytes(1 + 8 + ResponseFrameBudgetItemHead + checksum.size());
+}
+
 bool ResponseFrameBudget::takeIdTime()
 {
     return takeBytes(IdTimeBytes);

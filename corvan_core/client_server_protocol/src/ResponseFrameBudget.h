@@ -37,6 +37,8 @@ public:
     // A user id and its thumbnail.
     bool takeThumbnail(const QByteArray &thumbnail);
     bool takeText(const QString &text);
+    // A room id and the checksum of its pages.
+    bool takeRoomChecksum(const QByteArray &checksum);
     bool takeIdTime();
 
     // The items from the first up to the first that no longer fits.

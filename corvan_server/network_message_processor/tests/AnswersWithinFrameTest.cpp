@@ -7,11 +7,15 @@
 #include "UserPictureDao.h"
 
 #include "client_server_protocol/AttachmentsRequest.h"
+#include "client_server_protocol/AttachmentSummaryChecksumsRequest.h"
+#include "client_server_protocol/AttachmentSummaryChecksumsResponse.h"
 #include "client_server_protocol/AttachmentsResponse.h"
 #include "client_server_protocol/RoomsByRoomIdsRequest.h"
 #include "client_server_protocol/RoomsByRoomIdsResponse.h"
 #include "client_server_protocol/SearchUserRequest.h"
 #include "client_server_protocol/SearchUserResponse.h"
+#include "client_server_protocol/TextMessageSummaryChecksumsRequest.h"
+#include "client_server_protocol/TextMessageSummaryChecksumsResponse.h"
 #include "client_server_protocol/UserThumbnailsRequest.h"
 #include "client_server_protocol/UserThumbnailsResponse.h"
 #include "client_server_protocol/UsersByUserIdsRequest.h"
@@ -213,6 +217,39 @@ private slots:
             handlerAnswer(server, UsersToRoomsChartRequest(8, chart.checksum()), member, QByteArray());
         QVERIFY(again);
         QVERIFY(static_cast<const UsersToRoomsChartResponse &>(*again).chart().isNull());
+    }
+
+    // The checksums of a user's rooms go in one answer each for messages
+    // and attachments: one who was added to a quarter of a million rooms
+    // was sent answers that no frame held. They hold the lowest rooms, as
+    // many as fit.
+    void roomChecksumsFitIntoOneFrame()
+    {
+        constexpr qint64 member = 10;
+        constexpr qint64 roomCount = 250000;
+        ProcessorTestServer server;
+        server.data.addUser(member);
+        for (qint64 roomId = 1; roomId <= roomCount; ++roomId) {
+            server.data.addRoom(roomId);
+            server.data.addMember(member, roomId);
+        }
+
+        const std::unique_ptr<Response> messages = handlerAnswer(
+            server, *clientRequestOf<TextMessageSummaryChecksumsRequest>(7, 10), member, QByteArray());
+        const std::unique_ptr<Response> attachments = handlerAnswer(
+            server, *clientRequestOf<AttachmentSummaryChecksumsRequest>(8, 10), member, QByteArray());
+        QVERIFY(messages && attachments);
+        const QList<qint64> messageRooms =
+            static_cast<const TextMessageSummaryChecksumsResponse &>(*messages).roomIdToChecksumMap().keys();
+        const QList<qint64> attachmentRooms =
+            static_cast<const AttachmentSummaryChecksumsResponse &>(*attachments).roomIdToChecksumMap().keys();
+        for (const Response *answer : {messages.get(), attachments.get()})
+            QVERIFY(answer->toByteArray(false).size() <= AnswersWithinFrameLimit);
+        QVERIFY2(!messageRooms.isEmpty() && messageRooms.size() < roomCount,
+                 qPrintable(QString::number(messageRooms.size())));
+        QCOMPARE(messageRooms.first(), qint64(1));
+        QCOMPARE(messageRooms.last(), qint64(messageRooms.size()));
+        QCOMPARE(attachmentRooms, messageRooms);
     }
 };
 
