@@ -426,6 +426,9 @@ private slots:
             << share << false << true << true << inactive << QStringList{"7:hi:a.txt=" + Ready} << QStringList();
         QTest::newRow("suspended, Basic credentials")
             << share << true << true << true << inactive << QStringList{"7:hi:a.txt=" + Ready} << QStringList();
+        QTest::newRow("password changed, Basic credentials")
+            << share << true << false << false << QStringLiteral("The password has changed") << QStringList{"7:hi:"}
+            << QStringList();
         QTest::newRow("password changed once the first of two files is stored")
             << attach << false << true << false << ended << QStringList() << QStringList{"a.txt=" + Ready};
     }

@@ -5,13 +5,9 @@
 #include "NetworkMessageProcessor.h"
 #include "RequestFieldBounds.h"
 #include "RequestHandler.h"
+#include "UserAuthenticator.h"
 
-#include "CorvanServer.h"
 #include "DataLayerException.h"
-#include "Engine.h"
-#include "UserEngine.h"
-#include "UserSession.h"
-#include "UserSessionPool.h"
 #include "client_server_protocol/Request.h"
 #include "client_server_protocol/Response.h"
 
@@ -191,15 +187,9 @@ JsonResponse JsonRequestHandler::credentialsRefusal() const
     CorvanServer *corvan = server();
     if (m_userId == -1 || !corvan)
         return JsonResponse();
-    const User user = corvan->engine()->userEngine()->findUserByUserId(m_userId);
-    if (user.isNull() || user.status() != UserStatus::Active)
-        return JsonResponse(401, QStringLiteral("The user is no longer an active user"));
-    if (!m_userSessionId.isEmpty()) {
-        const UserSession *session = corvan->userSessionPool()->userSessionByUserSessionId(m_userSessionId);
-        if (!session || session->isEnding())
-            return JsonResponse(401, QStringLiteral("The session has ended"));
-    }
-    return JsonResponse();
+    const QString lapse =
+        UserAuthenticator::lapseOf(corvan, m_userId, m_userSessionId, m_webApiAccessTokenHash, m_passwordHash);
+    return lapse.isEmpty() ? JsonResponse() : JsonResponse(401, lapse);
 }
 
 void JsonRequestHandler::onResponseCreated(Response *response)

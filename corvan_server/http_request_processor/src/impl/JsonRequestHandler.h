@@ -69,10 +69,10 @@ public:
     // in the log.
     RequestHandler *tryCreateRequestHandler(const client_server_protocol::Request &request,
                                             const QByteArray &userSessionId) const;
-    // A 401 answer when the user the request was let in as is no longer an
-    // active user, or its session has ended (a log-out, a password or name
-    // change); OK otherwise, and for a request without a user. A request of
-    // many steps (a share into many rooms) runs each only while they hold.
+    // A 401 answer when the credentials the request was let in with would
+    // let no new request in (UserAuthenticator::lapseOf); OK otherwise, and
+    // for a request without a user. A request of many steps (a share into
+    // many rooms) runs each only while they hold.
     JsonResponse credentialsRefusal() const;
     // Starts a handler made for the request. A storage failure before it
     // answered is answered as a server error through its responseCreated;

@@ -133,4 +133,26 @@ UserAuthResult UserAuthenticator::authenticateBasic(const QString &basic) const
     return UserAuthResult(user, QByteArray(), QByteArray(), user.passwordHash());
 }
 
+QString UserAuthenticator::lapseOf(CorvanServer *server, qint64 userId, const QByteArray &userSessionId,
+                                  const QByteArray &webApiAccessTokenHash, const QString &passwordHash)
+{
+    Engine *engine = server->engine();
+    const User user = engine->userEngine()->findUserByUserId(userId);
+    if (user.isNull() || user.status() != UserStatus::Active)
+        return QStringLiteral("The user is no longer an active user");
+    if (!userSessionId.isEmpty()) {
+        const UserSession *session = server->userSessionPool()->userSessionByUserSessionId(userSessionId);
+        if (!session || session->isEnding())
+            return QStringLiteral("The session has ended");
+    }
+    // A renewed token is how its owner takes back one he no longer trusts.
+    if (!webApiAccessTokenHash.isEmpty()
+        && engine->serverPropertyEngine()->webApiAccessTokens().userIdByTokenHash(webApiAccessTokenHash) != userId)
+        return QStringLiteral("The web API access token is no longer valid");
+    // As a password change ends the user's sessions.
+    if (!passwordHash.isEmpty() && user.passwordHash() != passwordHash)
+        return QStringLiteral("The password has changed");
+    return QString();
+}
+
 } // namespace http_request_processor_impl

@@ -29,6 +29,14 @@ public:
     // pattern would take them apart, without running it; false for any
     // value it must see.
     static bool splitPlainAuthorization(const QString &authorization, QString *scheme, QString *credentials);
+    // Why the credentials that let a request in would let no new one in
+    // now: its user is no active user, its session (if one) ended or is
+    // ending, its access token (if one) is no longer his, or the password
+    // its Basic credentials gave (if they did) changed. Empty while they
+    // still would. A request of many steps, or a long answer, goes on only
+    // while this is empty.
+    static QString lapseOf(CorvanServer *server, qint64 userId, const QByteArray &userSessionId,
+                           const QByteArray &webApiAccessTokenHash, const QString &passwordHash);
 
 private:
     UserAuthResult activeUser(qint64 userId, const QByteArray &userSessionId,

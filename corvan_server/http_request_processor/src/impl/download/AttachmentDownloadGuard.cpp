@@ -6,12 +6,10 @@
 #include "GreenTimer.h"
 #include "NetworkMessageProcessor.h"
 #include "Permission.h"
-#include "ServerPropertyEngine.h"
-#include "UserEngine.h"
+#include "UserAuthenticator.h"
 #include "UserSession.h"
 #include "UserSessionExpirer.h"
 #include "UserSessionPool.h"
-#include "WebApiAccessTokens.h"
 #include "client_server_protocol/AttachmentsRequest.h"
 
 #include <QDebug>
@@ -76,22 +74,11 @@ void AttachmentDownloadGuard::onEngineEvent(const EngineEvent &event)
     default:
         break;
     }
-    Engine *engine = m_processor->server()->engine();
-    const User user = engine->userEngine()->findUserByUserId(m_userId);
-    if (user.isNull() || user.status() != UserStatus::Active) {
-        withdraw("its reader is no active user");
-        return;
-    }
-    // A renewed token is how its owner takes back one he no longer trusts.
-    if (!m_webApiAccessTokenHash.isEmpty()
-        && engine->serverPropertyEngine()->webApiAccessTokens().userIdByTokenHash(m_webApiAccessTokenHash)
-               != m_userId) {
-        withdraw("its web API access token is no longer valid");
-        return;
-    }
-    // As a password change ends the user's sessions.
-    if (!m_passwordHash.isEmpty() && user.passwordHash() != m_passwordHash) {
-        withdraw("its reader's password changed");
+    // The session is followed by its own end, above.
+    const QString lapse = UserAuthenticator::lapseOf(m_processor->server(), m_userId, QByteArray(),
+                                                     m_webApiAccessTokenHash, m_passwordHash);
+    if (!lapse.isEmpty()) {
+        withdraw(qPrintable(lapse));
         return;
     }
     // The check the download passed when it started.
