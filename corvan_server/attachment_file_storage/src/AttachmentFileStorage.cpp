@@ -2,6 +2,7 @@
 
 #include "AttachmentFileStorageImpl.h"
 #include "CorvanServer.h"
+#include "FileUtil.h"
 
 #include <QDebug>
 #include <QDir>
@@ -12,23 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include <fcntl.h>
 #include <unistd.h>
-
-namespace {
-
-// A folder's entries need fsync; a file's bytes and size only fdatasync.
-bool flushPathToDisk(const QString &path, bool isFolder)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (isFolder ? O_DIRECTORY : 0));
-    if (fd < 0)
-        return false;
-    const bool isFlushed = (isFolder ? ::fsync(fd) : ::fdatasync(fd)) == 0;
-    ::close(fd);
-    return isFlushed;
-}
-
-} // namespace
 
 AttachmentFileStorage *AttachmentFileStorage::instance(CorvanServer *server)
 {
@@ -109,7 +94,7 @@ bool AttachmentFileStorage::moveFileAt(const QString &sourcePath, const QString 
     // The bytes before the name, as commitToDisk has them.
     bool isStored = QFileInfo(sourcePath).size() > 0 && !targetInfo.exists() && !targetInfo.isSymLink()
                     && AttachmentFileStorageImpl::ensureDirectoryExists(targetInfo.absolutePath())
-                    && flushPathToDisk(sourcePath, false);
+                    && FileUtil::flushToDisk(sourcePath, false);
     bool isMoved = false;
     if (isStored) {
         // The main thread may meanwhile take away a folder left empty by a
@@ -138,11 +123,11 @@ bool AttachmentFileStorage::commitToDisk(QSaveFile &file)
 
 bool AttachmentFileStorage::flushToDisk(const QString &filePath)
 {
-    if (!flushPathToDisk(filePath, false))
+    if (!FileUtil::flushToDisk(filePath, false))
         return false;
     QDir folder = QFileInfo(filePath).absoluteDir();
     for (int level = 0; level < 4; ++level) {
-        if (!flushPathToDisk(folder.absolutePath(), true))
+        if (!FileUtil::flushToDisk(folder.absolutePath(), true))
             return false;
         if (!folder.cdUp())
             break;

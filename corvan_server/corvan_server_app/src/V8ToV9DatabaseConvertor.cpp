@@ -3,6 +3,7 @@
 #include "ArgList.h"
 #include "AttachmentProperties.h"
 #include "DateTimeDuration.h"
+#include "FileUtil.h"
 #include "IssueStatus.h"
 #include "IssueType.h"
 #include "TextMessagePriority.h"
@@ -24,9 +25,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -292,17 +290,6 @@ bool removeFilesOfGoneDatabase(const QString &databaseFilePath)
     return removed;
 }
 
-// Makes a rename in the folder survive a power loss.
-bool syncDirectory(const QString &dirPath)
-{
-    const int descriptor = ::open(QFile::encodeName(dirPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    const bool isSynced = ::fsync(descriptor) == 0;
-    ::close(descriptor);
-    return isSynced;
-}
-
 } // namespace
 
 bool V8ToV9DatabaseConvertor::tryToConvertIfNotExists(const QString &storageDir)
@@ -358,7 +345,7 @@ bool V8ToV9DatabaseConvertor::tryToConvertIfNotExists(const QString &storageDir)
                             + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
         // A name that a power loss may take back is no conversion: the next
         // start converts again from the previous file.
-        if (!syncDirectory(dir.absolutePath())) {
+        if (!FileUtil::flushToDisk(dir.absolutePath(), true)) {
             QFile::remove(v9FilePath);
             throw QSqlError(QStringLiteral("Cannot flush the renaming of ") + conversionFilePath
                             + QStringLiteral(" to disk"));

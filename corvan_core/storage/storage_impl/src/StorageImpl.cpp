@@ -4,6 +4,7 @@
 #include "AttachmentDownloadTaskDaoImpl.h"
 #include "AttachmentUploadTaskDaoImpl.h"
 #include "DaoContext.h"
+#include "FileUtil.h"
 #include "DataLayerException.h"
 #include "EntityIdCounter.h"
 #include "LocalDataItemDaoImpl.h"
@@ -20,27 +21,13 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
 QString storageImplWhere(int line)
 {
     return QLatin1String("StorageImpl::StorageImpl:") + QString::number(line);
-}
-
-bool storageImplFlushFolder(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool isFlushed = ::fsync(fd) == 0;
-    ::close(fd);
-    return isFlushed;
 }
 
 } // namespace
@@ -70,7 +57,7 @@ StorageImpl::StorageImpl(const QString &databaseFilePathName, QObject *parent)
     // The log that read made has its name on disk only once the folder is
     // flushed, and SQLite ignores a failure of its own flush of it: every
     // COMMIT would be reported stored in a log that a power loss can take.
-    if (!storageImplFlushFolder(folder))
+    if (!FileUtil::flushToDisk(folder, true))
         throw DataLayerException(storageImplWhere(__LINE__), QLatin1String("Cannot flush folder to disk: ") + folder);
     if (m_statementCache->transactionAutomator()->flushLogInBackground(databaseFilePathName + QStringLiteral("-wal")))
         m_database->exec(QStringLiteral("PRAGMA synchronous = NORMAL"));

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 bool FileUtil::readAll(const QString &filePath, QByteArray *out)
 {
     QFile file(filePath);
@@ -57,4 +60,15 @@ bool FileUtil::writeAll(const QString &filePath, const QByteArray &data)
         return false;
     }
     return true;
+}
+
+bool FileUtil::flushToDisk(const QString &path, bool isFolder)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (isFolder ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return false;
+    // A folder's entries need fsync; a file's bytes and size only fdatasync.
+    const bool isFlushed = (isFolder ? ::fsync(fd) : ::fdatasync(fd)) == 0;
+    ::close(fd);
+    return isFlushed;
 }

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-// Whole-file reads and writes; failures are logged here.
+// Whole-file reads and writes, failures logged here; flushes to disk.
 class FileUtil
 {
 public:
@@ -11,4 +11,7 @@ public:
     static bool readAll(const QString &filePath, QByteArray *out);
     // Replaces the file atomically: on failure the previous content stays.
     static bool writeAll(const QString &filePath, const QByteArray &data);
+    // A file's bytes and size, or a folder's entries (a rename or a new
+    // name in it), on disk; false when that cannot be done, not logged.
+    static bool flushToDisk(const QString &path, bool isFolder);
 };
