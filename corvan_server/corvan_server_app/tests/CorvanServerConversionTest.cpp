@@ -127,22 +127,16 @@ private slots:
         QFETCH(QString, calls);
         QFETCH(bool, onTheFolder);
         QFETCH(QString, reason);
-        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
-        if (strace.isEmpty())
+        const QStringList launcher = CorvanServerProgram::failingCallsLauncher(
+            onTheFolder ? QDir(storageDir()).absolutePath() : conversionPath(), calls);
+        if (launcher.isEmpty())
             QSKIP("strace is needed to fail the program's calls");
         QVERIFY(previous_format_database::makeDatabase(v8Path()));
         const QByteArray v8Bytes = contentOf(v8Path());
         {
-            // Traced, the program cannot run its leak check.
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                               environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
-            CorvanServerProgram server(storageDir(), {}, environment,
-                                       {strace, QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
-                                        QStringLiteral("/dev/null"), QStringLiteral("-P"),
-                                        onTheFolder ? QDir(storageDir()).absolutePath() : conversionPath(),
-                                        QStringLiteral("-e"), QStringLiteral("trace=") + calls, QStringLiteral("-e"),
-                                        QStringLiteral("inject=") + calls + QStringLiteral(":error=EIO")});
+            CorvanServerProgram server(storageDir(), {},
+                                       CorvanServerProgram::tracedEnvironment(QProcessEnvironment::systemEnvironment()),
+                                       launcher);
             QCOMPARE(server.waitForExit(), 1);
             const QString output = server.output();
             QVERIFY2(output.contains(QStringLiteral("Database conversion failed: \"") + reason), qPrintable(output));

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,23 +69,16 @@ class CorvanServerCrashSimulationTest : public QObject
     // with EIO, and its administrator logged in.
     void startWithAFaultyReport(const QString &calls, std::unique_ptr<CorvanServerProgram> *server, TlsTestClient *client)
     {
-        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
-        if (strace.isEmpty())
+        const QStringList launcher = CorvanServerProgram::failingCallsLauncher(faultyReport(), calls);
+        if (launcher.isEmpty())
             QSKIP("strace is needed to fail the calls on a report");
         QVERIFY(QDir().mkpath(reportsDir()));
         for (const QString &path : {faultyReport(), soundReport()}) {
             QFile report(path);
             QVERIFY(report.open(QIODevice::WriteOnly) && report.write("Report\r\n") == 8);
         }
-        // Traced, the program cannot run its leak check: it is killed.
-        QProcessEnvironment environment = this->environment();
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
         *server = std::make_unique<CorvanServerProgram>(
-            storageDir(), QStringList(), environment,
-            QStringList{strace, QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                        QStringLiteral("-P"), faultyReport(), QStringLiteral("-e"), QStringLiteral("trace=") + calls,
-                        QStringLiteral("-e"), QStringLiteral("inject=") + calls + QStringLiteral(":error=EIO")});
+            storageDir(), QStringList(), CorvanServerProgram::tracedEnvironment(environment()), launcher);
         const QString password = (*server)->waitForAdminPassword();
         QVERIFY2(!password.isEmpty(), qPrintable((*server)->output()));
         QVERIFY2(logInCrashSimulationAdmin(*client, (*server)->port(), password), qPrintable((*server)->output()));

@@ -20,7 +20,6 @@
 #include <QJsonObject>
 #include <QNetworkRequest>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebSocket>
@@ -556,21 +555,15 @@ private slots:
     // log that a power loss can take; the next start runs.
     void aStartWhoseFolderCannotBeFlushedEndsWithStatusOne()
     {
-        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
-        if (strace.isEmpty())
+        const QStringList launcher =
+            CorvanServerProgram::failingCallsLauncher(QDir(storageDir()).absolutePath(), QStringLiteral("fsync"));
+        if (launcher.isEmpty())
             QSKIP("strace is needed to fail the flush of the folder");
         QVERIFY(QDir().mkpath(storageDir()));
         {
-            // Traced, the program cannot run its leak check.
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                               environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
-            CorvanServerProgram server(storageDir(), {}, environment,
-                                       {strace, QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
-                                        QStringLiteral("/dev/null"), QStringLiteral("-P"),
-                                        QDir(storageDir()).absolutePath(), QStringLiteral("-e"),
-                                        QStringLiteral("trace=fsync"), QStringLiteral("-e"),
-                                        QStringLiteral("inject=fsync:error=EIO")});
+            CorvanServerProgram server(storageDir(), {},
+                                       CorvanServerProgram::tracedEnvironment(QProcessEnvironment::systemEnvironment()),
+                                       launcher);
             QCOMPARE(server.waitForExit(), 1);
             const QString output = server.output();
             QVERIFY2(output.contains(QStringLiteral("Cannot flush folder to disk: ") + QDir(storageDir()).absolutePath()),

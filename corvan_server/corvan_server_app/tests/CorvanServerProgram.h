@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTest>
 
@@ -37,6 +38,35 @@ public:
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
                            environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":quarantine_size_mb=4"));
         return environment;
+    }
+
+    // The environment with the sanitizer's leak check off: it cannot run
+    // in a traced program.
+    static QProcessEnvironment tracedEnvironment(QProcessEnvironment environment)
+    {
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        return environment;
+    }
+
+    // strace as the launcher, failing with EIO the program's calls (as
+    // "unlink" or "rename,renameat") on one path; empty without strace.
+    static QStringList failingCallsLauncher(const QString &path, const QString &calls)
+    {
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty())
+            return {};
+        return {strace,
+                QStringLiteral("-f"),
+                QStringLiteral("-qq"),
+                QStringLiteral("-o"),
+                QStringLiteral("/dev/null"),
+                QStringLiteral("-P"),
+                path,
+                QStringLiteral("-e"),
+                QStringLiteral("trace=") + calls,
+                QStringLiteral("-e"),
+                QStringLiteral("inject=") + calls + QStringLiteral(":error=EIO")};
     }
 
     // The environment decides, among others, where the program's data
