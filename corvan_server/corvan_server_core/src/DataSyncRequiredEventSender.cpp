@@ -1,7 +1,10 @@
 #include "DataSyncRequiredEventSender.h"
 
+#include "CorvanServer.h"
+#include "Engine.h"
 #include "GreenTimer.h"
 #include "TcpConnectionFinder.h"
+#include "UserToRoomRelationEngine.h"
 #include "client_server_protocol/DataSyncRequiredEvent.h"
 
 DataSyncRequiredEventSender::DataSyncRequiredEventSender(CorvanServer *server, QObject *parent)
@@ -21,8 +24,21 @@ void DataSyncRequiredEventSender::schedule(const QList<qint64> &userIds)
         m_timer->start(DelayInMillis);
 }
 
+void DataSyncRequiredEventSender::scheduleUsersSharingRoomsWith(qint64 userId)
+{
+    m_userIdsWhoseRoomMates.insert(userId);
+    m_timer->start(DelayInMillis);
+}
+
 void DataSyncRequiredEventSender::onService()
 {
+    UserToRoomRelationEngine *relations = m_server->engine()->userToRoomRelationEngine();
+    for (qint64 userId : std::as_const(m_userIdsWhoseRoomMates)) {
+        const FlatSet<qint64> roomMateIds = relations->userIdsSharingRoomsWithUserId(userId);
+        for (qint64 roomMateId : roomMateIds.list())
+            m_userIds.insert(roomMateId);
+    }
+    m_userIdsWhoseRoomMates.clear();
     // One message for the whole burst, serialised once.
     const FlatSet<qint64> userIds(QList<qint64>(m_userIds.cbegin(), m_userIds.cend()));
     m_userIds.clear();

@@ -12,6 +12,9 @@ class GreenTimer;
 // Tells users that their copy of the server's data is stale, once per
 // burst: each schedule moves the send to 100 ms later, and a user named
 // several times in the burst hears it once. Main thread only.
+// Those sharing a room with a user are looked up once, as the burst goes
+// out: a user added to thousands of rooms in one request would otherwise
+// have all his rooms' members merged again for every room.
 class DataSyncRequiredEventSender : public QObject
 {
     Q_OBJECT
@@ -23,11 +26,15 @@ public:
 
     void schedule(const QList<qint64> &userIds);
     void schedule(const FlatSet<qint64> &userIds) { schedule(userIds.list()); }
+    // Everyone who shares a room with the user when the burst goes out,
+    // himself included.
+    void scheduleUsersSharingRoomsWith(qint64 userId);
 
     Q_INVOKABLE void onService();
 
 private:
     CorvanServer *const m_server;
     QSet<qint64> m_userIds;
+    QSet<qint64> m_userIdsWhoseRoomMates;
     GreenTimer *m_timer;
 };

@@ -92,12 +92,12 @@ void EngineEventHandler::onEngineEvent(const EngineEvent &event)
             static_cast<const ChatHistoryClearedEngineEvent &>(event).usersToNotify());
         break;
     case EngineEventType::UserToRoomRelationCreated:
-        m_dataSyncRequiredEventSender->schedule(engine->userToRoomRelationEngine()->userIdsSharingRoomsWithUserId(
-            static_cast<const UserToRoomRelationCreatedEngineEvent &>(event).userId()));
+        m_dataSyncRequiredEventSender->scheduleUsersSharingRoomsWith(
+            static_cast<const UserToRoomRelationCreatedEngineEvent &>(event).userId());
         break;
     case EngineEventType::UserToRoomRelationUpdated:
-        m_dataSyncRequiredEventSender->schedule(engine->userToRoomRelationEngine()->userIdsSharingRoomsWithUserId(
-            static_cast<const UserToRoomRelationUpdatedEngineEvent &>(event).userId()));
+        m_dataSyncRequiredEventSender->scheduleUsersSharingRoomsWith(
+            static_cast<const UserToRoomRelationUpdatedEngineEvent &>(event).userId());
         break;
     case EngineEventType::UserToRoomRelationDeleted:
         m_dataSyncRequiredEventSender->schedule(

@@ -5,6 +5,8 @@
 #include "DataSyncRequiredEventSender.h"
 #include "EngineError.h"
 #include "LogCapture.h"
+#include "MembersCountingEngine.h"
+#include "PresenceStatusManager.h"
 #include "RecordingPushNotificationSender.h"
 #include "ServerFixture.h"
 #include "ServerPropertyEngine.h"
@@ -318,6 +320,47 @@ private slots:
         f.advanceClock(DataSyncRequiredEventSender::DelayInMillis - 50);
         QCOMPARE(dataSyncEvents(member, 1), QList<QByteArray>{dataSyncEvent()});
         QCOMPARE(dataSyncEvents(outsider, 0), QList<QByteArray>());
+    }
+
+    // User 3, who shares room 9 with user 4, joins 40 rooms of user 2's in
+    // one turn and becomes a moderator of one: the users sharing a room with
+    // him are looked up once, as the burst goes out, not at every room, and
+    // each hears of it once; user 5 shares none and hears nothing.
+    void manyMembershipsOfOneUserLookUpHisRoomMatesOnce()
+    {
+        MembersCountingEngine *counting = nullptr;
+        ServerFixture f([&counting](const QString &databaseFilePathName) {
+            auto engine = std::make_unique<MembersCountingEngine>(databaseFilePathName);
+            counting = engine.get();
+            return std::unique_ptr<engine_impl::EngineImpl>(std::move(engine));
+        });
+        for (qint64 userId : {2, 3, 4, 5})
+            f.addUser(userId);
+        f.addRoom(9, {3, 4});
+        constexpr qint64 RoomCount = 40;
+        for (qint64 roomId = 10; roomId < 10 + RoomCount; ++roomId)
+            f.addRoom(roomId, {2});
+        flushDataSync(f);
+        ServerFixture::Client owner = f.connect(f.createSession(2));
+        ServerFixture::Client joining = f.connect(f.createSession(3));
+        ServerFixture::Client roomMate = f.connect(f.createSession(4));
+        ServerFixture::Client outsider = f.connect(f.createSession(5));
+        // The presence of the sessions just made goes out first, within an
+        // interval of its announcements.
+        QTest::qWait(PresenceStatusManager::AnnouncementIntervalMs);
+        flushDataSync(f);
+        const int lookupsBefore = counting->roomMatesLookups();
+
+        UserToRoomRelationEngine *relations = f.engine()->userToRoomRelationEngine();
+        for (qint64 roomId = 10; roomId < 10 + RoomCount; ++roomId)
+            relations->createUserToRoomRelation(PermissionsFixture::member(3, roomId));
+        relations->updateUserToRoomRelation(PermissionsFixture::member(3, 10, true));
+        QCOMPARE(counting->roomMatesLookups(), lookupsBefore);
+        f.advanceClock(DataSyncRequiredEventSender::DelayInMillis);
+        for (ServerFixture::Client *client : {&owner, &joining, &roomMate})
+            QCOMPARE(dataSyncEvents(*client, 1), QList<QByteArray>{dataSyncEvent()});
+        QCOMPARE(dataSyncEvents(outsider, 0), QList<QByteArray>());
+        QCOMPARE(counting->roomMatesLookups(), lookupsBefore + 1);
     }
 
     // A change of the name, the password hash or the status ends all the

@@ -43,7 +43,11 @@ struct ServerFixture
     qint64 clockOffset = 0;
     bool isClockFrozen = false;
 
-    ServerFixture() { start(); }
+    explicit ServerFixture(ServerTestEngine::Factory engineFactory = {})
+        : database(std::move(engineFactory))
+    {
+        start();
+    }
     ~ServerFixture() { GreenTimer::setThreadClock({}); }
 
     void start()
