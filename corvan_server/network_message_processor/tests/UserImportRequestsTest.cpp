@@ -108,10 +108,22 @@ private slots:
             << QStringList();
         QTest::newRow("private room to moderate")
             << QList<UserToImport>{importRecord("carol", "Passw0rd", {1}, {3})} << QStringList{"carol 1"}
-            << "Rooms not joined: 3" << QStringList{"critical Public room expected"};
+            << "Rooms not joined: 3" << QStringList{"critical Public room expected: 3"};
         QTest::newRow("unknown rooms")
             << QList<UserToImport>{importRecord("carol", "Passw0rd", {1, 98}, {99})} << QStringList{"carol 1"}
-            << "Rooms not joined: 99, 98" << QStringList{"critical No such Room: 99", "critical No such Room: 98"};
+            << "Rooms not joined: 99, 98" << QStringList{"critical No such Room: 99, 98"};
+        // One line for the whole import, whatever the count of rooms.
+        QList<qint64> unknownRoomIds;
+        for (qint64 roomId = 100; roomId < 130; ++roomId)
+            unknownRoomIds.append(roomId);
+        QStringList unknownRoomTexts;
+        for (qint64 roomId : unknownRoomIds)
+            unknownRoomTexts.append(QString::number(roomId));
+        QTest::newRow("many unknown rooms in several records")
+            << QList<UserToImport>{importRecord("gus", "Passw0rd", unknownRoomIds.mid(0, 15)),
+                                   importRecord("hal", "Passw0rd", unknownRoomIds.mid(15))}
+            << QStringList{"gus", "hal"} << "Rooms not joined: " + unknownRoomTexts.join(", ")
+            << QStringList{"critical No such Room: " + unknownRoomTexts.mid(0, 10).join(", ") + " and 20 more"};
         const QString badCharacter = QStringLiteral("is refused: Use ASCII printable characters only");
         QTest::newRow("blank name, the next imported")
             << QList<UserToImport>{importRecord("  "), importRecord("dave", "Passw0rd", {1})}

@@ -44,9 +44,47 @@ QString importUsersBoundRefusal(const UserToImport &record)
     return {};
 }
 
+// The rooms of an import left out for one reason, logged in one line once
+// the import ends: an import of 8 MB names up to a million room ids, and a
+// line for each filled the log.
+class ImportUsersRoomRefusal
+{
+public:
+    explicit ImportUsersRoomRefusal(const char *reason) : m_reason(reason) {}
+
+    void add(qint64 roomId)
+    {
+        if (m_shown.size() < ShownIds)
+            m_shown.append(QString::number(roomId));
+        ++m_count;
+    }
+    void log() const
+    {
+        if (m_count == 0)
+            return;
+        QString line = QLatin1String(m_reason) + QStringLiteral(": ") + m_shown.join(QStringLiteral(", "));
+        if (m_count > m_shown.size())
+            line += QStringLiteral(" and %1 more").arg(m_count - m_shown.size());
+        qCritical().noquote() << line;
+    }
+
+private:
+    static constexpr qsizetype ShownIds = 10;
+    const char *const m_reason;
+    QStringList m_shown;
+    qsizetype m_count = 0;
+};
+
+struct ImportUsersRoomRefusals
+{
+    ImportUsersRoomRefusal missing{"No such Room"};
+    ImportUsersRoomRefusal notPublic{"Public room expected"};
+};
+
 // Joins the new user to the rooms of the record; the rooms that do not
 // exist, or are private where moderation was asked for, are left out.
-void joinImportedUserToRooms(Engine *engine, qint64 userId, const UserToImport &record, QList<qint64> *skippedRoomIds)
+void joinImportedUserToRooms(Engine *engine, qint64 userId, const UserToImport &record, QList<qint64> *skippedRoomIds,
+                             ImportUsersRoomRefusals *refusals)
 {
     RoomEngine *rooms = engine->roomEngine();
     UserToRoomRelationEngine *relations = engine->userToRoomRelationEngine();
@@ -55,10 +93,10 @@ void joinImportedUserToRooms(Engine *engine, qint64 userId, const UserToImport &
         memberRoomIds.remove(roomId);
         const Room room = rooms->findRoomByRoomId(roomId);
         if (room.isNull()) {
-            qCritical() << "No such Room:" << roomId;
+            refusals->missing.add(roomId);
             skippedRoomIds->append(roomId);
         } else if (room.roomType() != RoomType::Public) {
-            qCritical() << "Public room expected";
+            refusals->notPublic.add(roomId);
             skippedRoomIds->append(roomId);
         } else {
             relations->createUserToRoomRelation(
@@ -67,7 +105,7 @@ void joinImportedUserToRooms(Engine *engine, qint64 userId, const UserToImport &
     }
     for (const qint64 roomId : memberRoomIds.list()) {
         if (rooms->findRoomByRoomId(roomId).isNull()) {
-            qCritical() << "No such Room:" << roomId;
+            refusals->missing.add(roomId);
             skippedRoomIds->append(roomId);
         } else {
             relations->createUserToRoomRelation(UserToRoomRelation(userId, roomId, UserToRoomRelationProperties()));
@@ -125,6 +163,11 @@ ImportUsersRequestHandler::Skipped ImportUsersRequestHandler::doImport(const QLi
     const auto unmute = qScopeGuard([engine, wereMuted] { engine->muteEngineEvents(wereMuted); });
     UserEngine *userEngine = engine->userEngine();
     Skipped skipped;
+    ImportUsersRoomRefusals refusals;
+    const auto logRefusals = qScopeGuard([&refusals] {
+        refusals.missing.log();
+        refusals.notPublic.log();
+    });
     for (const UserToImport &record : users) {
         // The rules of every other road in, on the name as it is stored.
         const InputValidationResult name = UserNameInputValidator().validate(record.userName());
@@ -152,7 +195,7 @@ ImportUsersRequestHandler::Skipped ImportUsersRequestHandler::doImport(const QLi
         const qint64 userId = userEngine->nextUserId();
         userEngine->createUser(User(userId, record.userName(), User::calculatePasswordHash(password), record.status(),
                                     record.isAdmin(), record.properties(), now, now));
-        joinImportedUserToRooms(engine, userId, record, &skipped.roomIds);
+        joinImportedUserToRooms(engine, userId, record, &skipped.roomIds, &refusals);
         // The user's creation is announced to nobody, so nothing else does it.
         EngineEventHandler::joinRoomsThatAddNewUsers(engine, userId);
     }
