@@ -23,6 +23,7 @@
 #include "WebApiAccessTokens.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
@@ -250,6 +251,7 @@ private slots:
         QTest::newRow("token: another member leaves the room") << "token" << "other leaves" << false;
         QTest::newRow("token: the reader leaves the room") << "token" << "reader leaves" << true;
         QTest::newRow("token: the reader's token is renewed") << "token" << "token renewed" << true;
+        QTest::newRow("token: the reader's token expires") << "token" << "token expired" << true;
         QTest::newRow("the reader's token is renewed") << "session" << "token renewed" << false;
         QTest::newRow("password: the reader's token is renewed") << "password" << "token renewed" << false;
         QTest::newRow("password: the reader's password changes") << "password" << "password changed" << true;
@@ -296,6 +298,12 @@ private slots:
         } else if (change == QLatin1String("token renewed")) {
             WebApiAccessTokens tokens = engine->serverPropertyEngine()->webApiAccessTokens();
             tokens.insert(WebApiAccessToken(11, -1, QCryptographicHash::hash("renewed", QCryptographicHash::Sha1)));
+            engine->serverPropertyEngine()->setWebApiAccessTokens(tokens);
+        } else if (change == QLatin1String("token expired")) {
+            // Its owner sets an expiry that has passed.
+            WebApiAccessTokens tokens = engine->serverPropertyEngine()->webApiAccessTokens();
+            tokens.insert(WebApiAccessToken(11, QDateTime::currentMSecsSinceEpoch() - 1,
+                                            tokens.userIdToTokenMap().value(11).tokenHash()));
             engine->serverPropertyEngine()->setWebApiAccessTokens(tokens);
         } else if (change == QLatin1String("password changed")) {
             const User user = engine->userEngine()->findUserByUserId(11);

@@ -93,12 +93,9 @@ UserAuthResult UserAuthenticator::authenticateBearer(const QString &bearer) cons
         session->userSessionExpirer()->restart();
         return activeUser(session->userId(), session->userSessionId());
     }
-    const WebApiAccessTokens tokens = m_server->engine()->serverPropertyEngine()->webApiAccessTokens();
     const QByteArray tokenHash = QCryptographicHash::hash(secret, QCryptographicHash::Sha1);
-    const qint64 userId = tokens.userIdByTokenHash(tokenHash);
-    // A token past the expiry its owner chose is no credential any more.
-    const qint64 expiry = userId == -1 ? -1 : tokens.userIdToTokenMap().value(userId).expireUtcInMillis();
-    if (userId == -1 || (expiry > 0 && expiry <= QDateTime::currentMSecsSinceEpoch()))
+    const qint64 userId = tokenUserId(m_server, tokenHash);
+    if (userId == -1)
         return UserAuthResult(UserAuthResult::Unauthorized,
                               QStringLiteral("Wrong Bearer, please renew Web API Access Token"));
     return activeUser(userId, QByteArray(), tokenHash);
@@ -146,13 +143,21 @@ QString UserAuthenticator::lapseOf(CorvanServer *server, qint64 userId, const QB
             return QStringLiteral("The session has ended");
     }
     // A renewed token is how its owner takes back one he no longer trusts.
-    if (!webApiAccessTokenHash.isEmpty()
-        && engine->serverPropertyEngine()->webApiAccessTokens().userIdByTokenHash(webApiAccessTokenHash) != userId)
+    if (!webApiAccessTokenHash.isEmpty() && tokenUserId(server, webApiAccessTokenHash) != userId)
         return QStringLiteral("The web API access token is no longer valid");
     // As a password change ends the user's sessions.
     if (!passwordHash.isEmpty() && user.passwordHash() != passwordHash)
         return QStringLiteral("The password has changed");
     return QString();
+}
+
+qint64 UserAuthenticator::tokenUserId(CorvanServer *server, const QByteArray &webApiAccessTokenHash)
+{
+    const WebApiAccessTokens tokens = server->engine()->serverPropertyEngine()->webApiAccessTokens();
+    const qint64 userId = tokens.userIdByTokenHash(webApiAccessTokenHash);
+    // A token past the expiry its owner chose is no credential any more.
+    const qint64 expiry = userId == -1 ? -1 : tokens.userIdToTokenMap().value(userId).expireUtcInMillis();
+    return expiry > 0 && expiry <= QDateTime::currentMSecsSinceEpoch() ? -1 : userId;
 }
 
 } // namespace http_request_processor_impl

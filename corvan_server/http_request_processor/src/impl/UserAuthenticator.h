@@ -31,14 +31,16 @@ public:
     static bool splitPlainAuthorization(const QString &authorization, QString *scheme, QString *credentials);
     // Why the credentials that let a request in would let no new one in
     // now: its user is no active user, its session (if one) ended or is
-    // ending, its access token (if one) is no longer his, or the password
-    // its Basic credentials gave (if they did) changed. Empty while they
-    // still would. A request of many steps, or a long answer, goes on only
-    // while this is empty.
+    // ending, its access token (if one) is no longer his or has expired, or
+    // the password its Basic credentials gave (if they did) changed. Empty
+    // while they still would. A request of many steps, or a long answer,
+    // goes on only while this is empty.
     static QString lapseOf(CorvanServer *server, qint64 userId, const QByteArray &userSessionId,
                            const QByteArray &webApiAccessTokenHash, const QString &passwordHash);
 
 private:
+    // The user whose unexpired token has the digest; -1 for none.
+    static qint64 tokenUserId(CorvanServer *server, const QByteArray &webApiAccessTokenHash);
     UserAuthResult activeUser(qint64 userId, const QByteArray &userSessionId,
                               const QByteArray &webApiAccessTokenHash = QByteArray()) const;
 
