@@ -340,15 +340,18 @@ bool V8ToV9DatabaseConvertor::tryToConvertIfNotExists(const QString &storageDir)
         // the new name and removes the converted one before the copy is on
         // disk. Nothing else names the current file while the lock is held.
         if (std::rename(QFile::encodeName(conversionFilePath).constData(), QFile::encodeName(v9FilePath).constData())
-            != 0)
+            != 0) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
             throw QSqlError(QStringLiteral("Cannot rename ") + conversionFilePath + QStringLiteral(" to ") + v9FilePath
-                            + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+                            + QStringLiteral(": ") + reason);
+        }
         // A name that a power loss may take back is no conversion: the next
         // start converts again from the previous file.
         if (!FileUtil::flushToDisk(dir.absolutePath(), true)) {
-            QFile::remove(v9FilePath);
+            const bool isRemoved = QFile::remove(v9FilePath);
             throw QSqlError(QStringLiteral("Cannot flush the renaming of ") + conversionFilePath
-                            + QStringLiteral(" to disk"));
+                            + QStringLiteral(" to disk")
+                            + (isRemoved ? QString() : QStringLiteral("; ") + v9FilePath + QStringLiteral(" stays")));
         }
     } catch (const QSqlError &error) {
         qCritical() << "Database conversion failed:" << error.text();
