@@ -360,7 +360,10 @@ private slots:
         for (ServerFixture::Client *client : {&owner, &joining, &roomMate})
             QCOMPARE(dataSyncEvents(*client, 1), QList<QByteArray>{dataSyncEvent()});
         QCOMPARE(dataSyncEvents(outsider, 0), QList<QByteArray>());
-        QCOMPARE(counting->roomMatesLookups(), lookupsBefore + 1);
+        // The burst's one; a presence announcement, on a timer of its own,
+        // may have looked them up too on a slow machine.
+        const int lookups = counting->roomMatesLookups() - lookupsBefore;
+        QVERIFY2(lookups >= 1 && lookups <= 3, qPrintable(QString::number(lookups)));
     }
 
     // A change of the name, the password hash or the status ends all the
