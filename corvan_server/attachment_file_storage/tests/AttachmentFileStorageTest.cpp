@@ -363,11 +363,16 @@ private slots:
         f.data.engine->roomEngine()->deleteRoomByRoomId(AttachmentStorageFixture::RoomId);
         QTRY_VERIFY(!QFileInfo::exists(f.attachmentsDir));
 
+        // A file that the system does not remove (here a folder that holds
+        // something in its place) is told as kept, not as deleted.
+        QVERIFY(QDir().mkpath(f.storage->filePath(5) + QStringLiteral("/held")));
         LogCapture log;
         emit f.data.engine->engineEvent(UserDeletedEngineEvent(1, {4, 5, 6}, {}));
-        QCOMPARE(log.lines(), QStringList({"debug Attachment file deleted for attachmentId: 4",
-                                           "debug Attachment file deleted for attachmentId: 5",
-                                           "debug Attachment file deleted for attachmentId: 6"}));
+        QCOMPARE(log.lines(),
+                 QStringList({"debug Attachment file deleted for attachmentId: 4",
+                              "warning Cannot remove the files of deleted attachment 5 (the next start tries again)",
+                              "debug Attachment file deleted for attachmentId: 6"}));
+        QVERIFY(QFileInfo::exists(f.storage->filePath(5)));
     }
 };
 

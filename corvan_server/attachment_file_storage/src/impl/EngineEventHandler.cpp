@@ -79,8 +79,11 @@ void EngineEventHandler::deleteFilesOnceStored(const QList<qint64> &attachmentId
             return;
         }
         for (qint64 attachmentId : attachmentIds) {
-            storage->deleteFile(attachmentId);
-            qDebug() << "Attachment file deleted for attachmentId:" << attachmentId;
+            if (storage->deleteFile(attachmentId))
+                qDebug() << "Attachment file deleted for attachmentId:" << attachmentId;
+            else
+                qWarning() << "Cannot remove the files of deleted attachment" << attachmentId
+                           << "(the next start tries again)";
         }
     });
 }
