@@ -1,6 +1,12 @@
 #include "CorvanServerProgram.h"
 
+#include "Attachment.h"
+#include "AttachmentDao.h"
+#include "PermissionsFixture.h"
+#include "RoomDao.h"
 #include "StorageImpl.h"
+#include "TextMessage.h"
+#include "TextMessageDao.h"
 #include "TextMessageProperties.h"
 #include "User.h"
 #include "UserDao.h"
@@ -12,14 +18,19 @@
 #include "client_server_protocol/CreateTextMessageResponse.h"
 #include "client_server_protocol/SetAttachmentThumbnailRequest.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <algorithm>
 #include <csignal>
@@ -40,6 +51,19 @@ void fillKillTestStorage(const QString &databasePath)
     const QString hash = User::calculatePasswordHash(QString::fromLatin1(KillTestPassword));
     storage.userDao()->insertOrReplaceUser(User(KillTestAdminId, QStringLiteral("boss"), hash, UserStatus::Active,
                                                 true, UserProperties(), now, now));
+}
+
+// Where the storage keeps the file of an attachment: the hex of the SHA-1
+// of its id's eight little-endian bytes, in two levels of folders.
+QString killTestAttachmentFilePath(const QString &storageDir, qint64 attachmentId)
+{
+    const qint64 littleEndian = qToLittleEndian(attachmentId);
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char *>(&littleEndian), sizeof littleEndian),
+                                 QCryptographicHash::Sha1)
+            .toHex());
+    return storageDir + QStringLiteral("/attachments/") + hash.left(2) + QLatin1Char('/') + hash.mid(2, 2)
+           + QLatin1Char('/') + hash.mid(4);
 }
 
 // The files below the folder, by their paths relative to it, sorted.
@@ -162,6 +186,58 @@ private slots:
         QVERIFY2(server.waitUntilListening(), qPrintable(server.output()));
         QCOMPARE(server.stop(SIGTERM), 0);
         QCOMPARE(killTestFilesBelow(attachmentsDir), stored);
+    }
+
+    // A verification that a stop or a kill cut short is made again at the
+    // next start, from the file on disk. A disk that does not tell the
+    // file's size fails it, as one that does not read it: the upload is not
+    // what is wrong, and no checksum mismatch may be reported for it.
+    void verificationCutShortOnADiskThatFails()
+    {
+        QTemporaryDir dir;
+        const QString storageDir = dir.filePath(QStringLiteral("storage"));
+        const QString databasePath = storageDir + QStringLiteral("/corvan_server_database_v9.db");
+        const QByteArray content(1000, 'f');
+        {
+            fillKillTestStorage(databasePath);
+            StorageImpl storage(databasePath);
+            storage.roomDao()->insertOrReplaceRoom(PermissionsFixture::room(7));
+            storage.textMessageDao()->insertTextMessage(TextMessage(100, KillTestAdminId, 7, 0, TextMessageType::Regular,
+                                                                    TextMarkupType::TextPlain, QStringLiteral("file"),
+                                                                    TextMessageProperties(), 1000, 1000));
+            storage.attachmentDao()->insertAttachment(
+                Attachment(1, 100, 7, AttachmentState::ChecksumVerificationOnServerSideInProgress,
+                           QStringLiteral("a.bin"), content.size(),
+                           QCryptographicHash::hash(content, QCryptographicHash::Sha1), AttachmentProperties(), 1000,
+                           1000));
+        }
+        const QString filePath = killTestAttachmentFilePath(storageDir, 1);
+        QVERIFY(QDir().mkpath(QFileInfo(filePath).absolutePath()));
+        QFile file(filePath);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        file.close();
+        const QStringList launcher =
+            CorvanServerProgram::failingCallsLauncher(filePath, QStringLiteral("fstat,newfstatat,statx"));
+        if (launcher.isEmpty())
+            QSKIP("strace is needed to fail the calls on the attachment's file");
+
+        CorvanServerProgram server(storageDir, {},
+                                   CorvanServerProgram::tracedEnvironment(QProcessEnvironment::systemEnvironment()),
+                                   launcher);
+        const QRegularExpressionMatch outcome = server.waitFor(QRegularExpression(
+            QStringLiteral("Cannot read the size of file: .*|ChecksumVerificationOnServerSide\\w+ : a\\.bin")));
+        QVERIFY2(outcome.hasMatch(), qPrintable(server.output()));
+        // The program, not its tracer, is stopped: its last turn stores the
+        // outcome.
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(server.process().processId()));
+        QVERIFY(children.open(QIODevice::ReadOnly));
+        const int programId = children.readAll().trimmed().toInt();
+        QVERIFY(programId > 0);
+        ::kill(pid_t(programId), SIGTERM);
+        QCOMPARE(server.waitForExit(), 0);
+        StorageImpl storage(databasePath);
+        QCOMPARE(storage.attachmentDao()->selectAttachmentByAttachmentId(1).attachmentState().name(),
+                 AttachmentState(AttachmentState::ChecksumVerificationOnServerSideFailed).name());
     }
 };
 

@@ -5,6 +5,9 @@
 #include <QFile>
 
 #include <atomic>
+#include <cerrno>
+
+#include <sys/stat.h>
 
 namespace {
 std::atomic<qint64> fileHashReportedReadSize{0};
@@ -36,8 +39,23 @@ void FileHashCalculatorTask::doRun()
                           + file.errorString());
         return;
     }
-    // Position and size are asked anew each round: the file may change.
-    while (file.pos() < file.size()) {
+    // Position and size are asked anew each round: the file may change. A
+    // size the system does not tell fails the hash: QFile's size() gives 0
+    // then, which would end the reads and hash a good file as empty.
+    qint64 size = 0;
+    const auto lookUpSize = [&] {
+        struct stat status;
+        if (::fstat(file.handle(), &status) == 0) {
+            size = status.st_size;
+            return true;
+        }
+        emit finished(QByteArray(), QLatin1String("Cannot read the size of file: ") + m_filePath
+                                        + QLatin1String("; ") + qt_error_string(errno));
+        return false;
+    };
+    if (!lookUpSize())
+        return;
+    while (file.pos() < size) {
         if (isCancelled())
             return;
         const QByteArray data = file.read(readSize);
@@ -47,9 +65,11 @@ void FileHashCalculatorTask::doRun()
             return;
         }
         hash.addData(data);
+        if (!lookUpSize())
+            return;
         if (reportedReadSize > 0 || timer.elapsed() > ProgressIntervalMs) {
             timer.restart();
-            emit progress(file.pos(), file.size());
+            emit progress(file.pos(), size);
         }
     }
     emit finished(hash.result(), QString());
