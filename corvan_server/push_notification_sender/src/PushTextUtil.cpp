@@ -122,7 +122,8 @@ QString PushTextUtil::textMessageBody(const QString &text, const TextMarkupType 
     if (body.isEmpty())
         body = text;
     // Cut before the mentions: a mention's search never runs over a long text.
-    return head(mentionResolver.replaceMentions(body.left(MaxBodyLength)), MaxBodyLength);
+    // Never half a pair either: the push's JSON would carry a lone surrogate.
+    return head(mentionResolver.replaceMentions(head(body, MaxBodyLength)), MaxBodyLength);
 }
 
 QString PushTextUtil::head(const QString &text, qsizetype length)

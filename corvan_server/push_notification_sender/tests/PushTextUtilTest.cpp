@@ -82,9 +82,17 @@ private slots:
         QTest::newRow("mention ending at the cut")
             << plain << QString(249, QLatin1Char('x')) + "@user#5" + QString(44, QLatin1Char('y'))
             << QString(249, QLatin1Char('x')) + "@user5";
+        // A pair the cut would split goes whole, before the mentions and
+        // after: a lone half goes into the push's JSON as the escape of a
+        // lone surrogate, which is no character to the services or devices.
+        const QString pair = QString::fromUcs4(U"\U0001F600", 1);
         QTest::newRow("cut counts UTF-16 code units")
-            << plain << QString(255, QLatin1Char('x')) + QString::fromUcs4(U"\U0001F600", 1)
-            << QString(255, QLatin1Char('x')) + QString::fromUcs4(U"\U0001F600", 1).left(1);
+            << plain << QString(255, QLatin1Char('x')) + pair << QString(255, QLatin1Char('x'));
+        QTest::newRow("cut pair before a shorter mention")
+            << plain << "@user#12" + QString(247, QLatin1Char('x')) + pair
+            << "@user12" + QString(247, QLatin1Char('x'));
+        QTest::newRow("pair within the bound stays")
+            << plain << QString(254, QLatin1Char('x')) + pair + "y" << QString(254, QLatin1Char('x')) + pair;
     }
 
     void textMessageBody()
