@@ -3,6 +3,7 @@
 #include "TestApplication.h"
 
 #include <QSslSocket>
+#include <QTcpSocket>
 #include <QTest>
 
 // The front door and the route table, through curl on the server's shared
@@ -133,6 +134,57 @@ private slots:
                                            << true;
         QTest::newRow("outside the API and the web client") << QStringList{"https:/logo.png"} << 404 << QByteArray() << true;
         QTest::newRow("API in another case") << QStringList{"https:/API/v1/status"} << 404 << QByteArray() << true;
+    }
+
+    // The redirect names the Host and target as sent, line breaks and NUL
+    // blanked: a bare CR in either split the answer's head, which a reader
+    // that ends lines at CR took as a header of the client's choosing.
+    void redirectKeepsPeerLineBreaksInItsLine_data()
+    {
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QByteArray>("host");
+        QTest::addColumn<QByteArray>("location");
+
+        QTest::newRow("CR in the host") << QByteArray("/x") << QByteArray("h\rSet-Cookie: a=1")
+                                        << QByteArray("https://h Set-Cookie: a=1/x");
+        QTest::newRow("CR in the target") << QByteArray("/x\rSet-Cookie:a=1") << QByteArray("h")
+                                          << QByteArray("https://h/x Set-Cookie:a=1");
+        QTest::newRow("CRs that end the head") << QByteArray("/\r\rHTTP/1.1") << QByteArray("h")
+                                               << QByteArray("https://h/  HTTP/1.1");
+        QTest::newRow("NUL in the host") << QByteArray("/") << QByteArray("h\0X-A: 1", 8)
+                                         << QByteArray("https://h X-A: 1/");
+    }
+
+    void redirectKeepsPeerLineBreaksInItsLine()
+    {
+        QFETCH(QByteArray, target);
+        QFETCH(QByteArray, host);
+        QFETCH(QByteArray, location);
+
+        QTcpSocket client;
+        client.connectToHost(QStringLiteral("127.0.0.1"), m_server->port());
+        QVERIFY(client.waitForConnected(10000));
+        client.write("GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n\r\n");
+        QByteArray head;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                head += client.readAll();
+                return head.contains("\r\n\r\n");
+            },
+            10000));
+        head.truncate(head.indexOf("\r\n\r\n"));
+        const QList<QByteArray> lines = head.split('\n');
+        QCOMPARE(lines.constFirst(), QByteArray("HTTP/1.1 301 Moved Permanently\r"));
+        QByteArrayList locations;
+        for (const QByteArray &line : lines) {
+            // Every line ends in CR LF and holds no other CR or NUL.
+            QVERIFY2(line.indexOf('\r') == line.size() - 1 || line == lines.constLast(), line.constData());
+            QVERIFY(!line.contains('\0'));
+            if (line.startsWith("Location: "))
+                locations.append(line.mid(10).chopped(line.endsWith('\r') ? 1 : 0));
+        }
+        QVERIFY(!lines.constLast().contains('\r'));
+        QCOMPARE(locations, QByteArrayList{location});
     }
 
     // The rules before any routing: none of these answers has a body.

@@ -9,6 +9,22 @@ bool sameName(const QString &a, const QString &b)
     return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// A header's text as UTF-8, its CR, LF and NUL bytes blanks, as RFC 9110
+// has a receiver make them: a value built from the request (the Host and
+// target of a redirect) or from stored names would otherwise end its line
+// and start a header, or a whole answer, of the peer's.
+void appendHeaderText(QByteArray *text, const QString &part)
+{
+    const qsizetype start = text->size();
+    text->append(part.toUtf8());
+    // UTF-8 holds these bytes only as the characters themselves.
+    char *const data = text->data();
+    for (qsizetype i = start; i < text->size(); ++i) {
+        if (data[i] == '\r' || data[i] == '\n' || data[i] == '\0')
+            data[i] = ' ';
+    }
+}
+
 } // namespace
 
 QString HttpContent::header(const QString &name) const
@@ -135,9 +151,9 @@ QByteArray HttpContent::headersText() const
     QByteArray text;
     text.reserve(size);
     for (const HttpHeader &header : m_headers) {
-        text += header.name().toUtf8();
+        appendHeaderText(&text, header.name());
         text += ": ";
-        text += header.value().toUtf8();
+        appendHeaderText(&text, header.value());
         text += "\r\n";
     }
     return text;

@@ -50,6 +50,42 @@ private slots:
         QCOMPARE(HttpContent().headersText(), QByteArray());
     }
 
+    // A header's text ends its line only where the head does: a CR, LF or
+    // NUL of a value made from the request or a stored name is a blank.
+    void headersTextKeepsPeerLineBreaksInTheirLine_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("text");
+
+        QTest::newRow("CR LF and a header") << "Location" << "https://h\r\nSet-Cookie: a=1/x"
+                                            << QByteArray("Location: https://h  Set-Cookie: a=1/x\r\n");
+        QTest::newRow("bare CR") << "Location" << "https://h\rX-Injected: 1/"
+                                 << QByteArray("Location: https://h X-Injected: 1/\r\n");
+        QTest::newRow("bare LF") << "Content-Disposition" << "inline; filename=\"a\nX: 1\""
+                                 << QByteArray("Content-Disposition: inline; filename=\"a X: 1\"\r\n");
+        QTest::newRow("a whole answer")
+            << "Location" << "/\r\n\r\nHTTP/1.1 200 OK\r\n"
+            << QByteArray("Location: /    HTTP/1.1 200 OK  \r\n");
+        QTest::newRow("NUL") << "Location" << QString::fromLatin1("a\0b", 3) << QByteArray("Location: a b\r\n");
+        QTest::newRow("in the name") << "X-A\r\nX-B" << "v" << QByteArray("X-A  X-B: v\r\n");
+        QTest::newRow("other controls and UTF-8 stay") << "X-N" << QString::fromUtf8("\t\x01\xE2\x82\xAC\xC2\x85")
+                                                       << QByteArray("X-N: \t\x01\xE2\x82\xAC\xC2\x85\r\n");
+    }
+
+    void headersTextKeepsPeerLineBreaksInTheirLine()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, text);
+        HttpContent content;
+        content.addHeader(name, value);
+        content.addHeader("X-After", "kept");
+        QCOMPARE(content.headersText(), text + "X-After: kept\r\n");
+        // The header itself is kept as it was set.
+        QCOMPARE(content.header(name), value);
+    }
+
     void contentLength_data()
     {
         QTest::addColumn<bool>("present");
