@@ -34,6 +34,13 @@ qsizetype TextMessageFrameBudget::attachmentsFittingAlone(const TextMessage &tex
     return count;
 }
 
+QString TextMessageFrameBudget::cutText(const QString &text)
+{
+    if (text.size() <= MaxTextLength)
+        return text;
+    return text.left(text.at(MaxTextLength - 1).isHighSurrogate() ? MaxTextLength - 1 : MaxTextLength);
+}
+
 QString TextMessageFrameBudget::refusalOf(const TextMessage &textMessage, const AttachmentSet &attachments)
 {
     if (textMessage.text().size() > MaxTextLength)

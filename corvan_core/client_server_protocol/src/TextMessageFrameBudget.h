@@ -25,6 +25,12 @@ public:
     // How many of the attachments, the first ones first, fit into a
     // response of its own with the message.
     static qsizetype attachmentsFittingAlone(const TextMessage &textMessage, const AttachmentSet &attachments);
+    // The text's first MaxTextLength code units, never half a surrogate
+    // pair: the text a stored message too large for a response goes out
+    // with. A half would reach the web API's JSON as the escape of a lone
+    // surrogate, which strict readers refuse with the whole page, and a
+    // binary client as a "?".
+    static QString cutText(const QString &text);
     // Why a message about to be stored is refused: a text above
     // MaxTextLength, or a message that would not fit a response of its
     // own. Empty when it may be stored.

@@ -300,7 +300,12 @@ private slots:
         QHash<qint64, QString> texts;
         for (qsizetype i = 0; i < lengths.size(); ++i) {
             const qint64 id = 300 + i;
-            texts.insert(id, QString(lengths.at(i), characters.at(i)));
+            QString text(lengths.at(i), characters.at(i));
+            // The text to cut holds a surrogate pair across the cut, which
+            // goes whole: its first half alone is no character.
+            if (id == cutId)
+                text.replace(longest - 1, 2, QString::fromUcs4(U"\U0001F600", 1));
+            texts.insert(id, text);
             data.storage->textMessageDao()->insertTextMessage(
                 TextMessage(id, 11, 9, isComments && i > 0 ? 300 : 0, TextMessageType::Regular,
                             TextMarkupType::TextPlain, texts.value(id), TextMessageProperties(), 1000, 1000));
@@ -321,7 +326,7 @@ private slots:
                 const qint64 id = value.toObject().value(QLatin1String("messageId")).toInteger();
                 const QString text = value.toObject().value(QLatin1String("text")).toString();
                 const QString stored = texts.value(id);
-                const QString expected = id == cutId ? stored.left(longest) : stored;
+                const QString expected = id == cutId ? stored.left(longest - 1) : stored;
                 // Lengths first: a text of megabytes does not print well.
                 QCOMPARE(text.size(), expected.size());
                 QVERIFY(text == expected);

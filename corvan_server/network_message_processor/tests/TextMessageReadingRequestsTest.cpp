@@ -584,7 +584,11 @@ private slots:
         constexpr int OversizedAttachments = 8;
         m_server->data.addRoom(OversizedRoom);
         m_server->data.addMember(ReadingUser, OversizedRoom);
-        const QString middleText = isTextOversized ? QString(8000000, QLatin1Char('o')) : QStringLiteral("files");
+        QString middleText = isTextOversized ? QString(8000000, QLatin1Char('o')) : QStringLiteral("files");
+        // A surrogate pair across the cut goes whole: its first half alone
+        // is no character, and went out as a "?".
+        if (isTextOversized)
+            middleText.replace(TextMessageFrameBudget::MaxTextLength - 1, 2, QString::fromUcs4(U"\U0001F600", 1));
         QList<qint64> ids;
         for (const QString &text : {QStringLiteral("before"), middleText, QStringLiteral("after")}) {
             ids.append(messages()->createTextMessage(WritingUser, OversizedRoom, 0, TextMessageType::Regular,
@@ -640,7 +644,7 @@ private slots:
             texts.append(textMessage.text().left(6) + QString::number(textMessage.text().size()));
         QCOMPARE(texts, (QStringList{QStringLiteral("before6"),
                                      isTextOversized
-                                         ? QStringLiteral("oooooo%1").arg(TextMessageFrameBudget::MaxTextLength)
+                                         ? QStringLiteral("oooooo%1").arg(TextMessageFrameBudget::MaxTextLength - 1)
                                          : QStringLiteral("files5"),
                                      QStringLiteral("after5")}));
         if (!isTextOversized) {

@@ -54,7 +54,8 @@ QJsonObject TextMessagesInRoomJsonRequestHandler::cutToFitAlone(QJsonObject json
     const QString textKey = QStringLiteral("text");
     const QString attachmentsKey = QStringLiteral("attachments");
     const QString text = json.value(textKey).toString();
-    json.insert(textKey, text.left(TextMessageFrameBudget::MaxTextLength));
+    const QString cutText = TextMessageFrameBudget::cutText(text);
+    json.insert(textKey, cutText);
     *bytes = budget.bytesOf(json);
     QJsonArray attachments = json.value(attachmentsKey).toArray();
     const qsizetype attachmentCount = attachments.size();
@@ -68,10 +69,9 @@ QJsonObject TextMessagesInRoomJsonRequestHandler::cutToFitAlone(QJsonObject json
         json.insert(attachmentsKey, attachments);
     }
     const qint64 textMessageId = json.value(QStringLiteral("messageId")).toInteger();
-    if (text.size() > TextMessageFrameBudget::MaxTextLength)
+    if (cutText.size() < text.size())
         qWarning().noquote() << "Text message" << textMessageId << "is too large for a page of the web API;"
-                             << "its text of" << text.size() << "characters goes out cut to"
-                             << TextMessageFrameBudget::MaxTextLength;
+                             << "its text of" << text.size() << "characters goes out cut to" << cutText.size();
     if (attachments.size() < attachmentCount)
         qWarning().noquote() << "Text message" << textMessageId << "goes out with" << attachments.size() << "of its"
                              << attachmentCount << "attachments";

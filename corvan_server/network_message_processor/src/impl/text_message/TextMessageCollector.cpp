@@ -37,7 +37,7 @@ bool TextMessageCollector::add(const TextMessage &textMessage)
     // attachments past what fits beside it.
     using client_server_protocol::TextMessageFrameBudget;
     TextMessage shortened = textMessage;
-    shortened.setText(textMessage.text().left(TextMessageFrameBudget::MaxTextLength));
+    shortened.setText(TextMessageFrameBudget::cutText(textMessage.text()));
     AttachmentSet kept = attachments;
     if (!TextMessageFrameBudget::fitsAlone(shortened, attachments))
         kept = AttachmentSet(attachments.attachments().first(
