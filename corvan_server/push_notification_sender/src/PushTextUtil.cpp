@@ -2,6 +2,8 @@
 
 #include "MentionResolver.h"
 
+#include <QRegularExpression>
+
 #include <md4c-html.h>
 
 namespace {
@@ -123,7 +125,18 @@ QString PushTextUtil::textMessageBody(const QString &text, const TextMarkupType 
         body = text;
     // Cut before the mentions: a mention's search never runs over a long text.
     // Never half a pair either: the push's JSON would carry a lone surrogate.
-    return head(mentionResolver.replaceMentions(head(body, MaxBodyLength)), MaxBodyLength);
+    QString cut = head(body, MaxBodyLength);
+    // Nor part of a mention's id, which would name another user: the digits
+    // the cut leaves go, and the rest of the mention stays as text.
+    if (cut.size() < body.size() && body.at(cut.size()).isDigit()) {
+        // The leftmost match holds the whole run of at signs; an even run
+        // is an escaped mention, plain text that the cut shortens as any.
+        static const QRegularExpression cutMentionId(QStringLiteral("(@+)user#(\\d+)\\z"));
+        const QRegularExpressionMatch match = cutMentionId.match(cut);
+        if (match.hasMatch() && match.capturedLength(1) % 2 == 1)
+            cut.truncate(match.capturedStart(2));
+    }
+    return head(mentionResolver.replaceMentions(cut), MaxBodyLength);
 }
 
 QString PushTextUtil::head(const QString &text, qsizetype length)

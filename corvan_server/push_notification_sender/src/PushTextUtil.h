@@ -27,7 +27,8 @@ public:
     static constexpr qsizetype MaxMarkdownLength = 16384;
 
     // The text as plain text (an empty conversion falls back to the text as
-    // stored), cut to MaxBodyLength, then its mentions replaced, cut again:
+    // stored), cut to MaxBodyLength, never through a surrogate pair or a
+    // mention's id, then its mentions replaced, cut again:
     // 32 mentions of users with names of 128 took it past 4 KiB. Of a
     // Markdown text only the first MaxMarkdownLength units are rendered.
     static QString textMessageBody(const QString &text, const TextMarkupType &markupType,

@@ -79,6 +79,16 @@ private slots:
         QTest::newRow("cut before mentions")
             << plain << QString(250, QLatin1Char('x')) + "@user#5" + QString(43, QLatin1Char('y'))
             << QString(250, QLatin1Char('x')) + "@user#";
+        // A cut through a mention's id would name the user of its first
+        // digits, here member 12 for user 123.
+        QTest::newRow("cut in a mention's id")
+            << plain << QString(248, QLatin1Char('x')) + "@user#123 more" << QString(248, QLatin1Char('x')) + "@user#";
+        QTest::newRow("cut in an escaped mention's id")
+            << plain << QString(247, QLatin1Char('x')) + "@@user#123" << QString(247, QLatin1Char('x')) + "@user#12";
+        QTest::newRow("cut in the id of a mention after an escaped at sign")
+            << plain << QString(246, QLatin1Char('x')) + "@@@user#123" << QString(246, QLatin1Char('x')) + "@@user#";
+        QTest::newRow("line break before the digits past the cut")
+            << plain << QString(247, QLatin1Char('x')) + "@user#12\n3" << QString(247, QLatin1Char('x')) + "@user12\n";
         QTest::newRow("mention ending at the cut")
             << plain << QString(249, QLatin1Char('x')) + "@user#5" + QString(44, QLatin1Char('y'))
             << QString(249, QLatin1Char('x')) + "@user5";
