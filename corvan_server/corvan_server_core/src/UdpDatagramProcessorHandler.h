@@ -1,5 +1,8 @@
 #pragma once
 
+#include "UserToRoomRelation.h"
+
+#include <QList>
 #include <QObject>
 
 class CorvanServer;
@@ -9,10 +12,12 @@ class UserSession;
 
 // Keeps the UDP thread's copies in step with the main thread: a UDP
 // connection per session, each session's key, intercom summary and voice
-// echo flag, and the members of every room. Membership changes of one
-// event-loop turn go over as one copy at the end of the turn, so a change
-// of many memberships copies the members once, not once per change, and
-// so do changes that went unannounced (Engine::engineEventsDropped).
+// echo flag, and the members of every room. The memberships an event-loop
+// turn made or deleted go over once the turn ends, as they stand then:
+// a change costs what it changes, not a copy of every membership. All of
+// them go over only at the start, after changes that went unannounced
+// (Engine::engineEventsDropped) and after a write that was lost, whose
+// changes were announced but not kept.
 class UdpDatagramProcessorHandler : public QObject
 {
     Q_OBJECT
@@ -28,10 +33,14 @@ public:
     void onEngineEvent(const EngineEvent &event);
 
 private:
+    void postAllUserToRoomRelationsAfterTheTurn();
     void postUserToRoomRelationsAfterTheTurn();
     void postUserToRoomRelations();
 
     UdpDatagramProcessor *m_processor;
     CorvanServer *m_server;
     bool m_isUserToRoomRelationsPostPending = false;
+    bool m_isAllUserToRoomRelationsPostPending = false;
+    // The pairs whose membership changed this turn, a pair maybe more than once.
+    QList<UserToRoomRelation> m_changedUserToRoomRelations;
 };

@@ -1,11 +1,16 @@
+#include "FileSizeLimit.h"
 #include "MembersCountingEngine.h"
 #include "ServerFixture.h"
+#include "TestApplication.h"
 #include "UdpTestClient.h"
 #include "UserToRoomRelationEngine.h"
 #include "client_server_protocol/AudioFrameEvent.h"
 #include "client_server_protocol/TransmitAudioFrameCommand.h"
 #include "client_server_protocol/UdpPingRequest.h"
 
+#include <QSignalSpy>
+
+#include <algorithm>
 #include <memory>
 
 using namespace client_server_protocol;
@@ -150,9 +155,34 @@ private slots:
         QVERIFY(udp.hears(*udp.listener, 0));
     }
 
-    // A change of many memberships in one turn costs one copy of all the
-    // members, taken after the turn.
-    void membershipsCopiedOncePerTurn()
+    // A membership deleted in a turn whose COMMIT fails on a full disk comes
+    // back with the turn, and the UDP side, told of the deletion, hears of
+    // it too.
+    void followsMembershipsOfALostWrite()
+    {
+        UdpHandlerFixture udp;
+        QVERIFY(udp.answersPing(*udp.listener));
+        QVERIFY(udp.hears(*udp.listener, 1));
+        Engine *engine = udp.fixture.engine();
+        QSignalSpy stored(engine, &Engine::writeTransactionStored);
+        {
+            FileSizeLimit full(4096);
+            engine->userToRoomRelationEngine()->deleteUserToRoomRelationByUserIdAndRoomId(2, 7);
+            QTRY_VERIFY(std::any_of(stored.cbegin(), stored.cend(),
+                                    [](const QList<QVariant> &report) { return !report.at(1).toBool(); }));
+        }
+        QVERIFY(!engine->userToRoomRelationEngine()->findUserToRoomRelationByUserIdAndRoomId(2, 7).isNull());
+        // Leaving the room took it out of his summary.
+        udp.listenerSession->setUserIntercomSummary(UserIntercomSummary(2, {7}, {}, {}, {}));
+        QCoreApplication::processEvents();
+        QVERIFY(udp.hears(*udp.listener, 1));
+    }
+
+    // Memberships changed in one turn, a new room's included, go over after
+    // the turn without a copy of all the others: a user added to thousands
+    // of rooms, each turn, copied every membership of the server each time.
+    // Only what went unannounced is copied whole, once.
+    void membershipsChangedAreNotCopiedWhole()
     {
         ServerTestEngine database;
         database.close();
@@ -164,19 +194,28 @@ private slots:
         constexpr qint64 UserCount = 40;
         for (qint64 userId = 1; userId <= UserCount; ++userId)
             engine.userEngine()->createUser(PermissionsFixture::user(userId));
-        engine.roomEngine()->createRoom(PermissionsFixture::room(7),
-                                        UserToRoomRelationSet({PermissionsFixture::member(1, 7)}));
         QCoreApplication::processEvents();
         const int copies = engine.membersCopies();
         QVERIFY(copies > 0);
 
+        engine.roomEngine()->createRoom(PermissionsFixture::room(7),
+                                        UserToRoomRelationSet({PermissionsFixture::member(1, 7)}));
         UserToRoomRelationEngine *members = engine.userToRoomRelationEngine();
         for (qint64 userId = 2; userId <= UserCount; ++userId)
             members->createUserToRoomRelation(PermissionsFixture::member(userId, 7));
         for (qint64 userId = 2; userId <= UserCount; userId += 2)
             members->deleteUserToRoomRelationByUserIdAndRoomId(userId, 7);
         members->updateUserToRoomRelation(PermissionsFixture::member(3, 7, true));
+        QCoreApplication::processEvents();
+        for (qint64 userId = 3; userId <= UserCount; userId += 2)
+            members->deleteUserToRoomRelationByUserIdAndRoomId(userId, 7);
+        QCoreApplication::processEvents();
         QCOMPARE(engine.membersCopies(), copies);
+
+        engine.muteEngineEvents(true);
+        members->createUserToRoomRelation(PermissionsFixture::member(2, 7));
+        members->createUserToRoomRelation(PermissionsFixture::member(4, 7));
+        engine.muteEngineEvents(false);
         QCoreApplication::processEvents();
         QCOMPARE(engine.membersCopies(), copies + 1);
         QCoreApplication::processEvents();
@@ -209,5 +248,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(UdpDatagramProcessorHandlerTest)
+CORVAN_TEST_APPLICATION_MAIN(UdpDatagramProcessorHandlerTest)
 #include "UdpDatagramProcessorHandlerTest.moc"

@@ -70,6 +70,12 @@ void UdpDatagramProcessor::setUserToRoomRelations(const UserToRoomRelationSet &r
     post([relations](UdpDatagramProcessorImpl *impl) { impl->setUserToRoomRelations(relations); });
 }
 
+void UdpDatagramProcessor::changeUserToRoomRelations(const UserToRoomRelationSet &created,
+                                                     const UserToRoomRelationSet &deleted)
+{
+    post([created, deleted](UdpDatagramProcessorImpl *impl) { impl->changeUserToRoomRelations(created, deleted); });
+}
+
 void UdpDatagramProcessor::post(std::function<void(UdpDatagramProcessorImpl *)> call)
 {
     UdpDatagramProcessorImpl *impl = m_thread->impl();

@@ -42,6 +42,8 @@ public:
     void setVoiceEchoEnabled(const QByteArray &userSessionId, bool isVoiceEchoEnabled);
     void setUserIntercomSummary(const QByteArray &userSessionId, const UserIntercomSummary &summary);
     void setUserToRoomRelations(const UserToRoomRelationSet &relations);
+    // Only the memberships made and those gone since: the rest stay as set.
+    void changeUserToRoomRelations(const UserToRoomRelationSet &created, const UserToRoomRelationSet &deleted);
 
 private:
     void post(std::function<void(udp_datagram_processor_impl::UdpDatagramProcessorImpl *)> call);

@@ -27,7 +27,10 @@ using UdpDatagramOf = std::function<QByteArray(UdpTestClient &client)>;
 const QByteArray KeylessUdpSessionId(32, 'k');
 const QByteArray OtherUdpSessionId(32, 'o');
 
-UserToRoomRelationSet udpTestMembers(const QList<QPair<qint64, qint64>> &userAndRoomIds)
+// (user id, room id) pairs.
+using UdpTestPairs = QList<QPair<qint64, qint64>>;
+
+UserToRoomRelationSet udpTestMembers(const UdpTestPairs &userAndRoomIds)
 {
     QList<UserToRoomRelation> relations;
     for (const auto &[userId, roomId] : userAndRoomIds)
@@ -319,6 +322,36 @@ private slots:
                 QCOMPARE(event.audioFrame().toByteArray().toHex(), command.audioFrame().toByteArray().toHex());
             }
         }
+    }
+
+    // Changes of memberships apply to the members held, deletions first:
+    // talker 1 and listener 2 start in room 7.
+    void relayFollowsMembershipChanges_data()
+    {
+        using Pairs = UdpTestPairs;
+        QTest::addColumn<Pairs>("created");
+        QTest::addColumn<Pairs>("deleted");
+        QTest::addColumn<int>("heard");
+        QTest::newRow("listener leaves") << Pairs{} << Pairs{{2, 7}} << 0;
+        QTest::newRow("talker leaves") << Pairs{} << Pairs{{1, 7}} << 0;
+        QTest::newRow("listener leaves and comes back") << Pairs{{2, 7}} << Pairs{{2, 7}} << 1;
+        QTest::newRow("room emptied and filled again") << Pairs{{1, 7}, {2, 7}} << Pairs{{1, 7}, {2, 7}} << 1;
+        QTest::newRow("pairs not held") << Pairs{} << Pairs{{3, 7}, {2, 9}} << 1;
+        QTest::newRow("other rooms") << Pairs{{2, 9}, {3, 9}} << Pairs{{1, 9}} << 1;
+        QTest::newRow("listener comes in a second time") << Pairs{{2, 7}} << Pairs{} << 1;
+    }
+    void relayFollowsMembershipChanges()
+    {
+        QFETCH(UdpTestPairs, created);
+        QFETCH(UdpTestPairs, deleted);
+        QFETCH(int, heard);
+        UdpProcessorFixture fixture;
+        const auto [talker, listener] = fixture.addTalkerAndListener();
+        QVERIFY(fixture.ping(*listener, 1));
+        QVERIFY(fixture.ping(*talker, 1));
+        fixture.processor.changeUserToRoomRelations(udpTestMembers(created), udpTestMembers(deleted));
+        talker->send(TransmitAudioFrameCommand(udpTestAudioFrame(2)), fixture.port);
+        QCOMPARE(fixture.audioBeforePing(*listener, 2).size(), heard);
     }
 
     // The recipients follow every change: a listener who leaves the room

@@ -20,6 +20,22 @@ void UdpDatagramDispatcher::setUserToRoomRelations(const UserToRoomRelationSet &
     forgetRecipients();
 }
 
+void UdpDatagramDispatcher::changeUserToRoomRelations(const UserToRoomRelationSet &created,
+                                                      const UserToRoomRelationSet &deleted)
+{
+    for (const UserToRoomRelation &relation : deleted.relations()) {
+        const auto members = m_userIdsByRoomId.find(relation.roomId());
+        if (members == m_userIdsByRoomId.end())
+            continue;
+        members->remove(relation.userId());
+        if (members->list().isEmpty())
+            m_userIdsByRoomId.erase(members);
+    }
+    for (const UserToRoomRelation &relation : created.relations())
+        m_userIdsByRoomId[relation.roomId()].insert(relation.userId());
+    forgetRecipients();
+}
+
 const QList<UdpConnection *> &UdpDatagramDispatcher::recipientsOfAudioFrame(UdpConnection *sender)
 {
     auto it = m_recipientsBySender.find(sender);

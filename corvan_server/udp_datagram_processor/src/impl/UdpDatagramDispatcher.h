@@ -27,6 +27,8 @@ public:
     UdpDatagramDispatcher(UdpConnectionPool *pool, QObject *parent);
 
     void setUserToRoomRelations(const UserToRoomRelationSet &relations);
+    // The deleted ones go first, then the created ones come.
+    void changeUserToRoomRelations(const UserToRoomRelationSet &created, const UserToRoomRelationSet &deleted);
     // In the order of the rooms, their members and the members'
     // connections; each once. Valid until the next change.
     const QList<UdpConnection *> &recipientsOfAudioFrame(UdpConnection *sender);

@@ -97,6 +97,12 @@ void UdpDatagramProcessorImpl::setUserToRoomRelations(const UserToRoomRelationSe
     m_dispatcher->setUserToRoomRelations(relations);
 }
 
+void UdpDatagramProcessorImpl::changeUserToRoomRelations(const UserToRoomRelationSet &created,
+                                                         const UserToRoomRelationSet &deleted)
+{
+    m_dispatcher->changeUserToRoomRelations(created, deleted);
+}
+
 void UdpDatagramProcessorImpl::onReadyRead()
 {
     for (int read = 0; read < MaxDatagramsPerRead && m_socket->hasPendingDatagrams(); ++read) {

@@ -44,6 +44,7 @@ public:
     void setVoiceEchoEnabled(const QByteArray &userSessionId, bool isVoiceEchoEnabled);
     void setUserIntercomSummary(const QByteArray &userSessionId, const UserIntercomSummary &summary);
     void setUserToRoomRelations(const UserToRoomRelationSet &relations);
+    void changeUserToRoomRelations(const UserToRoomRelationSet &created, const UserToRoomRelationSet &deleted);
 
     void onReadyRead();
     void onSocketError(QAbstractSocket::SocketError error);
