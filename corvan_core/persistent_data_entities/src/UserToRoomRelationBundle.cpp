@@ -19,28 +19,43 @@ void removeFrom(QHash<qint64, UserToRoomRelationSet> &index, qint64 key, qint64 
 } // namespace
 
 UserToRoomRelationBundle::UserToRoomRelationBundle(const UserToRoomRelationSet &all)
-    : m_all(all)
+    : m_size(all.size())
 {
     // In set order every relation sorts after those already in its user's
     // and its room's entry, so each insert is an append.
-    for (const UserToRoomRelation &relation : m_all.relations()) {
+    for (const UserToRoomRelation &relation : all.relations()) {
         m_byUserId[relation.userId()].insertOrUpdate(relation);
         m_byRoomId[relation.roomId()].insertOrUpdate(relation);
     }
 }
 
+UserToRoomRelationSet UserToRoomRelationBundle::all() const
+{
+    return relationsByUserIds(m_byUserId.keys());
+}
+
+UserToRoomRelation UserToRoomRelationBundle::relation(qint64 userId, qint64 roomId) const
+{
+    const auto it = m_byUserId.constFind(userId);
+    return it == m_byUserId.cend() ? UserToRoomRelation() : it->relation(userId, roomId);
+}
+
 void UserToRoomRelationBundle::insert(const UserToRoomRelation &relation)
 {
-    m_all.insertOrUpdate(relation);
-    m_byUserId[relation.userId()].insertOrUpdate(relation);
+    UserToRoomRelationSet &ofUser = m_byUserId[relation.userId()];
+    const qsizetype sizeBefore = ofUser.size();
+    ofUser.insertOrUpdate(relation);
+    m_size += ofUser.size() - sizeBefore;
     m_byRoomId[relation.roomId()].insertOrUpdate(relation);
 }
 
 void UserToRoomRelationBundle::remove(qint64 userId, qint64 roomId)
 {
-    m_all.remove(userId, roomId);
+    if (relation(userId, roomId).isNull())
+        return;
     removeFrom(m_byUserId, userId, userId, roomId);
     removeFrom(m_byRoomId, roomId, userId, roomId);
+    --m_size;
 }
 
 UserToRoomRelationSet UserToRoomRelationBundle::relationsByUserId(qint64 userId) const
@@ -87,6 +102,6 @@ QString UserToRoomRelationBundle::toString() const
 {
     ToStringBuilder builder(
         StringUtil::shortClassNameFromFullMethodName(QStringLiteral("UserToRoomRelationBundle::toString")));
-    builder.add(QStringLiteral("m_all.size()"), QString::number(m_all.size()));
+    builder.add(QStringLiteral("m_size"), QString::number(m_size));
     return builder.toString();
 }

@@ -6,20 +6,27 @@
 #include <QList>
 #include <QString>
 
-// Every relation, also indexed by user and by room, so the relations of one
-// user or one room are one hash lookup away. The three always agree, and
-// neither index keeps an empty set.
+// Every relation, indexed by user and by room, so the relations of one user
+// or one room are one hash lookup away. The two always agree, and neither
+// keeps an empty set. A write changes only its user's and its room's sets:
+// one sorted list of every relation would move all those behind the pair,
+// at each write, and a user added to thousands of rooms would move them all
+// thousands of times.
 class UserToRoomRelationBundle
 {
 public:
     UserToRoomRelationBundle() = default;
     explicit UserToRoomRelationBundle(const UserToRoomRelationSet &all);
 
-    const UserToRoomRelationSet &all() const { return m_all; }
+    // Gathered from the users' sets on each call.
+    UserToRoomRelationSet all() const;
+    qsizetype size() const { return m_size; }
     const QHash<qint64, UserToRoomRelationSet> &byUserId() const { return m_byUserId; }
     const QHash<qint64, UserToRoomRelationSet> &byRoomId() const { return m_byRoomId; }
 
-    // Inserts the relation, or replaces the one of the same pair, in all three.
+    // The relation of that pair, or the null relation.
+    UserToRoomRelation relation(qint64 userId, qint64 roomId) const;
+    // Inserts the relation, or replaces the one of the same pair, in both.
     void insert(const UserToRoomRelation &relation);
     void remove(qint64 userId, qint64 roomId);
 
@@ -34,7 +41,7 @@ public:
     QString toString() const;
 
 private:
-    UserToRoomRelationSet m_all;
     QHash<qint64, UserToRoomRelationSet> m_byUserId;
     QHash<qint64, UserToRoomRelationSet> m_byRoomId;
+    qsizetype m_size = 0;
 };

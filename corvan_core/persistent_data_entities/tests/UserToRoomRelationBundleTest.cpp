@@ -1,7 +1,10 @@
 #include "RelationText.h"
 #include "UserToRoomRelationBundle.h"
 
+#include <QMap>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace relation_text;
 
@@ -14,14 +17,17 @@ QList<qint64> sortedKeys(const QHash<qint64, UserToRoomRelationSet> &index)
     return keys;
 }
 
-// Empty when both indexes hold exactly the relations of m_all, grouped by
+// Empty when both indexes hold exactly the relations of all(), grouped by
 // user and by room, with the same properties, and no empty set; otherwise
 // what differs.
 QString invariantBroken(const UserToRoomRelationBundle &bundle)
 {
     QMap<qint64, QStringList> byUser;
     QMap<qint64, QStringList> byRoom;
-    for (const UserToRoomRelation &relation : bundle.all().relations()) {
+    const UserToRoomRelationSet all = bundle.all();
+    if (all.size() != bundle.size())
+        return QStringLiteral("size %1 of %2 relations").arg(bundle.size()).arg(all.size());
+    for (const UserToRoomRelation &relation : all.relations()) {
         byUser[relation.userId()].append(textOf(relation));
         byRoom[relation.roomId()].append(textOf(relation));
     }
@@ -95,7 +101,76 @@ private slots:
         QCOMPARE(sortedKeys(bundle.byRoomId()), rooms);
         const QString broken = invariantBroken(bundle);
         QVERIFY2(broken.isEmpty(), qPrintable(broken));
-        QCOMPARE(bundle.toString(), QStringLiteral("UserToRoomRelationBundle[m_all.size()=%1]").arg(all.size()));
+        QCOMPARE(bundle.toString(), QStringLiteral("UserToRoomRelationBundle[m_size=%1]").arg(all.size()));
+    }
+
+    // A write changes only its user's and its room's sets: every other set
+    // still shares its storage with a copy taken before. Nor is the table
+    // the bundle was made of kept as one list of every relation, which each
+    // write would move from its pair on: a user added to thousands of rooms
+    // moved every membership of the server thousands of times.
+    void writesChangeOnlyTheirUserAndRoom_data()
+    {
+        QTest::addColumn<QString>("operation"); // as in changes()
+        QTest::addColumn<qint64>("changedUserId"); // 0 for none
+        QTest::addColumn<qint64>("changedRoomId");
+        QTest::newRow("insert of the lowest user") << "+1:50" << qint64(1) << qint64(50);
+        QTest::newRow("insert of a new user") << "+30:4*" << qint64(30) << qint64(4);
+        QTest::newRow("insert into the middle") << "+15:1" << qint64(15) << qint64(1);
+        QTest::newRow("replace") << "+20:5*" << qint64(20) << qint64(5);
+        QTest::newRow("remove") << "-7:4" << qint64(7) << qint64(4);
+        QTest::newRow("remove a user's last room") << "-29:5" << qint64(29) << qint64(5);
+        QTest::newRow("remove an absent pair") << "-7:5" << qint64(0) << qint64(0);
+    }
+
+    void writesChangeOnlyTheirUserAndRoom()
+    {
+        QFETCH(QString, operation);
+        QFETCH(qint64, changedUserId);
+        QFETCH(qint64, changedRoomId);
+        // Users 1..28 in the rooms whose id shares their remainder by 3, up
+        // to 30; user 29 in room 5 alone.
+        QList<UserToRoomRelation> input{UserToRoomRelation(29, 5, {})};
+        for (qint64 userId = 1; userId < 29; ++userId) {
+            for (qint64 roomId = userId % 3; roomId < 30; roomId += 3)
+                input.append(UserToRoomRelation(userId, roomId, {}));
+        }
+        const UserToRoomRelationSet table(input);
+        UserToRoomRelationBundle bundle(table);
+        QVERIFY(table.relations().isDetached());
+        QMap<qint64, UserToRoomRelationSet> usersBefore;
+        for (auto it = bundle.byUserId().cbegin(); it != bundle.byUserId().cend(); ++it)
+            usersBefore.insert(it.key(), it.value());
+        QMap<qint64, UserToRoomRelationSet> roomsBefore;
+        for (auto it = bundle.byRoomId().cbegin(); it != bundle.byRoomId().cend(); ++it)
+            roomsBefore.insert(it.key(), it.value());
+
+        const UserToRoomRelation relation = relation_text::relation(operation.mid(1));
+        if (operation.startsWith(QLatin1Char('+')))
+            bundle.insert(relation);
+        else
+            bundle.remove(relation.userId(), relation.roomId());
+
+        const auto rewritten = [](const QHash<qint64, UserToRoomRelationSet> &now,
+                                  const QMap<qint64, UserToRoomRelationSet> &before) {
+            QList<qint64> keys;
+            for (auto it = now.cbegin(); it != now.cend(); ++it) {
+                const auto old = before.constFind(it.key());
+                if (old == before.cend() || !it->relations().isSharedWith(old->relations()))
+                    keys.append(it.key());
+            }
+            for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                if (!now.contains(it.key()))
+                    keys.append(it.key());
+            }
+            std::sort(keys.begin(), keys.end());
+            return keys;
+        };
+        const QList<qint64> none;
+        QCOMPARE(rewritten(bundle.byUserId(), usersBefore), changedUserId == 0 ? none : QList<qint64>{changedUserId});
+        QCOMPARE(rewritten(bundle.byRoomId(), roomsBefore), changedRoomId == 0 ? none : QList<qint64>{changedRoomId});
+        const QString broken = invariantBroken(bundle);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
     }
 
     void lookupsOfAbsentKeys()
@@ -105,7 +180,7 @@ private slots:
         QVERIFY(bundle.relationsByRoomId(2).isEmpty());
         QVERIFY(!bundle.byUserId().contains(9));
         QVERIFY(!bundle.byRoomId().contains(2));
-        QCOMPARE(UserToRoomRelationBundle().toString(), QStringLiteral("UserToRoomRelationBundle[m_all.size()=0]"));
+        QCOMPARE(UserToRoomRelationBundle().toString(), QStringLiteral("UserToRoomRelationBundle[m_size=0]"));
     }
 
     void relationsByUserIds_data()

@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(notLoaded, QStringLiteral("UserToRoomRelationCache[]"));
         fixture.cache->userToRoomRelationDao()->selectUserToRoomRelationsByRoomId(1);
         QVERIFY2(fixture.cache->toString().contains(
-                     "UserToRoomRelationCache[m_bundlePtr->toString()=UserToRoomRelationBundle[m_all.size()=6]]"),
+                     "UserToRoomRelationCache[m_bundlePtr->toString()=UserToRoomRelationBundle[m_size=6]]"),
                  qPrintable(fixture.cache->toString()));
     }
 };

@@ -53,7 +53,7 @@ UserToRoomRelationSet UserToRoomRelationCache::selectAllUserToRoomRelations()
 
 UserToRoomRelation UserToRoomRelationCache::selectUserToRoomRelationByUserIdAndRoomId(qint64 userId, qint64 roomId)
 {
-    return bundle().all().relation(userId, roomId);
+    return bundle().relation(userId, roomId);
 }
 
 FlatSet<qint64> UserToRoomRelationCache::selectUserIdsSharingRoomsWithUserId(qint64 userId)
