@@ -1,6 +1,7 @@
 #include "CacheFixture.h"
 #include "UserToRoomRelationCache.h"
 
+#include <QSet>
 #include <QTest>
 
 using storage_cache_impl::UserToRoomRelationCache;
@@ -112,6 +113,80 @@ private slots:
         QCOMPARE(idsText(cached->selectUserIdsSharingRoomsWithUserId(6)), QString()); // the relation 6:1 is unseen
         fixture.cache->clearCache();
         QCOMPARE(idsText(cached->selectUserIdsSharingRoomsWithUserId(6)), QStringLiteral("1,2,3,6"));
+    }
+
+    // Who shares a room with user 1 is the union of his rooms' members,
+    // whatever their sizes and order: a room much smaller than the ids
+    // merged so far has its members looked up there instead of merged.
+    void sharingUsersOfRoomsOfManySizes_data()
+    {
+        using Rooms = QList<QList<qint64>>;
+        QTest::addColumn<Rooms>("otherMembers"); // of rooms 1, 2, ... besides user 1
+        const auto range = [](qint64 first, qint64 last) {
+            QList<qint64> ids;
+            for (qint64 id = first; id <= last; ++id)
+                ids.append(id);
+            return ids;
+        };
+        Rooms newcomers{range(2, 60)};
+        for (qint64 userId = 100; userId < 180; ++userId)
+            newcomers.append(QList<qint64>{userId, userId % 7 + 2});
+        Rooms smallFirst;
+        for (qint64 userId = 100; userId < 140; ++userId)
+            smallFirst.append(QList<qint64>{userId});
+        smallFirst.append(range(2, 60));
+        QTest::newRow("no room") << Rooms{};
+        QTest::newRow("alone in his rooms") << Rooms{{}, {}, {}};
+        QTest::newRow("one room") << Rooms{{3, 2}};
+        QTest::newRow("rooms of one size") << Rooms{{2, 3, 4}, {4, 5, 6}, {6, 7, 2}};
+        QTest::newRow("small rooms inside a large one") << Rooms{{5}, range(2, 60), {7, 9}, {60}, {2}};
+        QTest::newRow("small rooms with newcomers") << newcomers;
+        QTest::newRow("small rooms first") << smallFirst;
+        QTest::newRow("rooms growing") << Rooms{{2}, range(2, 5), range(4, 20), range(10, 80), {81}};
+    }
+
+    void sharingUsersOfRoomsOfManySizes()
+    {
+        QFETCH(QList<QList<qint64>>, otherMembers);
+        CacheFixture fixture;
+        fixture.addUsersAndRooms(200, int(otherMembers.size()));
+        UserToRoomRelationDao *table = fixture.sql->userToRoomRelationDao();
+        QSet<qint64> expected;
+        for (qsizetype index = 0; index < otherMembers.size(); ++index) {
+            const qint64 roomId = index + 1;
+            table->insertOrReplaceUserToRoomRelation(CacheFixture::relation(1, roomId));
+            expected.insert(1);
+            for (qint64 userId : otherMembers.at(index)) {
+                table->insertOrReplaceUserToRoomRelation(CacheFixture::relation(userId, roomId));
+                expected.insert(userId);
+            }
+        }
+        const FlatSet<qint64> sharing =
+            fixture.cache->userToRoomRelationDao()->selectUserIdsSharingRoomsWithUserId(1);
+        QCOMPARE(idsText(sharing), idsText(FlatSet<qint64>(QList<qint64>(expected.cbegin(), expected.cend()))));
+    }
+
+    // A user whose other rooms bring nobody new gets the ids of his largest
+    // room as they are kept, without a copy: each of his rooms cost a new
+    // copy of all the ids merged before it, 10^8 steps for a user of 100,000
+    // rooms beside one of 1,000 members.
+    void sharingUsersOfSmallRoomsInsideALargeOneAreNotCopied()
+    {
+        CacheFixture fixture;
+        fixture.addUsersAndRooms(40, 40);
+        UserToRoomRelationDao *table = fixture.sql->userToRoomRelationDao();
+        for (qint64 userId = 1; userId <= 40; ++userId)
+            table->insertOrReplaceUserToRoomRelation(CacheFixture::relation(userId, 1));
+        for (qint64 roomId = 2; roomId <= 40; ++roomId) {
+            table->insertOrReplaceUserToRoomRelation(CacheFixture::relation(1, roomId));
+            table->insertOrReplaceUserToRoomRelation(CacheFixture::relation(roomId, roomId));
+        }
+        UserToRoomRelationDao *cached = fixture.cache->userToRoomRelationDao();
+        const FlatSet<qint64> ofRoom = cached->selectUserIdsSharingRoomsWithUserId(40); // his only room
+        const FlatSet<qint64> ofUser1 = cached->selectUserIdsSharingRoomsWithUserId(1);
+        QCOMPARE(ofUser1.list().size(), 40);
+        QCOMPARE(idsText(ofUser1), idsText(ofRoom));
+        QVERIFY(ofUser1.list().isSharedWith(ofRoom.list()));
     }
 
     // The user of each written relation is reported after the table took

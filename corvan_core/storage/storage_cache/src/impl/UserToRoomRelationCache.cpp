@@ -10,6 +10,27 @@
 
 namespace storage_cache_impl {
 
+namespace {
+
+// A room this many times smaller than the ids merged so far has its members
+// looked up (a bisection each) rather than merged (a step per id so far).
+constexpr qsizetype RoomMatesLookUpRatio = 16;
+
+FlatSet<qint64> roomMatesUnion(const FlatSet<qint64> &merged, const QList<qint64> &sortedIds)
+{
+    QList<qint64> united;
+    united.reserve(merged.list().size() + sortedIds.size());
+    std::set_union(merged.list().cbegin(), merged.list().cend(), sortedIds.cbegin(), sortedIds.cend(),
+                   std::back_inserter(united));
+    // Ascending already: each insert appends.
+    FlatSet<qint64> ids;
+    for (const qint64 id : std::as_const(united))
+        ids.insert(id);
+    return ids;
+}
+
+} // namespace
+
 UserToRoomRelationCache::UserToRoomRelationCache(UserToRoomRelationDao *dao)
     : m_dao(dao)
 {
@@ -59,21 +80,45 @@ UserToRoomRelation UserToRoomRelationCache::selectUserToRoomRelationByUserIdAndR
 FlatSet<qint64> UserToRoomRelationCache::selectUserIdsSharingRoomsWithUserId(qint64 userId)
 {
     const FlatSet<qint64> roomIds = bundle().relationsByUserId(userId).roomIds();
-    if (roomIds.list().size() == 1)
-        return userIdsOfRoom(roomIds.list().constFirst());
-    QList<qint64> merged;
-    for (const qint64 roomId : roomIds.list()) {
-        const QList<qint64> &members = userIdsOfRoom(roomId).list();
-        QList<qint64> united;
-        united.reserve(merged.size() + members.size());
-        std::set_union(merged.cbegin(), merged.cend(), members.cbegin(), members.cend(), std::back_inserter(united));
-        merged.swap(united);
+    // Copies of the kept sets, which share their ids.
+    QList<FlatSet<qint64>> rooms;
+    rooms.reserve(roomIds.list().size());
+    for (const qint64 roomId : roomIds.list())
+        rooms.append(userIdsOfRoom(roomId));
+    if (rooms.isEmpty())
+        return FlatSet<qint64>();
+    // The largest room first; a room much smaller than what is merged so far
+    // only has its members looked up there, and those missing are merged in
+    // together later. Merging each room into all the ids so far would cost
+    // a user of 100,000 rooms beside one of 1,000 members 10^8 steps.
+    std::stable_sort(rooms.begin(), rooms.end(), [](const FlatSet<qint64> &a, const FlatSet<qint64> &b) {
+        return a.list().size() > b.list().size();
+    });
+    FlatSet<qint64> merged = rooms.constFirst();
+    QList<qint64> missing;
+    const auto mergeMissing = [&merged, &missing] {
+        if (missing.isEmpty())
+            return;
+        std::sort(missing.begin(), missing.end());
+        missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
+        merged = roomMatesUnion(merged, missing);
+        missing.clear();
+    };
+    for (qsizetype i = 1; i < rooms.size(); ++i) {
+        const QList<qint64> &members = rooms.at(i).list();
+        if (members.size() * RoomMatesLookUpRatio >= merged.list().size()) {
+            merged = roomMatesUnion(merged, members);
+            continue;
+        }
+        for (const qint64 memberId : members) {
+            if (!merged.contains(memberId))
+                missing.append(memberId);
+        }
+        if (missing.size() > merged.list().size())
+            mergeMissing();
     }
-    // Ascending already: each insert appends.
-    FlatSet<qint64> userIds;
-    for (const qint64 id : std::as_const(merged))
-        userIds.insert(id);
-    return userIds;
+    mergeMissing();
+    return merged;
 }
 
 void UserToRoomRelationCache::clear()
