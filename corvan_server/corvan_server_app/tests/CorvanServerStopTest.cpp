@@ -2,7 +2,12 @@
 #include "FlushControl.h"
 
 #include "client_server_protocol/CreatePublicRoomResponse.h"
+#include "client_server_protocol/CreateUserRequest.h"
+#include "client_server_protocol/CreateUserResponse.h"
 #include "client_server_protocol/SetAttachmentThumbnailRequest.h"
+#include "client_server_protocol/SetUserStatusRequest.h"
+#include "client_server_protocol/UsersByUserIdsRequest.h"
+#include "client_server_protocol/UsersByUserIdsResponse.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -231,6 +236,45 @@ private slots:
         QVERIFY(flushes.setMode(FlushControl::Pass));
         QCOMPARE(first.waitForExit(), 0);
         QVERIFY(!QFile::exists(storageDir + QStringLiteral("/corvan_server_database_v9.db.lock")));
+    }
+
+    // A user marked for deletion just before a stop is deleted after the
+    // next start: the deletion follows the mark a second later, and the
+    // mark, answered as stored, is all that asks for it.
+    void markedUserIsDeletedAfterTheNextStart()
+    {
+        QTemporaryDir dir;
+        const QString storageDir = dir.filePath(QStringLiteral("storage"));
+        qint64 userId = 0;
+        QString password;
+        {
+            CorvanServerProgram first(storageDir);
+            password = first.waitForAdminPassword();
+            QVERIFY2(!password.isEmpty() && first.waitUntilListening(), qPrintable(first.output()));
+            const std::unique_ptr<TlsTestClient> admin = adminClientOf(first.port(), password);
+            QVERIFY(admin);
+            const auto created = exchangeWithProgram<CreateUserResponse>(
+                *admin, CreateUserRequest(3, QStringLiteral("bert"), QStringLiteral("Bert-password-1"), {}));
+            QVERIFY2(created && created->error() == ResponseError(), created ? qPrintable(created->error().toString()) : "");
+            userId = created->createdUser().userId();
+            const auto marked = exchangeWithProgram<SetUserStatusResponse>(
+                *admin, SetUserStatusRequest(4, userId, UserStatus::DeletionInProgress));
+            QVERIFY2(marked && marked->error() == ResponseError(), marked ? qPrintable(marked->error().toString()) : "");
+            QCOMPARE(first.stop(SIGTERM), 0);
+        }
+        CorvanServerProgram second(storageDir);
+        QVERIFY2(second.waitUntilListening(), qPrintable(second.output()));
+        const std::unique_ptr<TlsTestClient> admin = adminClientOf(second.port(), password);
+        QVERIFY(admin);
+        std::shared_ptr<UsersByUserIdsResponse> found;
+        QDeadlineTimer deadline(30000);
+        do {
+            QTest::qWait(200);
+            found = exchangeWithProgram<UsersByUserIdsResponse>(*admin, UsersByUserIdsRequest(5, {userId}));
+            QVERIFY(found);
+        } while (!found->users().isEmpty() && !deadline.hasExpired());
+        QVERIFY2(found->users().isEmpty(), qPrintable(found->users().user(userId).toString()));
+        QCOMPARE(second.stop(SIGTERM), 0);
     }
 };
 

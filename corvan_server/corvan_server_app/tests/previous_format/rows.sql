@@ -2,7 +2,8 @@
 INSERT INTO ID_COUNTER VALUES (1, 4), (2, 3), (3, 5), (4, 2);
 INSERT INTO ROOM VALUES (1, 1, 'General', 1000), (2, 2, 'Private talk', 2000);
 -- admin: roles 3, a profile with an unknown key 14 and two e-mail addresses;
--- bob: roles 2, damaged profile items; carol: roles 1, no profile; dave: a
+-- bob: roles 2, damaged profile items; carol: roles 1, no profile, active (a
+-- user marked for deletion would go at the first start); dave: a
 -- profile that is not a list.
 INSERT INTO USER VALUES
     (1, 'admin', 'a94a8fe5ccb19ba61c4c0873d391e987982fbbd3', 1, 3,
@@ -11,7 +12,7 @@ INSERT INTO USER VALUES
     (2, 'bob', '62cdb7020ff920e5aa642c3d4066950dd1f01f4d', 1, 2,
      X'02011802000000FF01180C000000040200080500000000000000180D0000000405001A05000000626F626279180C00000004060008FFFFFFFFFFFFFFFF',
      4000),
-    (3, 'carol', '7c4a8d09ca3762af61e59520943dc26494f8941b', 2, 1, NULL, 5000),
+    (3, 'carol', '7c4a8d09ca3762af61e59520943dc26494f8941b', 0, 1, NULL, 5000),
     (4, 'dave', '7c4a8d09ca3762af61e59520943dc26494f8941b', 1, 0, X'FF', 5500);
 -- 5: moderator, pinned; 16: no flag; 15: all four flags.
 INSERT INTO USER_TO_ROOM_RELATION VALUES (1, 1, 5), (2, 1, 16), (3, 2, 15);

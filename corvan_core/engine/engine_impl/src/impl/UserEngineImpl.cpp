@@ -32,6 +32,13 @@ UserEngineImpl::UserEngineImpl(Storage *storage, Engine *engine)
     , m_storage(storage)
     , m_engine(engine)
 {
+    // A stop within the second after a mark left it stored, answered as
+    // done, and nothing else asks for the deletion again.
+    const QList<User> users = m_storage->userDao()->selectAllUsers().users();
+    for (const User &user : users) {
+        if (user.status() == UserStatus::DeletionInProgress)
+            scheduleDeletion(user.userId());
+    }
 }
 
 qint64 UserEngineImpl::nextUserId()

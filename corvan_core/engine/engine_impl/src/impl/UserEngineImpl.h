@@ -36,7 +36,8 @@ signals:
     void engineEvent(const EngineEvent &event);
 
 private:
-    // Deletes the user a second later, if he is still marked for deletion then.
+    // Deletes the user a second later, if he is still marked for deletion then;
+    // a user found marked at start goes the same way.
     void scheduleDeletion(qint64 userId);
     // Other users' replies to his messages, each with its own cascade and events.
     void deleteOtherUsersRepliesByUserId(qint64 userId, const FlatSet<qint64> &privateRoomIds);
