@@ -147,6 +147,7 @@ private slots:
         QTest::newRow("write waiting for its flush") << "write";
         QTest::newRow("web requests pipelined") << "requests";
         QTest::newRow("upload half sent") << "upload";
+        QTest::newRow("uploaded file being stored") << "storing";
         QTest::newRow("download not read") << "download";
     }
 
@@ -182,6 +183,13 @@ private slots:
                                                          admin.bearer + "Connection: Keep-Alive\r\n"));
                 connection->flush();
             }
+        } else if (work == QLatin1String("storing")) {
+            // The folder of the first attachment's file: the upload's
+            // request waits for the thread pool that moves its file there.
+            QVERIFY(flushes.holdFilesNamed(QStringLiteral("/attachments/3d/a8")));
+            const int heldBefore = flushes.heldCount();
+            busy->write(stopTestUpload(admin.roomId, admin.bearer, 1000));
+            QVERIFY(flushes.waitForHeld(heldBefore + 1));
         } else if (work == QLatin1String("upload")) {
             const QByteArray upload = stopTestUpload(admin.roomId, admin.bearer, 20 * 1024 * 1024);
             busy->write(upload.chopped(1000));

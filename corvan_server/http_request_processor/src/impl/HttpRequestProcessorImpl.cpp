@@ -61,7 +61,7 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(CorvanServer *server,
 
 HttpRequestProcessorImpl::~HttpRequestProcessorImpl()
 {
-    JsonRequestHandler::deleteFinished();
+    JsonRequestHandler::deleteAll();
 }
 
 void HttpRequestProcessorImpl::handleHttpConnection(QTcpSocket *tcpSocket)

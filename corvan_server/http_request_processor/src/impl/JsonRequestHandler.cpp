@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
+#include <QSet>
 
 #include <memory>
 
@@ -44,7 +45,24 @@ void deleteJsonRequestHandlerLater(JsonRequestHandler *handler)
         Qt::QueuedConnection);
 }
 
+// Every handler not yet deleted, finished or not: one whose next step a
+// stop never runs (a file stored on the thread pool, a write's flush) has
+// no other owner.
+QSet<JsonRequestHandler *> &jsonRequestHandlersAlive()
+{
+    static QSet<JsonRequestHandler *> handlers;
+    return handlers;
+}
+
 } // namespace
+
+void JsonRequestHandler::deleteAll()
+{
+    jsonRequestHandlersFinished().clear();
+    QSet<JsonRequestHandler *> &alive = jsonRequestHandlersAlive();
+    while (!alive.isEmpty())
+        delete *alive.cbegin();
+}
 
 void JsonRequestHandler::deleteFinished()
 {
@@ -55,6 +73,12 @@ void JsonRequestHandler::deleteFinished()
 JsonRequestHandler::JsonRequestHandler()
     : QObject(nullptr)
 {
+    jsonRequestHandlersAlive().insert(this);
+}
+
+JsonRequestHandler::~JsonRequestHandler()
+{
+    jsonRequestHandlersAlive().remove(this);
 }
 
 void JsonRequestHandler::init(qint64 userId, const QByteArray &userSessionId, HttpRequestContext *context,

@@ -43,6 +43,7 @@ class JsonRequestHandler : public QObject
 
 public:
     JsonRequestHandler();
+    ~JsonRequestHandler() override;
 
     void init(qint64 userId, const QByteArray &userSessionId, HttpRequestContext *context,
               NetworkMessageProcessor *networkMessageProcessor);
@@ -79,9 +80,12 @@ public:
     // one after (in a receiver of the answer) is thrown on, the handler
     // deleted all the same.
     static void startRequestHandler(RequestHandler *handler);
-    // Deletes the finished handlers still waiting for their deletion, as
-    // their owner goes: a stop ends the event loop before that turn.
+    // Deletes the finished handlers still waiting for their deletion.
     static void deleteFinished();
+    // Deletes every handler, as their owner goes: a stop ends the event
+    // loop before the turn that deletes a finished one, or that runs the
+    // next step of one still under way.
+    static void deleteAll();
 
     // Starts the handler; a storage failure that start leaves to its
     // caller answers a server error unless it answered already, so that no
