@@ -4,7 +4,9 @@
 #include "client_server_protocol/CreatePublicRoomResponse.h"
 #include "client_server_protocol/CreateUserRequest.h"
 #include "client_server_protocol/CreateUserResponse.h"
+#include "client_server_protocol/SendTestEmailRequest.h"
 #include "client_server_protocol/SetAttachmentThumbnailRequest.h"
+#include "client_server_protocol/SetSmtpServerOptionsRequest.h"
 #include "client_server_protocol/SetUserStatusRequest.h"
 #include "client_server_protocol/UsersByUserIdsRequest.h"
 #include "client_server_protocol/UsersByUserIdsResponse.h"
@@ -14,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSslSocket>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -148,6 +151,7 @@ private slots:
         QTest::newRow("web requests pipelined") << "requests";
         QTest::newRow("upload half sent") << "upload";
         QTest::newRow("uploaded file being stored") << "storing";
+        QTest::newRow("mail waiting for its server") << "mail";
         QTest::newRow("download not read") << "download";
     }
 
@@ -163,6 +167,7 @@ private slots:
         std::unique_ptr<QSslSocket> busy = stopTestWebConnection(server.port());
         QVERIFY(busy);
         std::vector<std::unique_ptr<QSslSocket>> pipelining;
+        QTcpServer silentMailServer;
         if (work == QLatin1String("thumbnail")) {
             QVERIFY(stopTestHoldThumbnailWrite(server, admin, flushes));
         } else if (work == QLatin1String("write")) {
@@ -190,6 +195,17 @@ private slots:
             const int heldBefore = flushes.heldCount();
             busy->write(stopTestUpload(admin.roomId, admin.bearer, 1000));
             QVERIFY(flushes.waitForHeld(heldBefore + 1));
+        } else if (work == QLatin1String("mail")) {
+            // A mail server that takes the connection and never greets.
+            QVERIFY(silentMailServer.listen(QHostAddress::LocalHost));
+            const auto set = exchangeWithProgram<SetSmtpServerOptionsResponse>(
+                *admin.client,
+                SetSmtpServerOptionsRequest(4, SmtpServerOptions(QStringLiteral("127.0.0.1"), silentMailServer.serverPort(),
+                                                                 {}, {}, QStringLiteral("corvan@example.test"),
+                                                                 QStringLiteral("Corvan"), false, true)));
+            QVERIFY(set && set->error() == ResponseError());
+            admin.client->sendPayload(SendTestEmailRequest(5, QStringLiteral("anna@example.test")).toByteArray(false));
+            QVERIFY(silentMailServer.waitForNewConnection(20000));
         } else if (work == QLatin1String("upload")) {
             const QByteArray upload = stopTestUpload(admin.roomId, admin.bearer, 20 * 1024 * 1024);
             busy->write(upload.chopped(1000));

@@ -1,6 +1,7 @@
 #include "NetworkMessageProcessor.h"
 
 #include "NetworkMessageProcessorImpl.h"
+#include "RequestHandler.h"
 
 using client_server_protocol::NetworkMessage;
 using client_server_protocol::Request;
@@ -8,9 +9,15 @@ using network_message_processor_impl::NetworkMessageProcessorImpl;
 
 NetworkMessageProcessor::NetworkMessageProcessor(CorvanServer *server, QObject *parent)
     : QObject(parent)
+    , m_server(server)
     , m_impl(new NetworkMessageProcessorImpl(server, parent))
 {
     qRegisterMetaType<RequestResult>("RequestResult");
+}
+
+NetworkMessageProcessor::~NetworkMessageProcessor()
+{
+    RequestHandler::deleteAllOf(m_server);
 }
 
 Permission NetworkMessageProcessor::checkPermission(const NetworkMessage &message, qint64 userId) const

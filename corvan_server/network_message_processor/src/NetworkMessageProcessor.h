@@ -27,6 +27,8 @@ class NetworkMessageProcessor : public QObject
 public:
     // The implementation is another child of parent, so both go with it.
     NetworkMessageProcessor(CorvanServer *server, QObject *parent);
+    // Takes the request handlers of the server along.
+    ~NetworkMessageProcessor() override;
 
     // Logs a denial.
     Permission checkPermission(const client_server_protocol::NetworkMessage &message, qint64 userId) const;
@@ -46,5 +48,6 @@ public slots:
     RequestResult handleStatelessRequest(const client_server_protocol::Request &request, qint64 userId);
 
 private:
+    CorvanServer *m_server;
     network_message_processor_impl::NetworkMessageProcessorImpl *m_impl;
 };

@@ -7,16 +7,44 @@
 
 #include <QDebug>
 #include <QMetaMethod>
+#include <QSet>
 
 using client_server_protocol::Response;
+
+namespace {
+
+// Every handler not yet deleted: one that waits for a later step (a mail
+// server, the directory, the thread pool) or for its deferred deletion has
+// no other owner once a stop ends the event loop.
+QSet<RequestHandler *> &requestHandlersAlive()
+{
+    static QSet<RequestHandler *> handlers;
+    return handlers;
+}
+
+} // namespace
 
 RequestHandler::RequestHandler()
 {
     static const int responsePointerType = qRegisterMetaType<Response *>();
     Q_UNUSED(responsePointerType);
+    requestHandlersAlive().insert(this);
 }
 
-RequestHandler::~RequestHandler() = default;
+RequestHandler::~RequestHandler()
+{
+    requestHandlersAlive().remove(this);
+}
+
+void RequestHandler::deleteAllOf(const CorvanServer *server)
+{
+    const QSet<RequestHandler *> alive = requestHandlersAlive();
+    for (RequestHandler *handler : alive) {
+        // One may take others along (its children).
+        if (requestHandlersAlive().contains(handler) && handler->m_server == server)
+            delete handler;
+    }
+}
 
 void RequestHandler::init(qint64 userId, CorvanServer *server, const QByteArray &connectionId,
                           const QByteArray &userSessionId)

@@ -32,6 +32,11 @@ public:
     RequestHandler();
     ~RequestHandler() override;
 
+    // Deletes every handler of the server, finished or still waiting, as
+    // the server goes: a stop ends the event loop before their later steps
+    // and deferred deletions.
+    static void deleteAllOf(const CorvanServer *server);
+
     void init(qint64 userId, CorvanServer *server, const QByteArray &connectionId, const QByteArray &userSessionId);
 
     virtual void startAndDeleteLater();
