@@ -12,6 +12,7 @@
 #include "client_server_protocol/UsersByUserIdsResponse.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -298,6 +299,43 @@ private slots:
             QVERIFY(found);
         } while (!found->users().isEmpty() && !deadline.hasExpired());
         QVERIFY2(found->users().isEmpty(), qPrintable(found->users().user(userId).toString()));
+        QCOMPARE(second.stop(SIGTERM), 0);
+    }
+
+    // A web session goes on after a restart from its last use before the
+    // stop, as it would have without the stop: it ends one time-out after
+    // that use, not after an earlier one that the minute's save kept.
+    void webSessionGoesOnFromItsLastUseBeforeTheStop()
+    {
+        QTemporaryDir dir;
+        const QString storageDir = dir.filePath(QStringLiteral("storage"));
+        const QStringList timeout{QStringLiteral("--web-api-session-timeout"), QStringLiteral("60")};
+        const QByteArray rooms = "/api/v1/rooms";
+        QByteArray bearer;
+        QElapsedTimer sinceLogin;
+        {
+            CorvanServerProgram first(storageDir, timeout);
+            const StopTestAdmin admin = stopTestAdminOf(first);
+            QVERIFY2(admin.client, qPrintable(first.output()));
+            sinceLogin.start();
+            bearer = admin.bearer;
+            // Used half a time-out later, before the minute's save.
+            QTest::qWait(30000);
+            const std::unique_ptr<QSslSocket> web = stopTestWebConnection(first.port());
+            QVERIFY(web);
+            web->write(stopTestWebRequest("GET", rooms, bearer));
+            QVERIFY(stopTestAnswer(web.get()).startsWith("HTTP/1.1 200"));
+            QCOMPARE(first.stop(SIGTERM), 0);
+        }
+        CorvanServerProgram second(storageDir, timeout);
+        QVERIFY2(second.waitUntilListening(), qPrintable(second.output()));
+        // Past a time-out after the log-in, within one after the last use.
+        QTest::qWait(int(qMax<qint64>(0, 66000 - sinceLogin.elapsed())));
+        const std::unique_ptr<QSslSocket> web = stopTestWebConnection(second.port());
+        QVERIFY(web);
+        web->write(stopTestWebRequest("GET", rooms, bearer));
+        const QByteArray answer = stopTestAnswer(web.get());
+        QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.constData());
         QCOMPARE(second.stop(SIGTERM), 0);
     }
 };

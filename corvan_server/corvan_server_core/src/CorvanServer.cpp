@@ -5,6 +5,7 @@
 #include "CameraVideoReceivers.h"
 #include "CanUsersChangePasswordChangeWatcher.h"
 #include "CorvanServerHealthProbe.h"
+#include "DataLayerException.h"
 #include "DirectoryServerSynchronizer.h"
 #include "Engine.h"
 #include "EngineEventHandler.h"
@@ -90,7 +91,7 @@ CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine,
     m_sslCertificateManager = new SslCertificateManager(m_settings.sslCertificate(), m_engine, this);
     qRegisterMetaType<QSharedPointer<NetworkMessage>>();
     new UserSessionInfoWatcher(this, this);
-    new UserSessionPreserver(this, this);
+    m_userSessionPreserver = new UserSessionPreserver(this, this);
     new EngineEventHandler(this, this);
     new UsersIntercomPermissionsChangeWatcher(this, this);
     new CanUsersChangePasswordChangeWatcher(this, this);
@@ -106,6 +107,14 @@ CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine,
 
 CorvanServer::~CorvanServer()
 {
+    // The sessions' last uses since the minute's save, while they still
+    // exist: a restart goes on from them, not from up to a minute before,
+    // which ended a session used just before the stop that much early.
+    try {
+        m_userSessionPreserver->saveAllUserSessionSnapshots();
+    } catch (const DataLayerException &exception) {
+        qCritical().noquote() << exception.toString();
+    }
     delete m_userSessionPool;
     m_userSessionPool = nullptr;
     delete m_tcpConnectionPool;

@@ -22,6 +22,7 @@ class TcpListener;
 class UdpDatagramProcessor;
 class UserSession;
 class UserSessionPool;
+class UserSessionPreserver;
 class QTcpSocket;
 
 // The server object: owns every long-lived part of the server core, builds
@@ -120,6 +121,7 @@ private:
     TcpConnectionPool *m_tcpConnectionPool = nullptr;
     AdminUserIdsCache *m_adminUserIdsCache = nullptr;
     UserSessionPool *m_userSessionPool = nullptr;
+    UserSessionPreserver *m_userSessionPreserver = nullptr;
     PresenceStatusManager *m_presenceStatusManager = nullptr;
     IntercomSummaryManager *m_intercomSummaryManager = nullptr;
     CallManager *m_callManager = nullptr;
