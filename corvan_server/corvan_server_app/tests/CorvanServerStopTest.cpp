@@ -149,6 +149,7 @@ private slots:
         QTest::addColumn<QString>("work");
         QTest::newRow("thumbnail written on the thread pool") << "thumbnail";
         QTest::newRow("write waiting for its flush") << "write";
+        QTest::newRow("web upload waiting for its record's flush") << "stored upload";
         QTest::newRow("web requests pipelined") << "requests";
         QTest::newRow("upload half sent") << "upload";
         QTest::newRow("uploaded file being stored") << "storing";
@@ -175,6 +176,13 @@ private slots:
             QVERIFY(flushes.setMode(FlushControl::Hold));
             const int heldBefore = flushes.heldCount();
             admin.client->sendPayload(createPublicRoomRequest(100, QStringLiteral("unanswered")).toByteArray(false));
+            QVERIFY(flushes.waitForHeld(heldBefore + 1));
+        } else if (work == QLatin1String("stored upload")) {
+            // Its message and attachment are written; the file waits for
+            // them to be on disk before it takes the attachment's name.
+            QVERIFY(flushes.setMode(FlushControl::Hold));
+            const int heldBefore = flushes.heldCount();
+            busy->write(stopTestUpload(admin.roomId, admin.bearer, 1000));
             QVERIFY(flushes.waitForHeld(heldBefore + 1));
         } else if (work == QLatin1String("requests")) {
             // The signal comes while many are read and not yet carried out,
