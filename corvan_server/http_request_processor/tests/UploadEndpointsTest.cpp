@@ -329,9 +329,9 @@ private slots:
         QTest::newRow("an empty file is no file")
             << "?roomId=7" << QStringList{json, QStringLiteral("file=@empty.txt")} << 200 << QString()
             << QStringList{"7:hi:"};
-        QTest::newRow("a room without the right stops the request, earlier rooms keep theirs")
+        QTest::newRow("a room without the right refuses the request before any room gets the message")
             << "?roomId=7&roomId=9&roomId=8" << QStringList{json, a} << 500
-            << "Fail to start CreateTextMessageRequest processing" << QStringList{"7:hi:a.txt=" + Ready};
+            << "Fail to start CreateTextMessageRequest processing" << QStringList();
     }
 
     void share()
@@ -352,6 +352,59 @@ private slots:
                                   AttachmentState(AttachmentState::ChecksumVerificationOnServerSideInProgress).name()}));
             QCOMPARE(it.value().size(), 3);
         }
+        verifyProgressEvents();
+        QTRY_COMPARE(incomingFiles(), 0);
+    }
+
+    void shareRefusedInOneRoom_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("withFile");
+        // Room 8's own permissions over the members' granted ones.
+        QTest::addColumn<QString>("room8");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("made");
+
+        const QString noFiles = QStringLiteral("canSendFilesIntoRoomInMainThread=D");
+        const QString noText = QStringLiteral("canSendTextMessagesInMainThread=D");
+        QTest::newRow("every room granted") << "?roomId=8&roomId=7" << true << QString() << 200
+                                            << QStringList{"7:hi:a.txt=" + Ready, "8:hi:a.txt=" + Ready};
+        QTest::newRow("the same room twice") << "?roomId=8&roomId=8" << true << QString() << 200
+                                             << QStringList{"8:hi:a.txt=" + Ready};
+        QTest::newRow("files refused in the last room") << "?roomId=7&roomId=8" << true << noFiles << 500
+                                                        << QStringList();
+        QTest::newRow("files refused in the only room") << "?roomId=8" << true << noFiles << 500 << QStringList();
+        QTest::newRow("files refused, none sent")
+            << "?roomId=7&roomId=8" << false << noFiles << 200 << QStringList{"7:hi:", "8:hi:"};
+        QTest::newRow("text refused in the last room") << "?roomId=7&roomId=8" << true << noText << 500
+                                                       << QStringList();
+        QTest::newRow("text refused in the first room") << "?roomId=8&roomId=7" << false << noText << 500
+                                                        << QStringList();
+        QTest::newRow("a room of others first") << "?roomId=9&roomId=7" << true << QString() << 500 << QStringList();
+        QTest::newRow("a room that does not exist last")
+            << "?roomId=7&roomId=99" << true << QString() << 500 << QStringList();
+    }
+
+    // A share that one of its rooms refuses writes nothing: the rooms
+    // before it kept their messages behind an answer of failure, so the
+    // client that sent it again posted them twice.
+    void shareRefusedInOneRoom()
+    {
+        QFETCH(QString, query);
+        QFETCH(bool, withFile);
+        QFETCH(QString, room8);
+        QFETCH(int, status);
+        QFETCH(QStringList, made);
+
+        if (!room8.isEmpty())
+            m_server->data.addRoom(8, RoomType::Public, permissions_text::room(room8));
+        QStringList form{QStringLiteral("json=<hi.json;type=application/json")};
+        if (withFile)
+            form.append(QStringLiteral("file=@a.txt"));
+        compareAnswer(post(QStringLiteral("/api/v1/share-files") + query, form), status,
+                      status == 200 ? QString() : QStringLiteral("Fail to start CreateTextMessageRequest processing"));
+        QCOMPARE(madeMessages(), made);
+        verifyFilesOnDisk();
         verifyProgressEvents();
         QTRY_COMPARE(incomingFiles(), 0);
     }

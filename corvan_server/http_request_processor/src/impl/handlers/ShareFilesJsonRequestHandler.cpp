@@ -4,6 +4,7 @@
 
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
+#include "NetworkMessageProcessor.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -44,9 +45,32 @@ void ShareFilesJsonRequestHandler::start()
     if (answer.isOk())
         m_message = MultipartTextMessage::fromRequest(*context()->request(), &answer);
     if (answer.isOk())
+        answer = roomRefusal();
+    if (answer.isOk())
         answer = startTask(m_roomIds.at(m_roomIndex));
     if (!answer.isOk())
         finish(answer);
+}
+
+// Every room before the first message: a room refused half-way left the
+// earlier rooms' messages and files behind an answer of failure, and a
+// client that sent the share again posted them twice. A message without
+// text needs the right to send files as well, which the files then need.
+JsonResponse ShareFilesJsonRequestHandler::roomRefusal() const
+{
+    NetworkMessageProcessor *processor = networkMessageProcessor();
+    if (!processor || userId() == -1)
+        return JsonResponse();
+    const QString checkedText = m_message.uploadedFiles().isEmpty() ? m_message.text() : QString();
+    for (qint64 roomId : m_roomIds) {
+        if (!processor->checkPermission(CreateTextMessageTask::request(roomId, checkedText), userId()).isGranted()) {
+            const JsonResponse lapse = credentialsRefusal();
+            return lapse.isOk() ? JsonResponse(JsonResponse::InternalError,
+                                               QLatin1String(CreateTextMessageTask::StartFailureText))
+                                : lapse;
+        }
+    }
+    return JsonResponse();
 }
 
 JsonResponse ShareFilesJsonRequestHandler::startTask(qint64 roomId)

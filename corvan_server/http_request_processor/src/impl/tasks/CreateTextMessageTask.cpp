@@ -4,7 +4,6 @@
 
 #include "TextMessageProperties.h"
 
-#include "client_server_protocol/CreateTextMessageRequest.h"
 #include "client_server_protocol/CreateTextMessageResponse.h"
 
 #include <memory>
@@ -22,12 +21,16 @@ CreateTextMessageTask::CreateTextMessageTask(qint64 roomId, const QString &text,
 {
 }
 
+CreateTextMessageRequest CreateTextMessageTask::request(qint64 roomId, const QString &text)
+{
+    return CreateTextMessageRequest(Request::nextRequestId(), roomId, 0, TextMessageType::Regular,
+                                    TextMarkupType::TextPlain, text, TextMessageProperties().toByteArray());
+}
+
 JsonResponse CreateTextMessageTask::start()
 {
-    const CreateTextMessageRequest request(Request::nextRequestId(), m_roomId, 0, TextMessageType::Regular,
-                                           TextMarkupType::TextPlain, m_text, TextMessageProperties().toByteArray());
-    if (!runRequest(request))
-        return failStart(startFailure(QStringLiteral("Fail to start CreateTextMessageRequest processing")));
+    if (!runRequest(request(m_roomId, m_text)))
+        return failStart(startFailure(QLatin1String(StartFailureText)));
     return JsonResponse();
 }
 

@@ -3,6 +3,8 @@
 #include "JsonRequestHandlerTask.h"
 #include "upload/UploadedFile.h"
 
+#include "client_server_protocol/CreateTextMessageRequest.h"
+
 #include <QList>
 
 namespace http_request_processor_impl {
@@ -18,6 +20,10 @@ public:
                           JsonRequestHandler *handler);
 
     JsonResponse start() override;
+
+    // The request that posts the message.
+    static client_server_protocol::CreateTextMessageRequest request(qint64 roomId, const QString &text);
+    static constexpr const char *StartFailureText = "Fail to start CreateTextMessageRequest processing";
 
 protected slots:
     void onResponseCreated(client_server_protocol::Response *response) override;
