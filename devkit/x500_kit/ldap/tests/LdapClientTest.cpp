@@ -300,6 +300,27 @@ private slots:
             << both << 0 << QStringList();
         QTest::addRow("undecodable message skipped")
             << QList<QByteArray>{a + hex("30 03 02 01 02") + b + done} << both << 0 << QStringList();
+        Asn1ArgList unreadable;
+        unreadable.appendOctetString(QStringLiteral("uid=u,dc=x"));
+        unreadable.appendInteger(1);
+        QTest::addRow("an entry that cannot be read ends the search")
+            << QList<QByteArray>{a + Fake::message(2, 4, unreadable) + b + done}
+            << QStringList{QStringLiteral("uid=a,dc=x")} << 2 << QStringList();
+        Asn1ArgList unreadableLarge;
+        unreadableLarge.appendOctetString(QString(3 * 1024 * 1024, QLatin1Char('u')));
+        unreadableLarge.appendInteger(1);
+        QTest::addRow("a large entry that cannot be read ends the search")
+            << QList<QByteArray>{a + Fake::message(2, 4, unreadableLarge) + b + done}
+            << QStringList{QStringLiteral("uid=a,dc=x")} << 2 << QStringList();
+        QTest::addRow("another search's entry that cannot be read")
+            << QList<QByteArray>{a + Fake::message(7, 4, unreadable) + b + done} << both << 0 << QStringList();
+        Asn1ArgList codeAsInteger;
+        codeAsInteger.appendInteger(0);
+        codeAsInteger.appendOctetString(QString());
+        codeAsInteger.appendOctetString(QString());
+        QTest::addRow("a done that cannot be read ends the search")
+            << QList<QByteArray>{a + Fake::message(2, 5, codeAsInteger)} << QStringList{QStringLiteral("uid=a,dc=x")}
+            << 2 << QStringList{QStringLiteral("Wrong args.")};
         QTest::addRow("done with an error keeps its code")
             << QList<QByteArray>{a + Fake::response(2, 5, 4)} << QStringList{QStringLiteral("uid=a,dc=x")} << 4
             << QStringList();

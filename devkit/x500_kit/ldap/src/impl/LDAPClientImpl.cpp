@@ -252,7 +252,16 @@ void LDAPClientImpl::readingPass()
     scheduleReadingPass();
     // An undecodable message is dropped and reading goes on.
     if (const std::unique_ptr<LDAPMessage> message = LDAPMessage::createFromByteArray(frame.contents()))
-        emit newLDAPMessage(*message);
+        deliver(*message, LDAPMessage::messageIdOf(frame.contents()));
+}
+
+void LDAPClientImpl::deliver(const LDAPMessage &message, int messageId)
+{
+    // A null message names no request: its contents' id tells which.
+    if (!message.isNull())
+        emit newLDAPMessage(message);
+    else if (messageId > 0)
+        emit unreadableLDAPMessage(messageId);
 }
 
 void LDAPClientImpl::decodeElsewhere(const QByteArray &contents)
@@ -262,16 +271,20 @@ void LDAPClientImpl::decodeElsewhere(const QByteArray &contents)
         m_life = std::make_shared<LDAPClientImplLife>(this);
     QThreadPool::globalInstance()->start([life = m_life, contents, connectionNumber = m_connectionNumber] {
         const std::shared_ptr<LDAPMessage> message = LDAPMessage::createFromByteArray(contents);
+        const int messageId = LDAPMessage::messageIdOf(contents);
         const std::lock_guard lock(life->mutex);
         if (LDAPClientImpl *client = life->client) {
             QMetaObject::invokeMethod(
-                client, [client, message, connectionNumber] { client->onDecoded(message, connectionNumber); },
+                client,
+                [client, message, messageId, connectionNumber] {
+                    client->onDecoded(message, messageId, connectionNumber);
+                },
                 Qt::QueuedConnection);
         }
     });
 }
 
-void LDAPClientImpl::onDecoded(const std::shared_ptr<LDAPMessage> &message, quint64 connectionNumber)
+void LDAPClientImpl::onDecoded(const std::shared_ptr<LDAPMessage> &message, int messageId, quint64 connectionNumber)
 {
     if (connectionNumber != m_connectionNumber)
         return;
@@ -281,7 +294,7 @@ void LDAPClientImpl::onDecoded(const std::shared_ptr<LDAPMessage> &message, quin
     scheduleReadingPass();
     // An undecodable message is dropped and reading goes on.
     if (message)
-        emit newLDAPMessage(*message);
+        deliver(*message, messageId);
 }
 
 void LDAPClientImpl::onNewLDAPMessage(const LDAPMessage &message)

@@ -63,6 +63,9 @@ signals:
     // Each message decoded from the server; it is deleted when the emit
     // returns, so a receiver copies what it keeps.
     void newLDAPMessage(const ldap_impl::LDAPMessage &message);
+    // A response to the request of that id whose result or entry cannot be
+    // read: it came as a null message, which names no request.
+    void unreadableLDAPMessage(int messageId);
 
 private:
     void onSocketReady();
@@ -85,7 +88,8 @@ private:
     // Decodes the message on the thread pool; reading goes on once it has
     // been delivered (onDecoded).
     void decodeElsewhere(const QByteArray &contents);
-    void onDecoded(const std::shared_ptr<LDAPMessage> &message, quint64 connectionNumber);
+    void onDecoded(const std::shared_ptr<LDAPMessage> &message, int messageId, quint64 connectionNumber);
+    void deliver(const LDAPMessage &message, int messageId);
 
     int m_state = Disconnected;
     LDAPSocket *m_socket;

@@ -78,6 +78,15 @@ std::unique_ptr<LDAPMessage> createResponse(int operation, int messageId, const 
 
 } // namespace
 
+int LDAPMessage::messageIdOf(const QByteArray &bytes)
+{
+    Asn1ArgList message;
+    int messageId = -1;
+    if (!Asn1ArgList::fromByteArray(bytes, &message) || !message.readInteger(0, &messageId))
+        return -1;
+    return messageId;
+}
+
 std::unique_ptr<LDAPMessage> LDAPMessage::createFromByteArray(const QByteArray &bytes)
 {
     Asn1ArgList message;

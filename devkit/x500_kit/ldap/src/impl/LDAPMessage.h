@@ -35,6 +35,8 @@ public:
     // does not decode comes back as a null message. Elements after the
     // protocolOp (controls) are not read.
     static std::unique_ptr<LDAPMessage> createFromByteArray(const QByteArray &bytes);
+    // The message id of those contents, or -1 when it cannot be read.
+    static int messageIdOf(const QByteArray &bytes);
 
 protected:
     LDAPMessage(int operation, int messageId);

@@ -21,6 +21,8 @@ LDAPSearchResultsImpl::LDAPSearchResultsImpl(LDAPClientImpl *client, int message
 {
     QObject::connect(client, &LdapClient::stateChanged, this, &LDAPSearchResultsImpl::onClientStateChanged);
     QObject::connect(client, &LDAPClientImpl::newLDAPMessage, this, &LDAPSearchResultsImpl::onNewLDAPMessage);
+    QObject::connect(client, &LDAPClientImpl::unreadableLDAPMessage, this,
+                     &LDAPSearchResultsImpl::onUnreadableLDAPMessage);
 }
 
 qint64 LDAPSearchResultsImpl::heldBytes(const LdapEntry &entry)
@@ -79,6 +81,17 @@ void LDAPSearchResultsImpl::onNewLDAPMessage(const LDAPMessage &message)
     } else if (message.operation() == LDAPMessageSearchResultDone::Operation) {
         finish(static_cast<const LDAPMessageSearchResultDone &>(message).result());
     }
+}
+
+// An entry that cannot be read would leave the list short of it while the
+// search ended well, and a directory synchronisation took its user for one
+// gone from the directory and suspended him for good.
+void LDAPSearchResultsImpl::onUnreadableLDAPMessage(int messageId)
+{
+    if (messageId != m_messageId || m_state != Pending)
+        return;
+    qWarning() << "LDAP search ended by the client: an entry or its result cannot be read";
+    finish(LdapResult(LdapResultCode::ProtocolError, QString(), QStringLiteral("A message cannot be read")));
 }
 
 void LDAPSearchResultsImpl::finish(const LdapResult &result)

@@ -31,6 +31,7 @@ public:
 private:
     void onClientStateChanged();
     void onNewLDAPMessage(const ldap_impl::LDAPMessage &message);
+    void onUnreadableLDAPMessage(int messageId);
     void finish(const LdapResult &result);
 
     LDAPClientImpl *m_client;
