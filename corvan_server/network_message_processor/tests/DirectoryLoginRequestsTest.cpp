@@ -25,6 +25,7 @@ struct DirectoryLoginSettings
     QString host = QStringLiteral("127.0.0.1");
     quint16 port = 0;
     bool isSslEnabled = false;
+    QString adminDn = TestDirectoryServer::adminDn();
     QString adminPassword;
 
     DirectoryServerOptions toOptions() const
@@ -35,9 +36,9 @@ struct DirectoryLoginSettings
         mapping.appendInt16(UserPropertyKey::EmailAddresses);
         mapping.appendString(QStringLiteral("mail"));
         // No user synchronisation: only logins ask the directory.
-        return DirectoryServerOptions(true, HostPort(host, port), isSslEnabled, TestDirectoryServer::adminDn(),
-                                      adminPassword, TestDirectoryServer::peopleDn(), QStringLiteral("uid"), false,
-                                      3600000, DirectoryFieldMapping::fromByteArray(mapping.bytes()));
+        return DirectoryServerOptions(true, HostPort(host, port), isSslEnabled, adminDn, adminPassword,
+                                      TestDirectoryServer::peopleDn(), QStringLiteral("uid"), false, 3600000,
+                                      DirectoryFieldMapping::fromByteArray(mapping.bytes()));
     }
 };
 
@@ -106,6 +107,8 @@ private slots:
         if (const QString reason = TestDirectoryServer::unavailableReason(); !reason.isEmpty())
             QSKIP(qPrintable(reason));
         m_directory = std::make_unique<TestDirectoryServer>(TestDirectoryServer::AllowUnauthenticatedBinds);
+        // For every account but the administrator, whose searches find all.
+        m_directory->setSizeLimit(1);
         QVERIFY2(m_directory->start(), qPrintable(m_directory->errorString()));
         m_directory->trustCertificateAuthority();
         QVERIFY2(m_directory->add(TestDirectoryServer::userLdif(
@@ -116,7 +119,9 @@ private slots:
                                   + TestDirectoryServer::userLdif(QString::fromUtf8("zo\u00eb"), QStringLiteral("zoe-pass"))
                                   + directoryTwinLdif(QStringLiteral("twin one"))
                                   + directoryTwinLdif(QStringLiteral("twin two"))
-                                  + directoryTwinLdif(QStringLiteral("twin three"))),
+                                  + directoryTwinLdif(QStringLiteral("twin three"))
+                                  + "dn: cn=reader,dc=corvan,dc=test\nobjectClass: organizationalRole\n"
+                                    "objectClass: simpleSecurityObject\ncn: reader\nuserPassword: reader\n\n"),
                  qPrintable(m_directory->errorString()));
     }
 
@@ -267,6 +272,35 @@ private slots:
         }
         QVERIFY(!results.isEmpty());
         QCOMPARE(results.last(), QStringLiteral("2"));
+    }
+
+    void searchCutByTheDirectory_data()
+    {
+        QTest::addColumn<QString>("userName");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("status");
+        using S = LoginResponseStatus;
+        QTest::newRow("one entry") << "dora" << "dora-pass" << int(S::Success);
+        QTest::newRow("no entry") << "nobody" << "x" << int(S::NoSuchUserError);
+        QTest::newRow("the first of three entries") << "twin" << "twin-pass" << int(S::DirectoryServerUserSearchError);
+    }
+
+    // Searching as an account that the directory limits to one entry: a
+    // search cut after the first of several entries of the name logs
+    // nobody in, where the duplicates were not seen and the first entry's
+    // user logged in.
+    void searchCutByTheDirectory()
+    {
+        QFETCH(QString, userName);
+        QFETCH(QString, password);
+        QFETCH(int, status);
+        DirectoryLoginSettings reader = settings();
+        reader.adminDn = QStringLiteral("cn=reader,dc=corvan,dc=test");
+        reader.adminPassword = QStringLiteral("reader");
+        store(reader);
+        const qsizetype userCount = users()->allUsers().size();
+        QCOMPARE(statusOf(login(userName, password)), status);
+        QCOMPARE(users()->allUsers().size(), userCount + (status == LoginResponseStatus::Success ? 1 : 0));
     }
 
     // A new directory password replaces the stored hash at the next login.

@@ -100,6 +100,14 @@ void LoginViaDirectoryServerRoutine::onDirectoryServerUserSearchResultsStateChan
         return fail(LoginResponseStatus::DirectoryServerUserSearchError);
     }
     const QList<LdapEntry> &entries = results->entries();
+    // A search that ended by an error, its limits or an entry that cannot
+    // be read, may hold fewer entries than match: its one entry does not
+    // tell that no other entry has the name.
+    if (entries.size() == 1 && results->result().code() != LdapResultCode::Success) {
+        qDebug().noquote() << "Directory Server search ended by an error, search query: " + query
+                                  + ", result: " + results->result().toString();
+        return fail(LoginResponseStatus::DirectoryServerUserSearchError);
+    }
     if (entries.isEmpty()) {
         qDebug().noquote() << "Directory Server search empty, search query: " + query;
         return fail(LoginResponseStatus::NoSuchUserError);
