@@ -143,8 +143,9 @@ private slots:
         QCOMPARE(log.lines(), QStringList());
     }
 
-    // A response whose result or entry does not decode still comes back,
-    // as a null message that no receiver matches.
+    // A response whose result or entry does not decode, or whose contents
+    // are no BER elements, still comes back, as a null message that no
+    // receiver matches: its message id tells the client whose answer it was.
     void nullMessages_data()
     {
         QTest::addColumn<QByteArray>("contents");
@@ -169,6 +170,9 @@ private slots:
         QTest::addRow("entry values in a SEQUENCE")
             << hex("02 01 02 64 16 04 04 63 6E 3D 61 30 0E 30 0C 04 03 75 69 64 30 05 04 03 62 6F 62")
             << QStringList();
+        QTest::addRow("protocolOp contents not elements") << hex("02 01 01 61 03 0A 05 00") << wrongArgs;
+        QTest::addRow("entry attributes longer than the entry")
+            << hex("02 01 02 64 0B 04 04 63 6E 3D 61 30 10 04 01 61") << QStringList();
         QTest::addRow("entry value not a string")
             << hex("02 01 02 64 14 04 04 63 6E 3D 61 30 0C 30 0A 04 03 75 69 64 31 03 02 01 01") << QStringList();
     }
@@ -187,8 +191,9 @@ private slots:
         QCOMPARE(capture.lines(), log);
     }
 
-    // Malformed BER gives nothing silently; a well-formed protocolOp the
-    // client does not read gives nothing and is logged with its octets.
+    // A message that is not BER up to its protocolOp's contents gives
+    // nothing silently; a well-formed protocolOp the client does not read
+    // gives nothing and is logged with its octets.
     void noMessage_data()
     {
         QTest::addColumn<QByteArray>("contents");
@@ -204,7 +209,6 @@ private slots:
                                                << QStringList();
         QTest::addRow("cut short") << hex("02 01 01 61 07 0A 01 00 04 00 04") << QStringList();
         QTest::addRow("trailing partial element") << hex("02 01 01 61 07 0A 01 00 04 00 04 00 A0") << QStringList();
-        QTest::addRow("protocolOp contents not elements") << hex("02 01 01 61 03 0A 05 00") << QStringList();
         QTest::addRow("indefinite length") << hex("02 01 01 61 80 0A 01 00 04 00 04 00 00 00")
                                            << QStringList{"critical Unsupported Length octets number:  0"};
         // A long one is logged by its start and its size.

@@ -312,6 +312,12 @@ private slots:
         QTest::addRow("a large entry that cannot be read ends the search")
             << QList<QByteArray>{a + Fake::message(2, 4, unreadableLarge) + b + done}
             << QStringList{QStringLiteral("uid=a,dc=x")} << 2 << QStringList();
+        // Its list of attributes says 16 bytes and holds 3.
+        const QByteArray overrun =
+            hex("30 16 02 01 02 64 11 04 0A") + QByteArray("uid=u,dc=x") + hex("30 10 04 01 61");
+        QTest::addRow("an entry whose inner length overruns it ends the search")
+            << QList<QByteArray>{a + overrun + b + done} << QStringList{QStringLiteral("uid=a,dc=x")} << 2
+            << QStringList();
         QTest::addRow("another search's entry that cannot be read")
             << QList<QByteArray>{a + Fake::message(7, 4, unreadable) + b + done} << both << 0 << QStringList();
         Asn1ArgList codeAsInteger;

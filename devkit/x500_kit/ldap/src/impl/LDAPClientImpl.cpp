@@ -252,7 +252,7 @@ void LDAPClientImpl::readingPass()
     scheduleReadingPass();
     // An undecodable message is dropped and reading goes on.
     if (const std::unique_ptr<LDAPMessage> message = LDAPMessage::createFromByteArray(frame.contents()))
-        deliver(*message, LDAPMessage::messageIdOf(frame.contents()));
+        deliver(*message, message->isNull() ? LDAPMessage::messageIdOf(frame.contents()) : -1);
 }
 
 void LDAPClientImpl::deliver(const LDAPMessage &message, int messageId)
@@ -271,7 +271,7 @@ void LDAPClientImpl::decodeElsewhere(const QByteArray &contents)
         m_life = std::make_shared<LDAPClientImplLife>(this);
     QThreadPool::globalInstance()->start([life = m_life, contents, connectionNumber = m_connectionNumber] {
         const std::shared_ptr<LDAPMessage> message = LDAPMessage::createFromByteArray(contents);
-        const int messageId = LDAPMessage::messageIdOf(contents);
+        const int messageId = message && message->isNull() ? LDAPMessage::messageIdOf(contents) : -1;
         const std::lock_guard lock(life->mutex);
         if (LDAPClientImpl *client = life->client) {
             QMetaObject::invokeMethod(

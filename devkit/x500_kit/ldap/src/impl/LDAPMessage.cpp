@@ -97,11 +97,14 @@ std::unique_ptr<LDAPMessage> LDAPMessage::createFromByteArray(const QByteArray &
         return {};
     QByteArray rest = protocolOp;
     const Asn1Tag tag = Asn1Tag::takeFromByteArray(&rest);
-    if (tag.isNull() || Asn1Length::takeFromByteArray(&rest).isNull())
+    if (tag.isNull())
         return {};
+    // Contents that do not decode make a null message of their operation,
+    // which tells its request that an answer could not be read: dropped, a
+    // damaged entry would end its search as if the directory held no such.
     Asn1ArgList contents;
-    if (!Asn1ArgList::fromByteArray(rest, &contents))
-        return {};
+    if (Asn1Length::takeFromByteArray(&rest).isNull() || !Asn1ArgList::fromByteArray(rest, &contents))
+        contents = Asn1ArgList();
     std::unique_ptr<LDAPMessage> response;
     if (tag.tagClass() == Asn1Tag::Application)
         response = createResponse(tag.number(), messageId, contents);
