@@ -61,7 +61,7 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(CorvanServer *server,
 
 HttpRequestProcessorImpl::~HttpRequestProcessorImpl()
 {
-    JsonRequestHandler::deleteAll();
+    JsonRequestHandler::deleteAllOf(m_networkMessageProcessor);
 }
 
 void HttpRequestProcessorImpl::handleHttpConnection(QTcpSocket *tcpSocket)

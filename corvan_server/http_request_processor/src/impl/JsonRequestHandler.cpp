@@ -56,12 +56,14 @@ QSet<JsonRequestHandler *> &jsonRequestHandlersAlive()
 
 } // namespace
 
-void JsonRequestHandler::deleteAll()
+void JsonRequestHandler::deleteAllOf(const NetworkMessageProcessor *processor)
 {
-    jsonRequestHandlersFinished().clear();
-    QSet<JsonRequestHandler *> &alive = jsonRequestHandlersAlive();
-    while (!alive.isEmpty())
-        delete *alive.cbegin();
+    const QSet<JsonRequestHandler *> alive = jsonRequestHandlersAlive();
+    for (JsonRequestHandler *handler : alive) {
+        // One may take others along (its children).
+        if (jsonRequestHandlersAlive().contains(handler) && handler->m_networkMessageProcessor == processor)
+            delete handler;
+    }
 }
 
 void JsonRequestHandler::deleteFinished()

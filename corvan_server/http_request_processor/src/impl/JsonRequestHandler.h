@@ -82,10 +82,10 @@ public:
     static void startRequestHandler(RequestHandler *handler);
     // Deletes the finished handlers still waiting for their deletion.
     static void deleteFinished();
-    // Deletes every handler, as their owner goes: a stop ends the event
-    // loop before the turn that deletes a finished one, or that runs the
-    // next step of one still under way.
-    static void deleteAll();
+    // Deletes every handler of the processor, finished or not, as their
+    // owner goes: a stop ends the event loop before the turn that deletes a
+    // finished one, or that runs the next step of one still under way.
+    static void deleteAllOf(const NetworkMessageProcessor *processor);
 
     // Starts the handler; a storage failure that start leaves to its
     // caller answers a server error unless it answered already, so that no
