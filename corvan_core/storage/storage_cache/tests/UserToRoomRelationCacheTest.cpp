@@ -182,7 +182,8 @@ private slots:
             table->insertOrReplaceUserToRoomRelation(CacheFixture::relation(roomId, roomId));
         }
         UserToRoomRelationDao *cached = fixture.cache->userToRoomRelationDao();
-        const FlatSet<qint64> ofRoom = cached->selectUserIdsSharingRoomsWithUserId(40); // his only room
+        // Room 1 holds the members of his own room as well.
+        const FlatSet<qint64> ofRoom = cached->selectUserIdsSharingRoomsWithUserId(40);
         const FlatSet<qint64> ofUser1 = cached->selectUserIdsSharingRoomsWithUserId(1);
         QCOMPARE(ofUser1.list().size(), 40);
         QCOMPARE(idsText(ofUser1), idsText(ofRoom));
