@@ -24,6 +24,16 @@ void DataSyncRequiredEventSender::schedule(const QList<qint64> &userIds)
         m_timer->start(DelayInMillis);
 }
 
+void DataSyncRequiredEventSender::schedule(const FlatSet<qint64> &userIds)
+{
+    if (!userIds.list().isEmpty() && userIds.list().isSharedWith(m_lastScheduled)) {
+        m_timer->start(DelayInMillis);
+        return;
+    }
+    m_lastScheduled = userIds.list();
+    schedule(userIds.list());
+}
+
 void DataSyncRequiredEventSender::scheduleUsersSharingRoomsWith(qint64 userId)
 {
     m_userIdsWhoseRoomMates.insert(userId);
@@ -39,6 +49,7 @@ void DataSyncRequiredEventSender::onService()
             m_userIds.insert(roomMateId);
     }
     m_userIdsWhoseRoomMates.clear();
+    m_lastScheduled.clear();
     // One message for the whole burst, serialised once.
     const FlatSet<qint64> userIds(QList<qint64>(m_userIds.cbegin(), m_userIds.cend()));
     m_userIds.clear();
