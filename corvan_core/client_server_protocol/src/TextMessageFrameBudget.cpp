@@ -1,6 +1,7 @@
 #include "client_server_protocol/TextMessageFrameBudget.h"
 
 #include "AttachmentSerializer.h"
+#include "StringUtil.h"
 #include "TextMessageSerializer.h"
 
 namespace client_server_protocol {
@@ -36,9 +37,7 @@ qsizetype TextMessageFrameBudget::attachmentsFittingAlone(const TextMessage &tex
 
 QString TextMessageFrameBudget::cutText(const QString &text)
 {
-    if (text.size() <= MaxTextLength)
-        return text;
-    return text.left(text.at(MaxTextLength - 1).isHighSurrogate() ? MaxTextLength - 1 : MaxTextLength);
+    return StringUtil::head(text, MaxTextLength);
 }
 
 QString TextMessageFrameBudget::refusalOf(const TextMessage &textMessage, const AttachmentSet &attachments)

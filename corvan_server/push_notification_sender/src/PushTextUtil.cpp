@@ -1,6 +1,7 @@
 #include "PushTextUtil.h"
 
 #include "MentionResolver.h"
+#include "StringUtil.h"
 
 #include <QRegularExpression>
 
@@ -118,14 +119,14 @@ QString PushTextUtil::textMessageBody(const QString &text, const TextMarkupType 
         body = htmlToPlainText(text, true);
     else if (markupType == TextMarkupType::TextMarkdown)
         // Never half a surrogate pair: it would reach md4c as a replacement character.
-        body = htmlToPlainText(markdownToHtml(head(text, MaxMarkdownLength)), true);
+        body = htmlToPlainText(markdownToHtml(StringUtil::head(text, MaxMarkdownLength)), true);
     else
         body = text;
     if (body.isEmpty())
         body = text;
     // Cut before the mentions: a mention's search never runs over a long text.
     // Never half a pair either: the push's JSON would carry a lone surrogate.
-    QString cut = head(body, MaxBodyLength);
+    QString cut = StringUtil::head(body, MaxBodyLength);
     // Nor part of a mention's id, which would name another user: the digits
     // the cut leaves go, and the rest of the mention stays as text.
     if (cut.size() < body.size() && body.at(cut.size()).isDigit()) {
@@ -136,16 +137,7 @@ QString PushTextUtil::textMessageBody(const QString &text, const TextMarkupType 
         if (match.hasMatch() && match.capturedLength(1) % 2 == 1)
             cut.truncate(match.capturedStart(2));
     }
-    return head(mentionResolver.replaceMentions(cut), MaxBodyLength);
-}
-
-QString PushTextUtil::head(const QString &text, qsizetype length)
-{
-    if (text.size() <= length)
-        return text;
-    if (length > 0 && text.at(length - 1).isHighSurrogate())
-        --length;
-    return text.left(length);
+    return StringUtil::head(mentionResolver.replaceMentions(cut), MaxBodyLength);
 }
 
 QString PushTextUtil::htmlToPlainText(const QString &html, bool decodeCharacterReferences)

@@ -34,9 +34,6 @@ public:
     static QString textMessageBody(const QString &text, const TextMarkupType &markupType,
                                    const MentionResolver &mentionResolver);
 
-    // The text's first units up to the length, never half a surrogate pair.
-    static QString head(const QString &text, qsizetype length);
-
     // Tags dropped, character references decoded one level deep when asked;
     // white space stays as it is.
     static QString htmlToPlainText(const QString &html, bool decodeCharacterReferences);

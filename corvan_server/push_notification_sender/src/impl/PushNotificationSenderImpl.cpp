@@ -8,6 +8,7 @@
 #include "PushTextUtil.h"
 #include "PushTokenManager.h"
 #include "ServerPropertyEngine.h"
+#include "StringUtil.h"
 #include "TestPushPayload.h"
 #include "TextMessagePushQueue.h"
 #include "UserEngine.h"
@@ -45,7 +46,7 @@ QString PushNotificationSenderImpl::displayName(qint64 userId, qint64 recipientU
         return fallback;
     const QString name =
         userId == recipientUserId || seesPersonalDetails(recipientUserId) ? user.displayName() : user.userName();
-    return PushTextUtil::head(name, PushTextUtil::MaxNameLength);
+    return StringUtil::head(name, PushTextUtil::MaxNameLength);
 }
 
 bool PushNotificationSenderImpl::seesPersonalDetails(qint64 userId) const

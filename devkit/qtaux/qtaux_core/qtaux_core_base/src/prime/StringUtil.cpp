@@ -51,3 +51,12 @@ QString StringUtil::shortened(const QString &text, qsizetype shownUnits)
         return text;
     return text.left(shownUnits) + QStringLiteral("...(%1 units)").arg(text.size());
 }
+
+QString StringUtil::head(const QString &text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    if (length > 0 && text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length);
+}

@@ -16,4 +16,6 @@ public:
     // units by its start and "...(N units)", so a line never grows with
     // what a peer sent.
     static QString shortened(const QString &text, qsizetype shownUnits);
+    // The text's first units up to the length, never half a surrogate pair.
+    static QString head(const QString &text, qsizetype length);
 };
