@@ -15,5 +15,8 @@ int main(int argc, char *argv[])
     // An exception out of the event loop is logged by the crash guard; the
     // result stays 0.
     ExecutionMonitor::execute([&result] { result = QCoreApplication::exec(); });
+    // A clean stop whose last writes never reached the disk is no clean stop.
+    if (!app.stop() && result == 0)
+        result = 1;
     return result;
 }

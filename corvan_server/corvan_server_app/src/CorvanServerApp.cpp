@@ -34,6 +34,8 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 // Takes effect as soon as the event loop runs.
@@ -121,6 +123,10 @@ void CorvanServerApp::start(const CommandLineArgs &commandLineArgs)
 
     auto *storage = new StorageImpl(databaseFilePath, this);
     auto *storageCache = storage_cache_impl::StorageCacheImpl::create(storage, this);
+    connect(storageCache, &Storage::writeTransactionStored, this, [this](qint64, bool isStored) {
+        if (m_isStopping && !isStored)
+            m_isStopWriteLost = true;
+    });
     m_engine = new engine_impl::EngineImpl(storageCache, this);
 
     const QString attachmentsDir = QFileInfo(databaseFilePath).absolutePath() + QStringLiteral("/attachments");
@@ -176,14 +182,21 @@ void CorvanServerApp::start(const CommandLineArgs &commandLineArgs)
 
 CorvanServerApp::~CorvanServerApp()
 {
-    delete m_server;
+    stop();
+}
+
+bool CorvanServerApp::stop()
+{
+    m_isStopping = true;
+    delete std::exchange(m_server, nullptr);
     // With the storage, which saves its cache and flushes its log.
-    delete m_engine;
+    delete std::exchange(m_engine, nullptr);
     // The lock goes last: a next start may take the storage directory once
     // it has gone. The work on the thread pool writes there (thumbnails,
     // attachment files) and ends first.
     QThreadPool::globalInstance()->waitForDone();
-    delete m_lockFile;
+    delete std::exchange(m_lockFile, nullptr);
+    return !m_isStopWriteLost;
 }
 
 bool CorvanServerApp::notify(QObject *receiver, QEvent *event)

@@ -17,14 +17,20 @@ class QLockFile;
 // administrator commands, the server and its listeners, and the initial
 // data; its destructor tears the server and the engine with the storage
 // down, then, once nothing writes to the storage directory any more, the
-// lock. A start-up failure after the command line leaves a pending exit with
-// status 1 that the event loop takes first; command-line errors end the
-// process at once.
+// lock (stop() does it earlier and tells whether the stop's last writes
+// reached the disk). A start-up failure after the command line leaves a
+// pending exit with status 1 that the event loop takes first; command-line
+// errors end the process at once.
 class CorvanServerApp : public QCoreApplication
 {
 public:
     CorvanServerApp(int &argc, char **argv);
     ~CorvanServerApp() override;
+
+    // Tears the server and the storage down, as the destructor would; false
+    // when a write of the stop (the cache's snapshot, the sessions' last use)
+    // or one still waiting for its flush did not reach the disk.
+    bool stop();
 
     // A DataLayerException out of an event handler is logged and the loop
     // goes on.
@@ -42,4 +48,6 @@ private:
     QLockFile *m_lockFile = nullptr;
     Engine *m_engine = nullptr;
     CorvanServer *m_server = nullptr;
+    bool m_isStopping = false;
+    bool m_isStopWriteLost = false;
 };

@@ -149,8 +149,9 @@ private slots:
     }
 
     // A stop while the disk is full: the last COMMIT, which carries the
-    // storage cache's snapshot, fails on the way out. The program still
-    // ends with status 0 and gives its lock back, and starts again.
+    // storage cache's snapshot, fails on the way out. The program ends
+    // without a crash, with status 1 for the write it lost, gives its lock
+    // back, and starts again.
     void aStopOnAFullDisk()
     {
         QTemporaryDir dir;
@@ -162,7 +163,7 @@ private slots:
             QVERIFY(setFileSizeLimit(server.process().processId(), QStringLiteral("4096")));
             const int status = server.stop(SIGTERM);
             const QString output = server.output();
-            QVERIFY2(status == 0 && !output.contains(QStringLiteral("Sanitizer")), qPrintable(output.right(4000)));
+            QVERIFY2(status == 1 && !output.contains(QStringLiteral("Sanitizer")), qPrintable(output.right(4000)));
         }
         QVERIFY(!QFile::exists(storage + QStringLiteral("/corvan_server_database_v9.db.lock")));
         CorvanServerProgram again(storage);

@@ -410,8 +410,10 @@ private slots:
                                     flushes.environment());
         QVERIFY2(program.waitFor(QRegularExpression(QRegularExpression::escape(failure))).hasMatch(),
                  qPrintable(program.output()));
+        // The storage refuses writes after a failed flush until the next
+        // start, the stop's own among them.
         QVERIFY(flushes.setMode(FlushControl::Pass));
-        QCOMPARE(program.stop(SIGTERM), 0);
+        QCOMPARE(program.stop(SIGTERM), 1);
         QVERIFY2(!program.output().contains(success), qPrintable(program.output()));
     }
 

@@ -245,6 +245,43 @@ private slots:
         QVERIFY2(status == 0 && !output.contains(QStringLiteral("Sanitizer")), qPrintable(output.right(4000)));
     }
 
+    // The exit status of a stop says whether its last writes reached the
+    // disk: the cache's snapshot that every stop writes, and a write still
+    // waiting for its flush when the signal came.
+    void stopStatusFollowsItsLastWrites_data()
+    {
+        QTest::addColumn<bool>("isWriteWaiting");
+        QTest::addColumn<bool>("isFlushFailing");
+        QTest::addColumn<int>("status");
+        QTest::newRow("flushes pass") << true << false << 0;
+        QTest::newRow("the snapshot's flush fails") << false << true << 1;
+        QTest::newRow("a waiting write's flush fails") << true << true << 1;
+    }
+
+    void stopStatusFollowsItsLastWrites()
+    {
+        QFETCH(bool, isWriteWaiting);
+        QFETCH(bool, isFlushFailing);
+        QFETCH(int, status);
+        QTemporaryDir dir;
+        FlushControl flushes(dir.path());
+        CorvanServerProgram server(dir.filePath(QStringLiteral("storage")), {}, flushes.environment());
+        const StopTestAdmin admin = stopTestAdminOf(server);
+        QVERIFY2(admin.client, qPrintable(server.output()));
+        if (isWriteWaiting) {
+            QVERIFY(flushes.setMode(FlushControl::Hold));
+            const int heldBefore = flushes.heldCount();
+            admin.client->sendPayload(createPublicRoomRequest(100, QStringLiteral("unanswered")).toByteArray(false));
+            QVERIFY(flushes.waitForHeld(heldBefore + 1));
+        } else if (isFlushFailing) {
+            QVERIFY(flushes.setMode(FlushControl::Fail));
+        }
+        ::kill(pid_t(server.process().processId()), SIGTERM);
+        QVERIFY(server.waitFor(QRegularExpression(QStringLiteral("Quitting\\.\\.\\."))).hasMatch());
+        QVERIFY(flushes.setMode(isFlushFailing ? FlushControl::Fail : FlushControl::Pass));
+        QVERIFY2(server.waitForExit() == status, qPrintable(server.output().right(4000)));
+    }
+
     // The lock stays until the stop's last write to the storage directory
     // is done, here a thumbnail that the thread pool writes: a second start
     // meanwhile is refused, and so never finds the files half written.
