@@ -180,18 +180,73 @@ private slots:
             << QByteArray("DELETE / HTTP/1.1\r\nContent-Length: 209715200\r\n\r\nabc") << QStringList{};
         QTest::newRow("length above the cap")
             << QByteArray("POST / HTTP/1.1\r\nContent-Length: 209715201\r\n\r\n") << QStringList{"refused 413"};
-        QTest::newRow("get ignores its length")
-            << QByteArray("GET /a HTTP/1.1\r\nContent-Length: 5\r\n\r\nGET /x HTTP/1.1\r\n\r\n")
-            << QStringList{"Get /a | Content-Length:5", "Get /x"};
+        QTest::newRow("get with a length is the last request")
+            << QByteArray("GET /a HTTP/1.1\r\nConnection: keep-alive\r\nContent-Length: 5\r\n\r\nGET /x HTTP/1.1\r\n\r\n")
+            << QStringList{"Get /a | Content-Length:5"};
         QTest::newRow("chunked with type")
             << QByteArray("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Type: text/plain\r\n\r\n3\r\nabc\r\n")
             << QStringList{"error"};
-        QTest::newRow("chunked without type")
+        QTest::newRow("chunked without type is the last request")
             << QByteArray("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n")
-            << QStringList{"Post / | Transfer-Encoding:chunked", "error"};
+            << QStringList{"Post / | Transfer-Encoding:chunked"};
         QTest::newRow("expect continue")
             << QByteArray("POST / HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\nok")
             << QStringList{"Post / | Expect:100-continue | Content-Length:2 || body=ok"};
+
+        // A request that a proxy in front may frame otherwise is read as
+        // ever, loses its Connection header, so that its answer closes the
+        // connection, and is the last one read: what follows would be taken
+        // from bytes the proxy sent as its body, or the other way round.
+        const auto keptAlive = [](const QByteArray &method, const QByteArray &headers, const QByteArray &body) {
+            return method + " /a HTTP/1.1\r\nConnection: keep-alive\r\n" + headers + "\r\n" + body
+                   + "GET /next HTTP/1.1\r\n\r\n";
+        };
+        QTest::newRow("kept alive, next request follows")
+            << keptAlive("POST", "Content-Length: 3\r\n", "abc")
+            << QStringList{"Post /a | Connection:keep-alive | Content-Length:3 || body=abc", "Get /next"};
+        QTest::newRow("length with leading zeros and blanks, next request follows")
+            << keptAlive("POST", "Content-Length:  003 \r\n", "abc")
+            << QStringList{"Post /a | Connection:keep-alive | Content-Length: 003  || body=abc", "Get /next"};
+        QTest::newRow("get with length 0, next request follows")
+            << keptAlive("GET", "Content-Length: 0\r\n", "")
+            << QStringList{"Get /a | Connection:keep-alive | Content-Length:0", "Get /next"};
+        QTest::newRow("length with a sign") << keptAlive("POST", "Content-Length: +3\r\n", "abc")
+                                            << QStringList{"Post /a | Content-Length:+3 || body=abc"};
+        QTest::newRow("length -1") << keptAlive("PUT", "Content-Length: -1\r\n", "abc")
+                                   << QStringList{"Put /a | Content-Length:-1"};
+        QTest::newRow("length past 64 bits")
+            << keptAlive("POST", "Content-Length: 18446744073709551619\r\n", "abc")
+            << QStringList{"Post /a | Content-Length:18446744073709551619"};
+        QTest::newRow("length as a list") << keptAlive("POST", "Content-Length: 3, 3\r\n", "abc")
+                                          << QStringList{"Post /a | Content-Length:3, 3"};
+        QTest::newRow("two lengths") << keptAlive("POST", "Content-Length: 3\r\nContent-Length: 25\r\n", "abc")
+                                     << QStringList{"Post /a | Content-Length:3 | Content-Length:25 || body=abc"};
+        QTest::newRow("same length twice")
+            << keptAlive("POST", "Content-Length: 3\r\ncontent-length: 3\r\n", "abc")
+            << QStringList{"Post /a | Content-Length:3 | content-length:3 || body=abc"};
+        QTest::newRow("length without a blank") << keptAlive("POST", "Content-Length:13\r\n", "abcdefghij...")
+                                                << QStringList{"Post /a | Content-Length:3 || body=abc"};
+        QTest::newRow("length name with a blank") << keptAlive("POST", "Content-Length : 3\r\n", "abc")
+                                                  << QStringList{"Post /a | Content-Length :3"};
+        QTest::newRow("length line ending in a line feed alone")
+            << keptAlive("POST", "Content-Length: 13\n", "abcdefghij...")
+            << QStringList{"Post /a | Content-Length:1 || body=a"};
+        QTest::newRow("chunked with a length")
+            << keptAlive("POST", "Transfer-Encoding: chunked\r\nContent-Length: 3\r\n", "1c\r\n")
+            << QStringList{"Post /a | Transfer-Encoding:chunked | Content-Length:3 || body=1c\r"};
+        QTest::newRow("head with a length") << keptAlive("HEAD", "Content-Length: 22\r\n", "")
+                                            << QStringList{"Head /a | Content-Length:22"};
+        const QByteArray form = "--B\r\n\r\nx\r\n--B--\r\n";
+        const QByteArray formType = "Content-Type: multipart/form-data; boundary=B\r\n";
+        QTest::newRow("multipart of its length, next request follows")
+            << keptAlive("POST", formType + "Content-Length: 17\r\n", form)
+            << QStringList{"Post /a | Connection:keep-alive | Content-Type:multipart/form-data; boundary=B"
+                           " | Content-Length:17 || boundary=B || part = x",
+                           "Get /next"};
+        QTest::newRow("multipart with an epilogue in its length")
+            << keptAlive("POST", formType + "Content-Length: 39\r\n", form)
+            << QStringList{"Post /a | Content-Type:multipart/form-data; boundary=B | Content-Length:39"
+                           " || boundary=B || part = x"};
 
         QTest::newRow("multipart one part")
             << multipartPost("--B\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nhello\r\n--B--\r\n")
@@ -218,13 +273,11 @@ private slots:
         QTest::newRow("multipart part over several write buffers")
             << multipartPost("--B\r\n\r\n" + large + "\r\n--B--\r\n")
             << QStringList{"Post" + MultipartHeader + " || part = " + QString::fromLatin1(large)};
-        QTest::newRow("multipart ignores content length, next request follows")
+        QTest::newRow("multipart past its content length")
             << QByteArray("DELETE /up HTTP/1.1\r\nContent-Length: 1\r\n"
                           "Content-Type: multipart/form-data; boundary=B\r\n\r\n--B\r\n\r\nx\r\n--B--\r\n"
                           "GET /next HTTP/1.1\r\n\r\n")
-            << QStringList{"Delete /up | Content-Length:1 | Content-Type:multipart/form-data; boundary=B"
-                           " || boundary=B || part = x",
-                           "Get /next"};
+            << QStringList{"error"};
         QTest::newRow("multipart preamble") << multipartPost("preamble\r\n--B\r\n\r\nx\r\n--B--\r\n")
                                             << QStringList{"error"};
         QTest::newRow("multipart final delimiter first") << multipartPost("--B--\r\n") << QStringList{"error"};

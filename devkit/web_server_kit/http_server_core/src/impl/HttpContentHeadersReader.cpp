@@ -4,6 +4,21 @@
 
 namespace http_server_core_impl {
 
+namespace {
+
+bool isHeaderBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool isFramingHeaderName(QByteArrayView name)
+{
+    return name.compare("Content-Length", Qt::CaseInsensitive) == 0
+           || name.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 int HttpContentHeadersReader::read(QIODevice *socket)
 {
     if (m_finished)
@@ -29,12 +44,17 @@ int HttpContentHeadersReader::read(QIODevice *socket)
             m_finished = true;
             return Ok;
         }
+        const bool endsInCrLf = line.endsWith("\r\n");
         line.chop(2);
         const qsizetype colon = line.indexOf(':');
         if (colon < 0)
             return BadInput;
         // The blank after the colon is dropped without looking at it.
         QByteArray value = line.mid(colon + 1);
+        if (isFramingHeaderName(line.left(colon).trimmed())
+            && (!endsInCrLf || isHeaderBlank(line.at(0)) || isHeaderBlank(line.at(colon - 1)) || value.isEmpty()
+                || !isHeaderBlank(value.at(0))))
+            m_hasLooseFramingHeader = true;
         if (!value.isEmpty())
             value.remove(0, 1);
         m_headers.addHeader(QString::fromUtf8(line.left(colon)), QString::fromUtf8(value));

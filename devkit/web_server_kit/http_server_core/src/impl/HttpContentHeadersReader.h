@@ -19,11 +19,17 @@ public:
     HttpContent headers() const { return m_headers; }
     // The bytes of the block read so far, line ends included.
     qint64 blockLength() const { return m_total; }
+    // A Content-Length or Transfer-Encoding line written so that other
+    // readers may take it otherwise: blanks around its name, no blank after
+    // its colon (its first character is dropped here), or a line feed
+    // alone at its end (its last character is dropped here).
+    bool hasLooseFramingHeader() const { return m_hasLooseFramingHeader; }
 
 private:
     bool m_finished = false;
     HttpContent m_headers;
     qint64 m_total = 0;
+    bool m_hasLooseFramingHeader = false;
 };
 
 } // namespace http_server_core_impl

@@ -36,6 +36,8 @@ public:
     int read(QIODevice *socket) override;
     bool isFinished() const override { return m_finished; }
     bool finish(HttpRequestStreamReader *streamReader) override;
+    // From the opening line through the last delimiter read.
+    qint64 bytesRead() const { return m_bytes; }
 
 private:
     bool m_finished = false;

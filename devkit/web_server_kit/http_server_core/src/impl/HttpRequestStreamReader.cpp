@@ -13,7 +13,26 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace http_server_core_impl {
+
+namespace {
+
+bool takesBody(HttpMethod method)
+{
+    switch (method) {
+    case HttpMethod::Post:
+    case HttpMethod::Put:
+    case HttpMethod::Delete:
+    case HttpMethod::Patch:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 HttpRequestStreamReader::HttpRequestStreamReader(QIODevice *socket, QObject *parent)
     : QObject(parent),
@@ -147,6 +166,8 @@ void HttpRequestStreamReader::reset()
     m_data = new HttpRequestData;
     m_reader = new HttpContentRequestLineReader;
     m_writesBehind = false;
+    m_isFramingInDoubt = false;
+    m_isLastRequest = false;
 }
 
 void HttpRequestStreamReader::takeErrorPath()
@@ -211,15 +232,58 @@ bool HttpRequestStreamReader::readOk(int result)
 
 bool HttpRequestStreamReader::hasBodyToRead() const
 {
-    switch (m_data->method) {
-    case HttpMethod::Post:
-    case HttpMethod::Put:
-    case HttpMethod::Delete:
-    case HttpMethod::Patch:
-        return !m_data->headers.multipartFormDataBoundary().isEmpty() || m_data->headers.contentLength() > 0;
-    default:
+    return takesBody(m_data->method)
+           && (!m_data->headers.multipartFormDataBoundary().isEmpty() || m_data->headers.contentLength() > 0);
+}
+
+bool HttpRequestStreamReader::isFramingInDoubt(bool hasLooseFramingHeader) const
+{
+    // Chunked coding is not read here, while a proxy in front decodes it.
+    if (hasLooseFramingHeader || m_data->headers.hasHeader(QStringLiteral("Transfer-Encoding")))
+        return true;
+    QString length;
+    int lengths = 0;
+    for (const HttpHeader &header : m_data->headers.headers()) {
+        if (header.name().compare(QLatin1String("Content-Length"), Qt::CaseInsensitive) == 0) {
+            length = header.value();
+            ++lengths;
+        }
+    }
+    if (lengths == 0)
+        return false;
+    // Digits alone, which every reader takes for the same number: a sign,
+    // a list or a number past 64 bits is read as another length, or as none.
+    QStringView digits(length);
+    while (!digits.isEmpty() && (digits.front() == QLatin1Char(' ') || digits.front() == QLatin1Char('\t')))
+        digits = digits.sliced(1);
+    while (!digits.isEmpty() && (digits.back() == QLatin1Char(' ') || digits.back() == QLatin1Char('\t')))
+        digits.chop(1);
+    if (lengths > 1 || digits.isEmpty() || digits.size() > 18
+        || !std::all_of(digits.begin(), digits.end(),
+                        [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
+        return true;
+    // A method read without a body leaves the bytes its length announces
+    // to be read as the next request.
+    return !takesBody(m_data->method) && digits.toLongLong() != 0;
+}
+
+bool HttpRequestStreamReader::checkMultipartLength()
+{
+    const auto *multipart = dynamic_cast<const HttpContentMultipartFormBodyReader *>(m_reader);
+    if (!multipart)
+        return true;
+    const qint64 length = m_data->headers.contentLength();
+    if (m_isFramingInDoubt || length < 0 || multipart->bytesRead() == length)
+        return true;
+    // Past its length the body took bytes that a proxy in front sent as the
+    // next request; short of it, the rest is an epilogue that would be read
+    // as the next request here.
+    if (multipart->bytesRead() > length) {
+        takeErrorPath();
         return false;
     }
+    m_isLastRequest = true;
+    return true;
 }
 
 HttpContentAbstractReader *HttpRequestStreamReader::bodyReader()
@@ -313,7 +377,10 @@ void HttpRequestStreamReader::readPass()
             break;
         }
         case HttpContentAbstractReader::Headers: {
-            m_data->headers = static_cast<HttpContentHeadersReader *>(m_reader)->headers();
+            const auto *headersReader = static_cast<HttpContentHeadersReader *>(m_reader);
+            m_data->headers = headersReader->headers();
+            m_isFramingInDoubt = isFramingInDoubt(headersReader->hasLooseFramingHeader());
+            m_isLastRequest = m_isFramingInDoubt;
             delete m_reader;
             m_reader = nullptr;
             if (hasBodyToRead()) {
@@ -343,13 +410,24 @@ void HttpRequestStreamReader::readPass()
                 takeErrorPath();
                 return;
             }
+            if (!checkMultipartLength())
+                return;
+            // Its answer closes the connection, and what follows is never
+            // read: neither side can tell where the next request starts.
+            if (m_isLastRequest)
+                m_data->headers.removeHeader(QStringLiteral("Connection"));
             auto *request = new HttpRequest(qobject_cast<QTcpSocket *>(m_socket), m_data->method, m_data->uri,
                                             m_data->headers, m_data->body, m_data->multipartFormData);
             handOverHeldBytes(request);
+            const bool isLast = m_isLastRequest;
             reset();
             QPointer<HttpRequestStreamReader> guard(this);
             emit httpRequestReady(request);
-            if (guard)
+            if (!guard)
+                return;
+            if (isLast)
+                stopReading();
+            else
                 scheduleReadIfBuffered();
             return;
         }

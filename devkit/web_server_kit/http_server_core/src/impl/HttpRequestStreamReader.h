@@ -62,6 +62,8 @@ public:
     // Answered: the request was answered from its head, its body is never
     // read and nothing after it. Otherwise its body is read next.
     void continueAfterHead(HttpServer::HeadVerdict verdict);
+    // Stops reading requests: what the peer still sends is dropped.
+    void stopReading();
     // The body being read was let through without credentials.
     bool isAnonymousBody() const { return m_isAnonymousBody; }
     bool isAwaitingHeadVerdict() const { return m_awaitingHeadVerdict; }
@@ -103,14 +105,18 @@ signals:
 
 private:
     HttpContentAbstractReader *bodyReader();
+    // A request that other readers, a proxy in front among them, may frame
+    // otherwise: it is read as ever, and is the last one read.
+    bool isFramingInDoubt(bool hasLooseFramingHeader) const;
+    // A multipart body that ended past its Content-Length takes the error
+    // path (false); one that ended short of it makes its request the last.
+    bool checkMultipartLength();
     bool hasBodyToRead() const;
     // Starts reading the body; false on the error path.
     bool startBody();
     void reset();
     void takeErrorPath();
     void refuse(int statusCode);
-    // Stops reading requests: what the peer still sends is dropped.
-    void stopReading();
     // False when the read ended on an error path.
     bool readOk(int result);
     void readPass();
@@ -141,6 +147,10 @@ private:
     bool m_paused = false;
     bool m_writesBehind = false;
     bool m_discarding = false;
+    bool m_isFramingInDoubt = false;
+    // The request being read is the last one: its answer closes the
+    // connection.
+    bool m_isLastRequest = false;
     qint64 m_bytesConsumed = 0;
 };
 
