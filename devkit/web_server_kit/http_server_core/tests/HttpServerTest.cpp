@@ -76,6 +76,42 @@ private slots:
         QCOMPARE(loop.connections(), connections);
     }
 
+    // A request after which the connection closes is the last one carried
+    // out: one behind it would never be answered, and its client would send
+    // it again.
+    void nothingCarriedOutBehindAClosingRequest_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QStringList>("paths");
+        const QByteArray keepAlive = "Connection: keep-alive\r\n";
+        QTest::newRow("kept alive") << QByteArray("GET /a HTTP/1.1\r\n" + keepAlive + "\r\n")
+                                    << QStringList{"/a", "/b"};
+        QTest::newRow("no Connection header") << QByteArray("GET /a HTTP/1.1\r\n\r\n") << QStringList{"/a"};
+        QTest::newRow("close") << QByteArray("GET /a HTTP/1.1\r\nConnection: close\r\n\r\n") << QStringList{"/a"};
+        QTest::newRow("length in doubt")
+            << QByteArray("POST /a HTTP/1.1\r\n" + keepAlive + "Content-Length: 3\r\nContent-Length: 50\r\n\r\nabc")
+            << QStringList{"/a"};
+    }
+
+    void nothingCarriedOutBehindAClosingRequest()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QStringList, paths);
+        LoopbackHttpServer loop;
+        QStringList handled;
+        loop.setResponder([&handled](HttpRequestContext *ctx) {
+            handled.append(ctx->request()->path());
+            ctx->response()->sendStatusCode(204);
+        });
+        const QByteArray bytes =
+            exchangeUntilClosed(loop.port(), first + "POST /b HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc");
+        QCOMPARE(handled, paths);
+        const QList<RawResponse> responses = parseResponses(bytes);
+        QCOMPARE(responses.size(), paths.size());
+        for (const RawResponse &response : responses)
+            QCOMPARE(response.status, 204);
+    }
+
     void curlRangeAndHead()
     {
         LoopbackHttpServer loop;

@@ -225,6 +225,10 @@ void ServerSocketHandler::announce(HttpRequest *request, Announcement kind, int 
 
 void ServerSocketHandler::onHttpRequestStreamReaderHttpRequestReady(HttpRequest *request)
 {
+    // Its answer closes the connection: a request behind it would be
+    // carried out and never answered, and its client would send it again.
+    if (!request->headers().connection().contains(QLatin1String("Keep-Alive"), Qt::CaseInsensitive))
+        m_requestReader->stopReading();
     announce(request, Announcement::Request);
 }
 
