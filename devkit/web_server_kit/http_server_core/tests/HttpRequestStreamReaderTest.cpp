@@ -231,6 +231,12 @@ private slots:
         QTest::newRow("length line ending in a line feed alone")
             << keptAlive("POST", "Content-Length: 13\n", "abcdefghij...")
             << QStringList{"Post /a | Content-Length:1 || body=a"};
+        QTest::newRow("length behind a carriage return in a header")
+            << keptAlive("POST", "X-A: b\rContent-Length: 3\r\n", "abc")
+            << QStringList{"Post /a | X-A:b\rContent-Length: 3"};
+        QTest::newRow("length behind a carriage return in the request line")
+            << QByteArray("POST /a HTTP/1.1\rContent-Length:3\r\nConnection: keep-alive\r\n\r\nabcGET /next HTTP/1.1\r\n\r\n")
+            << QStringList{"Post /a"};
         QTest::newRow("chunked with a length")
             << keptAlive("POST", "Transfer-Encoding: chunked\r\nContent-Length: 3\r\n", "1c\r\n")
             << QStringList{"Post /a | Transfer-Encoding:chunked | Content-Length:3 || body=1c\r"};

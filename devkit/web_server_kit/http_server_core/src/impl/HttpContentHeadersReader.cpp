@@ -55,6 +55,10 @@ int HttpContentHeadersReader::read(QIODevice *socket)
             && (!endsInCrLf || isHeaderBlank(line.at(0)) || isHeaderBlank(line.at(colon - 1)) || value.isEmpty()
                 || !isHeaderBlank(value.at(0))))
             m_hasLooseFramingHeader = true;
+        // A reader that ends lines at a carriage return finds a header here
+        // that this one does not, Content-Length among them.
+        if (line.contains('\r'))
+            m_hasLooseFramingHeader = true;
         if (!value.isEmpty())
             value.remove(0, 1);
         m_headers.addHeader(QString::fromUtf8(line.left(colon)), QString::fromUtf8(value));

@@ -22,7 +22,8 @@ public:
     // A Content-Length or Transfer-Encoding line written so that other
     // readers may take it otherwise: blanks around its name, no blank after
     // its colon (its first character is dropped here), or a line feed
-    // alone at its end (its last character is dropped here).
+    // alone at its end (its last character is dropped here); or a
+    // carriage return within any line.
     bool hasLooseFramingHeader() const { return m_hasLooseFramingHeader; }
 
 private:

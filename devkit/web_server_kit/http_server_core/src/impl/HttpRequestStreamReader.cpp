@@ -241,6 +241,10 @@ bool HttpRequestStreamReader::isFramingInDoubt(bool hasLooseFramingHeader) const
     // Chunked coding is not read here, while a proxy in front decodes it.
     if (hasLooseFramingHeader || m_data->headers.hasHeader(QStringLiteral("Transfer-Encoding")))
         return true;
+    // Taken whole here, a request line holding a carriage return ends there
+    // for a reader that ends lines at one: a header follows it.
+    if (m_data->uri.contains(QLatin1Char('\r')) || m_data->version.contains('\r'))
+        return true;
     QString length;
     int lengths = 0;
     for (const HttpHeader &header : m_data->headers.headers()) {
