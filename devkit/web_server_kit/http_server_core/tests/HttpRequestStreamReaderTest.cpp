@@ -284,6 +284,10 @@ private slots:
                           "Content-Type: multipart/form-data; boundary=B\r\n\r\n--B\r\n\r\nx\r\n--B--\r\n"
                           "GET /next HTTP/1.1\r\n\r\n")
             << QStringList{"error"};
+        QTest::newRow("multipart running past its content length stops there")
+            << QByteArray("POST /up HTTP/1.1\r\nContent-Length: 10\r\n"
+                          "Content-Type: multipart/form-data; boundary=B\r\n\r\n--B\r\n\r\nabcdef")
+            << QStringList{"error"};
         QTest::newRow("multipart preamble") << multipartPost("preamble\r\n--B\r\n\r\nx\r\n--B--\r\n")
                                             << QStringList{"error"};
         QTest::newRow("multipart final delimiter first") << multipartPost("--B--\r\n") << QStringList{"error"};

@@ -11,8 +11,10 @@ namespace http_server_core_impl {
 HttpContentMultipartFormBodyReader::HttpContentMultipartFormBodyReader(const QByteArray &boundary, int maxParts,
                                                                        qint64 maxBodyBytes, HeldBodyBytes *held,
                                                                        const QString &fileFolder,
-                                                                       PartFileWriter::Wake wake)
-    : m_markers(boundary), m_maxParts(maxParts), m_maxBodyBytes(maxBodyBytes), m_held(held), m_fileFolder(fileFolder),
+                                                                       PartFileWriter::Wake wake,
+                                                                       qint64 declaredLength)
+    : m_markers(boundary), m_maxParts(maxParts), m_isCappedByLength(declaredLength >= 0 && declaredLength < maxBodyBytes),
+      m_maxBodyBytes(m_isCappedByLength ? declaredLength : maxBodyBytes), m_held(held), m_fileFolder(fileFolder),
       m_wake(std::move(wake))
 {
 }
@@ -43,13 +45,15 @@ int HttpContentMultipartFormBodyReader::read(QIODevice *socket)
             return BadInput;
         m_bytes = line.size();
         if (m_bytes > m_maxBodyBytes)
-            return PayloadTooLarge;
+            return pastMaxBodyBytes();
         m_partReader = new HttpContentMultipartFormBodyPartReader(m_markers, m_maxBodyBytes - m_bytes, m_held,
                                                                   m_fileFolder, m_wake);
     }
     // Once even without input: a part may end only when its writes do.
     do {
         const int result = m_partReader->read(socket);
+        if (result == PayloadTooLarge)
+            return pastMaxBodyBytes();
         if (result != Ok)
             return result;
         if (!m_partReader->isFinished())

@@ -25,10 +25,13 @@ public:
 
     // held, when given, counts what the parts' files take; fileFolder is
     // where they are made (the system's temporary folder when empty); wake
-    // is called once their writes that were behind moved on.
+    // is called once their writes that were behind moved on. A body that
+    // runs past a declared length (not negative) is bad input: nothing past
+    // it is read.
     HttpContentMultipartFormBodyReader(const QByteArray &boundary, int maxParts = MaxParts,
                                        qint64 maxBodyBytes = MaxBodyBytes, HeldBodyBytes *held = nullptr,
-                                       const QString &fileFolder = QString(), PartFileWriter::Wake wake = {});
+                                       const QString &fileFolder = QString(), PartFileWriter::Wake wake = {},
+                                       qint64 declaredLength = -1);
     ~HttpContentMultipartFormBodyReader() override;
     HttpContentMultipartFormBodyReader(const HttpContentMultipartFormBodyReader &) = delete;
     HttpContentMultipartFormBodyReader &operator=(const HttpContentMultipartFormBodyReader &) = delete;
@@ -40,11 +43,16 @@ public:
     qint64 bytesRead() const { return m_bytes; }
 
 private:
+    // What passing the body bytes' cap is.
+    int pastMaxBodyBytes() const { return m_isCappedByLength ? BadInput : PayloadTooLarge; }
+
     bool m_finished = false;
     MultipartBoundaryMarkers m_markers;
     HttpMultipartFormData m_form;
     HttpContentMultipartFormBodyPartReader *m_partReader = nullptr;
     const int m_maxParts;
+    // The body bytes' cap is the declared length where that is lower.
+    const bool m_isCappedByLength;
     const qint64 m_maxBodyBytes;
     qint64 m_bytes = 0;
     HeldBodyBytes *const m_held;

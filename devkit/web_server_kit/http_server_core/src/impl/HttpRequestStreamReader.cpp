@@ -271,23 +271,13 @@ bool HttpRequestStreamReader::isFramingInDoubt(bool hasLooseFramingHeader) const
     return !takesBody(m_data->method) && digits.toLongLong() != 0;
 }
 
-bool HttpRequestStreamReader::checkMultipartLength()
+void HttpRequestStreamReader::checkMultipartLength()
 {
+    // Short of its length, the rest is an epilogue that would be read as
+    // the next request here.
     const auto *multipart = dynamic_cast<const HttpContentMultipartFormBodyReader *>(m_reader);
-    if (!multipart)
-        return true;
-    const qint64 length = m_data->headers.contentLength();
-    if (m_isFramingInDoubt || length < 0 || multipart->bytesRead() == length)
-        return true;
-    // Past its length the body took bytes that a proxy in front sent as the
-    // next request; short of it, the rest is an epilogue that would be read
-    // as the next request here.
-    if (multipart->bytesRead() > length) {
-        takeErrorPath();
-        return false;
-    }
-    m_isLastRequest = true;
-    return true;
+    if (multipart && multipart->bytesRead() < m_data->headers.contentLength())
+        m_isLastRequest = true;
 }
 
 HttpContentAbstractReader *HttpRequestStreamReader::bodyReader()
@@ -313,9 +303,12 @@ HttpContentAbstractReader *HttpRequestStreamReader::bodyReader()
             tcpSocket->setReadBufferSize(MultipartReadBufferSize);
         if (const std::shared_ptr<HttpBodyBudget> &budget = m_isAnonymousBody ? m_anonymousBudget : m_fileBudget)
             m_held = new HeldBodyBytes(budget);
+        // Nothing past its length is read: a proxy in front sends what
+        // follows as the next request, maybe another client's.
         return new HttpContentMultipartFormBodyReader(boundary, m_maxMultipartParts, m_maxMultipartBodyBytes,
                                                       m_held, m_partFileFolder,
-                                                      PartFileWriter::Wake{this, [this] { onPartWritesMoved(); }});
+                                                      PartFileWriter::Wake{this, [this] { onPartWritesMoved(); }},
+                                                      m_data->headers.contentLength());
     }
     const qint64 length = m_data->headers.contentLength();
     if (length == -1) {
@@ -414,8 +407,7 @@ void HttpRequestStreamReader::readPass()
                 takeErrorPath();
                 return;
             }
-            if (!checkMultipartLength())
-                return;
+            checkMultipartLength();
             // Its answer closes the connection, and what follows is never
             // read: neither side can tell where the next request starts.
             if (m_isLastRequest)

@@ -108,9 +108,9 @@ private:
     // A request that other readers, a proxy in front among them, may frame
     // otherwise: it is read as ever, and is the last one read.
     bool isFramingInDoubt(bool hasLooseFramingHeader) const;
-    // A multipart body that ended past its Content-Length takes the error
-    // path (false); one that ended short of it makes its request the last.
-    bool checkMultipartLength();
+    // A multipart body that ended short of its Content-Length makes its
+    // request the last.
+    void checkMultipartLength();
     bool hasBodyToRead() const;
     // Starts reading the body; false on the error path.
     bool startBody();
