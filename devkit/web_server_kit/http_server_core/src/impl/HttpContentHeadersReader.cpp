@@ -51,7 +51,7 @@ int HttpContentHeadersReader::read(QIODevice *socket)
             return BadInput;
         // The blank after the colon is dropped without looking at it.
         QByteArray value = line.mid(colon + 1);
-        if (isFramingHeaderName(line.left(colon).trimmed())
+        if (isFramingHeaderName(QByteArrayView(line).first(colon).trimmed())
             && (!endsInCrLf || isHeaderBlank(line.at(0)) || isHeaderBlank(line.at(colon - 1)) || value.isEmpty()
                 || !isHeaderBlank(value.at(0))))
             m_hasLooseFramingHeader = true;
