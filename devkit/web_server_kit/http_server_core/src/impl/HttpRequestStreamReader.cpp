@@ -166,7 +166,6 @@ void HttpRequestStreamReader::reset()
     m_data = new HttpRequestData;
     m_reader = new HttpContentRequestLineReader;
     m_writesBehind = false;
-    m_isFramingInDoubt = false;
     m_isLastRequest = false;
 }
 
@@ -376,8 +375,7 @@ void HttpRequestStreamReader::readPass()
         case HttpContentAbstractReader::Headers: {
             const auto *headersReader = static_cast<HttpContentHeadersReader *>(m_reader);
             m_data->headers = headersReader->headers();
-            m_isFramingInDoubt = isFramingInDoubt(headersReader->hasLooseFramingHeader());
-            m_isLastRequest = m_isFramingInDoubt;
+            m_isLastRequest = isFramingInDoubt(headersReader->hasLooseFramingHeader());
             delete m_reader;
             m_reader = nullptr;
             if (hasBodyToRead()) {

@@ -147,7 +147,6 @@ private:
     bool m_paused = false;
     bool m_writesBehind = false;
     bool m_discarding = false;
-    bool m_isFramingInDoubt = false;
     // The request being read is the last one: its answer closes the
     // connection.
     bool m_isLastRequest = false;
