@@ -25,6 +25,13 @@ UserSessionPreserver::UserSessionPreserver(CorvanServer *server, QObject *parent
     connect(pool, &UserSessionPool::userSessionEnding, this, &UserSessionPreserver::onUserSessionEnding);
     connect(pool, &UserSessionPool::userSessionIsAboutToBeDestroyed, this,
             &UserSessionPreserver::deleteUserSessionSnapshot);
+    // A turn whose COMMIT failed was rolled back with its snapshot writes: a
+    // session ended in it keeps its row, and the next start would bring
+    // back a session its client logged out of.
+    connect(m_server->engine(), &Engine::writeTransactionStored, this, [this](qint64, bool isStored) {
+        if (!isStored)
+            m_isWholeSaveDue = true;
+    });
     m_timer = new GreenTimer(this);
     connect(m_timer, &GreenTimer::timeout, this, &UserSessionPreserver::saveAllUserSessionSnapshots);
     m_timer->start(SaveAllIntervalInMillis);
@@ -64,6 +71,11 @@ void UserSessionPreserver::deleteUserSessionSnapshot(UserSession *session)
 
 void UserSessionPreserver::saveAllUserSessionSnapshots()
 {
+    // Not before the restore: the rows are still the sessions to restore.
+    if (m_isWholeSaveDue && m_isRestored) {
+        saveWholeUserSessionSnapshots();
+        return;
+    }
     // Every other change is saved when it happens; a session no message
     // reached since the last save costs no write.
     for (auto it = m_savedLastAccessByUserSession.begin(); it != m_savedLastAccessByUserSession.end(); ++it) {
@@ -76,8 +88,24 @@ void UserSessionPreserver::saveAllUserSessionSnapshots()
     }
 }
 
+void UserSessionPreserver::saveWholeUserSessionSnapshots()
+{
+    // Cleared first: a lost turn of this save sets it again, for the next
+    // minute rather than the next turn.
+    m_isWholeSaveDue = false;
+    QList<UserSessionSnapshot> snapshots;
+    snapshots.reserve(m_savedLastAccessByUserSession.size());
+    for (auto it = m_savedLastAccessByUserSession.begin(); it != m_savedLastAccessByUserSession.end(); ++it) {
+        snapshots.append(snapshotOf(it.key()));
+        it.value() = snapshots.constLast().lastAccessedByClientUtcMillis();
+    }
+    m_server->engine()->userSessionSnapshotEngine()->replaceAllUserSessionSnapshots(snapshots);
+    qInfo() << "The snapshots of" << snapshots.size() << "UserSession-s stored whole again after a lost write";
+}
+
 void UserSessionPreserver::restoreUserSessionsFromSnapshots()
 {
+    m_isRestored = true;
     QList<UserSessionSnapshot> snapshots = m_server->engine()->userSessionSnapshotEngine()->takeAllUserSessionSnapshots();
     // The most recently used last: where a user has more sessions of a
     // client type than the pool holds, those are the ones kept.

@@ -32,7 +32,9 @@ public:
     void onUserSessionEnding(UserSession *session);
     void deleteUserSessionSnapshot(UserSession *session);
     // Every minute, so the stored last-access times follow the sessions:
-    // writes the snapshots whose last access moved since they were saved.
+    // writes the snapshots whose last access moved since they were saved,
+    // and after a write reported lost those of every session, in place of
+    // all stored.
     void saveAllUserSessionSnapshots();
     void restoreUserSessionsFromSnapshots();
     // Not expired at exactly the last access plus the time-out; a client
@@ -41,9 +43,12 @@ public:
 
 private:
     static UserSessionSnapshot snapshotOf(const UserSession *session);
+    void saveWholeUserSessionSnapshots();
 
     CorvanServer *const m_server;
     GreenTimer *m_timer = nullptr;
     // The last access each stored snapshot holds, by session.
     QHash<const UserSession *, qint64> m_savedLastAccessByUserSession;
+    bool m_isWholeSaveDue = false;
+    bool m_isRestored = false;
 };

@@ -1,13 +1,17 @@
 #include "UserSessionPreserver.h"
 
+#include "FileSizeLimit.h"
 #include "LogCapture.h"
 #include "ServerFixture.h"
 #include "TestApplication.h"
 #include "UserSessionExpirer.h"
 #include "UserSessionSnapshotEngine.h"
 
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <limits>
 
 class UserSessionPreserverTest : public QObject
@@ -290,6 +294,51 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(f.pool()->userSessionCount(), restoredCount);
         QCOMPARE(stored(f.engine()).size(), restoredCount);
+    }
+
+    // A session that ends in a turn whose COMMIT fails on a full disk keeps
+    // its stored row, as the turn is rolled back. Once the disk has room,
+    // the minute's save stores the live sessions in place of every row, so
+    // the next start brings back neither a logged-out session nor one gone
+    // otherwise.
+    void sessionGoneInALostWriteStaysGone_data()
+    {
+        QTest::addColumn<bool>("isEnded");
+
+        // A log-out, a password change, an administrator's deletion, the bound.
+        QTest::newRow("ended") << true;
+        // An expiry, the loss of a mobile session's last connection.
+        QTest::newRow("destroyed") << false;
+    }
+
+    void sessionGoneInALostWriteStaysGone()
+    {
+        QFETCH(bool, isEnded);
+        ServerFixture f;
+        f.addUser(7);
+        const UserSession *kept = f.createSession(7, ClientType::Web);
+        QPointer<UserSession> gone = f.createSession(7, ClientType::iOS, QStringLiteral("device"));
+        const QByteArray goneId = gone->userSessionId();
+        QCOMPARE(storedIds(f.engine()).size(), 2);
+        QCoreApplication::processEvents();
+
+        QSignalSpy reports(f.engine(), &Engine::writeTransactionStored);
+        {
+            FileSizeLimit full(4096);
+            if (isEnded)
+                gone->end();
+            else
+                delete gone;
+            QTRY_VERIFY(std::any_of(reports.cbegin(), reports.cend(),
+                                    [](const QList<QVariant> &report) { return !report.at(1).toBool(); }));
+        }
+        QTRY_VERIFY(!gone);
+
+        f.advanceClock(UserSessionPreserver::SaveAllIntervalInMillis);
+        QTRY_COMPARE(storedIds(f.engine()), QList<QByteArray>{kept->userSessionId()});
+        f.restart();
+        QTRY_COMPARE(f.pool()->userSessionCount(), 1);
+        QVERIFY(!f.pool()->userSessionByUserSessionId(goneId));
     }
 };
 
