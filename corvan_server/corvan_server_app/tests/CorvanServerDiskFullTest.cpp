@@ -11,6 +11,7 @@
 #include "client_server_protocol/RoomsByRoomIdsRequest.h"
 #include "client_server_protocol/RoomsByRoomIdsResponse.h"
 #include "client_server_protocol/SetBasicGlobalPermissionsRequest.h"
+#include "client_server_protocol/SetUserStatusRequest.h"
 #include "client_server_protocol/TcpPingRequest.h"
 #include "client_server_protocol/TcpPingResponse.h"
 
@@ -59,6 +60,25 @@ private:
         }
         sqlite3_close(database);
         return names;
+    }
+
+    // A column of the user of that name as stored, -1 when there is none.
+    static qint64 userColumn(const QString &databasePath, const QByteArray &column, const char *userName)
+    {
+        qint64 value = -1;
+        sqlite3 *database = nullptr;
+        if (sqlite3_open_v2(databasePath.toUtf8().constData(), &database, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            const QByteArray query = "SELECT " + column + " FROM USER WHERE USER_NAME = ?";
+            sqlite3_stmt *statement = nullptr;
+            if (sqlite3_prepare_v2(database, query.constData(), -1, &statement, nullptr) == SQLITE_OK) {
+                sqlite3_bind_text(statement, 1, userName, -1, SQLITE_STATIC);
+                if (sqlite3_step(statement) == SQLITE_ROW)
+                    value = sqlite3_column_int64(statement, 0);
+            }
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(database);
+        return value;
     }
 
 private slots:
@@ -191,6 +211,43 @@ private slots:
         CorvanServerProgram again(storage);
         QVERIFY2(again.waitUntilListening(), qPrintable(again.output()));
         QCOMPARE(again.stop(SIGTERM), 0);
+    }
+
+    // The deletion of a user, a second after his mark, in a turn the full
+    // disk rolls back: he stays marked with all his rows, and once space
+    // returns and a write is stored again, he is deleted, without a restart.
+    void aDeletionLostOnAFullDiskIsDoneWhenSpaceReturns()
+    {
+        QTemporaryDir dir;
+        CorvanServerProgram server(dir.filePath(QStringLiteral("storage")));
+        const QString password = server.waitForAdminPassword();
+        QVERIFY2(!password.isEmpty(), qPrintable(server.output()));
+        QVERIFY(server.waitUntilListening());
+        const QString database = dir.filePath(QStringLiteral("storage/corvan_server_database_v9.db"));
+        const qint64 bob = userColumn(database, "USER_ID", "bob");
+        QVERIFY(bob > 0);
+        std::unique_ptr<TlsTestClient> client = adminClientOf(server.port(), password);
+        QVERIFY(client);
+        const auto marked = exchangeWithProgram<SetUserStatusResponse>(
+            *client, SetUserStatusRequest(3, bob, UserStatus::DeletionInProgress));
+        QVERIFY(marked);
+        QCOMPARE(marked->error().errorCode(), ResponseErrorCode::NoError);
+
+        QVERIFY(setFileSizeLimit(server.process().processId(), QStringLiteral("4096")));
+        QTRY_VERIFY_WITH_TIMEOUT(server.output().contains(QStringLiteral("Starting to delete a user:")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            server.output().contains(QStringLiteral("The writes of a turn could not be stored")), 10000);
+        QVERIFY(setFileSizeLimit(server.process().processId(), QStringLiteral("unlimited")));
+        QCOMPARE(userColumn(database, "ACCOUNT_STATUS", "bob"), qint64(UserStatus::DeletionInProgress));
+
+        client = adminClientOf(server.port(), password);
+        QVERIFY2(client, qPrintable(server.output().right(3000)));
+        const auto room = exchangeWithProgram<CreatePublicRoomResponse>(
+            *client, createPublicRoomRequest(4, QStringLiteral("after")));
+        QVERIFY(room);
+        QCOMPARE(room->error().errorCode(), ResponseErrorCode::NoError);
+        QTRY_COMPARE_WITH_TIMEOUT(userColumn(database, "USER_ID", "bob"), qint64(-1), 10000);
+        QCOMPARE(server.stop(SIGTERM), 0);
     }
 };
 

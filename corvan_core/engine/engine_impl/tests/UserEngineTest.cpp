@@ -488,6 +488,36 @@ private slots:
         QVERIFY2(!after.isNull(), qPrintable(capture.lines().join(QLatin1Char('\n'))));
         QCOMPARE(after.status().name(), statusAfter);
     }
+
+    // A deletion whose turn is lost on a full disk is rolled back with it,
+    // the user still marked: once the disk takes a write again, he is
+    // deleted a second later, not only after the next start.
+    void deletionLostWithItsTurnIsDoneAgain()
+    {
+        EngineFixture fixture;
+        uetFillForDeletion(fixture);
+        const User bert = fixture.storage->userDao()->selectUserByUserId(2);
+        QSignalSpy ended(fixture.storage, &Storage::writeTransactionEnded);
+        QVERIFY(ended.wait());
+        fixture.engine->userEngine()->updateUser(uetWithStatus(bert, UserStatus::DeletionInProgress));
+        QVERIFY(ended.wait());
+        QVERIFY(ended.last().first().toBool());
+        {
+            // The deletion's turn, a second after the mark.
+            FileSizeLimit full(4096);
+            QVERIFY(ended.wait(10000));
+            QVERIFY(!ended.last().first().toBool());
+        }
+        const User marked = fixture.storage->userDao()->selectUserByUserId(2);
+        QVERIFY(!marked.isNull());
+        QCOMPARE(marked.status().name(), QStringLiteral("DeletionInProgress"));
+
+        // Any write stored tells that the disk has room again.
+        fixture.engine->userEngine()->updateUser(uetWithStatus(fixture.storage->userDao()->selectUserByUserId(3),
+                                                               UserStatus::Suspended));
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.storage->userDao()->selectUserByUserId(2).isNull(), 10000);
+        QVERIFY(!fixture.storage->userDao()->selectUserByUserId(3).isNull());
+    }
 };
 
 CORVAN_TEST_APPLICATION_MAIN(UserEngineTest)

@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace engine_impl {
 
@@ -34,9 +35,24 @@ UserEngineImpl::UserEngineImpl(Storage *storage, Engine *engine)
 {
     // A stop within the second after a mark left it stored, answered as
     // done, and nothing else asks for the deletion again.
+    scheduleMarkedDeletions();
+    // A deletion whose turn was lost came back with it, the user still
+    // marked. Done again once a write is stored, that is once the disk has
+    // room: at each lost turn it would run its whole cascade in vain. Read
+    // in a later turn: the last reports come while the storage is deleted.
+    connect(m_storage, &Storage::writeTransactionStored, this, [this](qint64, bool isStored) {
+        if (!isStored)
+            m_isWriteLost = true;
+        else if (std::exchange(m_isWriteLost, false))
+            QTimer::singleShot(0, this, &UserEngineImpl::scheduleMarkedDeletions);
+    });
+}
+
+void UserEngineImpl::scheduleMarkedDeletions()
+{
     const QList<User> users = m_storage->userDao()->selectAllUsers().users();
     for (const User &user : users) {
-        if (user.status() == UserStatus::DeletionInProgress)
+        if (user.status() == UserStatus::DeletionInProgress && !m_scheduledDeletionCounts.contains(user.userId()))
             scheduleDeletion(user.userId());
     }
 }
@@ -76,7 +92,10 @@ void UserEngineImpl::updateUser(const User &user)
 
 void UserEngineImpl::scheduleDeletion(qint64 userId)
 {
+    ++m_scheduledDeletionCounts[userId];
     QTimer::singleShot(1000, this, [this, userId] {
+        if (--m_scheduledDeletionCounts[userId] == 0)
+            m_scheduledDeletionCounts.remove(userId);
         // The mark as it is stored now: a suspension within the second, or
         // a turn whose COMMIT lost the mark, calls the deletion off. A user
         // already gone is the deletion's own to report.

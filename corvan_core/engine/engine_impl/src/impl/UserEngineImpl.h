@@ -3,6 +3,8 @@
 #include "EngineEvent.h"
 #include "UserEngine.h"
 
+#include <QHash>
+
 class Engine;
 class Storage;
 
@@ -39,6 +41,8 @@ private:
     // Deletes the user a second later, if he is still marked for deletion then;
     // a user found marked at start goes the same way.
     void scheduleDeletion(qint64 userId);
+    // Every user stored as marked whose deletion is not scheduled already.
+    void scheduleMarkedDeletions();
     // Other users' replies to his messages, each with its own cascade and events.
     void deleteOtherUsersRepliesByUserId(qint64 userId, const FlatSet<qint64> &privateRoomIds);
     void deleteUserSessionSnapshotsByUserId(qint64 userId);
@@ -47,6 +51,10 @@ private:
 
     Storage *m_storage;
     Engine *m_engine;
+    // Deletions scheduled and not yet run, by user.
+    QHash<qint64, int> m_scheduledDeletionCounts;
+    // A write was reported lost since the last one stored.
+    bool m_isWriteLost = false;
 };
 
 } // namespace engine_impl
