@@ -5,11 +5,14 @@
 #include "FileSizeLimit.h"
 #include "LogCapture.h"
 #include "ProcessProbe.h"
+#include "TcpConnectionOutbox.h"
+#include "TcpConnectionPool.h"
 #include "TestApplication.h"
 #include "TestFiles.h"
 #include "ThreadPoolBlocker.h"
 #include "client_server_protocol/AttachmentChunkResponse.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
 
@@ -177,6 +180,39 @@ private slots:
         f.append(8, 1, 1, "bcd");
         QTRY_COMPARE(f.stateOf(1), AttachmentState::ReadyForDownloadFromServerToClient);
         QCOMPARE(f.fileContent(1), QByteArray("abcd"));
+    }
+
+    // An outcome whose turn the full disk rolls back leaves the attachment
+    // in verification, with no verification under way: once a write is
+    // stored again, the file is verified again, as after a stop.
+    void verificationLostWithItsTurnIsDoneAgain()
+    {
+        AttachmentStorageFixture f;
+        f.addAttachment(1, 6, "abcdef");
+        QSignalSpy ended(f.data.storage, &Storage::writeTransactionEnded);
+        auto pool = std::make_unique<ThreadPoolBlocker>();
+        f.append(5, 1, 0, "abcdef");
+        QCOMPARE(f.stateOf(1), AttachmentState::ChecksumVerificationOnServerSideInProgress);
+        // The state committed; the file's flush waits for the pool.
+        QVERIFY(ended.wait());
+        QVERIFY(ended.last().first().toBool());
+        {
+            FileSizeLimit full(4096);
+            pool.reset();
+            QVERIFY(ended.wait(10000));
+            QVERIFY(!ended.last().first().toBool());
+        }
+        QTest::qWait(100);
+        QCOMPARE(f.stateOf(1), AttachmentState::ChecksumVerificationOnServerSideInProgress);
+
+        // A write stored again, whose answer waits for it, tells that the
+        // disk has room.
+        f.addAttachment(2, 6);
+        bool isStored = false;
+        f.server->tcpConnectionPool()->outbox()->afterStored([&isStored](bool stored) { isStored = stored; });
+        QTRY_VERIFY(isStored);
+        QTRY_COMPARE(f.stateOf(1), AttachmentState::ReadyForDownloadFromServerToClient);
+        QCOMPARE(f.stateOf(2), AttachmentState::UploadFromClientToServerInProgress);
     }
 
     // A stop during a verification leaves the attachment in it; the next

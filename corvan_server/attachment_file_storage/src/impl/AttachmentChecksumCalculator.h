@@ -31,6 +31,10 @@ public:
     // it was written) spares reading it again.
     void start(const QByteArray &knownSha1 = QByteArray());
 
+    qint64 attachmentId() const { return m_attachmentId; }
+    // Done, or given way: nothing more comes of it.
+    bool isFinished() const { return m_isFinished; }
+
     void onFileHashCalculatorProgress(qint64 bytesProcessed, qint64 bytesTotal);
     void onFileHashCalculatorFinished(const QByteArray &result, const QString &errorString);
     void onEngineEvent(const EngineEvent &event);

@@ -19,9 +19,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTimer>
 #include <QtEndian>
 
 #include <algorithm>
+#include <utility>
 
 using namespace client_server_protocol;
 
@@ -36,6 +38,14 @@ AttachmentFileStorageImpl::AttachmentFileStorageImpl(CorvanServer *server)
     setObjectName(ObjectName);
     removeFilesOfNoAttachment();
     resumeVerifications();
+    // Looked for once a write is stored again, that is once the disk has
+    // room, in a later turn: the last reports come while the storage goes.
+    connect(server->engine(), &Engine::writeTransactionStored, this, [this](qint64, bool isStored) {
+        if (!isStored)
+            m_isWriteLost = true;
+        else if (std::exchange(m_isWriteLost, false))
+            QTimer::singleShot(0, this, &AttachmentFileStorageImpl::resumeVerifications);
+    });
 }
 
 AttachmentFileStorageImpl::~AttachmentFileStorageImpl() = default;
@@ -117,11 +127,21 @@ void AttachmentFileStorageImpl::removeFilesOfNoAttachment()
 
 void AttachmentFileStorageImpl::resumeVerifications()
 {
+    // The calculator has no meta-object of its own for findChildren.
+    QSet<qint64> underWay;
+    for (const QObject *child : children()) {
+        const auto *calculator = dynamic_cast<const AttachmentChecksumCalculator *>(child);
+        if (calculator && !calculator->isFinished())
+            underWay.insert(calculator->attachmentId());
+    }
     const FlatSet<qint64> attachmentIds =
         m_server->engine()->attachmentEngine()->attachmentIdsByAttachmentState(
             AttachmentState::ChecksumVerificationOnServerSideInProgress);
     for (qint64 attachmentId : attachmentIds.list()) {
-        qInfo() << "Verifying the file of attachment" << attachmentId << "again: a stop cut its verification short";
+        if (underWay.contains(attachmentId))
+            continue;
+        qInfo() << "Verifying the file of attachment" << attachmentId
+                << "again: a stop or a lost write cut its verification short";
         (new AttachmentChecksumCalculator(attachmentId, m_server))->start(QByteArray());
     }
 }

@@ -60,13 +60,16 @@ private:
     // whole-file write cut short under its temporary name, whatever its
     // attachment.
     void removeFilesOfNoAttachment();
-    // A stop cuts a verification short and leaves its attachment in it; the
-    // file is verified anew as it stands.
+    // A stop cuts a verification short and leaves its attachment in it, as
+    // does an outcome whose turn was lost; the file is verified anew as it
+    // stands, unless a verification of it is under way.
     void resumeVerifications();
 
     CorvanServer *m_server;
     AttachmentFilePool *m_filePool;
     AppendAttachmentChunkRoutineQueue m_chunkQueue;
+    // A write was reported lost since the last one stored.
+    bool m_isWriteLost = false;
 };
 
 } // namespace attachment_file_storage_impl
