@@ -73,7 +73,9 @@ QList<qint64> TcpConnectionFinder::adminAndRelatedUserIds(qint64 userId) const
 
 void TcpConnectionFinder::appendConnectionOf(const UserSession *session, TcpConnectionList *connections) const
 {
-    if (!session)
+    // An ending session's requests are refused already: it hears nothing
+    // more either, as the change that ends it is how its user shuts it out.
+    if (!session || session->isEnding())
         return;
     const TcpConnectionList bound =
         m_server->tcpConnectionPool()->connectionsByUserSessionId(session->userSessionId());

@@ -11,8 +11,8 @@ class UserSession;
 
 // Which connections a message goes to. Every connection is reached through
 // its session, by the one most recently bound to it: a connection before
-// login is never found. Built on the spot; reads the pools and the engine
-// at each call, in the main thread.
+// login, or of a session that is ending, is never found. Built on the
+// spot; reads the pools and the engine at each call, in the main thread.
 class TcpConnectionFinder
 {
 public:

@@ -17,22 +17,26 @@ namespace {
 // Administrators 1 and 2 share room 10 with user 3; users 3 and 4 share
 // room 11; user 5 is in no room. User 3 has two sessions, the newer with
 // two connections; user 4's session has none; one connection never logged
-// in, and one carries an id that no session has.
+// in, and one carries an id that no session has. User 6, alone in room 12,
+// has a session that is ending, as a password change ends it, beside one
+// that goes on.
 struct TcpConnectionFinderWorld
 {
     ServerFixture f;
     std::map<QString, ServerFixture::Client> clients;
     QByteArray newerSessionIdOf3;
     QByteArray sessionIdWithoutSession = UserSession::generateUserSessionId();
+    QByteArray endingSessionIdOf6;
 
     TcpConnectionFinderWorld()
     {
         f.addUser(1, true);
         f.addUser(2, true);
-        for (qint64 userId : {3, 4, 5})
+        for (qint64 userId : {3, 4, 5, 6})
             f.addUser(userId);
         f.addRoom(10, {1, 2, 3});
         f.addRoom(11, {3, 4});
+        f.addRoom(12, {6});
         clients["1"] = f.connect(f.createSession(1));
         clients["2"] = f.connect(f.createSession(2));
         clients["3 older"] = f.connect(f.createSession(3));
@@ -42,6 +46,12 @@ struct TcpConnectionFinderWorld
         clients["3 newer"] = f.connect(newer);
         f.createSession(4, ClientType::iOS, QStringLiteral("device"));
         clients["5"] = f.connect(f.createSession(5));
+        clients["6"] = f.connect(f.createSession(6));
+        UserSession *ending = f.createSession(6);
+        endingSessionIdOf6 = ending->userSessionId();
+        clients["6 ending"] = f.connect(ending);
+        // It ends long after the test.
+        ending->end(3600 * 1000);
         clients["not logged in"] = f.connect();
         clients["no session"] = f.connect();
         clients["no session"].connection->setUserSessionId(sessionIdWithoutSession);
@@ -146,6 +156,27 @@ private slots:
                    return finder.connectionsOfAdminsAndRelatedUsers(4);
                })
             << QStringList{"1", "2", "3 newer", "3 older"};
+        // Its requests are refused: it hears no more than it may ask.
+        QTest::newRow("ending session")
+            << TcpConnectionFinderQuery([](const TcpConnectionFinder &finder, TcpConnectionFinderWorld &w) {
+                   return finder.connectionsOfUserSession(w.endingSessionIdOf6);
+               })
+            << QStringList{};
+        QTest::newRow("user with an ending session")
+            << TcpConnectionFinderQuery([](const TcpConnectionFinder &finder, TcpConnectionFinderWorld &) {
+                   return finder.connectionsOfUser(6);
+               })
+            << QStringList{"6"};
+        QTest::newRow("users, one with an ending session")
+            << TcpConnectionFinderQuery([](const TcpConnectionFinder &finder, TcpConnectionFinderWorld &) {
+                   return finder.connectionsOfUsers(QList<qint64>{6, 5});
+               })
+            << QStringList{"6", "5"};
+        QTest::newRow("room member with an ending session")
+            << TcpConnectionFinderQuery([](const TcpConnectionFinder &finder, TcpConnectionFinderWorld &) {
+                   return finder.connectionsOfRoomUsers(12);
+               })
+            << QStringList{"6"};
         QTest::newRow("administrators only")
             << TcpConnectionFinderQuery([](const TcpConnectionFinder &finder, TcpConnectionFinderWorld &) {
                    return finder.connectionsOfAdminsAndRelatedUsers(5);
@@ -187,7 +218,7 @@ private slots:
         TcpConnectionFinderWorld &w = *m_world;
         QStringList names = w.namesOf(TcpConnectionFinder(w.f.server.get()).connectionsOfAllUserSessions());
         names.sort();
-        QCOMPARE(names, (QStringList{"1", "2", "3 newer", "3 older", "5"}));
+        QCOMPARE(names, (QStringList{"1", "2", "3 newer", "3 older", "5", "6"}));
     }
 
     // A user made an administrator is found as one at once.

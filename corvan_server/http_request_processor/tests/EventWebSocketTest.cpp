@@ -12,6 +12,7 @@
 #include "TcpConnectionPool.h"
 #include "TextMessageEngine.h"
 #include "TextMessageProperties.h"
+#include "UserEngine.h"
 
 #include <QJsonArray>
 #include <functional>
@@ -499,6 +500,44 @@ private slots:
             QCOMPARE(client.socket.closeCode(), QWebSocketProtocol::CloseCodeBadOperation);
             QCOMPARE(client.frames, QStringList());
         }
+    }
+
+    // A change of the account ends its sessions a second later, and
+    // refuses their requests at once: their sockets hear nothing more in
+    // between, where a member whose session goes on hears the message.
+    void endingSessionHearsNothing_data()
+    {
+        QTest::addColumn<QString>("userName");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("isSuspended");
+        const QString same = QString::fromLatin1(HttpApiTestServer::Password);
+        QTest::newRow("password changed") << "user10" << "changed" << false;
+        QTest::newRow("suspended") << "user10" << same << true;
+        QTest::newRow("renamed") << "renamed" << same << false;
+    }
+    void endingSessionHearsNothing()
+    {
+        QFETCH(QString, userName);
+        QFETCH(QString, password);
+        QFETCH(bool, isSuspended);
+
+        EventClient ending(m_server->port(), cookie(m_session), true);
+        EventClient member(m_server->port(), cookie(m_server->addSession(11)), true);
+        QVERIFY(ending.waitForConnected());
+        QVERIFY(member.waitForConnected());
+        Engine *engine = m_server->data.engine;
+        const User user = engine->userEngine()->findUserByUserId(10);
+        engine->userEngine()->updateUser(User(10, userName, User::calculatePasswordHash(password),
+                                              isSuspended ? UserStatus::Suspended : UserStatus::Active,
+                                              user.isAdmin(), user.properties(), user.createdUtcMillis(),
+                                              user.lastModifiedUtcMillis() + 1));
+        const qint64 id = post(11, 7, 0, QStringLiteral("after the change"));
+        QVERIFY(member.waitForFrames(2));
+        QCOMPARE(member.frames.first(), QStringLiteral("TextMessagesCreated:%1").arg(id));
+        // Closed as the session goes, behind whatever was sent to it.
+        QVERIFY(ending.waitForClose());
+        QCOMPARE(ending.socket.closeCode(), QWebSocketProtocol::CloseCodeNormal);
+        QCOMPARE(ending.frames, QStringList());
     }
 
     void logoutClosesWithNormalClosure()

@@ -249,7 +249,9 @@ void WebSocketServer::onEngineEvent(const EngineEvent &event)
     ThreadBatches batches;
     for (WebSocketConnection *connection : std::as_const(m_connections)) {
         UserSession *session = connection->userSession();
-        if (!session)
+        // An ending session's requests are refused already; its socket
+        // closes with it and hears nothing more meanwhile.
+        if (!session || session->isEnding())
             continue;
         QStringList frames = source.framesFor(event, session->userId());
         if (!frames.isEmpty())
