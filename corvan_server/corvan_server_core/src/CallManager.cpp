@@ -85,6 +85,10 @@ CallManager::StartResult CallManager::startCall(UserSession *session, const QByt
     bool isReached = false;
     QList<UserSession *> pushedSessions;
     for (UserSession *calleeSession : m_server->userSessionPool()->userSessionsByUserId(calleeUserId)) {
+        // Shut out by its user's change: it could not take the call, and
+        // hears nothing more of his rooms.
+        if (calleeSession->isEnding())
+            continue;
         if (sendIncomingCallEvent(call, calleeSession))
             isReached = true;
         else if (!calleeSession->voIpDeviceToken().isEmpty())

@@ -79,7 +79,8 @@ struct CallManagerScene
 
     // "start A", "accept B2", "end C": the call of CallManagerCallId, with
     // what the manager answers; "tick 60000"; "close A" ends the session;
-    // "drop A" ends its connection alone.
+    // "drop A" ends its connection alone; "ending B1" starts the session's
+    // end, as a change of its user's password does, due after the test.
     QList<bool> run(const QStringList &steps)
     {
         QList<bool> results;
@@ -98,6 +99,8 @@ struct CallManagerScene
                 tick(argument.toLongLong());
             else if (verb == QLatin1String("close"))
                 delete sessions.at(argument);
+            else if (verb == QLatin1String("ending"))
+                sessions.at(argument)->end(3600 * 1000);
             else if (verb == QLatin1String("drop"))
                 ServerFixture::disconnect(clients.at(argument));
             else
@@ -224,6 +227,11 @@ private slots:
             << "Ended" << "gone";
         QTest::newRow("a rung session that ends changes nothing")
             << QStringList{"start A", "close B1"} << QList<bool>{true} << QStringList{b2Rung} << "Ringing" << "Ringing";
+        QTest::newRow("an ending session is not rung")
+            << QStringList{"ending B1", "start A"} << QList<bool>{true} << QStringList{b2Rung} << "Ringing" << "Ringing";
+        QTest::newRow("a callee of ending sessions alone is not reached")
+            << QStringList{"ending B1", "ending B2", "start A"} << QList<bool>{false} << QStringList() << "gone"
+            << "gone";
     }
     void calls()
     {
@@ -247,22 +255,27 @@ private slots:
     }
 
     // A session without a connection is reached by a VoIP push when it has
-    // a token; a callee reached by nobody gets no call.
+    // a token and is not ending; a callee reached by nobody gets no call.
     void sessionsWithoutConnection_data()
     {
         QTest::addColumn<QString>("voIpDeviceToken");
+        QTest::addColumn<bool>("isEnding");
         QTest::addColumn<bool>("isConnected");
         QTest::addColumn<bool>("result");
         QTest::addColumn<QStringList>("pushes");
         QTest::addColumn<int>("incomingCalls");
 
-        QTest::newRow("one connected, one pushed") << "voip" << true << true << QStringList{"voip in 10 from 1 to 4"} << 1;
-        QTest::newRow("pushed alone") << "voip" << false << true << QStringList{"voip in 10 from 1 to 4"} << 0;
-        QTest::newRow("reached by nobody") << "" << false << false << QStringList() << 0;
+        QTest::newRow("one connected, one pushed")
+            << "voip" << false << true << true << QStringList{"voip in 10 from 1 to 4"} << 1;
+        QTest::newRow("pushed alone") << "voip" << false << false << true << QStringList{"voip in 10 from 1 to 4"} << 0;
+        QTest::newRow("reached by nobody") << "" << false << false << false << QStringList() << 0;
+        QTest::newRow("ending, one connected") << "voip" << true << true << true << QStringList() << 1;
+        QTest::newRow("ending alone") << "voip" << true << false << false << QStringList() << 0;
     }
     void sessionsWithoutConnection()
     {
         QFETCH(QString, voIpDeviceToken);
+        QFETCH(bool, isEnding);
         QFETCH(bool, isConnected);
         QFETCH(bool, result);
         QFETCH(QStringList, pushes);
@@ -272,6 +285,8 @@ private slots:
         scene.f.addUser(4);
         UserSession *withoutConnection = scene.f.createSession(4, ClientType::iOS);
         withoutConnection->setVoIpDeviceToken(voIpDeviceToken);
+        if (isEnding)
+            withoutConnection->end(3600 * 1000);
         ServerFixture::Client connected;
         if (isConnected)
             connected = scene.f.connect(scene.f.createSession(4));

@@ -120,7 +120,8 @@ private slots:
     }
 
     // Listed members' connected sessions get the event once, whoever is
-    // listed twice; outsiders nothing; devices with a token a push.
+    // listed twice; outsiders nothing; devices with a token a push, unless
+    // their session is ending.
     void nudges_data()
     {
         QTest::addColumn<QList<qint64>>("userIds");
@@ -150,6 +151,12 @@ private slots:
             scene.server.sessions()->createUserSession(MediaTestScene::Receiver, UserSession::generateUserSessionId(),
                                                        ClientType::Android, QStringLiteral("device"), QString(),
                                                        QByteArray(), true);
+            // And one whose session is ending, as a password change ends
+            // it: its device is being logged out and hears nothing more.
+            scene.server.sessions()
+                ->createUserSession(MediaTestScene::Receiver, UserSession::generateUserSessionId(),
+                                    ClientType::iOS, QStringLiteral("old device"), QString(), QByteArray(), true)
+                ->end(3600 * 1000);
             const auto answer = scene.answer<SendNudgeResponse>(
                 "S", *clientRequestOf<SendNudgeRequest>(7, MediaTestScene::SharedRoom, userIds));
             QVERIFY(answer);

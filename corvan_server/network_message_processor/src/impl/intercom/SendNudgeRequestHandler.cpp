@@ -38,7 +38,9 @@ void SendNudgeRequestHandler::sendNudgePushNotifications(CorvanServer *server, q
     if (!pushes)
         return;
     for (const UserSession *session : server->userSessionPool()->userSessionsByRoomIds({roomId})) {
-        if (!session->clientDeviceToken().isEmpty() && userIds.contains(session->userId()))
+        // An ending session's device is being logged out, or has logged in
+        // again with a session of its own that gets the push.
+        if (!session->clientDeviceToken().isEmpty() && !session->isEnding() && userIds.contains(session->userId()))
             pushes->sendNudge(senderUserId, roomId, session->pushNotificationTarget());
     }
 }
