@@ -26,6 +26,10 @@ IntercomSummaryManager::IntercomSummaryManager(CorvanServer *server, QObject *pa
     UserSessionPool *pool = m_server->userSessionPool();
     connect(pool, &UserSessionPool::userSessionIsAboutToBeDestroyed, this,
             &IntercomSummaryManager::onUserSessionIsAboutToBeDestroyed);
+    // Its requests are refused from then on: it neither hears nor is heard
+    // in the second before it goes.
+    connect(pool, &UserSessionPool::userSessionEnding, this,
+            &IntercomSummaryManager::onUserSessionIsAboutToBeDestroyed);
     connect(pool, &UserSessionPool::userSessionUserIntercomSummaryChanged, this,
             &IntercomSummaryManager::onUserSessionUserIntercomSummaryChanged);
 }

@@ -10,8 +10,8 @@ class UserSession;
 // Other users see one intercom summary per user: the union of the
 // summaries of the user's sessions, computed on demand. Every change of a
 // session's summary goes out at once, merged, to the users sharing a room
-// with its user; a session that ends leaves its rooms first. Main thread
-// only.
+// with its user; a session leaves its rooms as it starts to end, and
+// again before it goes. Main thread only.
 class IntercomSummaryManager : public QObject
 {
     Q_OBJECT

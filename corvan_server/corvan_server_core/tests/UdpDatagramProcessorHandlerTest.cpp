@@ -121,6 +121,24 @@ private slots:
         QCOMPARE(static_cast<const AudioFrameEvent &>(*heard).senderUserId(), qint64(1));
     }
 
+    // A session that is ending, as a password change or a suspension ends
+    // it, is cut off at once: it no longer hears the room, nor the room it.
+    void endingSessionIsCutOff_data()
+    {
+        QTest::addColumn<bool>("isListenerEnding");
+        QTest::newRow("listener ending") << true;
+        QTest::newRow("talker ending") << false;
+    }
+    void endingSessionIsCutOff()
+    {
+        QFETCH(bool, isListenerEnding);
+        UdpHandlerFixture udp;
+        QVERIFY(udp.answersPing(*udp.listener));
+        QVERIFY(udp.hears(*udp.listener, 1));
+        (isListenerEnding ? udp.listenerSession : udp.talkerSession)->end(3600 * 1000);
+        QVERIFY(udp.hears(*udp.listener, 0));
+    }
+
     // Memberships changed in one turn reach the UDP side after the turn,
     // in their final state.
     void followsMemberships()

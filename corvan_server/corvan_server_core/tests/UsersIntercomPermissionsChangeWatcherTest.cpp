@@ -102,9 +102,10 @@ private slots:
 
     // User 7, an administrator, listens and talks in public room 10, open
     // to him through the role alone (public rooms deny the intercom), and
-    // in private room 11, open to every member. Once he is no active
-    // administrator, room 10 goes as if its right had been taken; a change
-    // that leaves him the role takes nothing.
+    // in private room 11, open to every member. Once he is no administrator,
+    // room 10 goes as if its right had been taken; a suspension ends his
+    // session, which leaves every room at once; a change that leaves him
+    // the role takes nothing.
     void administratorRoleTakenNarrowsSummaries_data()
     {
         QTest::addColumn<IntercomUserChange>("change");
@@ -116,7 +117,7 @@ private slots:
         QTest::newRow("suspended administrator") << IntercomUserChange([](const User &user) {
             return User(user.userId(), user.userName(), user.passwordHash(), UserStatus::Suspended, true,
                         user.properties(), user.createdUtcMillis(), user.lastModifiedUtcMillis() + 1);
-        }) << QList<qint64>{11};
+        }) << QList<qint64>{};
         QTest::newRow("still administrator") << IntercomUserChange([](const User &user) {
             return User(user.userId(), user.userName(), user.passwordHash(), user.status(), true, user.properties(),
                         user.createdUtcMillis(), user.lastModifiedUtcMillis() + 1);
