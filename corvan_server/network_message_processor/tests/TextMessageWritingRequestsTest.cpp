@@ -726,6 +726,65 @@ private slots:
         QVERIFY(clientOf(Member).exchange<TcpPingResponse>(TcpPingRequest(8, 0, 0)));
     }
 
+    void readMarksSentBehindALongList_data()
+    {
+        // Now: the request names no times.
+        QTest::addColumn<qint64>("listTime");
+        QTest::addColumn<qint64>("laterTime");
+
+        QTest::newRow("a later time") << qint64(1700000000000) << qint64(1700000000500);
+        QTest::newRow("an earlier time") << qint64(1700000000500) << qint64(1700000000000);
+        QTest::newRow("no time behind times") << qint64(1700000000000) << Now;
+        QTest::newRow("a time behind no times") << Now << qint64(1700000000000);
+    }
+
+    // A request of the reader's sent behind a list marked over several
+    // turns is carried out, and answered, behind the whole list: its mark
+    // of the list's last message stands, as the reader sent it last.
+    void readMarksSentBehindALongList()
+    {
+        QFETCH(qint64, listTime);
+        QFETCH(qint64, laterTime);
+
+        using network_message_processor_impl::SetTextMessagesReadTimestampsRequestHandler;
+        QList<qint64> textMessageIds;
+        for (qint64 id = 1000; id < 1000 + 4 * SetTextMessagesReadTimestampsRequestHandler::MessagesPerTurn; ++id) {
+            insert(id, SharedRoom, 0, TextMessageType::Regular, TextMessageProperties());
+            textMessageIds.append(id);
+        }
+        const qint64 last = textMessageIds.last();
+        const auto timesOf = [](qsizetype count, qint64 time) {
+            return time == Now ? QList<qint64>() : QList<qint64>(count, time);
+        };
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        ProcessorTestClient &reader = clientOf(Member);
+        reader.send(SetTextMessagesReadTimestampsRequest(7, textMessageIds, timesOf(textMessageIds.size(), listTime)));
+        reader.send(SetTextMessagesReadTimestampsRequest(8, {last}, timesOf(1, laterTime)));
+        QList<qint32> answered;
+        for (int i = 0; i < 2; ++i) {
+            const auto messages = reader.receiveUntil<SetTextMessagesReadTimestampsResponse>();
+            const auto answer = messages.isEmpty()
+                                    ? nullptr
+                                    : std::dynamic_pointer_cast<SetTextMessagesReadTimestampsResponse>(messages.last());
+            QVERIFY(answer);
+            QCOMPARE(answer->error().toString(), ResponseError().toString());
+            answered.append(answer->requestId());
+        }
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+
+        const auto markOf = [this](qint64 id) {
+            return stored(id).properties().textMessageReadTimestamps().value(Member, 0);
+        };
+        const auto isAt = [before, after](qint64 mark, qint64 time) {
+            return time == Now ? mark >= before && mark <= after : mark == time;
+        };
+        QVERIFY2(isAt(markOf(last), laterTime), qPrintable(QString::number(markOf(last))));
+        QVERIFY2(isAt(markOf(textMessageIds.first()), listTime),
+                 qPrintable(QString::number(markOf(textMessageIds.first()))));
+        QCOMPARE(markOf(textMessageIds.at(textMessageIds.size() - 2)), markOf(textMessageIds.first()));
+        QCOMPARE(answered, (QList<qint32>{7, 8}));
+    }
+
     // A list that names a message of a room the reader is not in is
     // refused whole, and nothing of it is written.
     void readMarksInARoomOfOthers()

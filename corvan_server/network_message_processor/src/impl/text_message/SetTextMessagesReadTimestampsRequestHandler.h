@@ -13,7 +13,10 @@ namespace network_message_processor_impl {
 // per turn, each once the one before is on disk, so that other clients are
 // served in between; the answer comes with the last part and leaves once
 // that part is on disk too. A part that cannot be stored ends the request
-// with the outbox's storage failure.
+// with the outbox's storage failure. A reader's requests are carried out,
+// and answered, one after the other in the order they came: a later one
+// waits until the one before has gone, so that the earlier one's later
+// parts never write over its marks.
 class SetTextMessagesReadTimestampsRequestHandler
     : public RequestHandlerOf<client_server_protocol::SetTextMessagesReadTimestampsRequest>
 {
@@ -25,6 +28,7 @@ public:
     static constexpr qsizetype MessagesPerTurn = 250;
 
     using RequestHandlerOf::RequestHandlerOf;
+    ~SetTextMessagesReadTimestampsRequestHandler() override;
 
     void startAndDeleteLater() override;
 
