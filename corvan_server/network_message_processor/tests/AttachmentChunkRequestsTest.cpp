@@ -400,6 +400,37 @@ private slots:
         QCOMPARE(missing->error(), ResponseError(EngineError::attachmentNotFoundByAttachmentId(99)));
     }
 
+    // A thumbnail sent behind another of the same attachment is written and
+    // answered behind it, and is the one that stays. Several rounds: the
+    // first is large, and the two would be written on the pool side by side.
+    void thumbnailSentBehindAnother()
+    {
+        addAttachment(200, AttachmentState::ReadyForDownloadFromServerToClient, "abc");
+        ProcessorTestClient uploader = loggedIn(*m_server, Moderator);
+        QVERIFY(uploader);
+        const QByteArray large(1000000, 'a');
+        for (int round = 0; round < 20; ++round) {
+            const QByteArray small = "small " + QByteArray::number(round);
+            uploader.send(*clientRequestOf<SetAttachmentThumbnailRequest>(5, qint64(200), large));
+            uploader.send(*clientRequestOf<SetAttachmentThumbnailRequest>(6, qint64(200), small));
+            QList<qint32> answered;
+            for (int i = 0; i < 2; ++i) {
+                const auto messages = uploader.receiveUntil<SetAttachmentThumbnailResponse>();
+                const auto answer = messages.isEmpty()
+                                        ? nullptr
+                                        : std::dynamic_pointer_cast<SetAttachmentThumbnailResponse>(messages.last());
+                QVERIFY(answer);
+                QCOMPARE(answer->error(), ResponseError());
+                answered.append(answer->requestId());
+            }
+            const auto read = answerTo<AttachmentThumbnailResponse>(
+                uploader, *clientRequestOf<AttachmentThumbnailRequest>(4, qint64(200)));
+            QVERIFY(read);
+            QCOMPARE(read->thumbnailImageData(), small);
+            QCOMPARE(answered, (QList<qint32>{5, 6}));
+        }
+    }
+
     // A thumbnail whose mark on its attachment meets a storage failure (a
     // full disk), in the turn after its file was written, is answered as a
     // server error: more such requests than a connection carries out at

@@ -10,16 +10,59 @@
 #include "EngineError.h"
 
 #include <QDebug>
+#include <QHash>
 
 #include <memory>
+#include <utility>
 
 namespace network_message_processor_impl {
 
 using namespace client_server_protocol;
 
+namespace {
+
+// The thumbnail requests of each attachment of a server that are not yet
+// gone, in the order they came; the first writes, the others wait.
+using ThumbnailWrites = QHash<std::pair<const CorvanServer *, qint64>, QList<SetAttachmentThumbnailRequestHandler *>>;
+
+ThumbnailWrites &thumbnailWritesUnderWay()
+{
+    static ThumbnailWrites writes;
+    return writes;
+}
+
+} // namespace
+
+SetAttachmentThumbnailRequestHandler::~SetAttachmentThumbnailRequestHandler()
+{
+    ThumbnailWrites &writes = thumbnailWritesUnderWay();
+    const auto attachment = writes.find({server(), m_request.attachmentId()});
+    if (attachment == writes.end())
+        return;
+    const bool wasWriting = !attachment->isEmpty() && attachment->first() == this;
+    attachment->removeOne(this);
+    if (attachment->isEmpty()) {
+        writes.erase(attachment);
+        return;
+    }
+    // The next one writes in a later turn; it goes the same way if it is
+    // deleted before.
+    if (wasWriting)
+        attachment->first()->continueLater(&SetAttachmentThumbnailRequestHandler::writeThumbnail);
+}
+
+void SetAttachmentThumbnailRequestHandler::startAndDeleteLater()
+{
+    QList<SetAttachmentThumbnailRequestHandler *> &attachment =
+        thumbnailWritesUnderWay()[{server(), m_request.attachmentId()}];
+    attachment.append(this);
+    if (attachment.size() == 1)
+        writeThumbnail();
+}
+
 // A failure is told to the client too: it would otherwise wait for a
 // thumbnail that never comes.
-void SetAttachmentThumbnailRequestHandler::startAndDeleteLater()
+void SetAttachmentThumbnailRequestHandler::writeThumbnail()
 {
     if (foundAttachment().isNull())
         return;
