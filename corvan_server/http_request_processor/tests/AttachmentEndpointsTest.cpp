@@ -460,8 +460,10 @@ private slots:
 
     // The thumbnail of user 11, not made yet, is made on the thread pool:
     // the handler's turn ends without it, and the answer follows with the
-    // thumbnail made. The engine keeps it only while it is of the user's
-    // picture, also when no browser is left to answer.
+    // thumbnail made; a user's avatar, answered as the users' thumbnails
+    // are, is made again of a picture changed meanwhile. The engine keeps a
+    // thumbnail only while it is of the user's picture, also when no browser
+    // is left to answer.
     void avatarMadeOnThePool()
     {
         QFETCH(QString, path);
@@ -498,9 +500,9 @@ private slots:
             QCOMPARE(answered.size(), 1);
             QCOMPARE(context->response()->statusCode().value(), 200);
             QCOMPARE(test_images::thumbnailColor(context->response()->messageBody()->readAll()),
-                     QStringLiteral("red"));
+                     isPictureChanged && !isRoom ? QStringLiteral("blue") : QStringLiteral("red"));
         }
-        QCOMPARE(pictures->userPictureThumbnailSource(11).isMade(), !isPictureChanged);
+        QCOMPARE(pictures->userPictureThumbnailSource(11).isMade(), !isPictureChanged || !isRoom);
         QCOMPARE(test_images::thumbnailColor(pictures->userPictureThumbnail(11)),
                  isPictureChanged ? QStringLiteral("blue") : QStringLiteral("red"));
     }

@@ -339,8 +339,10 @@ private slots:
 
     // A thumbnail not made yet is made on the thread pool: while it waits
     // there, the main thread serves the requests behind it. The answer
-    // carries the thumbnail made; the engine keeps it only while it is of
-    // the user's picture, also when no client is left to answer.
+    // leaves behind the event of a change made meanwhile and carries the
+    // thumbnail of the picture as changed, made again; the engine keeps a
+    // thumbnail only while it is of the user's picture, also when no client
+    // is left to answer.
     void thumbnailMadeOnThePool()
     {
         QFETCH(bool, isPictureChanged);
@@ -382,10 +384,11 @@ private slots:
             QVERIFY(answer);
             QCOMPARE(answer->requestId(), 41);
             QCOMPARE(answer->userThumbnails().keys(), (QList<qint64>{10, 11}));
-            QCOMPARE(test_images::thumbnailColor(answer->userThumbnails().value(10)), QStringLiteral("red"));
+            QCOMPARE(test_images::thumbnailColor(answer->userThumbnails().value(10)),
+                     isPictureChanged ? QStringLiteral("blue") : QStringLiteral("red"));
             QCOMPARE(answer->userThumbnails().value(11), QByteArray());
         }
-        QCOMPARE(pictures->userPictureThumbnailSource(10).isMade(), !isPictureChanged);
+        QVERIFY(pictures->userPictureThumbnailSource(10).isMade());
         QCOMPARE(test_images::thumbnailColor(pictures->userPictureThumbnail(10)),
                  isPictureChanged ? QStringLiteral("blue") : QStringLiteral("red"));
     }

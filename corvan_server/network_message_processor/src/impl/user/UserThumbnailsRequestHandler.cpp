@@ -25,8 +25,9 @@ void UserThumbnailsRequestHandler::takeThumbnails()
     UserPictureEngine *pictures = server()->engine()->userPictureEngine();
     const QList<qint64> &userIds = m_request.userIds().list();
     qint64 runBytes = 0;
-    while (m_next < userIds.size() && runBytes < MaxRunPictureBytes) {
-        const UserPictureThumbnailSource source = pictures->userPictureThumbnailSource(userIds.at(m_next++));
+    while ((!m_changedUserIds.isEmpty() || m_next < userIds.size()) && runBytes < MaxRunPictureBytes) {
+        const qint64 userId = m_changedUserIds.isEmpty() ? userIds.at(m_next++) : m_changedUserIds.takeFirst();
+        const UserPictureThumbnailSource source = pictures->userPictureThumbnailSource(userId);
         if (m_run.isEmpty() && source.isMade()) {
             if (!m_budget.takeThumbnail(source.thumbnail()))
                 return answer();
@@ -56,8 +57,16 @@ void UserThumbnailsRequestHandler::thumbnailsMade(Response *response)
         if (thumbnail == made->userThumbnails().cend())
             return answer();
         pictures->keepUserPictureThumbnail(source, *thumbnail);
-        m_budget.takeThumbnail(*thumbnail);
-        m_thumbnails.insert(source.userId(), *thumbnail);
+        // Made of the picture as it is now, by this run or another, or gone
+        // with the picture or its user; otherwise of one changed since.
+        const UserPictureThumbnailSource current = pictures->userPictureThumbnailSource(source.userId());
+        if (!current.isMade()) {
+            m_changedUserIds.append(source.userId());
+            continue;
+        }
+        if (!m_budget.takeThumbnail(current.thumbnail()))
+            return answer();
+        m_thumbnails.insert(source.userId(), current.thumbnail());
     }
     takeThumbnails();
 }

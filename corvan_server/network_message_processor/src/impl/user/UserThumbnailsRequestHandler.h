@@ -14,7 +14,9 @@ namespace network_message_processor_impl {
 // The 64 x 64 thumbnails of the users' pictures, empty for a user without
 // one. Those not made yet are made on the thread pool, a run of pictures at
 // a time: a request of many ids holds neither the main thread for their
-// decoding nor all of their pictures at once.
+// decoding nor all of their pictures at once. A picture changed while its
+// thumbnail was made is made again: the answer leaves behind the change's
+// event, and must not undo it with the thumbnail of the picture before.
 class UserThumbnailsRequestHandler : public RequestHandlerOf<client_server_protocol::UserThumbnailsRequest>
 {
 public:
@@ -33,6 +35,8 @@ private:
     void answer();
 
     qsizetype m_next = 0;
+    // Whose pictures changed while their thumbnails were made; taken first.
+    QList<qint64> m_changedUserIds;
     client_server_protocol::ResponseFrameBudget m_budget;
     QMap<qint64, QByteArray> m_thumbnails;
     QList<UserPictureThumbnailSource> m_run;
