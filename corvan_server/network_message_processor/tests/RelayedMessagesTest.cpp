@@ -11,6 +11,7 @@
 #include "client_server_protocol/CameraSnapshotBroadcast.h"
 #include "client_server_protocol/NotifyScreenSharingFinishedCommand.h"
 #include "client_server_protocol/RemoteUserInputEvent.h"
+#include "client_server_protocol/SendScreenVideoFrameRequest.h"
 #include "client_server_protocol/SetRemoteControlEnabledRequest.h"
 #include "client_server_protocol/SvcVideoFrameEventConfirmationCommand.h"
 #include "client_server_protocol/TypingStateBroadcast.h"
@@ -398,6 +399,50 @@ private slots:
         scene.received(names);
         scene.client("S").send(RemoteUserInputEvent(room, master, MediaTestScene::Receiver, QByteArray("click")));
         QCOMPARE(scene.received(names), received);
+    }
+
+    void screenFrameBehindAHeldEnd_data()
+    {
+        QTest::addColumn<qint64>("frameRoomId");
+        QTest::addColumn<QStringList>("received");
+        QTest::addColumn<QStringList>("receivedOnceTheIntervalEnds");
+
+        const QString finished = QStringLiteral("ScreenSharingFinishedEvent[m_roomId=1, m_screenPublisherUserId=10]");
+        const QString frame = QStringLiteral("screen in %1 from 10, pixels");
+        const QString inRoom = frame.arg(MediaTestScene::SharedRoom);
+        QTest::newRow("in the room") << MediaTestScene::SharedRoom
+                                     << QStringList{"S2: " + finished, "S2: " + inRoom, "R: " + finished,
+                                                    "R: " + inRoom, "W: " + finished, "W: " + inRoom}
+                                     << QStringList();
+        QTest::newRow("in another room") << MediaTestScene::OtherRoom
+                                         << receivedBy({"S2", "W"}, frame.arg(MediaTestScene::OtherRoom))
+                                         << receivedBy({"S2", "R", "W"}, finished);
+    }
+
+    // A screen frame that the publisher sends while the end of his sharing
+    // in the room is held back goes behind that end, which goes at once:
+    // its viewers would otherwise be told that the sharing ended after the
+    // next one had begun. The ends of his sharing elsewhere wait on.
+    void screenFrameBehindAHeldEnd()
+    {
+        QFETCH(qint64, frameRoomId);
+        QFETCH(QStringList, received);
+        QFETCH(QStringList, receivedOnceTheIntervalEnds);
+
+        RelayedMessagesTestClock clock;
+        MediaTestScene scene;
+        QVERIFY(scene.logIn(m_names));
+        scene.client("S").send(NotifyScreenSharingFinishedCommand(MediaTestScene::SharedRoom));
+        QVERIFY(sentBy(scene, "S"));
+        scene.received(m_names);
+        scene.client("S").send(NotifyScreenSharingFinishedCommand(MediaTestScene::SharedRoom));
+        QVERIFY(scene.answer<SendScreenVideoFrameResponse>(
+            "S", *clientRequestOf<SendScreenVideoFrameRequest>(scene.nextRequestId++, frameRoomId, QByteArray("pixels"))));
+        QCOMPARE(scene.received(m_names), received);
+
+        clock.now += RelayThrottle::IntervalInMillis;
+        QTRY_COMPARE(RelayThrottle::instance(&scene.server.server)->heldCount(), 0);
+        QCOMPARE(scene.received(m_names), receivedOnceTheIntervalEnds);
     }
 
     // The end of a screen sharing withdraws the sender's grants in the room

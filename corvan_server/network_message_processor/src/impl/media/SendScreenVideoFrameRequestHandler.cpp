@@ -1,5 +1,7 @@
 #include "SendScreenVideoFrameRequestHandler.h"
 
+#include "relay/RelayThrottle.h"
+
 #include "TcpConnectionFinder.h"
 #include "UserSession.h"
 #include "client_server_protocol/ScreenVideoFrameEvent.h"
@@ -11,6 +13,10 @@ namespace network_message_processor_impl {
 Response *SendScreenVideoFrameRequestHandler::handle()
 {
     if (UserSession *session = userSession()) {
+        // The end of his last sharing in the room, if held back, goes first:
+        // told after this frame, it would end the sharing this one begins.
+        RelayThrottle::instance(server())->sendHeld(NetworkMessageType::NotifyScreenSharingFinishedCommand,
+                                                    session->userId(), m_request.roomId());
         TcpConnectionList connections = TcpConnectionFinder(server()).connectionsOfRoomUsers(m_request.roomId());
         if (!session->userSessionDiagnosticSettings().isScreenSharingEchoEnabled())
             connections.removeAllByUserSessionId(session->userSessionId());

@@ -68,6 +68,16 @@ bool RelayThrottle::relay(NetworkMessageType type, qint64 senderUserId, qint64 s
     return true;
 }
 
+void RelayThrottle::sendHeld(NetworkMessageType type, qint64 senderUserId, qint64 subjectId)
+{
+    const auto found = m_entries.find(Key{type.value(), senderUserId, subjectId});
+    if (found == m_entries.end() || !found->held)
+        return;
+    // Last: sending may reach code that relays again.
+    const std::function<void()> send = std::exchange(found->held, {});
+    send();
+}
+
 qsizetype RelayThrottle::heldCount() const
 {
     return std::count_if(m_entries.cbegin(), m_entries.cend(), [](const Entry &entry) { return bool(entry.held); });

@@ -47,6 +47,10 @@ public:
     // dropped.
     bool relay(client_server_protocol::NetworkMessageType type, qint64 senderUserId, qint64 subjectId,
                std::function<void()> send);
+    // Sends at once what is kept of the type about the subject from the
+    // sender, if anything, for what he sends next must not overtake it; the
+    // interval runs on.
+    void sendHeld(client_server_protocol::NetworkMessageType type, qint64 senderUserId, qint64 subjectId);
 
     // Things relayed within the interval, and among them those with a
     // message kept.
