@@ -239,7 +239,7 @@ private:
             T::KeyFrameForScreenSharingRequiredEvent, T::ScreenSharingFinishedEvent, T::RemoteControlEnabledEvent,
             T::RemoteUserInputEvent, T::CameraSnapshotBroadcast, T::TypingStateBroadcast,
             T::AttachmentChecksumCalculationProgressBroadcast, T::ServerErrorEvent, T::IncomingCallEvent,
-            T::CallAcceptedEvent, T::CallEndedEvent, T::NudgeEvent};
+            T::CallAcceptedEvent, T::CallEndedEvent, T::NudgeEvent, T::TextMessageCreatedEvent};
         return shown.contains(type.value())
                || (areIntercomSummariesShown && type == T::UserIntercomSummaryUpdatedEvent);
     }

@@ -9,6 +9,8 @@
 
 #include "client_server_protocol/AttachmentChecksumCalculationProgressBroadcast.h"
 #include "client_server_protocol/CameraSnapshotBroadcast.h"
+#include "client_server_protocol/CreateTextMessageRequest.h"
+#include "client_server_protocol/CreateTextMessageResponse.h"
 #include "client_server_protocol/NotifyScreenSharingFinishedCommand.h"
 #include "client_server_protocol/RemoteUserInputEvent.h"
 #include "client_server_protocol/SendScreenVideoFrameRequest.h"
@@ -443,6 +445,33 @@ private slots:
         clock.now += RelayThrottle::IntervalInMillis;
         QTRY_COMPARE(RelayThrottle::instance(&scene.server.server)->heldCount(), 0);
         QCOMPARE(scene.received(m_names), receivedOnceTheIntervalEnds);
+    }
+
+    // A text message that its author sends while his typing in the room is
+    // held back sends that typing first: told after the message, it would
+    // show him typing on once he has sent it.
+    void typingHeldAheadOfAMessage()
+    {
+        RelayedMessagesTestClock clock;
+        MediaTestScene scene;
+        QVERIFY(scene.logIn(m_names));
+        const qint64 room = MediaTestScene::SharedRoom;
+        scene.client("S").send(*relayedNotice(NetworkMessageType::TypingStateBroadcast, room, 1, false));
+        QVERIFY(sentBy(scene, "S"));
+        scene.received(m_names);
+        scene.client("S").send(*relayedNotice(NetworkMessageType::TypingStateBroadcast, room, 2, true));
+        const auto created = scene.answer<CreateTextMessageResponse>(
+            "S", CreateTextMessageRequest(scene.nextRequestId++, room, 0, TextMessageType::Regular,
+                                          TextMarkupType::TextPlain, QStringLiteral("hello"), QByteArray()));
+        QVERIFY(created);
+        QCOMPARE(created->error(), ResponseError());
+        QStringList kinds;
+        for (const QString &line : scene.received(m_names))
+            kinds.append(line.section(QLatin1Char('['), 0, 0));
+        const QString typing = QStringLiteral(": TypingStateBroadcast");
+        const QString message = QStringLiteral(": TextMessageCreatedEvent");
+        QCOMPARE(kinds, (QStringList{"S: TextMessageCreatedEvent", "S2" + typing, "S2" + message, "R" + typing,
+                                     "R" + message, "W" + typing, "W" + message}));
     }
 
     // The end of a screen sharing withdraws the sender's grants in the room

@@ -1,5 +1,7 @@
 #include "CreateTextMessageRequestHandler.h"
 
+#include "relay/RelayThrottle.h"
+
 #include "CorvanServer.h"
 #include "Engine.h"
 #include "TextMessageEngine.h"
@@ -23,6 +25,9 @@ Response *CreateTextMessageRequestHandler::handle()
                     m_request.textMarkupType(), m_request.text(), properties, 0, 0));
     if (!refusal.isEmpty())
         return new CreateTextMessageResponse(m_request.requestId(), ResponseError(refusal));
+    // What the author typed last in the room, if held back, goes first:
+    // told after his message, it would show him typing on once he sent it.
+    RelayThrottle::instance(server())->sendHeld(NetworkMessageType::TypingStateBroadcast, userId(), m_request.roomId());
     // The engine stamps the times and the author's read mark itself,
     // whatever the properties carry.
     const qint64 textMessageId = server()->engine()->textMessageEngine()->createTextMessage(
