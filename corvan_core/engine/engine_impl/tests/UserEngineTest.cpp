@@ -518,6 +518,43 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(fixture.storage->userDao()->selectUserByUserId(2).isNull(), 10000);
         QVERIFY(!fixture.storage->userDao()->selectUserByUserId(3).isNull());
     }
+
+    // A disk with room for small writes only loses the deletion again and
+    // again: it is tried once more a minute later, not after every write
+    // stored in between.
+    void deletionLostAgainWaitsForTheNextMinute()
+    {
+        EngineFixture fixture;
+        uetFillForDeletion(fixture);
+        const User bert = fixture.storage->userDao()->selectUserByUserId(2);
+        QSignalSpy ended(fixture.storage, &Storage::writeTransactionEnded);
+        QSignalSpy stored(fixture.storage, &Storage::writeTransactionStored);
+        QVERIFY(ended.wait());
+        fixture.engine->userEngine()->updateUser(uetWithStatus(bert, UserStatus::DeletionInProgress));
+        QVERIFY(ended.wait());
+        {
+            FileSizeLimit full(4096);
+            QVERIFY(ended.wait(10000));
+            QVERIFY(!ended.last().first().toBool());
+        }
+        const User carol = fixture.storage->userDao()->selectUserByUserId(3);
+        stored.clear();
+        fixture.engine->userEngine()->updateUser(uetWithStatus(carol, UserStatus::Suspended));
+        QTRY_VERIFY_WITH_TIMEOUT(!stored.isEmpty() && stored.last().at(1).toBool(), 10000);
+        {
+            // The retry's deletion, a second after that write, is lost too.
+            FileSizeLimit full(4096);
+            QVERIFY(ended.wait(10000));
+            QVERIFY(!ended.last().first().toBool());
+        }
+        stored.clear();
+        fixture.engine->userEngine()->updateUser(uetWithStatus(carol, UserStatus::Active));
+        QTRY_VERIFY_WITH_TIMEOUT(!stored.isEmpty() && stored.last().at(1).toBool(), 10000);
+        QTest::qWait(3000);
+        const User marked = fixture.storage->userDao()->selectUserByUserId(2);
+        QVERIFY(!marked.isNull());
+        QCOMPARE(marked.status().name(), QStringLiteral("DeletionInProgress"));
+    }
 };
 
 CORVAN_TEST_APPLICATION_MAIN(UserEngineTest)

@@ -40,11 +40,24 @@ UserEngineImpl::UserEngineImpl(Storage *storage, Engine *engine)
     // marked. Done again once a write is stored, that is once the disk has
     // room: at each lost turn it would run its whole cascade in vain. Read
     // in a later turn: the last reports come while the storage is deleted.
+    // Once a minute at most: a disk with room for small writes only loses
+    // every large cascade, and each loss drops the connections its events
+    // were for, whose logins store writes again.
     connect(m_storage, &Storage::writeTransactionStored, this, [this](qint64, bool isStored) {
-        if (!isStored)
+        if (!isStored) {
             m_isWriteLost = true;
-        else if (std::exchange(m_isWriteLost, false))
-            QTimer::singleShot(0, this, &UserEngineImpl::scheduleMarkedDeletions);
+            return;
+        }
+        if (!std::exchange(m_isWriteLost, false) || m_isRetryPending)
+            return;
+        m_isRetryPending = true;
+        const qint64 wait =
+            m_sinceLastRetry.isValid() ? qMax<qint64>(0, RetryIntervalInMillis - m_sinceLastRetry.elapsed()) : 0;
+        QTimer::singleShot(wait, this, [this] {
+            m_isRetryPending = false;
+            m_sinceLastRetry.start();
+            scheduleMarkedDeletions();
+        });
     });
 }
 

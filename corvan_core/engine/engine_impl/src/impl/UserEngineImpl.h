@@ -3,6 +3,7 @@
 #include "EngineEvent.h"
 #include "UserEngine.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 
 class Engine;
@@ -55,6 +56,11 @@ private:
     QHash<qint64, int> m_scheduledDeletionCounts;
     // A write was reported lost since the last one stored.
     bool m_isWriteLost = false;
+    // The deletions lost with their turns are tried again, at most once in
+    // the interval.
+    static constexpr qint64 RetryIntervalInMillis = 60000;
+    bool m_isRetryPending = false;
+    QElapsedTimer m_sinceLastRetry;
 };
 
 } // namespace engine_impl
