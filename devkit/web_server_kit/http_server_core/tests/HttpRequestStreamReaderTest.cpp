@@ -231,6 +231,10 @@ private slots:
         QTest::newRow("length line ending in a line feed alone")
             << keptAlive("POST", "Content-Length: 13\n", "abcdefghij...")
             << QStringList{"Post /a | Content-Length:1 || body=a"};
+        QTest::newRow("length name after a form feed") << keptAlive("POST", "\fContent-Length: 3\r\n", "abc")
+                                                       << QStringList{"Post /a | \fContent-Length:3"};
+        QTest::newRow("length name before a vertical tab") << keptAlive("POST", "Content-Length\v: 3\r\n", "abc")
+                                                           << QStringList{"Post /a | Content-Length\v:3"};
         QTest::newRow("length behind a carriage return in a header")
             << keptAlive("POST", "X-A: b\rContent-Length: 3\r\n", "abc")
             << QStringList{"Post /a | X-A:b\rContent-Length: 3"};

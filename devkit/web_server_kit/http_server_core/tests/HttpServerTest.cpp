@@ -108,8 +108,12 @@ private slots:
         QCOMPARE(handled, paths);
         const QList<RawResponse> responses = parseResponses(bytes);
         QCOMPARE(responses.size(), paths.size());
-        for (const RawResponse &response : responses)
-            QCOMPARE(response.status, 204);
+        // The answer that closes the connection says so.
+        for (qsizetype i = 0; i < responses.size(); ++i) {
+            QCOMPARE(responses.at(i).status, 204);
+            QCOMPARE(responses.at(i).headers.value("connection"),
+                     QByteArray(i + 1 < responses.size() ? "keep-alive" : "close"));
+        }
     }
 
     void curlRangeAndHead()

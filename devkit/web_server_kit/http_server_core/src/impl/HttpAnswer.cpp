@@ -57,6 +57,10 @@ HttpAnswer HttpAnswer::fromContext(HttpRequestContext *context, QThread *connect
     answer.keepsAlive = request->headers().connection().contains(QLatin1String("Keep-Alive"), Qt::CaseInsensitive);
 
     HttpContent &headers = response->headers();
+    // A client or a proxy that reused a connection told to stay would send
+    // its next request into the close.
+    if (!answer.keepsAlive)
+        headers.setHeader(QStringLiteral("Connection"), QStringLiteral("close"));
     // Only the server knows how the body goes out.
     for (const QString &name : {QStringLiteral("Content-Length"), QStringLiteral("Accept-Ranges"),
                                 QStringLiteral("Transfer-Encoding"), QStringLiteral("Content-Range")})

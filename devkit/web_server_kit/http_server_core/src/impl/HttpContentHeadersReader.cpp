@@ -51,9 +51,10 @@ int HttpContentHeadersReader::read(QIODevice *socket)
             return BadInput;
         // The blank after the colon is dropped without looking at it.
         QByteArray value = line.mid(colon + 1);
-        if (isFramingHeaderName(QByteArrayView(line).first(colon).trimmed())
-            && (!endsInCrLf || isHeaderBlank(line.at(0)) || isHeaderBlank(line.at(colon - 1)) || value.isEmpty()
-                || !isHeaderBlank(value.at(0))))
+        const QByteArrayView name = QByteArrayView(line).first(colon);
+        const QByteArrayView bareName = name.trimmed();
+        if (isFramingHeaderName(bareName)
+            && (!endsInCrLf || bareName.size() != name.size() || value.isEmpty() || !isHeaderBlank(value.at(0))))
             m_hasLooseFramingHeader = true;
         // A reader that ends lines at a carriage return finds a header here
         // that this one does not, Content-Length among them.
