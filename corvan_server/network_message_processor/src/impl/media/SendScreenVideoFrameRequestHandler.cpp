@@ -2,6 +2,7 @@
 
 #include "relay/RelayThrottle.h"
 
+#include "CorvanServer.h"
 #include "TcpConnectionFinder.h"
 #include "UserSession.h"
 #include "client_server_protocol/ScreenVideoFrameEvent.h"
