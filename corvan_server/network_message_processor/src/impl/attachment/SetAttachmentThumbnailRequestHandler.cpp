@@ -1,6 +1,7 @@
 #include "SetAttachmentThumbnailRequestHandler.h"
 
 #include "AttachmentChange.h"
+#include "HandlerTurns.h"
 #include "response_task/WriteAttachmentThumbnailResponseTask.h"
 
 #include "AttachmentEngine.h"
@@ -10,53 +11,24 @@
 #include "EngineError.h"
 
 #include <QDebug>
-#include <QHash>
 
 #include <memory>
-#include <utility>
 
 namespace network_message_processor_impl {
 
 using namespace client_server_protocol;
 
-namespace {
-
-// The thumbnail requests of each attachment of a server that are not yet
-// gone, in the order they came; the first writes, the others wait.
-using ThumbnailWrites = QHash<std::pair<const CorvanServer *, qint64>, QList<SetAttachmentThumbnailRequestHandler *>>;
-
-ThumbnailWrites &thumbnailWritesUnderWay()
-{
-    static ThumbnailWrites writes;
-    return writes;
-}
-
-} // namespace
-
 SetAttachmentThumbnailRequestHandler::~SetAttachmentThumbnailRequestHandler()
 {
-    ThumbnailWrites &writes = thumbnailWritesUnderWay();
-    const auto attachment = writes.find({server(), m_request.attachmentId()});
-    if (attachment == writes.end())
-        return;
-    const bool wasWriting = !attachment->isEmpty() && attachment->first() == this;
-    attachment->removeOne(this);
-    if (attachment->isEmpty()) {
-        writes.erase(attachment);
-        return;
-    }
     // The next one writes in a later turn; it goes the same way if it is
     // deleted before.
-    if (wasWriting)
-        attachment->first()->continueLater(&SetAttachmentThumbnailRequestHandler::writeThumbnail);
+    if (auto *next = HandlerTurns<SetAttachmentThumbnailRequestHandler>::leave(this, m_request.attachmentId()))
+        next->continueLater(&SetAttachmentThumbnailRequestHandler::writeThumbnail);
 }
 
 void SetAttachmentThumbnailRequestHandler::startAndDeleteLater()
 {
-    QList<SetAttachmentThumbnailRequestHandler *> &attachment =
-        thumbnailWritesUnderWay()[{server(), m_request.attachmentId()}];
-    attachment.append(this);
-    if (attachment.size() == 1)
+    if (HandlerTurns<SetAttachmentThumbnailRequestHandler>::enter(this, m_request.attachmentId()))
         writeThumbnail();
 }
 

@@ -1,5 +1,7 @@
 #include "SetTextMessagesReadTimestampsRequestHandler.h"
 
+#include "HandlerTurns.h"
+
 #include "CorvanServer.h"
 #include "Engine.h"
 #include "TcpConnectionOutbox.h"
@@ -7,47 +9,20 @@
 #include "TextMessageEngine.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QPointer>
 
 #include <algorithm>
-#include <utility>
 
 namespace network_message_processor_impl {
 
 using namespace client_server_protocol;
 
-namespace {
-
-// The requests of each reader of a server that are not yet gone, in the
-// order they came; the first marks, the others wait.
-using ReadMarkRequests = QHash<std::pair<const CorvanServer *, qint64>,
-                               QList<SetTextMessagesReadTimestampsRequestHandler *>>;
-
-ReadMarkRequests &readMarkRequestsUnderWay()
-{
-    static ReadMarkRequests requests;
-    return requests;
-}
-
-} // namespace
-
 SetTextMessagesReadTimestampsRequestHandler::~SetTextMessagesReadTimestampsRequestHandler()
 {
-    ReadMarkRequests &requests = readMarkRequestsUnderWay();
-    const auto reader = requests.find({server(), userId()});
-    if (reader == requests.end())
-        return;
-    const bool wasMarking = !reader->isEmpty() && reader->first() == this;
-    reader->removeOne(this);
-    if (reader->isEmpty()) {
-        requests.erase(reader);
-        return;
-    }
     // The next one marks in a later turn; it goes the same way if it is
     // deleted before.
-    if (wasMarking)
-        reader->first()->continueLater(&SetTextMessagesReadTimestampsRequestHandler::markNextPart);
+    if (auto *next = HandlerTurns<SetTextMessagesReadTimestampsRequestHandler>::leave(this, userId()))
+        next->continueLater(&SetTextMessagesReadTimestampsRequestHandler::markNextPart);
 }
 
 void SetTextMessagesReadTimestampsRequestHandler::startAndDeleteLater()
@@ -63,9 +38,7 @@ void SetTextMessagesReadTimestampsRequestHandler::startAndDeleteLater()
         const qint64 readUtcMillis = readTimestamps.isEmpty() ? now : readTimestamps.at(i);
         m_readUtcMillisById.insert(textMessageIds.at(i), std::max(std::min(readUtcMillis, now), EarliestReadUtcMillis));
     }
-    QList<SetTextMessagesReadTimestampsRequestHandler *> &reader = readMarkRequestsUnderWay()[{server(), userId()}];
-    reader.append(this);
-    if (reader.size() == 1)
+    if (HandlerTurns<SetTextMessagesReadTimestampsRequestHandler>::enter(this, userId()))
         markNextPart();
 }
 
