@@ -2,10 +2,13 @@
 #include "EngineFixture.h"
 #include "LocalDataItemEngine.h"
 #include "LogCapture.h"
+#include "RoomEngine.h"
 #include "TextMessageEngine.h"
 
 #include <QDateTime>
 #include <QTest>
+
+#include <limits>
 
 using MessageWrite = std::function<void(TextMessageEngine *)>;
 Q_DECLARE_METATYPE(MessageWrite)
@@ -285,6 +288,38 @@ private slots:
         QCOMPARE(capture.lines(),
                  (QStringList{"critical Room not found by roomId=98.", "debug doCreateTextMessage failed"}));
         QCOMPARE(eventLog.events().size(), 1);
+    }
+
+    // A client's parent not above 0 asks for a top-level message: it is
+    // stored as one, so the room's pages list it and clearing the room's
+    // history takes it.
+    void createTopLevelWithParentBelowOne_data()
+    {
+        QTest::addColumn<qint64>("parentTextMessageId");
+        QTest::newRow("0") << qint64(0);
+        QTest::newRow("-1") << qint64(-1);
+        QTest::newRow("lowest") << std::numeric_limits<qint64>::min();
+    }
+
+    void createTopLevelWithParentBelowOne()
+    {
+        QFETCH(qint64, parentTextMessageId);
+
+        EngineFixture fixture;
+        addMessageScene(fixture);
+        TextMessageEngine *engine = fixture.engine->textMessageEngine();
+        const qint64 textMessageId =
+            engine->createTextMessage(3, 10, parentTextMessageId, TextMessageType::Regular, TextMarkupType::TextPlain,
+                                      QStringLiteral("hi"), TextMessageProperties());
+        QVERIFY(textMessageId > 0);
+        const TextMessageSet page = engine->textMessagesAfter(10, 0, 0, 100);
+        QList<qint64> pageIds;
+        for (const TextMessage &listed : page.textMessages())
+            pageIds.append(listed.textMessageId());
+        QVERIFY(pageIds.contains(textMessageId));
+
+        fixture.engine->roomEngine()->clearChatHistory(10, TimeRange(0, std::numeric_limits<qint64>::max()));
+        QVERIFY(engine->findTextMessageByTextMessageId(textMessageId).isNull());
     }
 
     // Read marks go only on messages of the reader's rooms, never later

@@ -73,8 +73,13 @@ qint64 TextMessageEngineImpl::createTextMessage(qint64 userId, qint64 roomId, qi
     TextMessageReadTimestamps readTimestamps;
     readTimestamps.insert(userId, now);
     const qint64 textMessageId = m_engine->textMessageEngine()->nextTextMessageId();
-    const TextMessage draft(textMessageId, userId, roomId, parentTextMessageId, textMessageType, textMarkupType, text,
-                            properties, now, now);
+    // Any parent not above 0 makes a top-level message, and a top-level
+    // message is stored with 0: the room's pages and the clearing of its
+    // history find top-level messages by that value alone.
+    const qint64 storedParentTextMessageId =
+        TextMessage::hasParentTextMessage(parentTextMessageId) ? parentTextMessageId : 0;
+    const TextMessage draft(textMessageId, userId, roomId, storedParentTextMessageId, textMessageType, textMarkupType,
+                            text, properties, now, now);
     if (!createAndAnnounceTextMessage(textMessageWithReadTimestamps(draft, readTimestamps, now, now)))
         return 0; // the drawn id names no message
     return textMessageId;
