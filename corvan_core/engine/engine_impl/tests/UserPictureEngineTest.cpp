@@ -192,6 +192,12 @@ private slots:
         QTest::newRow("icon holding a png of 2048 x 2049")
             << ImageBytes([] { return test_images::iconHoldingPng(test_images::encode(2048, 2049, "PNG")); })
             << "empty";
+        // Sides whose product passes 64 signed bits.
+        QTest::newRow("icon holding a png declaring 4294967295 x 4294967295")
+            << ImageBytes([] {
+                   return test_images::iconHoldingPng(test_images::pngDeclaring(0xFFFFFFFF, 0xFFFFFFFF));
+               })
+            << "empty";
         // Every scan decodes the whole image again, however few its bytes.
         QTest::newRow("progressive jpeg of 64 scans")
             << ImageBytes([] { return test_images::progressiveJpeg(64); }) << "JPEG 64x64";

@@ -83,9 +83,10 @@ bool userPictureEngineIconEntriesFit(const QByteArray &imageData)
         const qsizetype offset = qFromLittleEndian<quint32>(bytes + 6 + 16 * entry + 12);
         if (offset > size - 24 || std::memcmp(bytes + offset, "\x89PNG\r\n\x1A\n", 8) != 0)
             continue;
-        const qint64 width = qFromBigEndian<quint32>(bytes + offset + 16);
-        const qint64 height = qFromBigEndian<quint32>(bytes + offset + 20);
-        if (width * height > UserPictureEngineMaxPixels)
+        // Unsigned: two sides of up to 2^32 - 1 overflow a signed product.
+        const quint64 width = qFromBigEndian<quint32>(bytes + offset + 16);
+        const quint64 height = qFromBigEndian<quint32>(bytes + offset + 20);
+        if (width * height > quint64(UserPictureEngineMaxPixels))
             return false;
     }
     return true;
