@@ -9,6 +9,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSslSocket>
@@ -18,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace client_server_protocol;
 
@@ -491,6 +493,59 @@ private slots:
         QCOMPARE(exchange(hostileWebRequest("GET", "/api/v1/status", bearer())).status, 200);
         QVERIFY(servedUntil([this] { return temporaryFiles().isEmpty(); }));
         m_observer->takePayloads();
+    }
+
+    // Anonymous clients ask for a large file of a web root, as many times
+    // as a connection may have answers due, and read nothing for a while:
+    // the program holds no copy of the file for them, and each gets every
+    // answer whole once it reads.
+    void webRootFileToClientsThatDoNotRead()
+    {
+        constexpr int Clients = 4;
+        constexpr int RequestsEach = 4;
+        const QString webRoot = m_dir.filePath(QStringLiteral("www"));
+        QVERIFY(QDir().mkpath(webRoot));
+        QByteArray content;
+        for (int i = 0; content.size() < 8 * 1024 * 1024; ++i)
+            content += QByteArray::number(i).rightJustified(15, '0') + '\n';
+        QFile file(webRoot + QStringLiteral("/app.js"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        file.close();
+        CorvanServerProgram server(m_dir.filePath(QStringLiteral("web-root-storage")),
+                                   {QStringLiteral("--web-root-dir"), webRoot},
+                                   CorvanServerProgram::smallQuarantineEnvironment());
+        QVERIFY(server.waitUntilListening());
+        const QByteArray request = hostileWebRequest("GET", "/app.js", "Connection: Keep-Alive\r\n");
+        {
+            // Once through, so that what every answer needs is in place.
+            HostileWebClient warm;
+            QVERIFY(warm.connectTo(server.port()));
+            warm.send(request);
+            QVERIFY(warm.waitForAnswers(1));
+        }
+
+        const qint64 kibBefore = process_probe::memoryKib(server.process().processId());
+        std::vector<std::unique_ptr<HostileWebClient>> clients;
+        for (int i = 0; i < Clients; ++i) {
+            clients.push_back(std::make_unique<HostileWebClient>());
+            QVERIFY(clients.back()->connectTo(server.port()));
+            clients.back()->stopReading();
+            clients.back()->send(request.repeated(RequestsEach));
+        }
+        QTest::qWait(3000);
+        const qint64 grownKib = process_probe::memoryKib(server.process().processId()) - kibBefore;
+        for (const auto &client : clients)
+            client->resumeReading();
+        for (const auto &client : clients) {
+            QVERIFY(client->waitForAnswers(RequestsEach, CorvanServerProgram::Wait));
+            for (const HostileWebAnswer &answer : client->answers()) {
+                QCOMPARE(answer.status, 200);
+                QVERIFY(answer.body == content);
+            }
+        }
+        // Copies of the file for each answer due would pass this many times over.
+        QVERIFY2(grownKib < 32 * 1024, qPrintable(QString::number(grownKib)));
+        QCOMPARE(server.stop(SIGTERM), 0);
     }
 
     // The path of a missing file is shown as text, never as markup.

@@ -2,7 +2,6 @@
 
 #include "AttachmentFileStorage.h"
 #include "CorvanServer.h"
-#include "FileUtil.h"
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
 #include "HttpContent.h"
@@ -21,7 +20,10 @@
 #include "WebClientSources.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
+
+#include <memory>
 
 namespace http_request_processor_impl {
 
@@ -227,13 +229,16 @@ void HttpRequestProcessorImpl::serveWebRootFile(const QString &path, HttpRequest
         response->sendMessageBody(htmlPage(QStringLiteral("Resource not found: ") + path.toHtmlEscaped()).toUtf8());
         return;
     }
-    QByteArray bytes;
-    if (!FileUtil::readAll(resolved, &bytes)) {
+    // Sent from the file as the peer takes it: anyone may ask, and a copy
+    // per request held for a client that reads slowly or not at all would
+    // let a few connections fill the memory.
+    auto body = std::make_unique<QFile>(resolved);
+    if (!body->open(QIODevice::ReadOnly)) {
         response->setStatusCode(500);
         response->sendMessageBody(htmlPage(QStringLiteral("Cannot read file: ") + path.toHtmlEscaped()).toUtf8());
         return;
     }
-    response->sendMessageBody(bytes);
+    response->setMessageBody(body.release());
 }
 
 QString HttpRequestProcessorImpl::htmlPage(const QString &text)
