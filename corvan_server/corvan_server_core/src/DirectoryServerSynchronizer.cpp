@@ -27,6 +27,7 @@ DirectoryServerSynchronizer::DirectoryServerSynchronizer(Engine *engine, QObject
     : QObject(parent)
     , m_engine(engine)
     , m_timer(new GreenTimer(this))
+    , m_answerTimer(new GreenTimer(this))
     , m_sliceSize(DirectoryServerSyncRun::DefaultSliceSize)
 {
     connect(m_engine, &Engine::engineEvent, this, &DirectoryServerSynchronizer::onEngineEvent);
@@ -34,6 +35,8 @@ DirectoryServerSynchronizer::DirectoryServerSynchronizer(Engine *engine, QObject
     connect(m_engine, &Engine::engineEventsDropped, this, [this] { m_usersMadeSinceSearch.reset(); });
     m_timer->setSingleShot(true);
     connect(m_timer, &GreenTimer::timeout, this, &DirectoryServerSynchronizer::onIntervalElapsed);
+    m_answerTimer->setSingleShot(true);
+    connect(m_answerTimer, &GreenTimer::timeout, this, &DirectoryServerSynchronizer::onAnswerTimeout);
     // The first run waits until the program has started.
     auto *firstRun = new GreenTimer(this);
     firstRun->setSingleShot(true);
@@ -71,10 +74,23 @@ void DirectoryServerSynchronizer::synchronize()
     connect(m_session->ldapClient(), &LdapClient::stateChanged, this,
             &DirectoryServerSynchronizer::onDirectoryServerSessionStateChanged);
     m_timer->start(std::max(options.userSyncIntervalInMillis(), MinDirectorySyncIntervalInMillis));
+    m_answerTimer->start(AnswerTimeoutInMillis);
+}
+
+void DirectoryServerSynchronizer::onAnswerTimeout()
+{
+    if (!m_session)
+        return;
+    qWarning().noquote() << QStringLiteral("Directory Server gave no answer within %1 s, the synchronization run is "
+                                           "given up, no User is changed")
+                                .arg(AnswerTimeoutInMillis / 1000);
+    m_isSearchUnderWay = false;
+    releaseDirectoryServerSession();
 }
 
 void DirectoryServerSynchronizer::releaseDirectoryServerSession()
 {
+    m_answerTimer->stop();
     if (!m_session)
         return;
     m_session->ldapClient()->disconnect();

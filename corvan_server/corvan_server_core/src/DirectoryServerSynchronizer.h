@@ -20,13 +20,20 @@ class GreenTimer;
 // first timer tick after start-up, on every change of the directory
 // options, and at the configured interval (at least 30 s) after the start
 // of the previous one; a run still applying its entries then ends first.
-// A search that the server does not end with success changes nothing.
+// A search that the server does not end with success changes nothing, and
+// neither does a run whose directory has not ended its search within
+// AnswerTimeoutInMillis of the run's start: it is given up with a warning.
 // Main thread only.
 class DirectoryServerSynchronizer : public QObject
 {
     Q_OBJECT
 
 public:
+    // Above the search's own time limit with room for a large answer: a
+    // directory that takes the connection and then says nothing, or a byte
+    // now and then, would hold the run unseen until the next one.
+    static constexpr qint64 AnswerTimeoutInMillis = 300000;
+
     DirectoryServerSynchronizer(Engine *engine, QObject *parent);
 
     void onEngineEvent(const EngineEvent &event);
@@ -42,10 +49,13 @@ private:
     void onIntervalElapsed();
     void onRunFinished();
     void releaseRun();
+    void onAnswerTimeout();
 
     Engine *m_engine;
     QPointer<DirectoryServerSession> m_session;
     GreenTimer *m_timer;
+    // Runs from a run's start until its session is released.
+    GreenTimer *m_answerTimer;
     DirectoryServerSyncRun *m_run = nullptr;
     int m_sliceSize;
     // Whether a search was sent and its run not yet made.

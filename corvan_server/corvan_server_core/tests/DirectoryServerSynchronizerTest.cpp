@@ -664,6 +664,58 @@ private slots:
         QCOMPARE(f.user(QStringLiteral("alice")).status(), UserStatus::Active);
     }
 
+    void silentDirectory_data()
+    {
+        QTest::addColumn<bool>("isBound");
+        QTest::newRow("bind unanswered") << false;
+        QTest::newRow("search unanswered") << true;
+    }
+    // A directory that takes the connection and then says nothing: the run
+    // is given up with a warning once its answer time-out passes, long
+    // before the next run, and changes nothing; a run after the directory
+    // came back goes on as before.
+    void silentDirectory()
+    {
+        QFETCH(bool, isBound);
+        DirectorySyncFixture f;
+        QVERIFY(f.start());
+        f.advanceClock(0);
+        QVERIFY(f.addEntries({personEntry(QStringLiteral("alice"))}));
+        f.addDirectoryUser(7, QStringLiteral("zed"));
+        DirectorySyncSettings settings = f.settings();
+        settings.userSyncIntervalInMillis = 3600000;
+        if (!isBound)
+            f.directory.pause();
+        LogCapture log;
+        f.engine()->serverPropertyEngine()->setDirectoryServerOptions(settings.toOptions());
+        QPointer<DirectoryServerSession> session = f.synchronizer->findChild<DirectoryServerSession *>();
+        QVERIFY(session);
+        LdapClient *client = session->ldapClient();
+        // After the synchroniser's own slot, which has sent the search.
+        QObject::connect(client, &LdapClient::stateChanged, client, [&f, client] {
+            if (client->state() == LdapClient::Bound)
+                f.directory.pause();
+        });
+        const LdapClient::State awaited = isBound ? LdapClient::Bound : LdapClient::Connected;
+        QVERIFY(QTest::qWaitFor([&] { return session && client->state() == awaited; }, 20000));
+        QTest::qWait(200);
+        f.advanceClock(DirectoryServerSynchronizer::AnswerTimeoutInMillis - 1000);
+        QTest::qWait(200);
+        QVERIFY(session);
+        f.advanceClock(1000);
+        QVERIFY(f.waitForRunEnd());
+        QCOMPARE(log.lines().filter(QStringLiteral("gave no answer")),
+                 QStringList{QStringLiteral("warning Directory Server gave no answer within 300 s, the synchronization "
+                                            "run is given up, no User is changed")});
+        QVERIFY(f.user(QStringLiteral("alice")).isNull());
+        QCOMPARE(f.user(QStringLiteral("zed")).status(), UserStatus::Active);
+
+        f.directory.resume();
+        QVERIFY(f.runOnce());
+        QVERIFY(!f.user(QStringLiteral("alice")).isNull());
+        QCOMPARE(f.user(QStringLiteral("zed")).status(), UserStatus::Suspended);
+    }
+
     // A run of more entries than a slice holds ends as a run in one slice
     // does, and work queued meanwhile runs before it ends.
     void appliesInSlices_data()

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -78,8 +79,15 @@ struct DirectorySyncFixture
             return false;
         }
         synchronizer = std::make_unique<DirectoryServerSynchronizer>(engine(), nullptr);
-        // The one-off timer of the first run is gone once that run began.
-        return QTest::qWaitFor([this] { return synchronizer->findChildren<GreenTimer *>().size() == 1; }, 20000);
+        // The one-off timer of the first run has fired once that run began,
+        // which found synchronisation off and started no other.
+        return QTest::qWaitFor(
+            [this] {
+                const QList<GreenTimer *> timers = synchronizer->findChildren<GreenTimer *>();
+                return std::none_of(timers.cbegin(), timers.cend(),
+                                    [](const GreenTimer *timer) { return timer->isActive(); });
+            },
+            20000);
     }
 
     // Plain LDAP as the directory's administrator.
