@@ -17,7 +17,8 @@ QByteArray jbdZeros(int values)
 } // namespace
 
 // A body of many small values is refused before it is parsed; separators
-// within strings are text, however many.
+// within strings are text, however many. A text with half a surrogate pair
+// is refused, escaped or not.
 class JsonBodyDocumentTest : public QObject
 {
     Q_OBJECT
@@ -42,6 +43,26 @@ private slots:
             << "{\"content\":\"\\\\\"," + QByteArray("\"k\":0,").repeated(max) + "\"k\":0}"
             << int(QJsonParseError::DocumentTooLarge);
         QTest::newRow("not JSON") << QByteArray("{\"content\": ") << int(QJsonParseError::UnterminatedObject);
+
+        // Half a surrogate pair has no UTF-8 form: the parser refuses it
+        // written in UTF-8, and its escape alike.
+        const int halfPair = QJsonParseError::IllegalEscapeSequence;
+        QTest::newRow("a whole pair") << QByteArray(R"({"content":"a\ud83d\ude00b"})") << int(QJsonParseError::NoError);
+        QTest::newRow("a whole pair in UTF-8") << QByteArray("{\"content\":\"a\xf0\x9f\x98\x80\"}")
+                                               << int(QJsonParseError::NoError);
+        QTest::newRow("a high half alone") << QByteArray(R"({"content":"a\ud800b"})") << halfPair;
+        QTest::newRow("a high half ending the text") << QByteArray(R"({"content":"a\ud83d"})") << halfPair;
+        QTest::newRow("a low half alone") << QByteArray(R"({"content":"\ude00"})") << halfPair;
+        QTest::newRow("halves in the wrong order") << QByteArray(R"({"content":"\ude00\ud83d"})") << halfPair;
+        QTest::newRow("a half with an escaped backslash before it")
+            << QByteArray(R"({"content":"\\\ud800"})") << halfPair;
+        QTest::newRow("an escaped backslash, then the letters of an escape")
+            << QByteArray(R"({"content":"\\ud800"})") << int(QJsonParseError::NoError);
+        QTest::newRow("a half in an array") << QByteArray(R"([0,["\udbff"]])") << halfPair;
+        QTest::newRow("a half in a nested object") << QByteArray(R"({"a":{"b":"\ud800"}})") << halfPair;
+        QTest::newRow("a half in a key") << QByteArray(R"({"\ud800":0,"content":""})") << halfPair;
+        QTest::newRow("a half written in UTF-8") << QByteArray("{\"content\":\"\xed\xa0\x80\"}")
+                                                 << int(QJsonParseError::IllegalUTF8String);
     }
 
     void parse()

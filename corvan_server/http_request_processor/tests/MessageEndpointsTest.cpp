@@ -176,6 +176,14 @@ private slots:
             << "POST" << "/api/v1/rooms/7/messages"
             << R"({"content": "hello")" + QByteArray(R"(,"x":0)").repeated(http_request_processor_impl::JsonBodyDocument::MaxValues) + "}" << 400
             << "Cannot create Request";
+        // Stored, it would read "?" on every page, while its event carried
+        // the escape of half a pair.
+        QTest::newRow("post, half a surrogate pair")
+            << "POST" << "/api/v1/rooms/7/messages" << QByteArray(R"({"content": "a\ud800b"})") << 400
+            << "Cannot create Request";
+        QTest::newRow("comment, half a surrogate pair")
+            << "POST" << "/api/v1/messages/100/comments" << QByteArray(R"({"content": "\udc00"})") << 400
+            << "Cannot create Request";
         QTest::newRow("post into a room of others") << "POST" << "/api/v1/rooms/8/messages" << hello << 500
                                                     << "Cannot create RequestHandler for CreateTextMessageRequest";
         QTest::newRow("comment") << "POST" << "/api/v1/messages/100/comments" << hello << 200 << QString();

@@ -209,6 +209,7 @@ private slots:
                      {QStringLiteral("empty.txt"), QByteArray()},
                      {QStringLiteral("hi.json"), R"({"content": "hi"})"},
                      {QStringLiteral("bad.json"), R"({"content": )"},
+                     {QStringLiteral("half.json"), R"({"content": "hi \ud83d"})"},
                      {QStringLiteral("many.json"), "[" + QByteArray("0,").repeated(JsonBodyDocument::MaxValues) + "0]"},
                      {QStringLiteral("long.json"), "{\"content\": \"" + QByteArray(TextMessageFrameBudget::MaxTextLength + 1, 'l') + "\"}"},
                      {QStringLiteral("huge.json"), "{\"content\": \"" + QByteArray(HttpRequestProcessorImpl::MaxJsonBodySize, 'h') + "\"}"}};
@@ -267,6 +268,8 @@ private slots:
         QJsonDocument::fromJson(R"({"content": )", &parseError);
         QJsonParseError tooLarge;
         tooLarge.error = QJsonParseError::DocumentTooLarge;
+        QJsonParseError halfPair;
+        halfPair.error = QJsonParseError::IllegalEscapeSequence;
 
         QTest::newRow("a file into two rooms, one after the other")
             << "?roomId=7&roomId=8" << QStringList{json, a} << 200 << QString()
@@ -315,6 +318,9 @@ private slots:
         QTest::newRow("JSON that does not parse")
             << "?roomId=7" << QStringList{QStringLiteral("json=<bad.json;type=application/json"), a} << 400
             << "JSON Parse Error: " + parseError.errorString() << QStringList();
+        QTest::newRow("JSON with half a surrogate pair")
+            << "?roomId=7" << QStringList{QStringLiteral("json=<half.json;type=application/json"), a} << 400
+            << "JSON Parse Error: " + halfPair.errorString() << QStringList();
         QTest::newRow("JSON of more values than a body may hold")
             << "?roomId=7" << QStringList{QStringLiteral("json=<many.json;type=application/json"), a} << 400
             << "JSON Parse Error: " + tooLarge.errorString() << QStringList();

@@ -1,6 +1,37 @@
 #include "JsonBodyDocument.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <algorithm>
+
 namespace http_request_processor_impl {
+
+namespace {
+
+bool jsonBodyHoldsLoneSurrogate(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return !QStringView(value.toString()).isValidUtf16();
+    case QJsonValue::Array: {
+        const QJsonArray array = value.toArray();
+        return std::any_of(array.begin(), array.end(), jsonBodyHoldsLoneSurrogate);
+    }
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (!QStringView(it.key()).isValidUtf16() || jsonBodyHoldsLoneSurrogate(it.value()))
+                return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 QJsonDocument JsonBodyDocument::parse(const QByteArray &body, QJsonParseError *error)
 {
@@ -25,7 +56,20 @@ QJsonDocument JsonBodyDocument::parse(const QByteArray &body, QJsonParseError *e
             return QJsonDocument();
         }
     }
-    return QJsonDocument::fromJson(body, error);
+    const QJsonDocument document = QJsonDocument::fromJson(body, error);
+    if (document.isNull())
+        return document;
+    // The parser takes the escape of half a surrogate pair, though it
+    // refuses the same half written in UTF-8: the text would be stored with
+    // a "?" in its place, while its events carried the escape, which strict
+    // JSON readers refuse with the whole event.
+    if (jsonBodyHoldsLoneSurrogate(document.isArray() ? QJsonValue(document.array())
+                                                      : QJsonValue(document.object()))) {
+        error->error = QJsonParseError::IllegalEscapeSequence;
+        error->offset = 0;
+        return QJsonDocument();
+    }
+    return document;
 }
 
 } // namespace http_request_processor_impl

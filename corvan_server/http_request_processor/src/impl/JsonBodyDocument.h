@@ -18,7 +18,8 @@ public:
     static constexpr int MaxValues = 10000;
 
     // The parsed document; a null one with error set when the body does
-    // not parse or holds more than MaxValues values (DocumentTooLarge).
+    // not parse, holds more than MaxValues values (DocumentTooLarge) or a
+    // text with half a surrogate pair (IllegalEscapeSequence).
     static QJsonDocument parse(const QByteArray &body, QJsonParseError *error);
 };
 
