@@ -61,8 +61,11 @@ public:
         // Answered from the head alone; the body is never read and the
         // connection closes after the answer.
         Answered,
-        // The body is read; the context is dropped and the whole request
-        // comes out of httpRequest() later.
+        // The body is read and the whole request comes out of httpRequest()
+        // later, in a context of its own. The head's context lives, never
+        // answered, until that request or its refusal comes or the
+        // connection ends: what the check parents to it lasts as long as
+        // the body's reading.
         ReadBody,
         // As ReadBody, for a request without credentials: its body is held
         // in the anonymous budget and must come whole within the head's

@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSslServer>
@@ -388,6 +389,62 @@ private slots:
             }
         }
         qputenv("TMPDIR", previousTmp);
+    }
+
+    void headLetThroughLastsWhileItsBodyIsRead_data()
+    {
+        QTest::addColumn<QByteArray>("rest");
+        // 0: the client leaves; else the status of the request's answer.
+        QTest::addColumn<int>("status");
+
+        const QByteArray part = "--B\r\n\r\n" + QByteArray(3000, 'p') + "\r\n";
+        QTest::newRow("its request comes") << part + "--B--\r\n" << 204;
+        QTest::newRow("its body is refused") << part + part + part + "--B--\r\n" << 413;
+        QTest::newRow("the client leaves") << QByteArray() << 0;
+    }
+
+    // What the check gives the head of a request it lets in lasts as long
+    // as the body's reading: until the request comes out, or its refusal,
+    // or the connection ends. A receiver holds by it what a long body must
+    // not lose meanwhile.
+    void headLetThroughLastsWhileItsBodyIsRead()
+    {
+        QFETCH(QByteArray, rest);
+        QFETCH(int, status);
+
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        LoopbackHttpServer loop;
+        loop.server().setPartFileFolder(folder.path());
+        loop.server().setMultipartLimits(2, 100000);
+        QPointer<QObject> held;
+        loop.server().setRequestHeadCheck([&held](HttpRequestContext *head) {
+            held = new QObject(head);
+            return HttpServer::HeadVerdict::ReadBody;
+        });
+        bool wasHeldAtRequest = false;
+        loop.setResponder([&](HttpRequestContext *ctx) {
+            wasHeldAtRequest = !held.isNull();
+            ctx->response()->sendStatusCode(204);
+        });
+        LogCapture log;
+
+        auto client = std::make_unique<LoopbackHttpClient>(loop.port());
+        client->send("POST /up HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=B\r\n\r\n--B\r\n\r\nx");
+        QTRY_VERIFY(held);
+        // The body goes on: nothing of the request has come yet.
+        QTest::qWait(100);
+        QVERIFY(held);
+        if (status == 0) {
+            client.reset();
+        } else {
+            client->send("\r\n" + rest);
+            QTRY_COMPARE(client->responses().size(), 1);
+            QCOMPARE(client->responses().first().status, status);
+        }
+        QTRY_VERIFY(held.isNull());
+        QCOMPARE(loop.contexts().size(), status == 204 ? 1 : 0);
+        QVERIFY(!wasHeldAtRequest);
     }
 
     void continueExpectation_data()

@@ -11,6 +11,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace http_server_core_impl {
 
 HttpConnectionRequests::HttpConnectionRequests(HttpServer *server, std::shared_ptr<HttpThreadQueue> queue)
@@ -31,6 +33,9 @@ HttpConnectionRequests::~HttpConnectionRequests()
 
 void HttpConnectionRequests::onRequest(quint64 id, HttpRequest *request, Kind kind, int statusCode)
 {
+    // Nothing is read behind a head let through but its body: whatever
+    // comes next on the connection is that head's outcome.
+    delete std::exchange(m_headReadingBody, nullptr);
     HttpRequestContext *context = m_server->createHttpRequestContext(request);
     context->setParent(this);
     m_ids.insert(context, id);
@@ -52,7 +57,8 @@ void HttpConnectionRequests::onRequest(quint64 id, HttpRequest *request, Kind ki
     if (verdict != HttpServer::HeadVerdict::Answered) {
         m_ids.remove(context);
         m_made.removeOne(context);
-        delete context;
+        context->m_connection = nullptr;
+        m_headReadingBody = context;
     }
     // Before the answer, which is handed back on a later turn.
     m_queue->addVerdict(m_handler, verdict);

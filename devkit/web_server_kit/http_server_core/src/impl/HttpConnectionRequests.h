@@ -54,6 +54,9 @@ private:
     QHash<const HttpRequestContext *, quint64> m_ids;
     // Made ready, in that order, and not yet handed back.
     QList<HttpRequestContext *> m_made;
+    // The head whose body is being read, unanswered, kept until its
+    // request or refusal comes or the connection ends.
+    HttpRequestContext *m_headReadingBody = nullptr;
     bool m_isEnded = false;
 };
 
