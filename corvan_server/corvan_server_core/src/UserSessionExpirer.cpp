@@ -38,8 +38,24 @@ void UserSessionExpirer::resumeFrom(qint64 lastAccessedByClientUtcMillis)
     m_timer->start(m_timeout - idle);
 }
 
+void UserSessionExpirer::holdWhile(QObject *holder)
+{
+    if (!m_timer)
+        return;
+    ++m_holderCount;
+    restart();
+    connect(holder, &QObject::destroyed, this, [this] {
+        if (--m_holderCount == 0)
+            restart();
+    });
+}
+
 void UserSessionExpirer::onExpireTimeout()
 {
+    if (m_holderCount > 0) {
+        restart();
+        return;
+    }
     qDebug() << "The" << m_session->clientType().name()
              << "client UserSession will be deleted because it has expired by timeout.";
     m_session->end();

@@ -22,6 +22,10 @@ public:
     // holds (a later one than now counts as now), and the timer runs for
     // the time the session had left.
     void resumeFrom(qint64 lastAccessedByClientUtcMillis);
+    // A request under way, as long as the holder lives (an object of this
+    // thread): it is the session's use however long it takes, and the full
+    // time-out starts again once the last holder goes.
+    void holdWhile(QObject *holder);
     qint64 lastAccessedByClientUtcMillis() const { return m_lastAccessedByClientUtcMillis; }
 
 public slots:
@@ -33,4 +37,5 @@ private:
     const qint64 m_timeout;
     qint64 m_lastAccessedByClientUtcMillis;
     GreenTimer *m_timer = nullptr;
+    int m_holderCount = 0;
 };

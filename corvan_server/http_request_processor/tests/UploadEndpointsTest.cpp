@@ -2,6 +2,7 @@
 
 #include "SessionTestClients.h"
 #include "TestApplication.h"
+#include "ThreadPoolBlocker.h"
 
 #include "HttpRequestProcessorImpl.h"
 #include "JsonBodyDocument.h"
@@ -13,10 +14,13 @@
 #include "AttachmentFileStorage.h"
 #include "AttachmentUpdatedEngineEvent.h"
 #include "Engine.h"
+#include "GreenTimer.h"
 #include "TcpConnectionOutbox.h"
 #include "TcpConnectionPool.h"
 #include "TextMessageEngine.h"
 #include "UserEngine.h"
+#include "UserSession.h"
+#include "UserSessionPool.h"
 
 #include "client_server_protocol/CreateAttachmentResponse.h"
 #include "client_server_protocol/CreateTextMessageResponse.h"
@@ -24,9 +28,12 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonParseError>
+#include <QScopeGuard>
+#include <QSslSocket>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
@@ -534,6 +541,81 @@ private slots:
         QCOMPARE(attachmentsOf(100), attachedTo100);
         verifyFilesOnDisk();
         QTRY_COMPARE(incomingFiles(), 0);
+    }
+
+    void sessionIdlePastItsTimeOut_data()
+    {
+        QTest::addColumn<bool>("whileBodyIsRead");
+
+        QTest::newRow("while the body is read") << true;
+        QTest::newRow("while the first room's file is stored") << false;
+    }
+
+    // A request under way is its session's use however long its body or
+    // its steps take: a share sent over a slow link, or copied into many
+    // rooms, outlasting the session's time-out, still reaches every room,
+    // and the session stays.
+    void sessionIdlePastItsTimeOut()
+    {
+        QFETCH(bool, whileBodyIsRead);
+
+        const QByteArray sessionId = QByteArray::fromHex(m_bearer.mid(7).toLatin1());
+        const QByteArray body = "--B\r\nContent-Disposition: form-data; name=\"json\"\r\n"
+                                "Content-Type: application/json\r\n\r\n{\"content\": \"hi\"}\r\n--B\r\n"
+                                "Content-Disposition: form-data; name=\"file\"; filename=\"a.txt\"\r\n\r\nhello\r\n"
+                                "--B--\r\n";
+        const QByteArray head = "POST /api/v1/share-files?roomId=7&roomId=8 HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Authorization: " + m_bearer.toLatin1()
+                                + "\r\nContent-Type: multipart/form-data; boundary=B\r\nExpect: 100-continue\r\n"
+                                  "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+        // The first room's file waits on the thread pool once its message is made.
+        std::unique_ptr<ThreadPoolBlocker> blocker;
+        QObject watcher;
+        connect(engine(), &Engine::engineEvent, &watcher, [&](const EngineEvent &event) {
+            if (!whileBodyIsRead && !blocker && event.type().value() == EngineEventType::TextMessagesCreated)
+                blocker = std::make_unique<ThreadPoolBlocker>();
+        });
+        // Past the session's time-out in steps, each seen by the timers.
+        const qint64 wallStart = GreenTimer::threadClockNow();
+        const qint64 steadyStart = GreenTimer::threadSteadyClockNow();
+        const auto elapsed = std::make_shared<QElapsedTimer>();
+        elapsed->start();
+        const auto offset = std::make_shared<qint64>(0);
+        GreenTimer::setThreadClock([=] { return wallStart + elapsed->elapsed() + *offset; },
+                                   [=] { return steadyStart + elapsed->elapsed() + *offset; });
+        const auto restoreClock = qScopeGuard([] { GreenTimer::setThreadClock({}); });
+        const auto passTimeOut = [offset] {
+            for (int step = 0; step < 9; ++step) {
+                *offset += 600 * 1000;
+                QTest::qWait(150);
+            }
+        };
+
+        QSslSocket socket;
+        QByteArray received;
+        connect(&socket, &QSslSocket::sslErrors, &socket, [&socket](const QList<QSslError> &) { socket.ignoreSslErrors(); });
+        connect(&socket, &QSslSocket::readyRead, &socket, [&] { received += socket.readAll(); });
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_server->port());
+        QTRY_VERIFY_WITH_TIMEOUT(socket.isEncrypted(), 20000);
+        if (whileBodyIsRead) {
+            // Told to go on once the head has let the request in.
+            socket.write(head);
+            QTRY_VERIFY_WITH_TIMEOUT(received.startsWith("HTTP/1.1 100"), 20000);
+            received.clear();
+            passTimeOut();
+            socket.write(body);
+        } else {
+            socket.write(head + body);
+            QTRY_VERIFY_WITH_TIMEOUT(blocker, 20000);
+            passTimeOut();
+            blocker->release();
+        }
+        // Generous: the sanitizers on a loaded machine.
+        QTRY_VERIFY_WITH_TIMEOUT(received.contains("\r\n\r\n{"), 60000);
+        received.remove(0, received.startsWith("HTTP/1.1 100") ? received.indexOf("\r\n\r\n") + 4 : 0);
+        QVERIFY2(received.startsWith("HTTP/1.1 200"), received.constData());
+        QCOMPARE(madeMessages(), (QStringList{"7:hi:a.txt=" + Ready, "8:hi:a.txt=" + Ready}));
+        QVERIFY(m_server->server.userSessionPool()->userSessionByUserSessionId(sessionId));
     }
 
     void storeFailure_data()

@@ -129,8 +129,11 @@ HttpServer::HeadVerdict HttpRequestProcessorImpl::checkCredentials(HttpRequestCo
     HttpResponse *response = head->response();
     if (isApi && !isLogin) {
         const UserAuthResult auth = m_userAuthenticator->authenticate(*head);
-        if (auth.isOk())
+        if (auth.isOk()) {
+            // A large body may take longer than the session's time-out.
+            m_userAuthenticator->holdSessionWhile(auth, head);
             return HttpServer::HeadVerdict::ReadBody;
+        }
         addCommonHeaders(response);
         response->setContentType(QStringLiteral("application/json"));
         auth.writeTo(response);
@@ -160,8 +163,11 @@ void HttpRequestProcessorImpl::routeJsonRequest(HttpRequestContext *context)
         JsonRequestHandler *handler = route.create();
         handler->init(auth ? auth->user().userId() : -1, auth ? auth->userSessionId() : QByteArray(), context,
                       m_networkMessageProcessor);
-        if (auth)
+        if (auth) {
             handler->setCredentials(auth->webApiAccessTokenHash(), auth->passwordHash());
+            // Its steps, a share's copies of a large file among them, too.
+            m_userAuthenticator->holdSessionWhile(*auth, handler);
+        }
         handler->run();
     };
     if (jsonLoginRoute().pathMatcher().matches(*context->request())) {

@@ -130,6 +130,14 @@ UserAuthResult UserAuthenticator::authenticateBasic(const QString &basic) const
     return UserAuthResult(user, QByteArray(), QByteArray(), user.passwordHash());
 }
 
+void UserAuthenticator::holdSessionWhile(const UserAuthResult &auth, QObject *holder) const
+{
+    if (auth.userSessionId().isEmpty())
+        return;
+    if (UserSession *session = m_server->userSessionPool()->userSessionByUserSessionId(auth.userSessionId()))
+        session->userSessionExpirer()->holdWhile(holder);
+}
+
 QString UserAuthenticator::lapseOf(CorvanServer *server, qint64 userId, const QByteArray &userSessionId,
                                   const QByteArray &webApiAccessTokenHash, const QString &passwordHash)
 {

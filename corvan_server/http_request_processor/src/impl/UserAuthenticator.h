@@ -35,6 +35,10 @@ public:
     // the password its Basic credentials gave (if they did) changed. Empty
     // while they still would. A request of many steps, or a long answer,
     // goes on only while this is empty.
+    // The request the session of the result let in, if one did, is under
+    // way while the holder (of this thread) lives: the session does not
+    // expire meanwhile, however long the body or the steps take.
+    void holdSessionWhile(const UserAuthResult &auth, QObject *holder) const;
     static QString lapseOf(CorvanServer *server, qint64 userId, const QByteArray &userSessionId,
                            const QByteArray &webApiAccessTokenHash, const QString &passwordHash);
 
