@@ -126,7 +126,10 @@ bool CallManager::acceptCall(UserSession *session, const QByteArray &callId)
             call.setEnded();
         }
     }
-    return call.state() == CallState::Accepted;
+    // A second accept of the session that took the call is answered as the
+    // first; another session of the callee, whose accept crossed that one,
+    // was told the call was answered elsewhere, and has not taken it.
+    return call.state() == CallState::Accepted && call.callee().userSessionId() == session->userSessionId();
 }
 
 bool CallManager::endCall(UserSession *session, const QByteArray &callId)

@@ -66,8 +66,9 @@ public:
     // Only a call that reached at least one session is kept; any other
     // result rings nobody.
     StartResult startCall(UserSession *session, const QByteArray &callId, qint64 roomId, qint64 calleeUserId);
-    // True when the call is accepted afterwards. A session of another user
-    // than the callee gets false and changes nothing.
+    // True when the call is accepted afterwards, by this session. A session
+    // of another user than the callee, or another session of the callee
+    // once one took the call, gets false and changes nothing.
     bool acceptCall(UserSession *session, const QByteArray &callId);
     // Ends, cancels or declines. False, with nothing changed, only for a
     // session of neither party's user; an unknown or ended call is true.

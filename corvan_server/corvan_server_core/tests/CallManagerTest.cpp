@@ -160,6 +160,12 @@ private slots:
             << QStringList{"start A", "accept B2", "accept B2"} << QList<bool>{true, true, true}
             << QStringList{CallManagerAccepted, b1Rung, callManagerEnded("B1", "AnsweredElsewhere"), b2Rung}
             << "Accepted" << "Accepted";
+        // Its accept crossed B2's: told the call was answered elsewhere, B1
+        // has not taken it.
+        QTest::newRow("the callee's other session accepts once the call is taken")
+            << QStringList{"start A", "accept B2", "accept B1"} << QList<bool>{true, true, false}
+            << QStringList{CallManagerAccepted, b1Rung, callManagerEnded("B1", "AnsweredElsewhere"), b2Rung}
+            << "Accepted" << "Accepted";
         QTest::newRow("a stranger cannot accept") << QStringList{"start A", "accept C"} << QList<bool>{true, false}
                                                   << QStringList{b1Rung, b2Rung} << "Ringing" << "Ringing";
         QTest::newRow("the caller cannot accept") << QStringList{"start A", "accept A"} << QList<bool>{true, false}

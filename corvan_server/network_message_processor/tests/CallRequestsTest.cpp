@@ -95,6 +95,11 @@ private slots:
             << QStringList{"S start: NoError", "R accept: NoError", "R accept: NoError"}
             << QStringList{CallRequestsAccepted, callRequestsIncoming("R"), callRequestsIncoming("R2"),
                            callRequestsEnded("R2", "AnsweredElsewhere")};
+        QTest::newRow("the callee's other session accepts once the call is taken")
+            << QStringList{"S start", "R accept", "R2 accept"}
+            << QStringList{"S start: NoError", "R accept: NoError", "R2 accept: The call was answered elsewhere"}
+            << QStringList{CallRequestsAccepted, callRequestsIncoming("R"), callRequestsIncoming("R2"),
+                           callRequestsEnded("R2", "AnsweredElsewhere")};
         QTest::newRow("another user cannot accept")
             << QStringList{"S start", "W accept", "S accept", "R accept"}
             << QStringList{"S start: NoError", "W accept: Only the callee accepts the call",

@@ -1,5 +1,6 @@
 #include "AcceptCallRequestHandler.h"
 
+#include "Call.h"
 #include "CallManager.h"
 #include "CorvanServer.h"
 #include "UserSession.h"
@@ -20,6 +21,9 @@ Response *AcceptCallRequestHandler::handle()
     if (call && call->callee().userId() != session->userId())
         return new AcceptCallResponse(m_request.requestId(),
                                       ResponseError(QStringLiteral("Only the callee accepts the call")));
+    if (call && call->state() == CallState::Accepted)
+        return new AcceptCallResponse(m_request.requestId(),
+                                      ResponseError(QStringLiteral("The call was answered elsewhere")));
     return new AcceptCallResponse(m_request.requestId(),
                                   ResponseError(QStringLiteral("Network connection to the caller was lost")));
 }
