@@ -4,8 +4,11 @@
 #include "ServerFixture.h"
 #include "TestApplication.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 class UserSessionExpirerTest : public QObject
 {
@@ -64,6 +67,37 @@ private slots:
                                  .arg(clientType.name())});
         // Connections and all.
         QVERIFY(client.tls->waitForDisconnected());
+    }
+
+    // A request under way holds the session however long it takes; the
+    // full time-out runs once the last holder goes.
+    void heldSessionExpiresATimeOutAfterItsLastHolder()
+    {
+        ServerFixture f;
+        f.freezeClock();
+        f.addUser(7);
+        QPointer<UserSession> session = f.createSession(7, ClientType::Web, QStringLiteral("device"));
+        const qint64 timeout = qint64(ServerFixture::WebTimeoutInSec) * 1000;
+        auto first = std::make_unique<QObject>();
+        auto second = std::make_unique<QObject>();
+        session->userSessionExpirer()->holdWhile(first.get());
+        session->userSessionExpirer()->holdWhile(second.get());
+
+        for (int step = 0; step < 3; ++step) {
+            f.advanceClock(timeout);
+            letTimersTick();
+        }
+        QVERIFY(session);
+        first.reset();
+        f.advanceClock(timeout / 2);
+        letTimersTick();
+        QVERIFY(session);
+        second.reset();
+        f.advanceClock(timeout - 1000);
+        letTimersTick();
+        QVERIFY(session);
+        f.advanceClock(2000);
+        QTRY_VERIFY(session.isNull());
     }
 
     void desktopSessionsNeverExpire()
