@@ -3,7 +3,6 @@
 #include "CorvanServer.h"
 #include "Engine.h"
 #include "EngineEvent.h"
-#include "GreenTimer.h"
 #include "NetworkMessageProcessor.h"
 #include "Permission.h"
 #include "UserAuthenticator.h"
@@ -38,17 +37,7 @@ AttachmentDownloadGuard::AttachmentDownloadGuard(qint64 attachmentId, qint64 use
     connect(session, &QObject::destroyed, this, [this] { withdraw("its session ended"); });
     // A session's time-out runs between requests; one answer may take
     // longer than it.
-    const qint64 timeout =
-        UserSession::expirationTimeoutInMillis(session->clientType(), processor->server()->settings());
-    if (timeout <= 1)
-        return;
-    auto *keepSession = new GreenTimer(this);
-    keepSession->setInterval(timeout / 2);
-    connect(keepSession, &GreenTimer::timeout, session, [this, session] {
-        if (!m_isWithdrawn->load() && !session->isEnding())
-            session->userSessionExpirer()->restart();
-    });
-    keepSession->start();
+    session->userSessionExpirer()->holdWhile(this);
 }
 
 void AttachmentDownloadGuard::endWith(QObject *file)
