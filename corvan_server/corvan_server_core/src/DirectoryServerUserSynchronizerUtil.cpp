@@ -175,7 +175,11 @@ void DirectoryServerUserSynchronizerUtil::syncUserPicture()
     }
     UserPictureEngine *pictures = m_engine->userPictureEngine();
     if (image.isEmpty()) {
-        pictures->deleteUserPictureByUserId(user.userId());
+        // The engine announces a removal also of no picture: each run and
+        // each login of a user without one told the administrators and his
+        // room mates of a change.
+        if (pictures->userPictureLastModifiedByUserId(user.userId()) >= 0)
+            pictures->deleteUserPictureByUserId(user.userId());
         return;
     }
     if (pictures->findUserPictureByUserId(user.userId()).imageData() == image)

@@ -226,7 +226,15 @@ private slots:
         QVERIFY(log.lines().filter(QStringLiteral("Creating User")).isEmpty());
 
         QTest::qWait(5);
+        // Nothing changed: nobody hears of a change, alice's missing picture
+        // included (each event goes to the administrators and her room mates).
+        QStringList announced;
+        QObject context;
+        QObject::connect(f.engine(), &Engine::engineEvent, &context, [&announced](const EngineEvent &event) {
+            announced.append(event.type().name());
+        });
         QVERIFY(f.runOnce());
+        QCOMPARE(announced, QStringList());
         QCOMPARE(f.user(QStringLiteral("alice")).lastModifiedUtcMillis(), alicia.lastModifiedUtcMillis());
         QCOMPARE(pictures->findUserPictureByUserId(bob.userId()).lastModifiedUtcMillis(),
                  bobsPicture.lastModifiedUtcMillis());
