@@ -79,11 +79,16 @@ void DirectoryServerSynchronizer::synchronize()
 
 void DirectoryServerSynchronizer::onAnswerTimeout()
 {
+    giveUpUnansweredRun(AnswerTimeoutInMillis);
+}
+
+void DirectoryServerSynchronizer::giveUpUnansweredRun(qint64 waitedMillis)
+{
     if (!m_session)
         return;
     qWarning().noquote() << QStringLiteral("Directory Server gave no answer within %1 s, the synchronization run is "
                                            "given up, no User is changed")
-                                .arg(AnswerTimeoutInMillis / 1000);
+                                .arg(waitedMillis / 1000);
     m_isSearchUnderWay = false;
     releaseDirectoryServerSession();
 }
@@ -169,6 +174,8 @@ void DirectoryServerSynchronizer::onIntervalElapsed()
         m_isRunDue = true;
         return;
     }
+    // An interval shorter than the answer time-out ends a silent run here.
+    giveUpUnansweredRun(m_timer->interval());
     synchronize();
 }
 

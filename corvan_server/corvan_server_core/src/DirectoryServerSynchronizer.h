@@ -22,7 +22,8 @@ class GreenTimer;
 // of the previous one; a run still applying its entries then ends first.
 // A search that the server does not end with success changes nothing, and
 // neither does a run whose directory has not ended its search within
-// AnswerTimeoutInMillis of the run's start: it is given up with a warning.
+// AnswerTimeoutInMillis of the run's start, or before the next run if that
+// comes first: it is given up with a warning.
 // Main thread only.
 class DirectoryServerSynchronizer : public QObject
 {
@@ -50,6 +51,7 @@ private:
     void onRunFinished();
     void releaseRun();
     void onAnswerTimeout();
+    void giveUpUnansweredRun(qint64 waitedMillis);
 
     Engine *m_engine;
     QPointer<DirectoryServerSession> m_session;

@@ -724,6 +724,36 @@ private slots:
         QCOMPARE(f.user(QStringLiteral("zed")).status(), UserStatus::Suspended);
     }
 
+    // With an interval shorter than the answer time-out, the next run gives
+    // the silent one up, with the same warning, and goes on once the
+    // directory answers again.
+    void silentDirectoryUntilTheNextRun()
+    {
+        DirectorySyncFixture f;
+        QVERIFY(f.start());
+        f.advanceClock(0);
+        QVERIFY(f.addEntries({personEntry(QStringLiteral("alice"))}));
+        DirectorySyncSettings settings = f.settings();
+        settings.userSyncIntervalInMillis = 60000;
+        f.directory.pause();
+        LogCapture log;
+        f.engine()->serverPropertyEngine()->setDirectoryServerOptions(settings.toOptions());
+        QPointer<DirectoryServerSession> silent = f.synchronizer->findChild<DirectoryServerSession *>();
+        QVERIFY(silent);
+        QVERIFY(QTest::qWaitFor([&] { return silent && silent->ldapClient()->state() == LdapClient::Connected; },
+                                20000));
+        f.advanceClock(settings.userSyncIntervalInMillis);
+        QVERIFY(QTest::qWaitFor([&] { return !silent; }, 20000));
+        QCOMPARE(log.lines().filter(QStringLiteral("gave no answer")),
+                 QStringList{QStringLiteral("warning Directory Server gave no answer within 60 s, the synchronization "
+                                            "run is given up, no User is changed")});
+        QVERIFY(f.user(QStringLiteral("alice")).isNull());
+
+        f.directory.resume();
+        QVERIFY(f.waitForRunEnd());
+        QVERIFY(!f.user(QStringLiteral("alice")).isNull());
+    }
+
     // A run of more entries than a slice holds ends as a run in one slice
     // does, and work queued meanwhile runs before it ends.
     void appliesInSlices_data()
