@@ -239,7 +239,8 @@ private:
             T::KeyFrameForScreenSharingRequiredEvent, T::ScreenSharingFinishedEvent, T::RemoteControlEnabledEvent,
             T::RemoteUserInputEvent, T::CameraSnapshotBroadcast, T::TypingStateBroadcast,
             T::AttachmentChecksumCalculationProgressBroadcast, T::ServerErrorEvent, T::IncomingCallEvent,
-            T::CallAcceptedEvent, T::CallEndedEvent, T::NudgeEvent, T::TextMessageCreatedEvent};
+            T::CallAcceptedEvent, T::CallEndedEvent, T::NudgeEvent, T::TextMessageCreatedEvent,
+            T::AttachmentUpdatedEvent, T::AttachmentDeletedEvent};
         return shown.contains(type.value())
                || (areIntercomSummariesShown && type == T::UserIntercomSummaryUpdatedEvent);
     }

@@ -11,12 +11,15 @@
 #include "client_server_protocol/CameraSnapshotBroadcast.h"
 #include "client_server_protocol/CreateTextMessageRequest.h"
 #include "client_server_protocol/CreateTextMessageResponse.h"
+#include "client_server_protocol/DeleteAttachmentRequest.h"
 #include "client_server_protocol/NotifyScreenSharingFinishedCommand.h"
 #include "client_server_protocol/RemoteUserInputEvent.h"
 #include "client_server_protocol/SendScreenVideoFrameRequest.h"
+#include "client_server_protocol/SetAttachmentFileChecksumRequest.h"
 #include "client_server_protocol/SetRemoteControlEnabledRequest.h"
 #include "client_server_protocol/SvcVideoFrameEventConfirmationCommand.h"
 #include "client_server_protocol/TypingStateBroadcast.h"
+#include "client_server_protocol/UpdateAttachmentStateRequest.h"
 #include "client_server_protocol/UserIntercomSummariesRequest.h"
 #include "client_server_protocol/UserIntercomSummariesResponse.h"
 
@@ -474,6 +477,80 @@ private slots:
                                      "R" + message, "W" + typing, "W" + message}));
     }
 
+    void progressHeldAheadOfTheAttachmentsNextStep_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<qint64>("stepAttachmentId");
+        QTest::addColumn<QString>("stepEvent");
+        QTest::addColumn<bool>("isHeldSentFirst");
+        QTest::addColumn<bool>("isHeldSentOnceTheIntervalEnds");
+
+        QTest::newRow("checksum set") << "checksum" << qint64(600) << "AttachmentUpdatedEvent" << true << false;
+        QTest::newRow("state set") << "state" << qint64(600) << "AttachmentUpdatedEvent" << true << false;
+        QTest::newRow("another attachment's checksum set")
+            << "checksum" << qint64(601) << "AttachmentUpdatedEvent" << false << true;
+        // Nothing is told of an attachment that is gone.
+        QTest::newRow("deleted") << "delete" << qint64(600) << "AttachmentDeletedEvent" << false << false;
+    }
+
+    // The sender's step on an attachment whose hashing progress he told is
+    // held back sends that progress first: told after the step, it would
+    // show his client hashing a file whose checksum is recorded or whose
+    // upload has moved on.
+    void progressHeldAheadOfTheAttachmentsNextStep()
+    {
+        QFETCH(QString, step);
+        QFETCH(qint64, stepAttachmentId);
+        QFETCH(QString, stepEvent);
+        QFETCH(bool, isHeldSentFirst);
+        QFETCH(bool, isHeldSentOnceTheIntervalEnds);
+
+        RelayedMessagesTestClock clock;
+        MediaTestScene scene;
+        addAttachments(scene);
+        QVERIFY(scene.logIn(m_names));
+        const auto progress = NetworkMessageType::AttachmentChecksumCalculationProgressBroadcast;
+        scene.client("S").send(*relayedNotice(progress, 600, 1, false));
+        QVERIFY(sentBy(scene, "S"));
+        scene.received(m_names);
+        scene.client("S").send(*relayedNotice(progress, 600, 2, true));
+        bool isAnswered = false;
+        if (step == QLatin1String("checksum"))
+            isAnswered = isAnsweredWithoutError(scene.answer<SetAttachmentFileChecksumResponse>(
+                "S", *clientRequestOf<SetAttachmentFileChecksumRequest>(scene.nextRequestId++, stepAttachmentId,
+                                                                        QByteArray("sha1"))));
+        else if (step == QLatin1String("state"))
+            isAnswered = isAnsweredWithoutError(scene.answer<UpdateAttachmentStateResponse>(
+                "S", *clientRequestOf<UpdateAttachmentStateRequest>(
+                         scene.nextRequestId++, stepAttachmentId,
+                         qint8(AttachmentState::ChecksumCalculationOnClientSideFailed))));
+        else
+            isAnswered = isAnsweredWithoutError(scene.answer<DeleteAttachmentResponse>(
+                "S", DeleteAttachmentRequest(scene.nextRequestId++, stepAttachmentId)));
+        QVERIFY(isAnswered);
+
+        const auto kindsOf = [](const QStringList &lines) {
+            QStringList kinds;
+            for (const QString &line : lines)
+                kinds.append(line.section(QLatin1Char('['), 0, 0));
+            return kinds;
+        };
+        const QStringList recipients{"S", "S2", "R", "W"};
+        const QString held = QStringLiteral(": AttachmentChecksumCalculationProgressBroadcast");
+        QStringList expected;
+        for (const QString &name : recipients) {
+            if (isHeldSentFirst)
+                expected.append(name + held);
+            expected.append(name + QStringLiteral(": ") + stepEvent);
+        }
+        QCOMPARE(kindsOf(scene.received(m_names)), expected);
+
+        clock.now += RelayThrottle::IntervalInMillis;
+        QTRY_COMPARE(RelayThrottle::instance(&scene.server.server)->heldCount(), 0);
+        QCOMPARE(kindsOf(scene.received(m_names)),
+                 isHeldSentOnceTheIntervalEnds ? receivedBy(recipients, held.mid(2)) : QStringList());
+    }
+
     // The end of a screen sharing withdraws the sender's grants in the room
     // and tells its members, the sender's own session only with its echo on.
     void screenSharingFinished_data()
@@ -544,6 +621,12 @@ private:
                            AttachmentState::UploadFromClientToServerInProgress, QStringLiteral("a.txt"), 10,
                            QByteArray(), AttachmentProperties(), 1000, 1000));
         }
+    }
+
+    template<typename Answer>
+    static bool isAnsweredWithoutError(const std::shared_ptr<Answer> &answer)
+    {
+        return answer && answer->error() == ResponseError();
     }
 
     // A ping's answer may overtake the events of its turn, a request's

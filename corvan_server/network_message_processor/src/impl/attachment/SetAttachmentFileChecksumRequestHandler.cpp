@@ -1,6 +1,7 @@
 #include "SetAttachmentFileChecksumRequestHandler.h"
 
 #include "AttachmentChange.h"
+#include "relay/AttachmentChecksumCalculationProgressBroadcastHandler.h"
 #include "text_message/TextMessageFrameFit.h"
 
 #include "AttachmentEngine.h"
@@ -29,6 +30,7 @@ Response *SetAttachmentFileChecksumRequestHandler::handle()
     const QString refusal = TextMessageFrameFit::refusalOfChange(engine, attachment, changed);
     if (!refusal.isEmpty())
         return new SetAttachmentFileChecksumResponse(m_request.requestId(), ResponseError(refusal));
+    AttachmentChecksumCalculationProgressBroadcastHandler::sendHeld(server(), userId(), attachment.attachmentId());
     attachments->updateAttachment(changed);
     return new SetAttachmentFileChecksumResponse(m_request.requestId(), ResponseError());
 }

@@ -1,6 +1,7 @@
 #include "UpdateAttachmentStateRequestHandler.h"
 
 #include "AttachmentChange.h"
+#include "relay/AttachmentChecksumCalculationProgressBroadcastHandler.h"
 
 #include "AttachmentEngine.h"
 #include "CorvanServer.h"
@@ -20,6 +21,7 @@ Response *UpdateAttachmentStateRequestHandler::handle()
     if (attachment.attachmentState() == AttachmentState::ReadyForDownloadFromServerToClient)
         return new UpdateAttachmentStateResponse(m_request.requestId(),
                                                  ResponseError(QStringLiteral("AttachmentState is in it's final state.")));
+    AttachmentChecksumCalculationProgressBroadcastHandler::sendHeld(server(), userId(), attachment.attachmentId());
     attachments->updateAttachment(AttachmentChange{.attachmentState = m_request.attachmentState()}.appliedTo(attachment));
     return new UpdateAttachmentStateResponse(m_request.requestId(), ResponseError());
 }

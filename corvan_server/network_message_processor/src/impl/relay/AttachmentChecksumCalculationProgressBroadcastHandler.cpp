@@ -29,4 +29,11 @@ void AttachmentChecksumCalculationProgressBroadcastHandler::handle(
     RelayThrottle::instance(server)->relay(message.type(), session->userId(), message.attachmentId(), send);
 }
 
+void AttachmentChecksumCalculationProgressBroadcastHandler::sendHeld(CorvanServer *server, qint64 senderUserId,
+                                                                     qint64 attachmentId)
+{
+    RelayThrottle::instance(server)->sendHeld(NetworkMessageType::AttachmentChecksumCalculationProgressBroadcast,
+                                              senderUserId, attachmentId);
+}
+
 } // namespace network_message_processor_impl

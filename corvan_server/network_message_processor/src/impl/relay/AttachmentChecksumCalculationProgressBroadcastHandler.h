@@ -16,6 +16,10 @@ class AttachmentChecksumCalculationProgressBroadcastHandler
 public:
     static void handle(const client_server_protocol::AttachmentChecksumCalculationProgressBroadcast &message, CorvanServer *server, UserSession *session,
                        TcpConnection *connection);
+    // What the user's client told last of its hashing of the attachment, if
+    // held back, goes at once, ahead of his change of the attachment's state
+    // or checksum: told after it, the progress would show hashing going on.
+    static void sendHeld(CorvanServer *server, qint64 senderUserId, qint64 attachmentId);
 };
 
 } // namespace network_message_processor_impl
