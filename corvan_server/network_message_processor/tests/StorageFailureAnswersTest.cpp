@@ -7,7 +7,10 @@
 #include "client_server_protocol/TcpPingRequest.h"
 #include "client_server_protocol/TcpPingResponse.h"
 
+#include "FileSizeLimit.h"
 #include "TestApplication.h"
+#include "UserSessionPreserver.h"
+#include "UserSessionSnapshotEngine.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -96,6 +99,37 @@ private slots:
         QVERIFY(login);
         QCOMPARE(login->status(), LoginResponseStatus::Success);
         QCOMPARE(server.sessions()->userSessionCount(), 1);
+    }
+
+    // A login whose turn is not stored (its COMMIT fails on a full disk) is
+    // answered as failed, and the session it made goes with it: its client
+    // never learns the id, and kept, the session would be stored with the
+    // live ones once the disk has room, come back at every start and hold a
+    // place among its user's sessions until it expired.
+    void loginLostWithItsTurnLeavesNoSession()
+    {
+        ProcessorTestServer server;
+        server.addUserWithPassword(10);
+        ProcessorTestClient client = server.connectClient();
+        QVERIFY(client);
+        // The set-up's writes are on disk before the disk fills.
+        QCoreApplication::processEvents();
+        std::shared_ptr<LoginResponse> lost;
+        {
+            FileSizeLimit full(4096);
+            lost = client.exchange<LoginResponse>(LoginRequest(21, QStringLiteral("user10"), QStringLiteral("secret"),
+                                                               ClientType::Android, QStringLiteral("device"), true));
+        }
+        QVERIFY(lost);
+        QVERIFY(lost->status() != LoginResponseStatus::Success);
+        QVERIFY(lost->userSessionId().isEmpty());
+        QTRY_COMPARE(server.sessions()->userSessionCount(), 0);
+
+        // The whole save that follows a lost write stores no session.
+        auto *preserver = server.server.findChild<UserSessionPreserver *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(preserver);
+        preserver->saveAllUserSessionSnapshots();
+        QCOMPARE(server.data.engine->userSessionSnapshotEngine()->takeAllUserSessionSnapshots().size(), 0);
     }
 };
 

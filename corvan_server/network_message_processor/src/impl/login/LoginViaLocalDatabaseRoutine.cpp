@@ -3,11 +3,14 @@
 #include "CorvanServer.h"
 #include "DataLayerException.h"
 #include "Engine.h"
+#include "TcpConnectionOutbox.h"
+#include "TcpConnectionPool.h"
 #include "UserEngine.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
 
 #include <QDebug>
+#include <QPointer>
 
 namespace network_message_processor_impl {
 
@@ -80,6 +83,30 @@ void LoginViaLocalDatabaseRoutine::logIn()
     emit done(LoginResponse(m_loginRequest.requestId(), LoginResponseStatus::Success, session->userSessionId(),
                             user.userId(), m_server->settings().isCloudModeEnabled()),
               session);
+    if (!m_newUserSessionId.isEmpty())
+        endNewSessionIfItsTurnIsLost();
+}
+
+void LoginViaLocalDatabaseRoutine::endNewSessionIfItsTurnIsLost()
+{
+    // A turn whose writes are not stored answers the login as failed, so
+    // its client never learns the new session; kept, it would be stored
+    // with the live ones after the loss and come back at every start,
+    // holding a place among its user's sessions until it expired.
+    m_server->tcpConnectionPool()->outbox()->afterStored(
+        [pool = QPointer<UserSessionPool>(m_server->userSessionPool()), id = m_newUserSessionId](bool isStored) {
+            UserSession *session = isStored || !pool ? nullptr : pool->userSessionByUserSessionId(id);
+            if (!session)
+                return;
+            qInfo().noquote() << "UserSession" << session->userSessionIdHash().toHex()
+                              << "ends: the login that made it was not stored.";
+            // A release must not throw into the outbox's other releases.
+            try {
+                session->end();
+            } catch (const DataLayerException &exception) {
+                qCritical().noquote() << exception.toString();
+            }
+        });
 }
 
 void LoginViaLocalDatabaseRoutine::fail(LoginResponseStatus status)

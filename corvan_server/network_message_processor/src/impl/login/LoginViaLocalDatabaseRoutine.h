@@ -28,6 +28,7 @@ signals:
 private:
     void logIn();
     void fail(LoginResponseStatus status);
+    void endNewSessionIfItsTurnIsLost();
 
     const client_server_protocol::LoginRequest m_loginRequest;
     CorvanServer *const m_server;
