@@ -81,6 +81,23 @@ private:
         return value;
     }
 
+    // The session rows a next start would restore, -1 when unread.
+    static qint64 storedSessionCount(const QString &databasePath)
+    {
+        qint64 count = -1;
+        sqlite3 *database = nullptr;
+        if (sqlite3_open_v2(databasePath.toUtf8().constData(), &database, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt *statement = nullptr;
+            if (sqlite3_prepare_v2(database, "SELECT COUNT(*) FROM USER_SESSION_SNAPSHOT", -1, &statement, nullptr)
+                    == SQLITE_OK
+                && sqlite3_step(statement) == SQLITE_ROW)
+                count = sqlite3_column_int64(statement, 0);
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(database);
+        return count;
+    }
+
 private slots:
     void writesFailUntilSpaceReturns()
     {
@@ -248,6 +265,35 @@ private slots:
         QCOMPARE(room->error().errorCode(), ResponseErrorCode::NoError);
         QTRY_COMPARE_WITH_TIMEOUT(userColumn(database, "USER_ID", "bob"), qint64(-1), 10000);
         QCOMPARE(server.stop(SIGTERM), 0);
+    }
+
+    // A web log-in whose turn the full disk rolls back is answered 500 with
+    // no cookie; once space returns, the whole save of the sessions that
+    // follows a lost write (here the stop's) stores no session for it.
+    void aWebLoginLostOnAFullDiskLeavesNoSession()
+    {
+        QTemporaryDir dir;
+        CorvanServerProgram server(dir.filePath(QStringLiteral("storage")));
+        const QString password = server.waitForAdminPassword();
+        QVERIFY2(!password.isEmpty(), qPrintable(server.output()));
+        QVERIFY(server.waitUntilListening());
+
+        QVERIFY(setFileSizeLimit(server.process().processId(), QStringLiteral("4096")));
+        QProcess curl;
+        curl.start(QStringLiteral("curl"),
+                   {QStringLiteral("-sSk"), QStringLiteral("-i"), QStringLiteral("--max-time"), QStringLiteral("30"),
+                    QStringLiteral("-X"), QStringLiteral("POST"), QStringLiteral("--data-binary"),
+                    QStringLiteral("{\"userName\": \"admin\", \"password\": \"%1\"}").arg(password),
+                    QStringLiteral("https://127.0.0.1:%1/api/v1/login").arg(server.port())});
+        QVERIFY(curl.waitForFinished(40000));
+        const QByteArray answer = curl.readAllStandardOutput();
+        QVERIFY2(answer.startsWith("HTTP/1.1 500") && !answer.contains("CorvanUserSessionId"), answer.constData());
+        QVERIFY(setFileSizeLimit(server.process().processId(), QStringLiteral("unlimited")));
+
+        QCOMPARE(server.stop(SIGTERM), 0);
+        QVERIFY2(server.output().contains(QStringLiteral("stored whole again after a lost write")),
+                 qPrintable(server.output().right(3000)));
+        QCOMPARE(storedSessionCount(dir.filePath(QStringLiteral("storage/corvan_server_database_v9.db"))), qint64(0));
     }
 };
 
