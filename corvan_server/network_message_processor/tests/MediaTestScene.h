@@ -240,7 +240,7 @@ private:
             T::RemoteUserInputEvent, T::CameraSnapshotBroadcast, T::TypingStateBroadcast,
             T::AttachmentChecksumCalculationProgressBroadcast, T::ServerErrorEvent, T::IncomingCallEvent,
             T::CallAcceptedEvent, T::CallEndedEvent, T::NudgeEvent, T::TextMessageCreatedEvent,
-            T::AttachmentUpdatedEvent, T::AttachmentDeletedEvent};
+            T::TextMessageUpdatedEvent, T::AttachmentUpdatedEvent, T::AttachmentDeletedEvent};
         return shown.contains(type.value())
                || (areIntercomSummariesShown && type == T::UserIntercomSummaryUpdatedEvent);
     }

@@ -20,6 +20,8 @@
 #include "client_server_protocol/SvcVideoFrameEventConfirmationCommand.h"
 #include "client_server_protocol/TypingStateBroadcast.h"
 #include "client_server_protocol/UpdateAttachmentStateRequest.h"
+#include "client_server_protocol/UpdateTextMessageRequest.h"
+#include "client_server_protocol/UpdateTextMessageResponse.h"
 #include "client_server_protocol/UserIntercomSummariesRequest.h"
 #include "client_server_protocol/UserIntercomSummariesResponse.h"
 
@@ -450,47 +452,69 @@ private slots:
         QCOMPARE(scene.received(m_names), receivedOnceTheIntervalEnds);
     }
 
-    // A text message that its author sends while his typing in the room is
-    // held back sends that typing first: told after the message, it would
-    // show him typing on once he has sent it.
+    void typingHeldAheadOfAMessage_data()
+    {
+        QTest::addColumn<bool>("isEdit");
+        QTest::addColumn<QString>("messageEvent");
+
+        QTest::newRow("new message") << false << "TextMessageCreatedEvent";
+        QTest::newRow("edit of a message") << true << "TextMessageUpdatedEvent";
+    }
+
+    // A text message that its author sends, or edits, while his typing in
+    // the room is held back sends that typing first: told after the
+    // message, it would show him typing on once he has sent it.
     void typingHeldAheadOfAMessage()
     {
+        QFETCH(bool, isEdit);
+        QFETCH(QString, messageEvent);
+
         RelayedMessagesTestClock clock;
         MediaTestScene scene;
+        scene.server.data.addTextMessage(500, MediaTestScene::Sender, MediaTestScene::SharedRoom);
         QVERIFY(scene.logIn(m_names));
         const qint64 room = MediaTestScene::SharedRoom;
         scene.client("S").send(*relayedNotice(NetworkMessageType::TypingStateBroadcast, room, 1, false));
         QVERIFY(sentBy(scene, "S"));
         scene.received(m_names);
         scene.client("S").send(*relayedNotice(NetworkMessageType::TypingStateBroadcast, room, 2, true));
-        const auto created = scene.answer<CreateTextMessageResponse>(
-            "S", CreateTextMessageRequest(scene.nextRequestId++, room, 0, TextMessageType::Regular,
-                                          TextMarkupType::TextPlain, QStringLiteral("hello"), QByteArray()));
-        QVERIFY(created);
-        QCOMPARE(created->error(), ResponseError());
+        if (isEdit) {
+            const auto edited = scene.answer<UpdateTextMessageResponse>(
+                "S", UpdateTextMessageRequest(scene.nextRequestId++, 500, TextMessageType::Regular,
+                                              TextMarkupType::TextPlain, QStringLiteral("hello"), QByteArray()));
+            QVERIFY(edited);
+            QCOMPARE(edited->error(), ResponseError());
+        } else {
+            const auto created = scene.answer<CreateTextMessageResponse>(
+                "S", CreateTextMessageRequest(scene.nextRequestId++, room, 0, TextMessageType::Regular,
+                                              TextMarkupType::TextPlain, QStringLiteral("hello"), QByteArray()));
+            QVERIFY(created);
+            QCOMPARE(created->error(), ResponseError());
+        }
         QStringList kinds;
         for (const QString &line : scene.received(m_names))
             kinds.append(line.section(QLatin1Char('['), 0, 0));
         const QString typing = QStringLiteral(": TypingStateBroadcast");
-        const QString message = QStringLiteral(": TextMessageCreatedEvent");
-        QCOMPARE(kinds, (QStringList{"S: TextMessageCreatedEvent", "S2" + typing, "S2" + message, "R" + typing,
-                                     "R" + message, "W" + typing, "W" + message}));
+        const QString message = QStringLiteral(": ") + messageEvent;
+        QCOMPARE(kinds, (QStringList{"S" + message, "S2" + typing, "S2" + message, "R" + typing, "R" + message,
+                                     "W" + typing, "W" + message}));
     }
 
     void progressHeldAheadOfTheAttachmentsNextStep_data()
     {
         QTest::addColumn<QString>("step");
         QTest::addColumn<qint64>("stepAttachmentId");
-        QTest::addColumn<QString>("stepEvent");
+        QTest::addColumn<QStringList>("stepEvents");
         QTest::addColumn<bool>("isHeldSentFirst");
         QTest::addColumn<bool>("isHeldSentOnceTheIntervalEnds");
 
-        QTest::newRow("checksum set") << "checksum" << qint64(600) << "AttachmentUpdatedEvent" << true << false;
-        QTest::newRow("state set") << "state" << qint64(600) << "AttachmentUpdatedEvent" << true << false;
-        QTest::newRow("another attachment's checksum set")
-            << "checksum" << qint64(601) << "AttachmentUpdatedEvent" << false << true;
+        const QStringList updated{"AttachmentUpdatedEvent"};
+        QTest::newRow("checksum set") << "checksum" << qint64(600) << updated << true << false;
+        QTest::newRow("state set") << "state" << qint64(600) << updated << true << false;
+        QTest::newRow("another attachment's checksum set") << "checksum" << qint64(601) << updated << false << true;
         // Nothing is told of an attachment that is gone.
-        QTest::newRow("deleted") << "delete" << qint64(600) << "AttachmentDeletedEvent" << false << false;
+        QTest::newRow("deleted") << "delete" << qint64(600)
+                                 << QStringList{"AttachmentDeletedEvent", "TextMessageUpdatedEvent"} << false << false;
     }
 
     // The sender's step on an attachment whose hashing progress he told is
@@ -501,7 +525,7 @@ private slots:
     {
         QFETCH(QString, step);
         QFETCH(qint64, stepAttachmentId);
-        QFETCH(QString, stepEvent);
+        QFETCH(QStringList, stepEvents);
         QFETCH(bool, isHeldSentFirst);
         QFETCH(bool, isHeldSentOnceTheIntervalEnds);
 
@@ -541,7 +565,8 @@ private slots:
         for (const QString &name : recipients) {
             if (isHeldSentFirst)
                 expected.append(name + held);
-            expected.append(name + QStringLiteral(": ") + stepEvent);
+            for (const QString &event : stepEvents)
+                expected.append(name + QStringLiteral(": ") + event);
         }
         QCOMPARE(kindsOf(scene.received(m_names)), expected);
 

@@ -22,4 +22,9 @@ void TypingStateBroadcastHandler::handle(const TypingStateBroadcast &message, Co
     RelayThrottle::instance(server)->relay(message.type(), session->userId(), message.roomId(), send);
 }
 
+void TypingStateBroadcastHandler::sendHeld(CorvanServer *server, qint64 senderUserId, qint64 roomId)
+{
+    RelayThrottle::instance(server)->sendHeld(NetworkMessageType::TypingStateBroadcast, senderUserId, roomId);
+}
+
 } // namespace network_message_processor_impl

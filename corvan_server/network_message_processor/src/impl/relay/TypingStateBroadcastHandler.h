@@ -17,6 +17,10 @@ class TypingStateBroadcastHandler
 public:
     static void handle(const client_server_protocol::TypingStateBroadcast &message, CorvanServer *server, UserSession *session,
                        TcpConnection *connection);
+    // What the user typed last in the room, if held back, goes at once,
+    // ahead of the message he sends or edits there: told after it, it would
+    // show him typing on once he has sent it.
+    static void sendHeld(CorvanServer *server, qint64 senderUserId, qint64 roomId);
 };
 
 } // namespace network_message_processor_impl

@@ -1,6 +1,6 @@
 #include "CreateTextMessageRequestHandler.h"
 
-#include "relay/RelayThrottle.h"
+#include "relay/TypingStateBroadcastHandler.h"
 
 #include "CorvanServer.h"
 #include "Engine.h"
@@ -25,9 +25,7 @@ Response *CreateTextMessageRequestHandler::handle()
                     m_request.textMarkupType(), m_request.text(), properties, 0, 0));
     if (!refusal.isEmpty())
         return new CreateTextMessageResponse(m_request.requestId(), ResponseError(refusal));
-    // What the author typed last in the room, if held back, goes first:
-    // told after his message, it would show him typing on once he sent it.
-    RelayThrottle::instance(server())->sendHeld(NetworkMessageType::TypingStateBroadcast, userId(), m_request.roomId());
+    TypingStateBroadcastHandler::sendHeld(server(), userId(), m_request.roomId());
     // The engine stamps the times and the author's read mark itself,
     // whatever the properties carry.
     const qint64 textMessageId = server()->engine()->textMessageEngine()->createTextMessage(

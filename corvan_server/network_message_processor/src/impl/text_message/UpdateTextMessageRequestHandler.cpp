@@ -1,5 +1,7 @@
 #include "UpdateTextMessageRequestHandler.h"
 
+#include "relay/TypingStateBroadcastHandler.h"
+
 #include "CorvanServer.h"
 #include "Engine.h"
 #include "EngineError.h"
@@ -37,6 +39,7 @@ Response *UpdateTextMessageRequestHandler::handle()
     const QString refusal = TextMessageFrameFit::refusalOf(server()->engine(), textMessage);
     if (!refusal.isEmpty())
         return new UpdateTextMessageResponse(m_request.requestId(), ResponseError(refusal));
+    TypingStateBroadcastHandler::sendHeld(server(), userId(), textMessage.roomId());
     engine->updateTextMessage(textMessage);
     return new UpdateTextMessageResponse(m_request.requestId(), textMessageId);
 }
