@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -199,6 +200,18 @@ class CorvanServerHostileWebClientsTest : public QObject
     QStringList temporaryFiles() const
     {
         return QDir(m_temporaryFiles.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+
+    // An 8 MiB file "app.js" in a new web root: more than a socket holds unread.
+    static QByteArray largeWebRootFile(const QString &webRoot)
+    {
+        QByteArray content;
+        for (int i = 0; content.size() < 8 * 1024 * 1024; ++i)
+            content += QByteArray::number(i).rightJustified(15, '0') + '\n';
+        QFile file(webRoot + QStringLiteral("/app.js"));
+        if (!QDir().mkpath(webRoot) || !file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            return QByteArray();
+        return content;
     }
 
 private slots:
@@ -504,13 +517,8 @@ private slots:
         constexpr int Clients = 4;
         constexpr int RequestsEach = 4;
         const QString webRoot = m_dir.filePath(QStringLiteral("www"));
-        QVERIFY(QDir().mkpath(webRoot));
-        QByteArray content;
-        for (int i = 0; content.size() < 8 * 1024 * 1024; ++i)
-            content += QByteArray::number(i).rightJustified(15, '0') + '\n';
-        QFile file(webRoot + QStringLiteral("/app.js"));
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
-        file.close();
+        const QByteArray content = largeWebRootFile(webRoot);
+        QVERIFY(!content.isEmpty());
         CorvanServerProgram server(m_dir.filePath(QStringLiteral("web-root-storage")),
                                    {QStringLiteral("--web-root-dir"), webRoot},
                                    CorvanServerProgram::smallQuarantineEnvironment());
@@ -545,6 +553,66 @@ private slots:
         }
         // Copies of the file for each answer due would pass this many times over.
         QVERIFY2(grownKib < 32 * 1024, qPrintable(QString::number(grownKib)));
+        QCOMPARE(server.stop(SIGTERM), 0);
+    }
+
+    // Files held open for clients that do not read never take the last
+    // descriptors: past them the answer is 503, and the program goes on.
+    void webRootFileAtTheDescriptorLimit()
+    {
+        constexpr int Clients = 2;
+        constexpr int RequestsEach = 4;
+        constexpr int TcpListenerHeadroom = 32;
+        const QString webRoot = m_dir.filePath(QStringLiteral("www-limit"));
+        const QByteArray content = largeWebRootFile(webRoot);
+        QVERIFY(!content.isEmpty());
+        CorvanServerProgram server(m_dir.filePath(QStringLiteral("web-root-limit-storage")),
+                                   {QStringLiteral("--web-root-dir"), webRoot},
+                                   CorvanServerProgram::smallQuarantineEnvironment());
+        QVERIFY(server.waitUntilListening());
+        const QByteArray request = hostileWebRequest("GET", "/app.js", "Connection: Keep-Alive\r\n");
+        {
+            HostileWebClient warm;
+            QVERIFY(warm.connectTo(server.port()));
+            warm.send(request);
+            QVERIFY(warm.waitForAnswers(1));
+        }
+        QTest::qWait(500);
+        const qint64 pid = server.process().processId();
+        // Room for the clients' sockets and half their files.
+        const QString limit =
+            QString::number(process_probe::openDescriptors(pid) + TcpListenerHeadroom + Clients + RequestsEach);
+        QCOMPARE(QProcess::execute(QStringLiteral("prlimit"), {QStringLiteral("--pid"), QString::number(pid),
+                                                               QStringLiteral("--nofile=%1:%1").arg(limit)}),
+                 0);
+
+        std::vector<std::unique_ptr<HostileWebClient>> clients;
+        for (int i = 0; i < Clients; ++i) {
+            clients.push_back(std::make_unique<HostileWebClient>());
+            QVERIFY(clients.back()->connectTo(server.port()));
+            clients.back()->stopReading();
+            clients.back()->send(request.repeated(RequestsEach));
+        }
+        QTest::qWait(2000);
+        for (const auto &client : clients)
+            client->resumeReading();
+        QList<int> statuses;
+        for (const auto &client : clients) {
+            QVERIFY(client->waitForAnswers(RequestsEach, CorvanServerProgram::Wait));
+            for (const HostileWebAnswer &answer : client->answers()) {
+                statuses.append(answer.status);
+                if (answer.status == 200)
+                    QVERIFY(answer.body == content);
+            }
+        }
+        QVERIFY2(statuses.contains(503) && statuses.contains(200), qPrintable(QDebug::toString(statuses)));
+        clients.clear();
+        QTest::qWait(500);
+        HostileWebClient after;
+        QVERIFY(after.connectTo(server.port()));
+        after.send(request);
+        QVERIFY(after.waitForAnswers(1, CorvanServerProgram::Wait));
+        QCOMPARE(after.answers().first().status, 200);
         QCOMPARE(server.stop(SIGTERM), 0);
     }
 

@@ -14,6 +14,7 @@
 #include "TcpConnectionOutbox.h"
 #include "TcpConnectionPool.h"
 #include "SocketTypeDetector.h"
+#include "TcpListener.h"
 #include "events/WebSocketServer.h"
 #include "UserAuthenticator.h"
 #include "WebClientPath.h"
@@ -240,8 +241,15 @@ void HttpRequestProcessorImpl::serveWebRootFile(const QString &path, HttpRequest
     // let a few connections fill the memory.
     auto body = std::make_unique<QFile>(resolved);
     if (!body->open(QIODevice::ReadOnly)) {
+        qWarning() << "Cannot open web root file" << resolved << body->errorString();
         response->setStatusCode(500);
         response->sendMessageBody(htmlPage(QStringLiteral("Cannot read file: ") + path.toHtmlEscaped()).toUtf8());
+        return;
+    }
+    // Held while the peer reads: the last descriptors stay for the storage.
+    if (TcpListener::isWithinDescriptorHeadroom(body->handle())) {
+        response->setStatusCode(503);
+        response->sendMessageBody(htmlPage(QStringLiteral("Server busy, try again later")).toUtf8());
         return;
     }
     response->setMessageBody(body.release());

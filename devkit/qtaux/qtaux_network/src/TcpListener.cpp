@@ -112,15 +112,15 @@ qintptr openFilesLimit()
     return qintptr(limit.rlim_cur);
 }
 
+} // namespace
+
 // Descriptors are handed out lowest first: one numbered this high means
 // that fewer than the headroom are left.
-bool isWithinHeadroom(qintptr descriptor)
+bool TcpListener::isWithinDescriptorHeadroom(qintptr descriptor)
 {
     const qintptr limit = openFilesLimit();
-    return limit > 0 && descriptor >= limit - TcpListener::DescriptorHeadroom;
+    return limit > 0 && descriptor >= limit - DescriptorHeadroom;
 }
-
-} // namespace
 
 void TcpListener::onAcceptError(QAbstractSocket::SocketError error)
 {
@@ -150,7 +150,7 @@ void TcpListener::retryAccepting()
     const int probe = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
     if (probe >= 0)
         ::close(probe);
-    if (probe < 0 || isWithinHeadroom(probe)) {
+    if (probe < 0 || isWithinDescriptorHeadroom(probe)) {
         QTimer::singleShot(AcceptRetryDelay, this, &TcpListener::retryAccepting);
         return;
     }
@@ -164,7 +164,7 @@ void TcpListener::retryAccepting()
 void TcpListener::incomingConnection(qintptr socketDescriptor)
 {
     // This client is served; the next ones wait until descriptors are free.
-    if (isWithinHeadroom(socketDescriptor))
+    if (isWithinDescriptorHeadroom(socketDescriptor))
         pauseForDescriptors(QStringLiteral("%1 descriptors or fewer left under the open-files limit")
                                 .arg(DescriptorHeadroom));
     auto *socket = new QSslSocket();

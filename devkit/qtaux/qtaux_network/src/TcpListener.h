@@ -58,6 +58,9 @@ public:
     void setProtocolTimeout(qint64 milliseconds);
     // Replaces the built-in list of refused peer IPv4 addresses.
     void setBlockedPeerAddresses(const QList<quint32> &addresses);
+    // Whether a descriptor just opened is one of the last DescriptorHeadroom
+    // under the open-files limit: whoever opened it for a client closes it.
+    static bool isWithinDescriptorHeadroom(qintptr descriptor);
 
     Q_INVOKABLE void onIncomingConnection(QSslSocket *qSslSocket);
     Q_INVOKABLE void onIncomingConnectionProtocolResolved();

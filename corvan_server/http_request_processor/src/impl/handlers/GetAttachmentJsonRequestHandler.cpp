@@ -6,6 +6,7 @@
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
 #include "HttpResponse.h"
+#include "TcpListener.h"
 #include "download/AttachmentDownloadGuard.h"
 #include "download/WithdrawableFile.h"
 
@@ -74,6 +75,11 @@ void GetAttachmentJsonRequestHandler::sendFile(const Attachment &attachment)
         // An empty 200 would read as an empty file.
         qWarning() << "Cannot open the file of attachment" << attachment.attachmentId() << file->errorString();
         finish(JsonResponse(404, QString()));
+        return;
+    }
+    // Held while the peer reads: the last descriptors stay for the storage.
+    if (TcpListener::isWithinDescriptorHeadroom(file->handle())) {
+        finish(JsonResponse(503, QStringLiteral("Server busy, try again later")));
         return;
     }
     guard.release()->endWith(file.get());
