@@ -263,6 +263,24 @@ void closeDatabase(QSqlDatabase *database)
     QSqlDatabase::removeDatabase(connectionName);
 }
 
+// A previous-format server stopped in the middle of a write left its
+// journal, and the file holds part of that write. A read-only connection
+// cannot play the journal back and refuses every read, so each start would
+// fail; a writing one plays it back on its first read, as that server's
+// next start would have. Without a journal the file is not opened for
+// writing at all.
+void rollBackLeftJournal(const QString &filePath)
+{
+    if (!QFileInfo::exists(filePath + QStringLiteral("-journal")))
+        return;
+    QSqlDatabase database = openDatabase(filePath, QString());
+    {
+        QSqlQuery query(database);
+        execOrThrow(&query, QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+    }
+    closeDatabase(&database);
+}
+
 // The file of an unfinished conversion and the journal SQLite may have
 // left beside it: a journal that outlived its file would be played into
 // the next file of that name.
@@ -323,6 +341,7 @@ bool V8ToV9DatabaseConvertor::tryToConvertIfNotExists(const QString &storageDir)
             throw QSqlError(QStringLiteral("Cannot remove the unfinished conversion ") + conversionFilePath);
         if (!removeFilesOfGoneDatabase(v9FilePath))
             throw QSqlError(QStringLiteral("Cannot remove the files left beside the missing ") + v9FilePath);
+        rollBackLeftJournal(v8FilePath);
         m_v8Database = openDatabase(v8FilePath, QStringLiteral("QSQLITE_OPEN_READONLY"));
         // One read transaction, so that every table comes from the same state.
         if (!m_v8Database.transaction())

@@ -109,6 +109,37 @@ private slots:
                  QStringLiteral("admin\nbob\ncarol\ndave"));
     }
 
+    // A previous-format server stopped in the middle of a write leaves its
+    // journal beside the file, and the file holds half of that write. The
+    // conversion plays the journal back first, as that server's next start
+    // would have, and copies the state of the last commit.
+    void aPreviousDatabaseLeftMidWriteIsConvertedAsLastCommitted()
+    {
+        const QString halfPath = m_dir.filePath(QStringLiteral("half.db"));
+        QFile::remove(halfPath);
+        QFile::remove(halfPath + QStringLiteral("-journal"));
+        QVERIFY(previous_format_database::makeDatabase(halfPath));
+        // A small page cache spills the open transaction into the file; the
+        // copies are taken while it is still open.
+        const QByteArray midWrite =
+            "PRAGMA cache_size = 1;\nBEGIN;\n"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+            " INSERT INTO ROOM SELECT 100 + i, 1, printf('Half %0200d', i), 3000 FROM n;\n"
+            ".shell cp " + halfPath.toUtf8() + " " + v8Path().toUtf8() + " && cp " + halfPath.toUtf8()
+            + "-journal " + v8Path().toUtf8() + "-journal\n";
+        QVERIFY(previous_format_database::runSqlite3(halfPath, midWrite));
+        QVERIFY2(QFile::exists(v8Path() + QStringLiteral("-journal")), "no journal was left");
+
+        CorvanServerProgram server(storageDir());
+        QVERIFY2(server.waitUntilListening(), qPrintable(server.output()));
+        QCOMPARE(server.stop(SIGTERM), 0);
+        QCOMPARE(previous_format_database::queryText(v9Path(), "SELECT COUNT(*) FROM ROOM WHERE ROOM_ID >= 100;"),
+                 QStringLiteral("0"));
+        QCOMPARE(previous_format_database::queryText(v9Path(), "SELECT USER_NAME FROM USER ORDER BY USER_ID;"),
+                 QStringLiteral("admin\nbob\ncarol\ndave"));
+        QVERIFY(!QFile::exists(v8Path() + QStringLiteral("-journal")));
+    }
+
     // The converted file takes the current name by a rename that must be on
     // disk; a failing disk at that step ends the start and leaves no
     // current database, and the next start converts again.
