@@ -9,6 +9,7 @@
 #include <QDebug>
 
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -68,7 +69,58 @@ qint32 parseCommandLineSeconds(const QCommandLineParser &parser, const QCommandL
     return seconds;
 }
 
+const char *const CommandLineArgsSecretOptions[] = {"password", "ssl-private-key-password"};
+
+// The option an argument names (one or two dashes, as the parser takes
+// them), with where its inline value starts or null.
+bool isCommandLineSecretOption(char *argument, char **inlineValue)
+{
+    if (argument[0] != '-')
+        return false;
+    char *name = argument + (argument[1] == '-' ? 2 : 1);
+    for (const char *option : CommandLineArgsSecretOptions) {
+        const size_t length = std::strlen(option);
+        if (std::strncmp(name, option, length) != 0)
+            continue;
+        if (name[length] == '\0') {
+            *inlineValue = nullptr;
+            return true;
+        }
+        if (name[length] == '=') {
+            *inlineValue = name + length + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+void maskCommandLineArgument(char *value)
+{
+    std::memset(value, '*', std::strlen(value));
+}
+
 } // namespace
+
+void CommandLineArgs::hideSecretValues(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        char *inlineValue = nullptr;
+        if (!isCommandLineSecretOption(argv[i], &inlineValue))
+            continue;
+        if (inlineValue) {
+            maskCommandLineArgument(inlineValue);
+            continue;
+        }
+        // The parser never sees the cloud switch, so the value may follow it.
+        int value = i + 1;
+        while (value < argc && std::strcmp(argv[value], "--cloud") == 0)
+            ++value;
+        if (value < argc) {
+            maskCommandLineArgument(argv[value]);
+            i = value;
+        }
+    }
+}
 
 CommandLineArgs::CommandLineArgs(const QCoreApplication &application)
     : CommandLineArgs(application.arguments())

@@ -25,6 +25,11 @@ public:
     // The same on a given list, the program first.
     explicit CommandLineArgs(const QStringList &arguments);
 
+    // Overwrites the values of the password options in the process's own
+    // argument memory, which every local user can read in the process list
+    // for as long as the server runs. Call it once they are read.
+    static void hideSecretValues(int argc, char **argv);
+
     bool cloud = false;
     HostPort listen;
     QString storageDir = QStringLiteral("./storage");

@@ -64,6 +64,7 @@ CorvanServerApp::CorvanServerApp(int &argc, char **argv)
     setApplicationVersion(Version(2, 6, 5, 26032613).toString());
 
     const CommandLineArgs commandLineArgs(*this);
+    CommandLineArgs::hideSecretValues(argc, argv);
     // No thread runs before the command line is read: its refusals, help and
     // version end the process through exit(), which tears down the statics
     // a running thread may be using.

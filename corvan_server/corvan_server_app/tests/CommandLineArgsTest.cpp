@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <vector>
+
 // The values an accepted command line gives; refusals end the process and
 // are run against the program (CorvanServerCommandLineTest).
 class CommandLineArgsTest : public QObject
@@ -69,6 +71,55 @@ private slots:
         QCOMPARE(args.testDataFillerConfig, QStringLiteral("t.json"));
         QCOMPARE(args.webRootDir, QStringLiteral("www"));
         QCOMPARE(args.logDir, QStringLiteral("logs"));
+    }
+
+    // What the process list shows once the values are read.
+    void hideSecretValues_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("shown");
+
+        const QStringList start{"corvan_server", "--listen", "127.0.0.1:1"};
+        QTest::newRow("password") << start + QStringList{"--create-admin", "--username", "root", "--password", "Pw-1"}
+                                  << start + QStringList{"--create-admin", "--username", "root", "--password", "****"};
+        QTest::newRow("single dash, inline")
+            << start + QStringList{"--change-password", "-username=root", "-password=Pw-1"}
+            << start + QStringList{"--change-password", "-username=root", "-password=****"};
+        QTest::newRow("key password, inline")
+            << start + QStringList{"--ssl-certificate", "c.pem", "--ssl-private-key", "k.pem",
+                                   "--ssl-private-key-password=ключ"}
+            << start + QStringList{"--ssl-certificate", "c.pem", "--ssl-private-key", "k.pem",
+                                   "--ssl-private-key-password=********"};
+        QTest::newRow("key password, single dash")
+            << start + QStringList{"-ssl-private-key-password", "s3", "-ssl-private-key", "k.pem"}
+            << start + QStringList{"-ssl-private-key-password", "**", "-ssl-private-key", "k.pem"};
+        QTest::newRow("cloud switch before the value")
+            << start + QStringList{"--password", "--cloud", "Pw-1", "--control-server", "127.0.0.1:2"}
+            << start + QStringList{"--password", "--cloud", "****", "--control-server", "127.0.0.1:2"};
+        QTest::newRow("value that looks like an option")
+            << start + QStringList{"--password", "--password", "--username", "root"}
+            << start + QStringList{"--password", "**********", "--username", "root"};
+        QTest::newRow("empty value") << start + QStringList{"--password=", "--username", "root"}
+                                     << start + QStringList{"--password=", "--username", "root"};
+        QTest::newRow("no value") << start + QStringList{"--password"} << start + QStringList{"--password"};
+        QTest::newRow("other options alike")
+            << start + QStringList{"--passwords", "a", "--username", "password", "--ssl-private-key", "k"}
+            << start + QStringList{"--passwords", "a", "--username", "password", "--ssl-private-key", "k"};
+    }
+    void hideSecretValues()
+    {
+        QFETCH(QStringList, arguments);
+        std::vector<QByteArray> bytes;
+        for (const QString &argument : arguments)
+            bytes.push_back(argument.toUtf8());
+        std::vector<char *> argv;
+        for (QByteArray &argument : bytes)
+            argv.push_back(argument.data());
+        CommandLineArgs::hideSecretValues(int(argv.size()), argv.data());
+        QStringList shown;
+        for (const char *argument : argv)
+            shown.append(QString::fromUtf8(argument));
+        QTEST(shown, "shown");
     }
 };
 

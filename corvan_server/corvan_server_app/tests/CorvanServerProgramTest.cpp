@@ -234,6 +234,12 @@ private slots:
         {
             CorvanServerProgram server(storageDir(), create);
             QVERIFY(server.waitUntilListening());
+            // Any local user reads the process list.
+            QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(server.process().processId()));
+            QVERIFY(commandLine.open(QIODevice::ReadOnly));
+            const QByteArray shown = commandLine.readAll();
+            QVERIFY2(!shown.contains("Secret-42"), shown.constData());
+            QVERIFY(shown.contains(QByteArray("--password\0*********\0", 21)));
             // Told once the account is on disk.
             QVERIFY2(server.waitFor(QRegularExpression(QStringLiteral("Admin account created. Username: root")))
                          .hasMatch(),
