@@ -1,5 +1,6 @@
 #include "UserAuthenticator.h"
 
+#include "ByteArrayUtil.h"
 #include "CorvanServer.h"
 #include "CorvanUserSessionIdCookie.h"
 #include "Engine.h"
@@ -122,7 +123,8 @@ UserAuthResult UserAuthenticator::authenticateBasic(const QString &basic) const
     const User user = m_server->engine()->userEngine()->findUserByUserName(userName);
     if (user.isNull())
         return UserAuthResult(UserAuthResult::Unauthorized, QStringLiteral("No such user \"%1\"").arg(userName));
-    if (User::calculatePasswordHash(QString::fromUtf8(parts.at(1))) != user.passwordHash())
+    if (!ByteArrayUtil::equalsInConstantTime(User::calculatePasswordHash(QString::fromUtf8(parts.at(1))).toUtf8(),
+                                             user.passwordHash().toUtf8()))
         return UserAuthResult(UserAuthResult::Unauthorized, QStringLiteral("Invalid password"));
     if (user.status() != UserStatus::Active)
         return UserAuthResult(UserAuthResult::Unauthorized,

@@ -1,5 +1,6 @@
 #include "LoginViaLocalDatabaseRoutine.h"
 
+#include "ByteArrayUtil.h"
 #include "CorvanServer.h"
 #include "DataLayerException.h"
 #include "Engine.h"
@@ -54,7 +55,9 @@ void LoginViaLocalDatabaseRoutine::logIn()
         return fail(LoginResponseStatus::AccountIsNotActiveError);
     // A client that keeps only the hash may send it instead of the password.
     const QString &password = m_loginRequest.password();
-    if (user.passwordHash() != password && user.passwordHash() != User::calculatePasswordHash(password))
+    const QByteArray storedHash = user.passwordHash().toUtf8();
+    if (!ByteArrayUtil::equalsInConstantTime(storedHash, password.toUtf8())
+        && !ByteArrayUtil::equalsInConstantTime(storedHash, User::calculatePasswordHash(password).toUtf8()))
         return fail(LoginResponseStatus::InvalidPasswordError);
 
     UserSessionPool *pool = m_server->userSessionPool();

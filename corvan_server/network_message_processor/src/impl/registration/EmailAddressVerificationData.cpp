@@ -22,8 +22,9 @@ QString EmailAddressVerificationData::generateVerificationCode()
 bool EmailAddressVerificationData::matches(const QString &userName, const QString &emailAddress,
                                            const QString &verificationCode) const
 {
+    // Anyone may ask before logging in, as often as he likes.
     return !m_isNull && m_userName == userName && m_emailAddress == emailAddress
-           && m_verificationCode == verificationCode;
+           && ByteArrayUtil::equalsInConstantTime(m_verificationCode.toUtf8(), verificationCode.toUtf8());
 }
 
 } // namespace network_message_processor_impl

@@ -2,6 +2,7 @@
 
 #include "UserChange.h"
 
+#include "ByteArrayUtil.h"
 #include "CorvanServer.h"
 #include "Engine.h"
 #include "EngineError.h"
@@ -26,7 +27,9 @@ Response *SetUserPasswordRequestHandler::handle()
     const User requester = users->findUserByUserId(userId());
     if (requester.isNull())
         return refusal(EngineError::userNotFoundByUserId(userId()));
-    if (!requester.isAdmin() && User::calculatePasswordHash(m_request.currentPassword()) != target.passwordHash())
+    if (!requester.isAdmin()
+        && !ByteArrayUtil::equalsInConstantTime(User::calculatePasswordHash(m_request.currentPassword()).toUtf8(),
+                                                target.passwordHash().toUtf8()))
         return refusal(QStringLiteral("Provided current password and real current password do not match."));
     const InputValidationResult password = PasswordInputValidator(1).validate(m_request.newPassword());
     if (!password.isValid())

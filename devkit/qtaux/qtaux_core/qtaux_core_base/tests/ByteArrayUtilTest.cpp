@@ -112,6 +112,30 @@ private slots:
         }
     }
 
+    void equalsInConstantTime_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<bool>("equal");
+
+        QTest::newRow("same") << QByteArray("0F3A9C") << QByteArray("0F3A9C") << true;
+        QTest::newRow("both empty") << QByteArray() << QByteArray("") << true;
+        QTest::newRow("first byte differs") << QByteArray("1F3A9C") << QByteArray("0F3A9C") << false;
+        QTest::newRow("last byte differs") << QByteArray("0F3A9D") << QByteArray("0F3A9C") << false;
+        QTest::newRow("differs in the high bit only")
+            << QByteArray("a\x80") << QByteArray("a\x00", 2) << false;
+        QTest::newRow("prefix") << QByteArray("0F3A") << QByteArray("0F3A9C") << false;
+        QTest::newRow("empty against text") << QByteArray() << QByteArray("0") << false;
+        QTest::newRow("null byte inside") << QByteArray("a\0b", 3) << QByteArray("a\0c", 3) << false;
+    }
+    void equalsInConstantTime()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QTEST(ByteArrayUtil::equalsInConstantTime(first, second), "equal");
+        QTEST(ByteArrayUtil::equalsInConstantTime(second, first), "equal");
+    }
+
     void randomBytesLength_data()
     {
         QTest::addColumn<int>("length");

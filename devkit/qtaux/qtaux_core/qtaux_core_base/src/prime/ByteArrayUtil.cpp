@@ -76,6 +76,16 @@ bool ByteArrayUtil::parseInt64(const QString &text, qint64 *out, int base)
     return true;
 }
 
+bool ByteArrayUtil::equalsInConstantTime(QByteArrayView first, QByteArrayView second)
+{
+    if (first.size() != second.size())
+        return false;
+    unsigned char difference = 0;
+    for (qsizetype i = 0; i < first.size(); ++i)
+        difference |= static_cast<unsigned char>(first[i] ^ second[i]);
+    return difference == 0;
+}
+
 QByteArray ByteArrayUtil::generateRandomBytes(int length)
 {
     if (length <= 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 class ByteArrayUtil
@@ -14,6 +15,11 @@ public:
     static bool parseUInt8(const QString &text, quint8 *out, int base = 10);
     static bool parseUInt16(const QString &text, quint16 *out, int base = 10);
     static bool parseInt64(const QString &text, qint64 *out, int base = 10);
+
+    // Whether both hold the same bytes, in a time that depends on their
+    // lengths alone: a peer that guesses a code or a password hash must not
+    // learn from the answer's time how many of its first bytes were right.
+    static bool equalsInConstantTime(QByteArrayView first, QByteArrayView second);
 
     // From the operating system's secure generator: these bytes become
     // session ids, tokens and other secrets. Empty for length <= 0.
