@@ -357,7 +357,9 @@ private slots:
     void listenerGoesBeforeTakingAnEncryptedSocket()
     {
         std::unique_ptr<TcpListener> listener = listen();
-        QVERIFY(!handshakeThreadRuns());
+        // An earlier test's threads have ended their work, but the system
+        // may take a moment more to remove them.
+        QVERIFY(QTest::qWaitFor([] { return !handshakeThreadRuns(); }, Wait));
         std::atomic<bool> isDone = false;
         bool isEncrypted = false;
         bool isClosed = false;
