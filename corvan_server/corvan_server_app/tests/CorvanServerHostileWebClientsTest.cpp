@@ -202,6 +202,16 @@ class CorvanServerHostileWebClientsTest : public QObject
         return QDir(m_temporaryFiles.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     }
 
+    // Once through, so that what every answer needs is in place.
+    static bool answersOnce(quint16 port, const QByteArray &request)
+    {
+        HostileWebClient client;
+        if (!client.connectTo(port))
+            return false;
+        client.send(request);
+        return client.waitForAnswers(1);
+    }
+
     // An 8 MiB file "app.js" in a new web root: more than a socket holds unread.
     static QByteArray largeWebRootFile(const QString &webRoot)
     {
@@ -524,13 +534,7 @@ private slots:
                                    CorvanServerProgram::smallQuarantineEnvironment());
         QVERIFY(server.waitUntilListening());
         const QByteArray request = hostileWebRequest("GET", "/app.js", "Connection: Keep-Alive\r\n");
-        {
-            // Once through, so that what every answer needs is in place.
-            HostileWebClient warm;
-            QVERIFY(warm.connectTo(server.port()));
-            warm.send(request);
-            QVERIFY(warm.waitForAnswers(1));
-        }
+        QVERIFY(answersOnce(server.port(), request));
 
         const qint64 kibBefore = process_probe::memoryKib(server.process().processId());
         std::vector<std::unique_ptr<HostileWebClient>> clients;
@@ -571,12 +575,7 @@ private slots:
                                    CorvanServerProgram::smallQuarantineEnvironment());
         QVERIFY(server.waitUntilListening());
         const QByteArray request = hostileWebRequest("GET", "/app.js", "Connection: Keep-Alive\r\n");
-        {
-            HostileWebClient warm;
-            QVERIFY(warm.connectTo(server.port()));
-            warm.send(request);
-            QVERIFY(warm.waitForAnswers(1));
-        }
+        QVERIFY(answersOnce(server.port(), request));
         QTest::qWait(500);
         const qint64 pid = server.process().processId();
         // Room for the clients' sockets and half their files.

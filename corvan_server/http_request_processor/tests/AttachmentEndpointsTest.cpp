@@ -1,4 +1,5 @@
 #include "HttpApiTestServer.h"
+#include "SessionTimeOutClock.h"
 
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
@@ -13,7 +14,6 @@
 #include "AttachmentDao.h"
 #include "AttachmentEngine.h"
 #include "AttachmentFileStorage.h"
-#include "GreenTimer.h"
 #include "RoomEngine.h"
 #include "ServerPropertyEngine.h"
 #include "UserEngine.h"
@@ -24,10 +24,8 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSslSocket>
 #include <QTest>
@@ -312,19 +310,8 @@ private slots:
                                                   user.isAdmin(), user.properties(), user.createdUtcMillis(),
                                                   user.lastModifiedUtcMillis() + 1));
         } else if (change == QLatin1String("session idle")) {
-            // Past the session's time-out in steps, each seen by the timers.
-            const qint64 wallStart = GreenTimer::threadClockNow();
-            const qint64 steadyStart = GreenTimer::threadSteadyClockNow();
-            const auto elapsed = std::make_shared<QElapsedTimer>();
-            elapsed->start();
-            const auto offset = std::make_shared<qint64>(0);
-            GreenTimer::setThreadClock([=] { return wallStart + elapsed->elapsed() + *offset; },
-                                       [=] { return steadyStart + elapsed->elapsed() + *offset; });
-            const auto restoreClock = qScopeGuard([] { GreenTimer::setThreadClock({}); });
-            for (int step = 0; step < 9; ++step) {
-                *offset += 600 * 1000;
-                QTest::qWait(150);
-            }
+            SessionTimeOutClock sessionClock;
+            sessionClock.passTimeOut();
         } else {
             UserSession *session = m_server->server.userSessionPool()->userSessionByUserSessionId(
                 QByteArray::fromHex(sessionHex.toLatin1()));

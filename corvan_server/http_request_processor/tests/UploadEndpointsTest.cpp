@@ -1,4 +1,5 @@
 #include "HttpApiTestServer.h"
+#include "SessionTimeOutClock.h"
 
 #include "SessionTestClients.h"
 #include "TestApplication.h"
@@ -14,7 +15,6 @@
 #include "AttachmentFileStorage.h"
 #include "AttachmentUpdatedEngineEvent.h"
 #include "Engine.h"
-#include "GreenTimer.h"
 #include "TcpConnectionOutbox.h"
 #include "TcpConnectionPool.h"
 #include "TextMessageEngine.h"
@@ -28,11 +28,9 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonParseError>
-#include <QScopeGuard>
 #include <QSslSocket>
 #include <QTemporaryFile>
 #include <QTest>
@@ -575,21 +573,7 @@ private slots:
             if (!whileBodyIsRead && !blocker && event.type().value() == EngineEventType::TextMessagesCreated)
                 blocker = std::make_unique<ThreadPoolBlocker>();
         });
-        // Past the session's time-out in steps, each seen by the timers.
-        const qint64 wallStart = GreenTimer::threadClockNow();
-        const qint64 steadyStart = GreenTimer::threadSteadyClockNow();
-        const auto elapsed = std::make_shared<QElapsedTimer>();
-        elapsed->start();
-        const auto offset = std::make_shared<qint64>(0);
-        GreenTimer::setThreadClock([=] { return wallStart + elapsed->elapsed() + *offset; },
-                                   [=] { return steadyStart + elapsed->elapsed() + *offset; });
-        const auto restoreClock = qScopeGuard([] { GreenTimer::setThreadClock({}); });
-        const auto passTimeOut = [offset] {
-            for (int step = 0; step < 9; ++step) {
-                *offset += 600 * 1000;
-                QTest::qWait(150);
-            }
-        };
+        SessionTimeOutClock sessionClock;
 
         QSslSocket socket;
         QByteArray received;
@@ -602,12 +586,12 @@ private slots:
             socket.write(head);
             QTRY_VERIFY_WITH_TIMEOUT(received.startsWith("HTTP/1.1 100"), 20000);
             received.clear();
-            passTimeOut();
+            sessionClock.passTimeOut();
             socket.write(body);
         } else {
             socket.write(head + body);
             QTRY_VERIFY_WITH_TIMEOUT(blocker, 20000);
-            passTimeOut();
+            sessionClock.passTimeOut();
             blocker->release();
         }
         // Generous: the sanitizers on a loaded machine.
