@@ -212,6 +212,23 @@ class CorvanServerHostileWebClientsTest : public QObject
         return client.waitForAnswers(1);
     }
 
+    // Connected clients that have sent the requests and read nothing; fewer
+    // when one could not connect.
+    static std::vector<std::unique_ptr<HostileWebClient>> clientsNotReading(quint16 port, int count,
+                                                                            const QByteArray &requests)
+    {
+        std::vector<std::unique_ptr<HostileWebClient>> clients;
+        for (int i = 0; i < count; ++i) {
+            auto client = std::make_unique<HostileWebClient>();
+            if (!client->connectTo(port))
+                break;
+            client->stopReading();
+            client->send(requests);
+            clients.push_back(std::move(client));
+        }
+        return clients;
+    }
+
     // An 8 MiB file "app.js" in a new web root: more than a socket holds unread.
     static QByteArray largeWebRootFile(const QString &webRoot)
     {
@@ -537,13 +554,9 @@ private slots:
         QVERIFY(answersOnce(server.port(), request));
 
         const qint64 kibBefore = process_probe::memoryKib(server.process().processId());
-        std::vector<std::unique_ptr<HostileWebClient>> clients;
-        for (int i = 0; i < Clients; ++i) {
-            clients.push_back(std::make_unique<HostileWebClient>());
-            QVERIFY(clients.back()->connectTo(server.port()));
-            clients.back()->stopReading();
-            clients.back()->send(request.repeated(RequestsEach));
-        }
+        std::vector<std::unique_ptr<HostileWebClient>> clients =
+            clientsNotReading(server.port(), Clients, request.repeated(RequestsEach));
+        QCOMPARE(int(clients.size()), Clients);
         QTest::qWait(3000);
         const qint64 grownKib = process_probe::memoryKib(server.process().processId()) - kibBefore;
         for (const auto &client : clients)
@@ -585,13 +598,9 @@ private slots:
                                                                QStringLiteral("--nofile=%1:%1").arg(limit)}),
                  0);
 
-        std::vector<std::unique_ptr<HostileWebClient>> clients;
-        for (int i = 0; i < Clients; ++i) {
-            clients.push_back(std::make_unique<HostileWebClient>());
-            QVERIFY(clients.back()->connectTo(server.port()));
-            clients.back()->stopReading();
-            clients.back()->send(request.repeated(RequestsEach));
-        }
+        std::vector<std::unique_ptr<HostileWebClient>> clients =
+            clientsNotReading(server.port(), Clients, request.repeated(RequestsEach));
+        QCOMPARE(int(clients.size()), Clients);
         QTest::qWait(2000);
         for (const auto &client : clients)
             client->resumeReading();
