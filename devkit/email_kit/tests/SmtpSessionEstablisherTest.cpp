@@ -2,43 +2,57 @@
 #include "MailFixture.h"
 #include "SmtpClient.h"
 #include "TestApplication.h"
+#include "TestCertificate.h"
 
 #include <QPointer>
+#include <QSslSocket>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 namespace {
 
-// A plain SMTP peer that answers each command line with the reply of the
-// first rule whose prefix starts the line ("250 OK" without one), and takes
-// the mail content after a 354, answered by the rule of "<content>" ("250
-// Queued" without one). It records the lines it receives, the content as
-// "<content>".
-class ScriptedSmtpPeer : public QObject
+// An SMTP peer that answers each command line with the reply of the first
+// rule whose prefix starts the line ("250 OK" without one), and takes the
+// mail content after a 354, answered by the rule of "<content>" ("250
+// Queued" without one). A reply to STARTTLS that starts with 220 is followed
+// by the TLS handshake, with the certificate given. It records the lines it
+// receives, the content as "<content>", each with " (TLS)" when it came
+// encrypted.
+class ScriptedSmtpPeer : public QTcpServer
 {
 public:
     using Rules = QList<QPair<QByteArray, QByteArray>>;
 
-    ScriptedSmtpPeer(const QByteArray &greeting, const Rules &rules)
+    ScriptedSmtpPeer(const QByteArray &greeting, const Rules &rules, const SslCertificate &certificate = {})
         : m_greeting(greeting)
         , m_rules(rules)
+        , m_certificate(certificate)
     {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            m_socket = m_server.nextPendingConnection();
-            connect(m_socket, &QTcpSocket::readyRead, this, [this] { onReadyRead(); });
-            m_socket->write(m_greeting);
-        });
-        (void)m_server.listen(QHostAddress::LocalHost);
+        (void)listen(QHostAddress::LocalHost);
     }
 
-    quint16 port() const { return m_server.serverPort(); }
+    quint16 port() const { return serverPort(); }
     QStringList received() const { return m_received; }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        m_socket = new QSslSocket(this);
+        if (!m_socket->setSocketDescriptor(descriptor))
+            return;
+        if (!m_certificate.isNull()) {
+            m_socket->setLocalCertificate(m_certificate.certificate());
+            m_socket->setPrivateKey(m_certificate.privateKey());
+        }
+        connect(m_socket, &QSslSocket::readyRead, this, [this] { onReadyRead(); });
+        m_socket->write(m_greeting);
+    }
 
 private:
     void onReadyRead()
     {
         m_buffer += m_socket->readAll();
+        const QString tls = m_socket->isEncrypted() ? QStringLiteral(" (TLS)") : QString();
         for (;;) {
             if (m_isReadingContent) {
                 const qsizetype end = m_buffer.indexOf("\r\n.\r\n");
@@ -46,7 +60,7 @@ private:
                     return;
                 m_buffer.remove(0, end + 5);
                 m_isReadingContent = false;
-                m_received.append(QStringLiteral("<content>"));
+                m_received.append(QStringLiteral("<content>") + tls);
                 m_socket->write(replyTo("<content>", "250 Queued\r\n"));
                 continue;
             }
@@ -55,10 +69,15 @@ private:
                 return;
             const QByteArray line = m_buffer.left(end);
             m_buffer.remove(0, end + 2);
-            m_received.append(QString::fromLatin1(line));
+            m_received.append(QString::fromLatin1(line) + tls);
             const QByteArray reply = replyTo(line, "250 OK\r\n");
             m_isReadingContent = reply.startsWith("354");
             m_socket->write(reply);
+            if (line == "STARTTLS" && reply.startsWith("220")) {
+                m_buffer.clear();
+                m_socket->startServerEncryption();
+                return;
+            }
         }
     }
 
@@ -71,10 +90,10 @@ private:
         return fallback;
     }
 
-    QTcpServer m_server;
     QByteArray m_greeting;
     Rules m_rules;
-    QPointer<QTcpSocket> m_socket;
+    SslCertificate m_certificate;
+    QPointer<QSslSocket> m_socket;
     QByteArray m_buffer;
     bool m_isReadingContent = false;
     QStringList m_received;
@@ -191,6 +210,71 @@ private slots:
         SmtpClient *client = SmtpClient::create(SmtpClientConfig(SmtpClientConfig::Smtp, QStringLiteral("127.0.0.1"),
                                                                  peer.port(), QStringLiteral("mailer"),
                                                                  QStringLiteral("secret"), true),
+                                                QString(), &owner);
+        MailOutcomes outcomes(client);
+        QVERIFY(client->send(makeMailTo({QStringLiteral("rcpt@example.test")}), QStringLiteral("m")));
+        QVERIFY(outcomes.waitFor(1));
+        QCOMPARE(outcomes.list(), QStringList{outcome});
+        QCOMPARE(peer.received(), received);
+    }
+
+    // Plain SMTP upgraded by STARTTLS, with encryption required: nothing
+    // but EHLO and STARTTLS goes out before the handshake, and the session
+    // goes on only with a verified server that sent nothing behind its
+    // STARTTLS reply, which someone on the way could have put there.
+    void startTls_data()
+    {
+        QTest::addColumn<QByteArray>("startTlsReply");
+        QTest::addColumn<QString>("certificateHost");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QStringList>("received");
+
+        const QStringList beforeTls = {"EHLO 127.0.0.1", "STARTTLS"};
+        const QStringList session =
+            beforeTls
+            + QStringList{"EHLO 127.0.0.1 (TLS)", "AUTH PLAIN AG1haWxlcgBzZWNyZXQ= (TLS)",
+                          "MAIL FROM: <sender@example.test> (TLS)", "RCPT TO: <rcpt@example.test> (TLS)", "DATA (TLS)",
+                          "<content> (TLS)"};
+        QTest::newRow("verified server") << QByteArray("220 Go ahead\r\n") << "127.0.0.1" << "m: NoError" << session;
+        QTest::newRow("reply of two lines")
+            << QByteArray("220-Go\r\n220 ahead\r\n") << "127.0.0.1" << "m: NoError" << session;
+        QTest::newRow("STARTTLS refused")
+            << QByteArray("454 TLS not available\r\n") << "127.0.0.1" << "m: SmtpServerError" << beforeTls;
+        QTest::newRow("certificate of another host")
+            << QByteArray("220 Go ahead\r\n") << "other.example" << "m: ConnectionError" << beforeTls;
+        QTest::newRow("greeting behind the reply")
+            << QByteArray("220 Go ahead\r\n220 Hello again\r\n") << "127.0.0.1" << "m: SmtpServerError" << beforeTls;
+        QTest::newRow("greeting and EHLO reply behind the reply")
+            << QByteArray("220 Go ahead\r\n220 Hello again\r\n250 AUTH PLAIN\r\n") << "127.0.0.1"
+            << "m: SmtpServerError" << beforeTls;
+        QTest::newRow("part of a line behind the reply")
+            << QByteArray("220 Go ahead\r\n2") << "127.0.0.1" << "m: SmtpServerError" << beforeTls;
+    }
+
+    void startTls()
+    {
+        QFETCH(QByteArray, startTlsReply);
+        QFETCH(QString, certificateHost);
+        QFETCH(QString, outcome);
+        QFETCH(QStringList, received);
+
+        static TestCertificateAuthority authority;
+        QVERIFY(authority.isValid());
+        authority.trust();
+        const SslCertificate certificate = authority.issue(certificateHost);
+        QVERIFY(!certificate.isNull());
+        ScriptedSmtpPeer peer("220 hi\r\n",
+                              {{"EHLO", "250-peer\r\n250-STARTTLS\r\n250 AUTH PLAIN\r\n"},
+                               {"STARTTLS", startTlsReply},
+                               {"AUTH PLAIN", "235 Fine\r\n"},
+                               {"DATA", "354 Go on\r\n"}},
+                              certificate);
+        QVERIFY(peer.port() != 0);
+        LogCapture log;
+        QObject owner;
+        SmtpClient *client = SmtpClient::create(SmtpClientConfig(SmtpClientConfig::Smtp, QStringLiteral("127.0.0.1"),
+                                                                 peer.port(), QStringLiteral("mailer"),
+                                                                 QStringLiteral("secret"), false),
                                                 QString(), &owner);
         MailOutcomes outcomes(client);
         QVERIFY(client->send(makeMailTo({QStringLiteral("rcpt@example.test")}), QStringLiteral("m")));

@@ -156,8 +156,17 @@ void SmtpSessionEstablisher::chooseAuthentication()
 
 void SmtpSessionEstablisher::startEncryption()
 {
-    qInfo() << "Starting client encryption...";
     QSslSocket *socket = m_smtpSocket->sslSocket();
+    // A server sends nothing behind this reply. Bytes there came before the
+    // handshake, from anyone on the way, and would be read as the server's
+    // answers once the connection is encrypted.
+    if (socket->bytesAvailable() > 0) {
+        qWarning() << "SMTP server sent" << socket->bytesAvailable()
+                   << "bytes behind its STARTTLS reply, before the TLS handshake";
+        setState(ProtocolFailed);
+        return;
+    }
+    qInfo() << "Starting client encryption...";
     connect(socket, &QSslSocket::encrypted, this, [this] { setState(SendingEhlo); });
     // Quietly: the greeting state only waits for the handshake here.
     m_state = WaitingForGreeting;
