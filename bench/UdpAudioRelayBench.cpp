@@ -55,12 +55,12 @@ QString loadAverage()
     return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
 }
 
-// One client session: its socket and the datagram it sends over and over,
-// sealed once (the server takes repeats as they come).
+// One client session: its socket and the message it sends over and over,
+// sealed afresh each time as a client does (the server drops a copy).
 struct BenchClient
 {
     std::unique_ptr<UdpTestClient> udp;
-    QByteArray datagram;
+    std::shared_ptr<const NetworkMessage> message;
 };
 
 // The clients of one thread: the talker and the listeners, or the
@@ -130,7 +130,7 @@ private:
         while (inFlight() < window) {
             BenchClient &client =
                 m_isTalkerGroup ? m_clients->front() : m_clients->at(size_t(m_sent % qint64(m_clients->size())));
-            client.udp->send(client.datagram, port);
+            client.udp->send(*client.message, port);
             ++m_sent;
         }
     }
@@ -239,7 +239,7 @@ void BM_AudioRoomAndPings(benchmark::State &state)
         processor.createUdpConnection(userId, userSessionId, NetworkMessage::userSessionIdHash(userSessionId));
         processor.setUdpCryptKey(userSessionId, key);
         processor.setUserIntercomSummary(userSessionId, UserIntercomSummary(userId, receiveFrom, streamTo, {}, {}));
-        return BenchClient{std::make_unique<UdpTestClient>(userSessionId, key), QByteArray()};
+        return BenchClient{std::make_unique<UdpTestClient>(userSessionId, key), nullptr};
     };
     room.push_back(makeClient(1, {}, {RoomId}));
     for (qint64 userId = 2; userId <= ListenerCount + 1; ++userId)
@@ -252,11 +252,11 @@ void BM_AudioRoomAndPings(benchmark::State &state)
             client.udp->send(UdpPingRequest(1), processor.localPort());
             if (!client.udp->receiveMessage())
                 return state.SkipWithError("a session got no answer");
-            client.datagram = client.udp->datagramOf(UdpPingRequest(2));
+            client.message = std::make_shared<UdpPingRequest>(2);
         }
     }
-    room.front().datagram = room.front().udp->datagramOf(TransmitAudioFrameCommand(CorvanAudioFrame(
-        AudioCodingFormat::OPUS, AudioSampleFormat::Int16, 48000, 1, QByteArray(80, 'o'), 1, 1700000000000)));
+    room.front().message = std::make_shared<TransmitAudioFrameCommand>(CorvanAudioFrame(
+        AudioCodingFormat::OPUS, AudioSampleFormat::Int16, 48000, 1, QByteArray(80, 'o'), 1, 1700000000000));
     QList<quint16> listenerPorts;
     for (size_t i = 1; i < room.size(); ++i)
         listenerPorts.append(room[i].udp->socket().localPort());

@@ -68,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(result.connection && !result.message);
         break;
     // Only the session with a key can prove itself.
+    case Outcome::Replayed:
     case Outcome::UndecodableMessage:
         check(result.connection == session.connection && !result.message);
         break;

@@ -1,4 +1,5 @@
 #include "ThrottledLogLine.h"
+#include "UdpReplayGuard.h"
 #include "UdpConnection.h"
 #include "UdpConnectionPool.h"
 
@@ -8,6 +9,7 @@
 
 using udp_datagram_processor_impl::ThrottledLogLine;
 using udp_datagram_processor_impl::UdpConnectionPool;
+using udp_datagram_processor_impl::UdpReplayGuard;
 
 class UdpConnectionPoolTest : public QObject
 {
@@ -63,6 +65,32 @@ private slots:
             const bool written = line.take(times[i], &leftOut);
             QCOMPARE(written ? leftOut : -1, reported[i]);
         }
+    }
+
+    // A connection refuses a vector it took under its key; it forgets the
+    // oldest first once full, and all of them with a new key only.
+    void vectorsTakenOnce()
+    {
+        const auto vector = [](int i) { return QByteArray::number(i).leftJustified(16, '-'); };
+        UdpConnection connection(7, QByteArray(32, 'a'), QByteArray(16, 'A'));
+        const QByteArray key(32, 'k');
+        connection.setUdpCryptKey(key);
+        for (int i = 0; i < UdpReplayGuard::RememberedVectors; ++i)
+            QVERIFY(connection.takeVector(vector(i)));
+        QVERIFY(!connection.takeVector(vector(0)));
+        QVERIFY(!connection.takeVector(vector(UdpReplayGuard::RememberedVectors - 1)));
+
+        for (int i = UdpReplayGuard::RememberedVectors; i < UdpReplayGuard::RememberedVectors + 3; ++i)
+            QVERIFY(connection.takeVector(vector(i)));
+        QVERIFY(connection.takeVector(vector(1)));
+        QVERIFY(!connection.takeVector(vector(4)));
+        QVERIFY(!connection.takeVector(vector(UdpReplayGuard::RememberedVectors + 2)));
+
+        connection.setUdpCryptKey(key);
+        QVERIFY(!connection.takeVector(vector(4)));
+        connection.setUdpCryptKey(QByteArray(32, 'n'));
+        QVERIFY(connection.takeVector(vector(4)));
+        QVERIFY(!connection.takeVector(vector(4)));
     }
 };
 

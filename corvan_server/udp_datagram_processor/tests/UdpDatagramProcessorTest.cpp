@@ -149,10 +149,9 @@ private slots:
         UdpProcessorFixture fixture;
         const std::unique_ptr<UdpTestClient> client = fixture.addSession(3);
         const QByteArray ping = UdpPingRequest(5).toByteArray(false);
-        const QByteArray datagram = client->datagramOf(UdpPingRequest(5));
-        QCOMPARE(datagram.size(), 84 + ping.size());
+        QCOMPARE(client->datagramOf(UdpPingRequest(5)).size(), 84 + ping.size());
         for (int i = 0; i < 3; ++i)
-            client->send(datagram, fixture.port);
+            client->send(UdpPingRequest(5), fixture.port);
         QList<QByteArray> vectors;
         for (int i = 0; i < 3; ++i) {
             const QNetworkDatagram answer = client->receive();
@@ -261,6 +260,62 @@ private slots:
         const std::unique_ptr<NetworkMessage> heard = listener->receiveMessage();
         QVERIFY(heard);
         QCOMPARE(heard->type(), NetworkMessageType::AudioFrameEvent);
+        QVERIFY(!intruder.socket().hasPendingDatagrams());
+    }
+
+    // A copy of a datagram that proved its session, sent again from
+    // anywhere, also with bits of its message flipped (the cipher has no
+    // tag), is dropped: it neither moves the session's audio to the
+    // sender's address nor is answered or relayed a second time.
+    void copiesAreDropped_data()
+    {
+        QTest::addColumn<bool>("isTalkersFrame");
+        QTest::addColumn<bool>("isSentByIntruder");
+        QTest::addColumn<bool>("isLastByteFlipped");
+        QTest::addColumn<int>("datagramsBetween");
+        QTest::newRow("listener's ping, from another address") << false << true << false << 0;
+        QTest::newRow("talker's frame, from another address") << true << true << false << 0;
+        QTest::newRow("listener's ping, from its own address") << false << false << false << 0;
+        QTest::newRow("talker's frame, from its own address") << true << false << false << 0;
+        QTest::newRow("ping with its request id changed") << false << true << true << 0;
+        QTest::newRow("frame with its sound changed") << true << true << true << 0;
+        QTest::newRow("ping after the session's later pings") << false << true << false << 300;
+        QTest::newRow("frame after the talker's later pings") << true << true << false << 300;
+    }
+    void copiesAreDropped()
+    {
+        QFETCH(bool, isTalkersFrame);
+        QFETCH(bool, isSentByIntruder);
+        QFETCH(bool, isLastByteFlipped);
+        QFETCH(int, datagramsBetween);
+        UdpProcessorFixture fixture;
+        const auto [talker, listener] = fixture.addTalkerAndListener();
+        QVERIFY(fixture.ping(*talker, 1));
+        QVERIFY(fixture.ping(*listener, 2));
+        UdpTestClient &owner = isTalkersFrame ? *talker : *listener;
+        const QByteArray original = isTalkersFrame ? talker->datagramOf(TransmitAudioFrameCommand(udpTestAudioFrame(1)))
+                                                   : listener->datagramOf(UdpPingRequest(3));
+        owner.send(original, fixture.port);
+        if (isTalkersFrame)
+            QCOMPARE(fixture.audioBeforePing(*listener, 3).size(), 1);
+        else
+            QVERIFY(UdpProcessorFixture::isPingAnswer(listener->receiveMessage().get(), 3));
+        for (int i = 0; i < datagramsBetween; ++i)
+            QVERIFY(fixture.ping(owner, 100 + i));
+
+        QByteArray copy = original;
+        if (isLastByteFlipped)
+            copy[copy.size() - 1] = char(copy.at(copy.size() - 1) ^ 1);
+        UdpTestClient intruder(AesCrypt::generateKey(), AesCrypt::generateKey());
+        (isSentByIntruder ? intruder : owner).send(copy, fixture.port);
+        talker->send(TransmitAudioFrameCommand(udpTestAudioFrame(2)), fixture.port);
+        listener->send(UdpPingRequest(4), fixture.port);
+        const std::unique_ptr<NetworkMessage> heard = listener->receiveMessage();
+        QVERIFY(heard);
+        QCOMPARE(heard->type(), NetworkMessageType::AudioFrameEvent);
+        QCOMPARE(static_cast<const AudioFrameEvent &>(*heard).audioFrame().sequenceNumber(), 2);
+        QVERIFY(UdpProcessorFixture::isPingAnswer(listener->receiveMessage().get(), 4));
+        QVERIFY(fixture.ping(*talker, 5));
         QVERIFY(!intruder.socket().hasPendingDatagrams());
     }
 

@@ -27,6 +27,14 @@ void UdpConnection::setPeer(const QHostAddress &address, quint16 port, const QHo
     m_localAddress = localAddress;
 }
 
+void UdpConnection::setUdpCryptKey(const QByteArray &udpCryptKey)
+{
+    if (udpCryptKey == m_udpCryptKey)
+        return;
+    m_udpCryptKey = udpCryptKey;
+    m_replayGuard.clear();
+}
+
 QByteArray UdpConnection::decrypt(const QByteArray &blob)
 {
     return m_aesCrypt.decrypt(blob, m_udpCryptKey);

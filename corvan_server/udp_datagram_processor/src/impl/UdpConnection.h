@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AesCrypt.h"
+#include "UdpReplayGuard.h"
 #include "UserIntercomSummary.h"
 
 #include <QByteArray>
@@ -32,13 +33,18 @@ public:
     const QByteArray &udpCryptKey() const { return m_udpCryptKey; }
 
     void setPeer(const QHostAddress &address, quint16 port, const QHostAddress &localAddress);
-    void setUdpCryptKey(const QByteArray &udpCryptKey) { m_udpCryptKey = udpCryptKey; }
+    // A new key forgets the vectors of the old one, whose datagrams no
+    // longer open.
+    void setUdpCryptKey(const QByteArray &udpCryptKey);
     void setVoiceEchoEnabled(bool isVoiceEchoEnabled) { m_isVoiceEchoEnabled = isVoiceEchoEnabled; }
     void setUserIntercomSummary(const UserIntercomSummary &summary) { m_userIntercomSummary = summary; }
 
     // Empty on any failure, which the cipher logs.
     QByteArray decrypt(const QByteArray &blob);
     QByteArray encrypt(const QByteArray &plain);
+    // False when a datagram sealed with this vector was taken before under
+    // the current key; call only for datagrams that proved the session.
+    bool takeVector(const QByteArray &vector) { return m_replayGuard.take(vector); }
 
 private:
     const qint64 m_userId;
@@ -52,4 +58,5 @@ private:
     QHostAddress m_localAddress;
     QByteArray m_udpCryptKey;
     AesCrypt m_aesCrypt;
+    udp_datagram_processor_impl::UdpReplayGuard m_replayGuard;
 };

@@ -53,6 +53,10 @@ UdpDatagramDecoder::Result UdpDatagramDecoder::decode(const QByteArray &datagram
     if (!ArgList::fromByteArray(connection->decrypt(encrypted), &inner) || !inner.getByteArray(0, &userSessionId)
         || userSessionId != connection->userSessionId() || !inner.getByteArray(1, &messageBytes))
         return result;
+    if (!connection->takeVector(encrypted.left(VectorSize))) {
+        result.outcome = Outcome::Replayed;
+        return result;
+    }
     if (isCompressedMessage(messageBytes)) {
         result.outcome = Outcome::UndecodableMessage;
         return result;

@@ -19,9 +19,10 @@ class UdpConnectionPool;
 class UdpDatagramDecoder
 {
 public:
+    static constexpr int VectorSize = 16;
     // Initialisation vector, then at least the two tags and lengths and a
     // 32-byte session id.
-    static constexpr int MinEncryptedSize = 16 + 5 + 32 + 5;
+    static constexpr int MinEncryptedSize = VectorSize + 5 + 32 + 5;
     static constexpr int UdpCryptKeySize = 32;
 
     enum class Outcome {
@@ -32,6 +33,9 @@ public:
         // The connection has no key yet, or the encrypted part does not
         // open to its own session id.
         Unproved,
+        // Proved, but its vector was taken before: a copy of an earlier
+        // datagram, sent again by whoever caught it.
+        Replayed,
         // Proved, but the message bytes are no message (logged by the
         // protocol core), or a compressed one (not logged).
         UndecodableMessage,

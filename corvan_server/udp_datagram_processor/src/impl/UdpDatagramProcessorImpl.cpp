@@ -122,7 +122,8 @@ void UdpDatagramProcessorImpl::onReadyRead()
         if (result.outcome != UdpDatagramDecoder::Outcome::Decoded
             && result.outcome != UdpDatagramDecoder::Outcome::UndecodableMessage)
             continue;
-        // Only a datagram that proved its session moves the session's audio.
+        // Only a datagram that proved its session, and no copy of one, moves
+        // the session's audio.
         result.connection->setPeer(received.senderAddress(), quint16(received.senderPort()),
                                    received.destinationAddress());
         if (!result.message)
