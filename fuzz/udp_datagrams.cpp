@@ -7,6 +7,7 @@
 #include "UdpConnection.h"
 #include "UdpConnectionPool.h"
 #include "UdpDatagramDecoder.h"
+#include "UdpVectorMark.h"
 
 #include "AesCrypt.h"
 #include "ArgList.h"
@@ -16,6 +17,7 @@
 
 using udp_datagram_processor_impl::UdpConnectionPool;
 using udp_datagram_processor_impl::UdpDatagramDecoder;
+using udp_datagram_processor_impl::UdpVectorMark;
 
 namespace {
 
@@ -25,6 +27,7 @@ const QByteArray FuzzUdpKey(32, 'k');
 struct FuzzUdpSession
 {
     UdpConnectionPool pool{nullptr};
+    UdpVectorMark vectorMark;
     UdpConnection *connection;
     AesCrypt aesCrypt = AesCrypt::create();
 
@@ -56,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const QByteArray rest(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     const QByteArray datagram = data[0] < 0x80 ? rest : session.datagramOf(rest);
-    const UdpDatagramDecoder decoder(&session.pool);
+    const UdpDatagramDecoder decoder(&session.pool, &session.vectorMark);
     const UdpDatagramDecoder::Result result = decoder.decode(datagram);
     using Outcome = UdpDatagramDecoder::Outcome;
     switch (result.outcome) {

@@ -1,15 +1,19 @@
 #include "ThrottledLogLine.h"
-#include "UdpReplayGuard.h"
 #include "UdpConnection.h"
 #include "UdpConnectionPool.h"
+#include "UdpReplayGuard.h"
+#include "UdpVectorMark.h"
 
+#include "AesCrypt.h"
 #include "LogCapture.h"
 
+#include <QSet>
 #include <QTest>
 
 using udp_datagram_processor_impl::ThrottledLogLine;
 using udp_datagram_processor_impl::UdpConnectionPool;
 using udp_datagram_processor_impl::UdpReplayGuard;
+using udp_datagram_processor_impl::UdpVectorMark;
 
 class UdpConnectionPoolTest : public QObject
 {
@@ -91,6 +95,25 @@ private slots:
         connection.setUdpCryptKey(QByteArray(32, 'n'));
         QVERIFY(connection.takeVector(vector(4)));
         QVERIFY(!connection.takeVector(vector(4)));
+    }
+
+    // The server knows the vectors it drew, each new; a random vector, a
+    // cut one or one of another server's is not among them.
+    void vectorsDrawnAreKnownAgain()
+    {
+        UdpVectorMark mark;
+        UdpVectorMark otherMark;
+        QSet<QByteArray> drawn;
+        for (int i = 0; i < 1000; ++i) {
+            const QByteArray vector = mark.draw();
+            QCOMPARE(vector.size(), UdpVectorMark::VectorSize);
+            QVERIFY(mark.isDrawn(vector));
+            QVERIFY(!otherMark.isDrawn(vector));
+            QVERIFY(!mark.isDrawn(AesCrypt::generateKey().left(UdpVectorMark::VectorSize)));
+            QVERIFY(!mark.isDrawn(vector.left(UdpVectorMark::VectorSize - 1)));
+            drawn.insert(vector);
+        }
+        QCOMPARE(drawn.size(), 1000);
     }
 };
 

@@ -24,6 +24,10 @@ namespace {
 
 using UdpDatagramOf = std::function<QByteArray(UdpTestClient &client)>;
 
+// What the intruder sends again: a datagram a session sent, or one the
+// server sent to the listener.
+enum class UdpCopied { ListenersPing, TalkersFrame, AnswerToListener, FrameToListener };
+
 const QByteArray KeylessUdpSessionId(32, 'k');
 const QByteArray OtherUdpSessionId(32, 'o');
 
@@ -135,6 +139,7 @@ QHostAddress udpTestLinkLocalAddress()
 } // namespace
 
 Q_DECLARE_METATYPE(UdpDatagramOf)
+Q_DECLARE_METATYPE(UdpCopied)
 
 class UdpDatagramProcessorTest : public QObject
 {
@@ -266,46 +271,83 @@ private slots:
     // A copy of a datagram that proved its session, sent again from
     // anywhere, also with bits of its message flipped (the cipher has no
     // tag), is dropped: it neither moves the session's audio to the
-    // sender's address nor is answered or relayed a second time.
+    // sender's address nor is answered or relayed a second time. So is a
+    // datagram the server sent to the session, put behind its hash: the
+    // key seals both directions.
     void copiesAreDropped_data()
     {
-        QTest::addColumn<bool>("isTalkersFrame");
+        QTest::addColumn<UdpCopied>("copied");
         QTest::addColumn<bool>("isSentByIntruder");
-        QTest::addColumn<bool>("isLastByteFlipped");
+        // A byte of the copy (counted from the end when negative) and
+        // the bits flipped in it; none when 0.
+        QTest::addColumn<int>("changedAt");
+        QTest::addColumn<int>("flipped");
         QTest::addColumn<int>("datagramsBetween");
-        QTest::newRow("listener's ping, from another address") << false << true << false << 0;
-        QTest::newRow("talker's frame, from another address") << true << true << false << 0;
-        QTest::newRow("listener's ping, from its own address") << false << false << false << 0;
-        QTest::newRow("talker's frame, from its own address") << true << false << false << 0;
-        QTest::newRow("ping with its request id changed") << false << true << true << 0;
-        QTest::newRow("frame with its sound changed") << true << true << true << 0;
-        QTest::newRow("ping after the session's later pings") << false << true << false << 300;
-        QTest::newRow("frame after the talker's later pings") << true << true << false << 300;
+        QTest::newRow("listener's ping, from another address") << UdpCopied::ListenersPing << true << 0 << 0 << 0;
+        QTest::newRow("talker's frame, from another address") << UdpCopied::TalkersFrame << true << 0 << 0 << 0;
+        QTest::newRow("listener's ping, from its own address") << UdpCopied::ListenersPing << false << 0 << 0 << 0;
+        QTest::newRow("talker's frame, from its own address") << UdpCopied::TalkersFrame << false << 0 << 0 << 0;
+        QTest::newRow("ping with its request id changed") << UdpCopied::ListenersPing << true << -1 << 1 << 0;
+        QTest::newRow("frame with its sound changed") << UdpCopied::TalkersFrame << true << -1 << 1 << 0;
+        QTest::newRow("ping after the session's later pings") << UdpCopied::ListenersPing << true << 0 << 0 << 300;
+        QTest::newRow("frame after the talker's later pings") << UdpCopied::TalkersFrame << true << 0 << 0 << 300;
+        QTest::newRow("server's answer to the listener, sent back")
+            << UdpCopied::AnswerToListener << true << 0 << 0 << 0;
+        QTest::newRow("server's frame to the listener, sent back")
+            << UdpCopied::FrameToListener << true << 0 << 0 << 0;
+        // The low byte of the message type, 382 made 381: a ping.
+        QTest::newRow("server's answer made a ping") << UdpCopied::AnswerToListener << true << 21 + 5 + 16 + 42 << 3
+                                                     << 0;
+        QTest::newRow("server's answer, sent back after later pings")
+            << UdpCopied::AnswerToListener << true << 0 << 0 << 300;
     }
     void copiesAreDropped()
     {
-        QFETCH(bool, isTalkersFrame);
+        QFETCH(UdpCopied, copied);
         QFETCH(bool, isSentByIntruder);
-        QFETCH(bool, isLastByteFlipped);
+        QFETCH(int, changedAt);
+        QFETCH(int, flipped);
         QFETCH(int, datagramsBetween);
         UdpProcessorFixture fixture;
         const auto [talker, listener] = fixture.addTalkerAndListener();
         QVERIFY(fixture.ping(*talker, 1));
         QVERIFY(fixture.ping(*listener, 2));
-        UdpTestClient &owner = isTalkersFrame ? *talker : *listener;
-        const QByteArray original = isTalkersFrame ? talker->datagramOf(TransmitAudioFrameCommand(udpTestAudioFrame(1)))
-                                                   : listener->datagramOf(UdpPingRequest(3));
-        owner.send(original, fixture.port);
-        if (isTalkersFrame)
-            QCOMPARE(fixture.audioBeforePing(*listener, 3).size(), 1);
-        else
+        UdpTestClient &owner = copied == UdpCopied::TalkersFrame ? *talker : *listener;
+        const QByteArray frame = talker->datagramOf(TransmitAudioFrameCommand(udpTestAudioFrame(1)));
+        QByteArray original;
+        switch (copied) {
+        case UdpCopied::ListenersPing:
+            original = listener->datagramOf(UdpPingRequest(3));
+            listener->send(original, fixture.port);
             QVERIFY(UdpProcessorFixture::isPingAnswer(listener->receiveMessage().get(), 3));
+            break;
+        case UdpCopied::TalkersFrame:
+            original = frame;
+            talker->send(frame, fixture.port);
+            QCOMPARE(fixture.audioBeforePing(*listener, 3).size(), 1);
+            break;
+        case UdpCopied::AnswerToListener:
+        case UdpCopied::FrameToListener: {
+            if (copied == UdpCopied::AnswerToListener)
+                listener->send(UdpPingRequest(3), fixture.port);
+            else
+                talker->send(frame, fixture.port);
+            const QNetworkDatagram received = listener->receive();
+            QVERIFY(received.isValid());
+            QVERIFY(listener->open(received.data()));
+            original = UdpTestClient::byteArrayItem(listener->userSessionIdHash())
+                       + UdpTestClient::byteArrayItem(received.data());
+            break;
+        }
+        }
         for (int i = 0; i < datagramsBetween; ++i)
             QVERIFY(fixture.ping(owner, 100 + i));
 
         QByteArray copy = original;
-        if (isLastByteFlipped)
-            copy[copy.size() - 1] = char(copy.at(copy.size() - 1) ^ 1);
+        if (flipped) {
+            const qsizetype at = changedAt < 0 ? copy.size() + changedAt : changedAt;
+            copy[at] = char(copy.at(at) ^ flipped);
+        }
         UdpTestClient intruder(AesCrypt::generateKey(), AesCrypt::generateKey());
         (isSentByIntruder ? intruder : owner).send(copy, fixture.port);
         talker->send(TransmitAudioFrameCommand(udpTestAudioFrame(2)), fixture.port);

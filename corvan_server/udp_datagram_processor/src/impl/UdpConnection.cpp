@@ -40,7 +40,7 @@ QByteArray UdpConnection::decrypt(const QByteArray &blob)
     return m_aesCrypt.decrypt(blob, m_udpCryptKey);
 }
 
-QByteArray UdpConnection::encrypt(const QByteArray &plain)
+QByteArray UdpConnection::encrypt(const QByteArray &plain, const QByteArray &vector)
 {
-    return m_aesCrypt.encrypt(plain, m_udpCryptKey);
+    return m_aesCrypt.encrypt(plain, m_udpCryptKey, vector);
 }

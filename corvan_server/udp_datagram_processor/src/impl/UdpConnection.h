@@ -41,7 +41,8 @@ public:
 
     // Empty on any failure, which the cipher logs.
     QByteArray decrypt(const QByteArray &blob);
-    QByteArray encrypt(const QByteArray &plain);
+    // Sealed with the given 16-byte vector, which must be new.
+    QByteArray encrypt(const QByteArray &plain, const QByteArray &vector);
     // False when a datagram sealed with this vector was taken before under
     // the current key; call only for datagrams that proved the session.
     bool takeVector(const QByteArray &vector) { return m_replayGuard.take(vector); }

@@ -2,6 +2,7 @@
 
 #include "UdpConnection.h"
 #include "UdpConnectionPool.h"
+#include "UdpVectorMark.h"
 
 #include "ArgList.h"
 
@@ -53,7 +54,8 @@ UdpDatagramDecoder::Result UdpDatagramDecoder::decode(const QByteArray &datagram
     if (!ArgList::fromByteArray(connection->decrypt(encrypted), &inner) || !inner.getByteArray(0, &userSessionId)
         || userSessionId != connection->userSessionId() || !inner.getByteArray(1, &messageBytes))
         return result;
-    if (!connection->takeVector(encrypted.left(VectorSize))) {
+    const QByteArray vector = encrypted.left(VectorSize);
+    if (m_vectorMark->isDrawn(vector) || !connection->takeVector(vector)) {
         result.outcome = Outcome::Replayed;
         return result;
     }

@@ -11,6 +11,7 @@ class UdpConnection;
 namespace udp_datagram_processor_impl {
 
 class UdpConnectionPool;
+class UdpVectorMark;
 
 // Reads a client's datagram: [ByteArray session id hash, ByteArray the
 // AES-256-CTR encryption of [ByteArray session id, ByteArray message]].
@@ -33,8 +34,9 @@ public:
         // The connection has no key yet, or the encrypted part does not
         // open to its own session id.
         Unproved,
-        // Proved, but its vector was taken before: a copy of an earlier
-        // datagram, sent again by whoever caught it.
+        // Proved, but its vector was taken before or is one the server
+        // drew: a copy of an earlier datagram of the session or of one the
+        // server sent to it, sent again by whoever caught it.
         Replayed,
         // Proved, but the message bytes are no message (logged by the
         // protocol core), or a compressed one (not logged).
@@ -51,12 +53,17 @@ public:
         std::unique_ptr<client_server_protocol::NetworkMessage> message;
     };
 
-    explicit UdpDatagramDecoder(UdpConnectionPool *pool) : m_connectionPool(pool) {}
+    UdpDatagramDecoder(UdpConnectionPool *pool, UdpVectorMark *vectorMark)
+        : m_connectionPool(pool)
+        , m_vectorMark(vectorMark)
+    {
+    }
 
     Result decode(const QByteArray &datagram) const;
 
 private:
     UdpConnectionPool *m_connectionPool;
+    UdpVectorMark *m_vectorMark;
 };
 
 } // namespace udp_datagram_processor_impl

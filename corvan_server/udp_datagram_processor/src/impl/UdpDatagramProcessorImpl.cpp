@@ -29,7 +29,7 @@ UdpDatagramProcessorImpl::UdpDatagramProcessorImpl()
     , m_dispatcher(new UdpDatagramDispatcher(m_connectionPool, this))
     , m_socket(new QUdpSocket(this))
     , m_statistician(new NetworkMessageStatistician(this))
-    , m_decoder(m_connectionPool)
+    , m_decoder(m_connectionPool, &m_vectorMark)
 {
     m_statistician->setObjectName(QStringLiteral("[UDP] NetworkMessageStatistician"));
     m_clock.start();
@@ -187,7 +187,7 @@ void UdpDatagramProcessorImpl::sendMessageBytes(const QByteArray &messageBytes, 
     ArgList inner;
     inner.appendByteArray(recipient->userSessionId());
     inner.appendByteArray(messageBytes);
-    const QByteArray sealed = recipient->encrypt(inner.bytes());
+    const QByteArray sealed = recipient->encrypt(inner.bytes(), m_vectorMark.draw());
     if (sealed.isEmpty())
         return;
     if (recipient->localAddress().isNull()) {

@@ -2,6 +2,7 @@
 
 #include "ThrottledLogLine.h"
 #include "UdpDatagramDecoder.h"
+#include "UdpVectorMark.h"
 
 #include "HostPort.h"
 
@@ -67,6 +68,7 @@ private:
     UdpDatagramDispatcher *m_dispatcher;
     QUdpSocket *m_socket;
     NetworkMessageStatistician *m_statistician;
+    UdpVectorMark m_vectorMark;
     UdpDatagramDecoder m_decoder;
     QElapsedTimer m_clock;
     ThrottledLogLine m_unknownSessionLine{LogIntervalInMillis};

@@ -23,6 +23,11 @@ QByteArray AesCrypt::encrypt(const QByteArray &data, const QByteArray &key)
     return m_impl->encrypt(data, key);
 }
 
+QByteArray AesCrypt::encrypt(const QByteArray &data, const QByteArray &key, const QByteArray &iv)
+{
+    return m_impl->encrypt(data, key, iv);
+}
+
 QByteArray AesCrypt::decrypt(const QByteArray &data, const QByteArray &key)
 {
     return m_impl->decrypt(data, key);

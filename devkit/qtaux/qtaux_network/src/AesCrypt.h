@@ -22,6 +22,9 @@ public:
     AesCrypt &operator=(const AesCrypt &) = delete;
 
     QByteArray encrypt(const QByteArray &data, const QByteArray &key);
+    // The same with the caller's 16-byte IV in place of a random one; the
+    // caller must never use one twice under a key.
+    QByteArray encrypt(const QByteArray &data, const QByteArray &key, const QByteArray &iv);
     QByteArray decrypt(const QByteArray &data, const QByteArray &key);
     // 32 bytes from a cryptographically secure source.
     static QByteArray generateKey();

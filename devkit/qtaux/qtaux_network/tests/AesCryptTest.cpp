@@ -95,10 +95,12 @@ private slots:
         QCOMPARE(sealed.size(), plain.size() + 16);
         QCOMPARE(sealed.mid(16), opensslCtr(plain, sealed.left(16)));
 
-        // OpenSSL's ciphertext under a given IV opens to the plaintext.
+        // OpenSSL's ciphertext under a given IV opens to the plaintext, and
+        // is ours under the same IV.
         const QByteArray theirs = opensslCtr(plain, iv);
         QCOMPARE(theirs.size(), plain.size());
         QCOMPARE(crypt.decrypt(iv + theirs, FixedKey), plain);
+        QCOMPARE(crypt.encrypt(plain, FixedKey, iv), iv + theirs);
 
         // Padding has no effect on a stream mode.
         QVERIFY(crypt.setPaddingEnabled(false));
@@ -144,15 +146,18 @@ private slots:
         QTest::addColumn<bool>("encrypt");
         QTest::addColumn<int>("dataSize");
         QTest::addColumn<QString>("message");
-        QTest::newRow("16-byte key, encrypt") << 16 << true << 10 << "Invalid crypt key size.";
-        QTest::newRow("16-byte key, decrypt") << 16 << false << 40 << "Invalid crypt key size.";
-        QTest::newRow("33-byte key, encrypt") << 33 << true << 10 << "Invalid crypt key size.";
-        QTest::newRow("33-byte key, decrypt") << 33 << false << 40 << "Invalid crypt key size.";
-        QTest::newRow("empty key") << 0 << true << 10 << "Invalid crypt key size.";
-        QTest::newRow("encrypt nothing") << 32 << true << 0 << "Insufficient input data";
-        QTest::newRow("decrypt nothing") << 32 << false << 0 << "Insufficient input data";
-        QTest::newRow("decrypt 15 bytes") << 32 << false << 15 << "Insufficient input data";
-        QTest::newRow("decrypt the IV alone") << 32 << false << 16 << "";
+        QTest::addColumn<int>("ivSize");
+        QTest::newRow("16-byte key, encrypt") << 16 << true << 10 << "Invalid crypt key size." << -1;
+        QTest::newRow("16-byte key, decrypt") << 16 << false << 40 << "Invalid crypt key size." << -1;
+        QTest::newRow("33-byte key, encrypt") << 33 << true << 10 << "Invalid crypt key size." << -1;
+        QTest::newRow("33-byte key, decrypt") << 33 << false << 40 << "Invalid crypt key size." << -1;
+        QTest::newRow("empty key") << 0 << true << 10 << "Invalid crypt key size." << -1;
+        QTest::newRow("encrypt nothing") << 32 << true << 0 << "Insufficient input data" << -1;
+        QTest::newRow("decrypt nothing") << 32 << false << 0 << "Insufficient input data" << -1;
+        QTest::newRow("decrypt 15 bytes") << 32 << false << 15 << "Insufficient input data" << -1;
+        QTest::newRow("decrypt the IV alone") << 32 << false << 16 << "" << -1;
+        QTest::newRow("15-byte IV given") << 32 << true << 10 << "Invalid IV size." << 15;
+        QTest::newRow("17-byte IV given") << 32 << true << 10 << "Invalid IV size." << 17;
     }
 
     void refusedInput()
@@ -161,6 +166,7 @@ private slots:
         QFETCH(bool, encrypt);
         QFETCH(int, dataSize);
         QFETCH(QString, message);
+        QFETCH(int, ivSize);
 
         // Key bytes on a heap block of exactly their size, so reading past
         // them trips the address sanitizer.
@@ -171,7 +177,9 @@ private slots:
         AesCrypt crypt = AesCrypt::create();
         MessageLog log;
         const QByteArray data = patternBytes(dataSize);
-        const QByteArray result = encrypt ? crypt.encrypt(data, key) : crypt.decrypt(data, key);
+        const QByteArray result = ivSize >= 0 ? crypt.encrypt(data, key, QByteArray(ivSize, 'i'))
+                                  : encrypt   ? crypt.encrypt(data, key)
+                                              : crypt.decrypt(data, key);
         QVERIFY(result.isEmpty());
         QCOMPARE(log.texts(QtCriticalMsg), message.isEmpty() ? QStringList() : QStringList{message});
     }

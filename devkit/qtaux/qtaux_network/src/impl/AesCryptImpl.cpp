@@ -32,14 +32,21 @@ AesCryptImpl::~AesCryptImpl()
 QByteArray AesCryptImpl::encrypt(const QByteArray &data, const QByteArray &key)
 {
     QByteArray result;
-    cipherData(data, key, &result, 1);
+    cipherData(data, key, nullptr, &result, 1);
+    return result;
+}
+
+QByteArray AesCryptImpl::encrypt(const QByteArray &data, const QByteArray &key, const QByteArray &iv)
+{
+    QByteArray result;
+    cipherData(data, key, &iv, &result, 1);
     return result;
 }
 
 QByteArray AesCryptImpl::decrypt(const QByteArray &data, const QByteArray &key)
 {
     QByteArray result;
-    cipherData(data, key, &result, 0);
+    cipherData(data, key, nullptr, &result, 0);
     return result;
 }
 
@@ -66,7 +73,8 @@ bool AesCryptImpl::setPaddingEnabled(bool enabled)
     return true;
 }
 
-void AesCryptImpl::cipherData(const QByteArray &data, const QByteArray &key, QByteArray *result, int encrypt)
+void AesCryptImpl::cipherData(const QByteArray &data, const QByteArray &key, const QByteArray *givenIv,
+                              QByteArray *result, int encrypt)
 {
     if (!m_ctx) {
         qCritical() << "m_ctx == nullptr";
@@ -80,6 +88,10 @@ void AesCryptImpl::cipherData(const QByteArray &data, const QByteArray &key, QBy
         qCritical() << "Insufficient input data";
         return;
     }
+    if (givenIv && givenIv->size() != IvLength) {
+        qCritical() << "Invalid IV size.";
+        return;
+    }
 
     QByteArray buffer(data.size() + IvLength + 32, '\0');
     auto *bufferBytes = reinterpret_cast<unsigned char *>(buffer.data());
@@ -87,7 +99,11 @@ void AesCryptImpl::cipherData(const QByteArray &data, const QByteArray &key, QBy
     const auto *input = reinterpret_cast<const unsigned char *>(data.constData());
     qsizetype inputLength = data.size();
     unsigned char *output = bufferBytes;
-    if (encrypt) {
+    if (encrypt && givenIv) {
+        std::copy_n(reinterpret_cast<const unsigned char *>(givenIv->constData()), IvLength, bufferBytes);
+        iv = bufferBytes;
+        output = bufferBytes + IvLength;
+    } else if (encrypt) {
         if (RAND_bytes(bufferBytes, IvLength) != 1) {
             printError("Failed to generate IV");
             return;

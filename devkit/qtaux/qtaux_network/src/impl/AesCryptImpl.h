@@ -17,6 +17,7 @@ public:
     AesCryptImpl &operator=(const AesCryptImpl &) = delete;
 
     QByteArray encrypt(const QByteArray &data, const QByteArray &key);
+    QByteArray encrypt(const QByteArray &data, const QByteArray &key, const QByteArray &iv);
     QByteArray decrypt(const QByteArray &data, const QByteArray &key);
     static QByteArray generateKey();
     bool setPaddingEnabled(bool enabled);
@@ -25,7 +26,10 @@ public:
     static constexpr int IvLength = 16;
 
 private:
-    void cipherData(const QByteArray &data, const QByteArray &key, QByteArray *result, int encrypt);
+    // A null givenIv: a random one when encrypting, the data's own when
+    // decrypting.
+    void cipherData(const QByteArray &data, const QByteArray &key, const QByteArray *givenIv, QByteArray *result,
+                    int encrypt);
     static void printError(const char *what);
 
     EVP_CIPHER_CTX *m_ctx = nullptr;
