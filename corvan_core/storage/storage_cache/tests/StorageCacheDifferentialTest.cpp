@@ -404,7 +404,12 @@ QString differentialRead(Storage *storage, const Step &step)
                    storage->textMessageDao()->selectLatestTextMessagesByRoomId(differentialRoomId(step.b), step.m, 3))
                + differentialTextMessageText(
                    storage->textMessageDao()->selectLastTopLevelTextMessageByRoomId(differentialRoomId(step.b)))
-               + QString::number(storage->textMessageDao()->countTextMessages());
+               + QString::number(storage->textMessageDao()->countTextMessages())
+               // Pages of a discussion or of the top level; a negative limit takes all.
+               + differentialTextMessagesText(storage->textMessageDao()->selectTextMessagesBefore(
+                   differentialRoomId(step.b), step.c % (DifferentialTextMessages + 1), step.m, step.c / 16 - 1))
+               + differentialTextMessagesText(storage->textMessageDao()->selectTextMessagesAfter(
+                   differentialRoomId(step.b), step.c % (DifferentialTextMessages + 1), step.m, step.c / 16 - 1));
     case 27:
         return storage->attachmentDao()->selectAttachmentByAttachmentId(step.m).toString()
                + differentialAttachmentsText(storage->attachmentDao()->selectAttachmentsByAttachmentIds(step.messageIds));

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 TextMessage message(qint64 textMessageId, qint64 userId, qint64 roomId, qint64 parentTextMessageId = 0,
@@ -169,6 +171,52 @@ private slots:
         for (qint64 userId = 1; userId <= 6; ++userId)
             QCOMPARE(unreadText(fixture.cached()->selectUnreadTextMessagesSummaryByUserId(userId)),
                      unreadText(fixture.table()->selectUnreadTextMessagesSummaryByUserId(userId)));
+    }
+
+    // A discussion's pages come from its room's chart, whatever the room
+    // holds besides; pages of the top level still read the table. Reply 50,
+    // written behind the cache's back, shows which answered.
+    void discussionPagesComeFromTheChart_data()
+    {
+        QTest::addColumn<qint64>("roomId");
+        QTest::addColumn<qint64>("parentId");
+        QTest::addColumn<bool>("isAfter");
+        QTest::addColumn<qint64>("boundaryId");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("from the start") << qint64(1) << qint64(1) << true << qint64(0) << 10 << "2,10,11,12";
+        QTest::newRow("after a reply, limited") << qint64(1) << qint64(1) << true << qint64(2) << 2 << "10,11";
+        QTest::newRow("from the end, limited")
+            << qint64(1) << qint64(1) << false << std::numeric_limits<qint64>::max() << 2 << "11,12";
+        QTest::newRow("before a reply, no limit") << qint64(1) << qint64(1) << false << qint64(11) << -1 << "2,10";
+        QTest::newRow("limit zero") << qint64(1) << qint64(1) << true << qint64(0) << 0 << "";
+        QTest::newRow("the issue's discussion") << qint64(1) << qint64(3) << true << qint64(0) << 10 << "13";
+        QTest::newRow("a parent of another room") << qint64(2) << qint64(1) << true << qint64(0) << 10 << "";
+        QTest::newRow("the top level") << qint64(1) << qint64(0) << true << qint64(0) << 10 << "1,3,50";
+    }
+
+    void discussionPagesComeFromTheChart()
+    {
+        QFETCH(qint64, roomId);
+        QFETCH(qint64, parentId);
+        QFETCH(bool, isAfter);
+        QFETCH(qint64, boundaryId);
+        QFETCH(int, limit);
+        QFETCH(QString, page);
+        MessagesFixture fixture;
+        fixture.cached()->selectDiscussionChartByRoomId(1);
+        for (const TextMessage &m : {message(10, 1, 1, 1), message(11, 2, 1, 1), message(12, 1, 1, 1),
+                                     message(13, 2, 1, 3)})
+            fixture.cached()->insertTextMessage(m);
+        fixture.table()->insertTextMessage(message(50, 1, 1, parentId == 0 ? 0 : 1));
+
+        const TextMessageSet found =
+            isAfter ? fixture.cached()->selectTextMessagesAfter(roomId, parentId, boundaryId, limit)
+                    : fixture.cached()->selectTextMessagesBefore(roomId, parentId, boundaryId, limit);
+        FlatSet<qint64> ids;
+        for (const TextMessage &textMessage : found.textMessages())
+            ids.insert(textMessage.textMessageId());
+        QCOMPARE(idsText(ids), page);
     }
 
     // A room's chart is patched message by message while the table's chart

@@ -13,6 +13,9 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <limits>
+
 namespace storage_cache_impl {
 
 TextMessageCache::TextMessageCache(TextMessageDao *dao, Storage *storage)
@@ -204,13 +207,23 @@ TextMessageSet TextMessageCache::selectLatestTextMessagesByRoomId(qint64 roomId,
 TextMessageSet TextMessageCache::selectTextMessagesBefore(qint64 roomId, qint64 parentTextMessageId,
                                                           qint64 textMessageId, int limit)
 {
-    return m_dao->selectTextMessagesBefore(roomId, parentTextMessageId, textMessageId, limit);
+    if (!TextMessage::hasParentTextMessage(parentTextMessageId))
+        return m_dao->selectTextMessagesBefore(roomId, parentTextMessageId, textMessageId, limit);
+    if (textMessageId == std::numeric_limits<qint64>::min())
+        return TextMessageSet();
+    return discussionPage(roomId, parentTextMessageId, std::numeric_limits<qint64>::min(), textMessageId - 1, limit,
+                          true);
 }
 
 TextMessageSet TextMessageCache::selectTextMessagesAfter(qint64 roomId, qint64 parentTextMessageId,
                                                          qint64 textMessageId, int limit)
 {
-    return m_dao->selectTextMessagesAfter(roomId, parentTextMessageId, textMessageId, limit);
+    if (!TextMessage::hasParentTextMessage(parentTextMessageId))
+        return m_dao->selectTextMessagesAfter(roomId, parentTextMessageId, textMessageId, limit);
+    if (textMessageId == std::numeric_limits<qint64>::max())
+        return TextMessageSet();
+    return discussionPage(roomId, parentTextMessageId, textMessageId + 1, std::numeric_limits<qint64>::max(), limit,
+                          false);
 }
 
 UnreadTextMessagesSummary TextMessageCache::selectUnreadTextMessagesSummaryByUserId(qint64 userId)
@@ -369,6 +382,26 @@ void TextMessageCache::onTextMessageDeleted(const TextMessage &textMessage)
         m_lastTopLevelIdByRoomIdCache.remove(roomId);
     m_discussionChartCache->onTextMessageDeleted(textMessage);
     m_issueChartCache->onTextMessageDeleted(textMessage);
+}
+
+TextMessageSet TextMessageCache::discussionPage(qint64 roomId, qint64 parentTextMessageId, qint64 firstId,
+                                                qint64 lastId, int limit, bool isHighest)
+{
+    // The room's chart holds each discussion's replies: the table has no
+    // index on the parent and would step through every message of the room.
+    const FlatSet<qint64> replyIds = m_discussionChartCache->chart(roomId).discussionTextMessageIds(parentTextMessageId);
+    const QList<qint64> &ids = replyIds.list();
+    auto first = std::lower_bound(ids.cbegin(), ids.cend(), firstId);
+    auto last = std::upper_bound(first, ids.cend(), lastId);
+    if (limit >= 0 && last - first > limit) {
+        if (isHighest)
+            first = last - limit;
+        else
+            last = first + limit;
+    }
+    if (first == last)
+        return TextMessageSet();
+    return selectTextMessagesByTextMessageIds(FlatSet<qint64>(QList<qint64>(first, last)));
 }
 
 void TextMessageCache::insertAuthor(const TextMessage &textMessage)

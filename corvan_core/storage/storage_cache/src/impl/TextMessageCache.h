@@ -84,6 +84,10 @@ private:
     void onTextMessageUpdated(const TextMessage &textMessage, const TextMessage &oldTextMessage);
     void onTextMessageDeleted(const TextMessage &textMessage);
     void insertAuthor(const TextMessage &textMessage);
+    // The replies of one discussion with ids in [firstId, lastId]: the
+    // `limit` highest or lowest of them (a negative limit takes all).
+    TextMessageSet discussionPage(qint64 roomId, qint64 parentTextMessageId, qint64 firstId, qint64 lastId,
+                                  int limit, bool isHighest);
 
     TextMessageDao *m_dao;
     std::unique_ptr<LruHash<TextMessage>> m_textMessageHash;
