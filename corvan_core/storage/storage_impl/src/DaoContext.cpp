@@ -33,6 +33,13 @@ void DaoContext::createIndexes(const QString &tableName, const QStringList &colu
     }
 }
 
+void DaoContext::createCompoundIndex(const QString &tableName, const QStringList &columnNames)
+{
+    exec(QLatin1String("CREATE INDEX IF NOT EXISTS IDX_") + tableName + QLatin1Char('_')
+         + columnNames.join(QLatin1Char('_')) + QLatin1String(" ON ") + tableName + QLatin1Char('(')
+         + columnNames.join(QLatin1String(", ")) + QLatin1Char(')'));
+}
+
 qint64 DaoContext::nextId(EntityType type)
 {
     return m_entityIdCounter->nextId(type);

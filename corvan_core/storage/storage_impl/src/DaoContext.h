@@ -27,6 +27,8 @@ public:
     SQLiteDatabase *database() const;
     // One index "IDX_<table>_<column>" per column, in list order.
     void createIndexes(const QString &tableName, const QStringList &columnNames);
+    // One index "IDX_<table>_<column>_<column>..." over the columns in list order.
+    void createCompoundIndex(const QString &tableName, const QStringList &columnNames);
     qint64 nextId(EntityType type);
 
     // The ids ascending, in decimal, joined by "," without blanks: the inside

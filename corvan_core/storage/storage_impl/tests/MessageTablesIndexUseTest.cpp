@@ -49,6 +49,21 @@ QHash<QString, std::pair<qint64, qint64>> statementRunsAndFullScanSteps(SQLiteDa
     return result;
 }
 
+// The virtual machine steps all statements alive on the connection have
+// taken so far, which grow with every row a statement looks at.
+qint64 statementSteps(SQLiteDatabase *database)
+{
+    SQLiteStatementWrapper cursor(QStringLiteral("SELECT sql, nstep FROM sqlite_stmt"), database);
+    qint64 steps = 0;
+    while (cursor.nextRow()) {
+        const QString sql = cursor.columnString();
+        const qint64 statementSteps = cursor.columnInt64();
+        if (!sql.contains(QLatin1String("sqlite_stmt")))
+            steps += statementSteps;
+    }
+    return steps;
+}
+
 QStringList queryPlan(SQLiteDatabase *database, const QString &sql)
 {
     SQLiteStatementWrapper cursor(QLatin1String("EXPLAIN QUERY PLAN ") + sql, database);
@@ -177,6 +192,43 @@ private slots:
             plans.append(plan);
         }
         QVERIFY2(plans.join(QLatin1Char(' ')).contains(expectedAccess), qPrintable(plans.join(QLatin1String("; "))));
+    }
+
+    // A read of one author's messages in one room costs the same however
+    // many messages the room and the author hold besides: author 1 wrote in
+    // room 2 early on; the padding adds messages of others to the room and
+    // his own to other rooms, none of which the read returns.
+    void authorReadsDoNotGrowWithTheRoom_data()
+    {
+        QTest::addColumn<TableCall>("call");
+        QTest::newRow("last of author in room") << TableCall([](MessageTablesFixture *f) {
+            QCOMPARE(f->textMessages()->selectLastTextMessageByUserIdAndRoomId(1, 2).textMessageId(), 96);
+        });
+        QTest::newRow("ids by author and room") << TableCall([](MessageTablesFixture *f) {
+            QCOMPARE(f->textMessages()->selectTextMessageIdsByUserIdAndRoomId(1, 2).list().size(), 5);
+        });
+    }
+
+    void authorReadsDoNotGrowWithTheRoom()
+    {
+        QFETCH(TableCall, call);
+        MessageTablesFixture fixture;
+        addInterleavedRooms(&fixture);
+        call(&fixture);
+        qint64 steps = statementSteps(fixture.database());
+        call(&fixture);
+        const qint64 stepsBeforePadding = statementSteps(fixture.database()) - steps;
+        for (qint64 id = 101; id <= 2100; ++id) {
+            const bool isOwn = id % 2 == 0;
+            fixture.textMessages()->insertTextMessage(TextMessage(id, isOwn ? 1 : 2 + id % 3, isOwn ? 1 : 2, 0,
+                                                                  TextMessageType::Regular, TextMarkupType::TextPlain,
+                                                                  QStringLiteral("text"), TextMessageProperties(), id,
+                                                                  id));
+        }
+        steps = statementSteps(fixture.database());
+        call(&fixture);
+        const qint64 stepsAfterPadding = statementSteps(fixture.database()) - steps;
+        QCOMPARE(stepsAfterPadding, stepsBeforePadding);
     }
 
     // The reads whose id lists are written into the text at run time plan

@@ -94,6 +94,31 @@ private slots:
                  "table|ID_COUNTER|CREATE TABLE ID_COUNTER (ENTITY_TYPE INTEGER PRIMARY KEY, NEXT_ENTITY_ID INTEGER)");
     }
 
+    // A database an earlier version made, with its index on the message
+    // author alone, has the index on author and room in its place after the
+    // next start, and keeps its rows.
+    void anEarlierAuthorIndexGivesWay()
+    {
+        StorageFixture fixture;
+        fixture.storage->userDao()->insertOrReplaceUser(
+            User(fixture.storage->userDao()->nextUserId(), QStringLiteral("alice"), QString(), UserStatus::Active,
+                 true, UserProperties(), 1, 2));
+        fixture.storage.reset();
+        SQLiteDatabase(fixture.path)
+            .exec(QStringLiteral("DROP INDEX IDX_TEXT_MESSAGE_USER_ID_ROOM_ID; "
+                                 "CREATE INDEX IDX_TEXT_MESSAGE_USER_ID ON TEXT_MESSAGE(USER_ID)"));
+        const QString indexesSql = QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'TEXT_MESSAGE' ORDER BY name");
+        QCOMPARE(committedRows(fixture.path, indexesSql),
+                 (QStringList{"IDX_TEXT_MESSAGE_ROOM_ID", "IDX_TEXT_MESSAGE_USER_ID"}));
+
+        StorageImpl reopened(fixture.path);
+
+        QCOMPARE(committedRows(fixture.path, indexesSql),
+                 (QStringList{"IDX_TEXT_MESSAGE_ROOM_ID", "IDX_TEXT_MESSAGE_USER_ID_ROOM_ID"}));
+        QCOMPARE(reopened.userDao()->selectUserByUserId(1).userName(), QStringLiteral("alice"));
+    }
+
     // Each turn's COMMIT goes to the write-ahead log; once the storage is
     // closed, the database is its one file again, with every write in it.
     void closedDatabaseStandsInOneFile()
@@ -138,6 +163,11 @@ private slots:
         QTest::newRow("membership room")
             << "IDX_USER_TO_ROOM_RELATION_ROOM_ID"
             << "CREATE INDEX IDX_USER_TO_ROOM_RELATION_ROOM_ID ON USER_TO_ROOM_RELATION(ROOM_ID)";
+        QTest::newRow("message author and room")
+            << "IDX_TEXT_MESSAGE_USER_ID_ROOM_ID"
+            << "CREATE INDEX IDX_TEXT_MESSAGE_USER_ID_ROOM_ID ON TEXT_MESSAGE(USER_ID, ROOM_ID)";
+        QTest::newRow("message room") << "IDX_TEXT_MESSAGE_ROOM_ID"
+                                      << "CREATE INDEX IDX_TEXT_MESSAGE_ROOM_ID ON TEXT_MESSAGE(ROOM_ID)";
     }
 
     void createsIndexes()

@@ -125,7 +125,13 @@ TextMessageDaoImpl::TextMessageDaoImpl(DaoContext *daoContext)
     : m_daoContext(daoContext)
 {
     m_daoContext->exec(QLatin1String(text_message_dao_sql::CreateTable));
-    m_daoContext->createIndexes(QStringLiteral("TEXT_MESSAGE"), {QStringLiteral("USER_ID"), QStringLiteral("ROOM_ID")});
+    // An author's messages in one room (his last one, or whether any is
+    // left) are found without stepping through the room or through all his
+    // messages. The index on the author alone, which this one extends, goes;
+    // a database an earlier version made has it.
+    m_daoContext->createCompoundIndex(QStringLiteral("TEXT_MESSAGE"), {QStringLiteral("USER_ID"), QStringLiteral("ROOM_ID")});
+    m_daoContext->exec(QStringLiteral("DROP INDEX IF EXISTS IDX_TEXT_MESSAGE_USER_ID"));
+    m_daoContext->createIndexes(QStringLiteral("TEXT_MESSAGE"), {QStringLiteral("ROOM_ID")});
 }
 
 qint64 TextMessageDaoImpl::nextTextMessageId()
