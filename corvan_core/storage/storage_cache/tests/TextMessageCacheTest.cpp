@@ -219,6 +219,43 @@ private slots:
         QCOMPARE(idsText(ids), page);
     }
 
+    // The authors of a room follow deletions and moves by a look-up of the
+    // author's messages there, without loading the room's authors again.
+    // Message 50 of user 5, written behind the cache's back, shows a load.
+    void authorsOfARoomFollowWrites_data()
+    {
+        QTest::addColumn<QString>("operation"); // "-id", "~id:user:room"
+        QTest::addColumn<QString>("authorsOfRoom1");
+        QTest::addColumn<QString>("authorsOfRoom2");
+        QTest::newRow("an author's only message deleted") << "-2" << "1,3" << "3";
+        QTest::newRow("one of an author's messages deleted") << "-10" << "1,2,3" << "3";
+        QTest::newRow("a message moves to another room") << "~3:3:2" << "1,2" << "3";
+        QTest::newRow("a message moves where its author had none") << "~10:1:2" << "1,2,3" << "1,3";
+        QTest::newRow("a message changes its author") << "~2:4:1" << "1,3,4" << "3";
+    }
+
+    void authorsOfARoomFollowWrites()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, authorsOfRoom1);
+        QFETCH(QString, authorsOfRoom2);
+        MessagesFixture fixture;
+        fixture.cached()->insertTextMessage(message(10, 1, 1));
+        QCOMPARE(idsText(fixture.cached()->selectTextMessageUserIdsByRoomId(1)), QStringLiteral("1,2,3"));
+        QCOMPARE(idsText(fixture.cached()->selectTextMessageUserIdsByRoomId(2)), QStringLiteral("3"));
+        fixture.table()->insertTextMessage(message(50, 5, 1));
+        fixture.table()->insertTextMessage(message(51, 5, 2));
+        const QStringList ids = operation.mid(1).split(':');
+        LogCapture log;
+        if (operation.startsWith('-'))
+            fixture.cached()->deleteTextMessageByTextMessageId(ids.at(0).toLongLong());
+        else
+            fixture.cached()->updateTextMessage(message(ids.at(0).toLongLong(), ids.at(1).toLongLong(), ids.at(2).toLongLong()));
+        QCOMPARE(idsText(fixture.cached()->selectTextMessageUserIdsByRoomId(1)), authorsOfRoom1);
+        QCOMPARE(idsText(fixture.cached()->selectTextMessageUserIdsByRoomId(2)), authorsOfRoom2);
+        QCOMPARE(log.lines(), QStringList());
+    }
+
     // A room's chart is patched message by message while the table's chart
     // would come out the same; a reply whose parent is not a top-level
     // message of the room makes it load again. Message 50, written behind

@@ -361,7 +361,7 @@ void TextMessageCache::onTextMessageUpdated(const TextMessage &textMessage, cons
     m_textMessageSummaryChecksumCache->invalidateRoom(textMessage.roomId());
     m_textMessageSummaryChecksumCache->invalidateRoom(oldTextMessage.roomId());
     if (!textMessage.hasSameIds(oldTextMessage)) {
-        m_userIdsByRoomIdCache.remove(oldTextMessage.roomId());
+        removeAuthorIfGone(oldTextMessage);
         insertAuthor(textMessage);
         m_lastTopLevelIdByRoomIdCache.remove(oldTextMessage.roomId());
         m_lastTopLevelIdByRoomIdCache.remove(textMessage.roomId());
@@ -377,7 +377,7 @@ void TextMessageCache::onTextMessageDeleted(const TextMessage &textMessage)
     m_unreadTextMessagesSummaryCache->onTextMessageDeleted(textMessage);
     m_textMessageIdToLastModifiedCache->remove(roomId, textMessage.textMessageId());
     m_textMessageSummaryChecksumCache->invalidateRoom(roomId);
-    m_userIdsByRoomIdCache.remove(roomId);
+    removeAuthorIfGone(textMessage);
     if (m_lastTopLevelIdByRoomIdCache.value(roomId) == textMessage.textMessageId())
         m_lastTopLevelIdByRoomIdCache.remove(roomId);
     m_discussionChartCache->onTextMessageDeleted(textMessage);
@@ -412,6 +412,17 @@ void TextMessageCache::insertAuthor(const TextMessage &textMessage)
         entry = m_userIdsByRoomIdCache.insert(textMessage.roomId(),
                                               m_dao->selectTextMessageUserIdsByRoomId(textMessage.roomId()));
     entry->insert(textMessage.userId());
+}
+
+void TextMessageCache::removeAuthorIfGone(const TextMessage &textMessage)
+{
+    const auto entry = m_userIdsByRoomIdCache.find(textMessage.roomId());
+    if (entry == m_userIdsByRoomIdCache.end())
+        return;
+    // After the table write: one search through the author's index, where
+    // loading the room's authors again would step through the whole room.
+    if (m_dao->selectLastTextMessageByUserIdAndRoomId(textMessage.userId(), textMessage.roomId()).isNull())
+        entry->remove(textMessage.userId());
 }
 
 } // namespace storage_cache_impl

@@ -84,6 +84,7 @@ private:
     void onTextMessageUpdated(const TextMessage &textMessage, const TextMessage &oldTextMessage);
     void onTextMessageDeleted(const TextMessage &textMessage);
     void insertAuthor(const TextMessage &textMessage);
+    void removeAuthorIfGone(const TextMessage &textMessage);
     // The replies of one discussion with ids in [firstId, lastId]: the
     // `limit` highest or lowest of them (a negative limit takes all).
     TextMessageSet discussionPage(qint64 roomId, qint64 parentTextMessageId, qint64 firstId, qint64 lastId,
