@@ -173,6 +173,37 @@ private slots:
                      unreadText(fixture.table()->selectUnreadTextMessagesSummaryByUserId(userId)));
     }
 
+    // A relation written again over a kept one, a flag set, changes no
+    // membership: the summary, read anew from every message of every room
+    // of the user, stays. Message 50 in room 1, written behind the cache's
+    // back, shows a new read.
+    void onlyMembershipChangesReadTheSummaryAnew_data()
+    {
+        QTest::addColumn<QString>("operation"); // "+room[*]", "-room" for user 3
+        QTest::addColumn<QString>("unreadOfUser3");
+        QTest::newRow("moderator flag set") << "+1*" << "1:1,2,3 2:4";
+        QTest::newRow("the same relation written again") << "+2" << "1:1,2,3 2:4";
+        QTest::newRow("joins a room") << "+3" << "1:1,2,3,50 2:4";
+        QTest::newRow("leaves a room") << "-2" << "1:1,2,3,50";
+    }
+
+    void onlyMembershipChangesReadTheSummaryAnew()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, unreadOfUser3);
+        MessagesFixture fixture;
+        UserToRoomRelationDao *relations = fixture.cache->userToRoomRelationDao();
+        QCOMPARE(relations->selectUserToRoomRelationsByUserId(3).size(), 2);
+        QCOMPARE(unreadText(fixture.cached()->selectUnreadTextMessagesSummaryByUserId(3)), QStringLiteral("1:1,2,3 2:4"));
+        fixture.table()->insertTextMessage(message(50, 1, 1));
+        const qint64 roomId = operation.mid(1).remove('*').toLongLong();
+        if (operation.startsWith('+'))
+            relations->insertOrReplaceUserToRoomRelation(CacheFixture::relation(3, roomId, operation.endsWith('*')));
+        else
+            relations->deleteUserToRoomRelationByUserIdAndRoomId(3, roomId);
+        QCOMPARE(unreadText(fixture.cached()->selectUnreadTextMessagesSummaryByUserId(3)), unreadOfUser3);
+    }
+
     // A discussion's pages come from its room's chart, whatever the room
     // holds besides; pages of the top level still read the table. Reply 50,
     // written behind the cache's back, shows which answered.

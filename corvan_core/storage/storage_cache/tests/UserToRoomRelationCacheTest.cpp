@@ -190,8 +190,9 @@ private slots:
         QVERIFY(ofUser1.list().isSharedWith(ofRoom.list()));
     }
 
-    // The user of each written relation is reported after the table took
-    // the write; a refused write reports nothing and changes nothing.
+    // The user of each relation made or deleted is reported after the table
+    // took the write; a flag set on a kept relation changes no membership,
+    // and a refused write changes nothing: neither reports.
     void reportsMembershipChanges()
     {
         CacheFixture fixture;
@@ -210,8 +211,9 @@ private slots:
             [&] { cached->insertOrReplaceUserToRoomRelation(CacheFixture::relation(9, 1)); }));
         QVERIFY(CacheFixture::raises(
             [&] { cached->insertOrReplaceUserToRoomRelation(CacheFixture::relation(1, 9)); }));
-        QCOMPARE(reported, (QList<qint64>{6, 3, 2}));
-        QCOMPARE(seenByHandler, (QStringList{"6:4", "3:2", "2:1*"}));
+        QCOMPARE(reported, (QList<qint64>{6, 3}));
+        QCOMPARE(seenByHandler, (QStringList{"6:4", "3:2"}));
+        QVERIFY(relationTexts(cached->selectUserToRoomRelationsByUserId(2)).contains(QStringLiteral("2:1*")));
         QVERIFY(cached->selectUserToRoomRelationsByUserId(9).isEmpty());
         QCOMPARE(relationTexts(cached->selectUserToRoomRelationsByUserId(1)), QStringList{"1:1"});
     }

@@ -40,9 +40,15 @@ UserToRoomRelationCache::~UserToRoomRelationCache() = default;
 
 void UserToRoomRelationCache::insertOrReplaceUserToRoomRelation(const UserToRoomRelation &relation)
 {
+    // Asked of a loaded copy only: an unloaded one loads after the write.
+    const bool isMember = m_bundlePtr && !m_bundlePtr->relation(relation.userId(), relation.roomId()).isNull();
     m_dao->insertOrReplaceUserToRoomRelation(relation);
     bundle().insert(relation);
-    membershipChanged(relation.userId(), relation.roomId());
+    // A flag set on a membership leaves the user's rooms as they were: his
+    // unread summary, read anew from all the messages of all his rooms,
+    // stays.
+    if (!isMember)
+        membershipChanged(relation.userId(), relation.roomId());
 }
 
 void UserToRoomRelationCache::deleteUserToRoomRelationByUserIdAndRoomId(qint64 userId, qint64 roomId)

@@ -18,8 +18,9 @@ namespace storage_cache_impl {
 class UserToRoomRelationCache : public UserToRoomRelationDao
 {
 public:
-    // Told the user id after each relation of that user was written or
-    // deleted, so summaries that depend on a user's rooms can let go of it.
+    // Told the user id after a relation of that user was made or deleted,
+    // so summaries that depend on a user's rooms can let go of it. A
+    // relation written again over a kept one changes no membership.
     using MembershipChangedHandler = std::function<void(qint64 userId)>;
 
     explicit UserToRoomRelationCache(UserToRoomRelationDao *dao);
