@@ -58,6 +58,8 @@ public:
                                                    int limit) = 0;
     // Per room of the user, the messages whose read marks do not name the user.
     virtual UnreadTextMessagesSummary selectUnreadTextMessagesSummaryByUserId(qint64 userId) = 0;
+    // The room's messages whose read marks do not name the user, member or not.
+    virtual FlatSet<qint64> selectUnreadTextMessageIdsByRoomId(qint64 roomId, qint64 userId) = 0;
     // Sets the reader's read time on each message; a later mark replaces an earlier one.
     virtual void markTextMessagesAsRead(const FlatSet<qint64> &textMessageIds, qint64 readerUserId,
                                         qint64 readUtcMillis) = 0;

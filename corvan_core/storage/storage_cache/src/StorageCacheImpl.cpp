@@ -65,8 +65,8 @@ StorageCacheImpl::StorageCacheImpl(Storage *storage, QObject *parent)
     connect(m_storage, &Storage::writeTransactionRolledBack, this, &Storage::writeTransactionRolledBack);
     connect(m_storage, &Storage::writeTransactionStored, this, &Storage::writeTransactionStored);
     m_userToRoomRelationCache->setMembershipChangedHandler(
-        [textMessageCache = m_textMessageCache.get()](qint64 userId) {
-            textMessageCache->onUserToRoomRelationChanged(userId);
+        [textMessageCache = m_textMessageCache.get()](qint64 userId, qint64 roomId) {
+            textMessageCache->onUserToRoomRelationChanged(userId, roomId);
         });
     loadFromLocalDataItem();
 }

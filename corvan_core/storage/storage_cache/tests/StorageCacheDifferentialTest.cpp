@@ -381,7 +381,11 @@ QString differentialRead(Storage *storage, const Step &step)
                                        .toHex());
     case 22: {
         const UnreadTextMessagesSummary summary = storage->textMessageDao()->selectUnreadTextMessagesSummaryByUserId(step.a);
-        return QStringLiteral("%1 %2").arg(summary.userId()).arg(differentialIdSetsText(summary.unreadTextMessageIdsByRoomId()));
+        return QStringLiteral("%1 %2 %3")
+            .arg(summary.userId())
+            .arg(differentialIdSetsText(summary.unreadTextMessageIdsByRoomId()),
+                 idsText(storage->textMessageDao()->selectUnreadTextMessageIdsByRoomId(differentialRoomId(step.b),
+                                                                                       step.a)));
     }
     case 23:
         return idsText(storage->textMessageDao()->selectTextMessageUserIdsByRoomId(differentialRoomId(step.b)));

@@ -173,34 +173,45 @@ private slots:
                      unreadText(fixture.table()->selectUnreadTextMessagesSummaryByUserId(userId)));
     }
 
-    // A relation written again over a kept one, a flag set, changes no
-    // membership: the summary, read anew from every message of every room
-    // of the user, stays. Message 50 in room 1, written behind the cache's
-    // back, shows a new read.
-    void onlyMembershipChangesReadTheSummaryAnew_data()
+    // A membership made or deleted changes the summary in its room alone,
+    // which is read anew while the user is a member; a relation written
+    // again over a kept one, a flag set, changes nothing. Message 50 in
+    // room 1 and 51 in room 2, written behind the cache's back, show which
+    // rooms were read anew.
+    void membershipChangesReadOnlyTheirRoom_data()
     {
-        QTest::addColumn<QString>("operation"); // "+room[*]", "-room" for user 3
+        QTest::addColumn<QStringList>("operations"); // "+room[*]", "-room" for user 3
         QTest::addColumn<QString>("unreadOfUser3");
-        QTest::newRow("moderator flag set") << "+1*" << "1:1,2,3 2:4";
-        QTest::newRow("the same relation written again") << "+2" << "1:1,2,3 2:4";
-        QTest::newRow("joins a room") << "+3" << "1:1,2,3,50 2:4";
-        QTest::newRow("leaves a room") << "-2" << "1:1,2,3,50";
+        QTest::newRow("moderator flag set") << QStringList{"+1*"} << "1:1,2,3 2:4";
+        QTest::newRow("the same relation written again") << QStringList{"+2"} << "1:1,2,3 2:4";
+        QTest::newRow("joins a room without messages") << QStringList{"+3"} << "1:1,2,3 2:4";
+        QTest::newRow("leaves a room") << QStringList{"-2"} << "1:1,2,3";
+        QTest::newRow("leaves a room and comes back") << QStringList{"-1", "+1"} << "1:1,2,3,50 2:4";
+        QTest::newRow("reads a room, leaves and comes back")
+            << QStringList{"read 1", "-1", "+1"} << "1:50 2:4";
     }
 
-    void onlyMembershipChangesReadTheSummaryAnew()
+    void membershipChangesReadOnlyTheirRoom()
     {
-        QFETCH(QString, operation);
+        QFETCH(QStringList, operations);
         QFETCH(QString, unreadOfUser3);
         MessagesFixture fixture;
         UserToRoomRelationDao *relations = fixture.cache->userToRoomRelationDao();
         QCOMPARE(relations->selectUserToRoomRelationsByUserId(3).size(), 2);
         QCOMPARE(unreadText(fixture.cached()->selectUnreadTextMessagesSummaryByUserId(3)), QStringLiteral("1:1,2,3 2:4"));
-        fixture.table()->insertTextMessage(message(50, 1, 1));
-        const qint64 roomId = operation.mid(1).remove('*').toLongLong();
-        if (operation.startsWith('+'))
-            relations->insertOrReplaceUserToRoomRelation(CacheFixture::relation(3, roomId, operation.endsWith('*')));
-        else
-            relations->deleteUserToRoomRelationByUserIdAndRoomId(3, roomId);
+        for (const QString &operation : operations) {
+            const qint64 roomId = operation.section(' ', -1).remove('+').remove('-').remove('*').toLongLong();
+            if (operation.startsWith('+'))
+                relations->insertOrReplaceUserToRoomRelation(CacheFixture::relation(3, roomId, operation.endsWith('*')));
+            else if (operation.startsWith('-'))
+                relations->deleteUserToRoomRelationByUserIdAndRoomId(3, roomId);
+            else
+                fixture.cached()->markTextMessagesInRoomAsRead(roomId, 3, 800);
+            if (operation == operations.constFirst()) {
+                fixture.table()->insertTextMessage(message(50, 1, 1));
+                fixture.table()->insertTextMessage(message(51, 4, 2));
+            }
+        }
         QCOMPARE(unreadText(fixture.cached()->selectUnreadTextMessagesSummaryByUserId(3)), unreadOfUser3);
     }
 

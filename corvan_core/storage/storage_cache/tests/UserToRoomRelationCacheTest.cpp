@@ -190,18 +190,18 @@ private slots:
         QVERIFY(ofUser1.list().isSharedWith(ofRoom.list()));
     }
 
-    // The user of each relation made or deleted is reported after the table
-    // took the write; a flag set on a kept relation changes no membership,
-    // and a refused write changes nothing: neither reports.
+    // The user and room of each relation made or deleted are reported after
+    // the table took the write; a flag set on a kept relation changes no
+    // membership, and a refused write changes nothing: neither reports.
     void reportsMembershipChanges()
     {
         CacheFixture fixture;
         addMemberships(fixture);
         auto *cached = static_cast<UserToRoomRelationCache *>(fixture.cache->userToRoomRelationDao());
-        QList<qint64> reported;
+        QStringList reported;
         QStringList seenByHandler;
-        cached->setMembershipChangedHandler([&](qint64 userId) {
-            reported.append(userId);
+        cached->setMembershipChangedHandler([&](qint64 userId, qint64 roomId) {
+            reported.append(QStringLiteral("%1:%2").arg(userId).arg(roomId));
             seenByHandler.append(relationTexts(cached->selectUserToRoomRelationsByUserId(userId)).join(' '));
         });
         cached->insertOrReplaceUserToRoomRelation(CacheFixture::relation(6, 4));
@@ -211,7 +211,7 @@ private slots:
             [&] { cached->insertOrReplaceUserToRoomRelation(CacheFixture::relation(9, 1)); }));
         QVERIFY(CacheFixture::raises(
             [&] { cached->insertOrReplaceUserToRoomRelation(CacheFixture::relation(1, 9)); }));
-        QCOMPARE(reported, (QList<qint64>{6, 3}));
+        QCOMPARE(reported, (QStringList{"6:4", "3:1"}));
         QCOMPARE(seenByHandler, (QStringList{"6:4", "3:2"}));
         QVERIFY(relationTexts(cached->selectUserToRoomRelationsByUserId(2)).contains(QStringLiteral("2:1*")));
         QVERIFY(cached->selectUserToRoomRelationsByUserId(9).isEmpty());

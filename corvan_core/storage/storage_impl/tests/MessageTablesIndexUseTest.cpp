@@ -135,6 +135,9 @@ private slots:
         QTest::newRow("unread summary") << TableCall([](MessageTablesFixture *f) {
             f->textMessages()->selectUnreadTextMessagesSummaryByUserId(2);
         }) << byRoom;
+        QTest::newRow("unread of a room") << TableCall([](MessageTablesFixture *f) {
+            f->textMessages()->selectUnreadTextMessageIdsByRoomId(3, 2);
+        }) << byRoom;
         QTest::newRow("mark page read") << TableCall([](MessageTablesFixture *f) {
             f->textMessages()->markTextMessagesAsRead({80, 85, 90}, 1, 7);
         }) << byKey;

@@ -192,7 +192,8 @@ class TextMessageAggregatesTest : public QObject
     Q_OBJECT
 
 private slots:
-    // Per room of the user, the messages whose read marks do not name the user.
+    // Per room of the user, the messages whose read marks do not name the
+    // user; a room read alone gives the same.
     void unreadSummary_data()
     {
         QTest::addColumn<qint64>("userId");
@@ -228,6 +229,12 @@ private slots:
         QVERIFY(!summary.isNull());
         QCOMPARE(summary.userId(), userId);
         QCOMPARE(summaryText(summary), expected);
+        const QStringList roomIds = fixture.rows(
+            QStringLiteral("SELECT ROOM_ID FROM USER_TO_ROOM_RELATION WHERE USER_ID = %1").arg(userId));
+        for (const QString &roomId : roomIds) {
+            const FlatSet<qint64> unread = fixture.textMessages()->selectUnreadTextMessageIdsByRoomId(roomId.toLongLong(), userId);
+            QCOMPARE(idsText(unread), idsText(summary.unreadTextMessageIdsByRoomId().value(roomId.toLongLong())));
+        }
     }
 
     // Read marks change the read times alone: never the last-modified time

@@ -231,6 +231,11 @@ UnreadTextMessagesSummary TextMessageCache::selectUnreadTextMessagesSummaryByUse
     return m_unreadTextMessagesSummaryCache->summary(userId);
 }
 
+FlatSet<qint64> TextMessageCache::selectUnreadTextMessageIdsByRoomId(qint64 roomId, qint64 userId)
+{
+    return m_dao->selectUnreadTextMessageIdsByRoomId(roomId, userId);
+}
+
 void TextMessageCache::markTextMessagesAsRead(const FlatSet<qint64> &textMessageIds, qint64 readerUserId,
                                               qint64 readUtcMillis)
 {
@@ -272,9 +277,9 @@ EntityIdRange TextMessageCache::selectTextMessageIdRangeByRoomIdAndTimeRange(qin
     return m_dao->selectTextMessageIdRangeByRoomIdAndTimeRange(roomId, timeRange);
 }
 
-void TextMessageCache::onUserToRoomRelationChanged(qint64 userId)
+void TextMessageCache::onUserToRoomRelationChanged(qint64 userId, qint64 roomId)
 {
-    m_unreadTextMessagesSummaryCache->onUserToRoomRelationChanged(userId);
+    m_unreadTextMessagesSummaryCache->onUserToRoomRelationChanged(userId, roomId);
 }
 
 void TextMessageCache::clear()

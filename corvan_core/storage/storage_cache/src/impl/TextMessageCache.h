@@ -59,6 +59,7 @@ public:
     TextMessageSet selectTextMessagesAfter(qint64 roomId, qint64 parentTextMessageId, qint64 textMessageId,
                                            int limit) override;
     UnreadTextMessagesSummary selectUnreadTextMessagesSummaryByUserId(qint64 userId) override;
+    FlatSet<qint64> selectUnreadTextMessageIdsByRoomId(qint64 roomId, qint64 userId) override;
     void markTextMessagesAsRead(const FlatSet<qint64> &textMessageIds, qint64 readerUserId,
                                 qint64 readUtcMillis) override;
     FlatSet<qint64> markTextMessagesInRoomAsRead(qint64 roomId, qint64 readerUserId, qint64 readUtcMillis) override;
@@ -68,7 +69,7 @@ public:
     EntityIdRange selectTextMessageIdRangeByRoomIdAndTimeRange(qint64 roomId, const TimeRange &timeRange) override;
 
     // A membership of the user was written: its unread summary goes.
-    void onUserToRoomRelationChanged(qint64 userId);
+    void onUserToRoomRelationChanged(qint64 userId, qint64 roomId);
 
     void clear();
     QString toString() const;

@@ -87,9 +87,19 @@ void UnreadTextMessagesSummaryCache::onTextMessagesInRoomMarkedAsRead(qint64 rea
         entry->remove(roomId);
 }
 
-void UnreadTextMessagesSummaryCache::onUserToRoomRelationChanged(qint64 userId)
+void UnreadTextMessagesSummaryCache::onUserToRoomRelationChanged(qint64 userId, qint64 roomId)
 {
-    m_roomsByUserId.remove(userId);
+    // Only the room joined or left changes: reading it alone spares a read
+    // of every message of every room of the user.
+    const auto entry = m_roomsByUserId.find(userId);
+    if (entry == m_roomsByUserId.end())
+        return;
+    entry->remove(roomId);
+    if (m_storage->userToRoomRelationDao()->selectUserToRoomRelationByUserIdAndRoomId(userId, roomId).isNull())
+        return;
+    const FlatSet<qint64> unread = m_dao->selectUnreadTextMessageIdsByRoomId(roomId, userId);
+    if (!unread.list().isEmpty())
+        entry->insert(roomId, unread);
 }
 
 QByteArray UnreadTextMessagesSummaryCache::toByteArray() const

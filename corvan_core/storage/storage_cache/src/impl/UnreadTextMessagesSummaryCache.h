@@ -29,7 +29,7 @@ public:
     void onTextMessageDeleted(const TextMessage &textMessage);
     void onTextMessagesMarkedAsRead(qint64 readerUserId, const FlatSet<qint64> &textMessageIds);
     void onTextMessagesInRoomMarkedAsRead(qint64 readerUserId, qint64 roomId);
-    void onUserToRoomRelationChanged(qint64 userId);
+    void onUserToRoomRelationChanged(qint64 userId, qint64 roomId);
 
     void clear() { m_roomsByUserId.clear(); }
     qsizetype size() const { return m_roomsByUserId.size(); }

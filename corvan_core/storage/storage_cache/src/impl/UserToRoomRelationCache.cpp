@@ -161,7 +161,7 @@ void UserToRoomRelationCache::membershipChanged(qint64 userId, qint64 roomId)
 {
     m_userIdsByRoomId.remove(roomId);
     if (m_membershipChanged)
-        m_membershipChanged(userId);
+        m_membershipChanged(userId, roomId);
 }
 
 } // namespace storage_cache_impl

@@ -18,10 +18,10 @@ namespace storage_cache_impl {
 class UserToRoomRelationCache : public UserToRoomRelationDao
 {
 public:
-    // Told the user id after a relation of that user was made or deleted,
-    // so summaries that depend on a user's rooms can let go of it. A
-    // relation written again over a kept one changes no membership.
-    using MembershipChangedHandler = std::function<void(qint64 userId)>;
+    // Told the user and the room after a relation was made or deleted, so
+    // summaries that depend on a user's rooms can follow. A relation
+    // written again over a kept one changes no membership.
+    using MembershipChangedHandler = std::function<void(qint64 userId, qint64 roomId)>;
 
     explicit UserToRoomRelationCache(UserToRoomRelationDao *dao);
     ~UserToRoomRelationCache() override;

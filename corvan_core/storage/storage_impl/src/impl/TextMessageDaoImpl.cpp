@@ -360,6 +360,19 @@ UnreadTextMessagesSummary TextMessageDaoImpl::selectUnreadTextMessagesSummaryByU
     return UnreadTextMessagesSummary(userId, unreadTextMessageIdsByRoomId);
 }
 
+FlatSet<qint64> TextMessageDaoImpl::selectUnreadTextMessageIdsByRoomId(qint64 roomId, qint64 userId)
+{
+    SQLiteStatementWrapper cursor(m_daoContext->statement(text_message_dao_sql::SelectIdsAndPropertiesByRoomId));
+    cursor.bind(roomId);
+    FlatSet<qint64> unreadTextMessageIds;
+    while (cursor.nextRow()) {
+        const qint64 textMessageId = cursor.columnInt64();
+        if (!textMessageDaoIsReadBy(cursor.columnByteArray(), userId))
+            unreadTextMessageIds.insert(textMessageId);
+    }
+    return unreadTextMessageIds;
+}
+
 void TextMessageDaoImpl::markTextMessagesAsRead(const FlatSet<qint64> &textMessageIds, qint64 readerUserId,
                                                 qint64 readUtcMillis)
 {
@@ -385,16 +398,7 @@ void TextMessageDaoImpl::markTextMessagesAsRead(const FlatSet<qint64> &textMessa
 FlatSet<qint64> TextMessageDaoImpl::markTextMessagesInRoomAsRead(qint64 roomId, qint64 readerUserId,
                                                                  qint64 readUtcMillis)
 {
-    FlatSet<qint64> unreadTextMessageIds;
-    {
-        SQLiteStatementWrapper cursor(m_daoContext->statement(text_message_dao_sql::SelectIdsAndPropertiesByRoomId));
-        cursor.bind(roomId);
-        while (cursor.nextRow()) {
-            const qint64 textMessageId = cursor.columnInt64();
-            if (!textMessageDaoIsReadBy(cursor.columnByteArray(), readerUserId))
-                unreadTextMessageIds.insert(textMessageId);
-        }
-    }
+    const FlatSet<qint64> unreadTextMessageIds = selectUnreadTextMessageIdsByRoomId(roomId, readerUserId);
     // Through the virtual call, as a caller's marking would go.
     markTextMessagesAsRead(unreadTextMessageIds, readerUserId, readUtcMillis);
     return unreadTextMessageIds;

@@ -41,6 +41,7 @@ public:
     TextMessageSet selectTextMessagesAfter(qint64 roomId, qint64 parentTextMessageId, qint64 textMessageId,
                                            int limit) override;
     UnreadTextMessagesSummary selectUnreadTextMessagesSummaryByUserId(qint64 userId) override;
+    FlatSet<qint64> selectUnreadTextMessageIdsByRoomId(qint64 roomId, qint64 userId) override;
     void markTextMessagesAsRead(const FlatSet<qint64> &textMessageIds, qint64 readerUserId,
                                 qint64 readUtcMillis) override;
     FlatSet<qint64> markTextMessagesInRoomAsRead(qint64 roomId, qint64 readerUserId, qint64 readUtcMillis) override;
