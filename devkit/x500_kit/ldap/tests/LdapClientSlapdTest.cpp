@@ -336,7 +336,9 @@ private slots:
         QSslConfiguration::setDefaultConfiguration(trusting);
         QCOMPARE(state, int(LdapClient::SocketError));
         QCOMPARE(admin.states, QList<int>{LdapClient::SocketError});
-        QVERIFY(std::any_of(capture.lines().begin(), capture.lines().end(), [](const QString &line) {
+        // One copy: begin() and end() of two copies point into two buffers.
+        const QStringList lines = capture.lines();
+        QVERIFY(std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
             return line.startsWith(QStringLiteral("warning Refused SSL Errors: "));
         }));
         QTest::qWait(100);
