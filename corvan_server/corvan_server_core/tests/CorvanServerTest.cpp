@@ -16,6 +16,7 @@
 #include "client_server_protocol/ServerErrorEvent.h"
 #include "client_server_protocol/TcpPingRequest.h"
 
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -223,14 +224,16 @@ private slots:
         QVERIFY(server.udpDatagramProcessor()->restartUdpListener(HostPort(QStringLiteral("127.0.0.1"), 0)));
         QUdpSocket occupant;
         QVERIFY(occupant.bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress));
-        TcpListener *oldListener = server.tcpListener();
+        // Watched rather than compared: the new listener may be allocated
+        // where the deleted one was.
+        const QPointer<TcpListener> oldListener = server.tcpListener();
         LogCapture capture;
         QVERIFY(!server.restartTcpUdpListeners());
         QCOMPARE(udpFailed.size(), 1);
         QCOMPARE(tcpFailed.size(), 0);
         QCOMPARE(capture.lines().filter(QStringLiteral("critical Failed to bind UDP socket to:")).size(), 1);
         QCOMPARE(capture.lines().filter(QStringLiteral("critical The UDP side could not be bound again")).size(), 1);
-        QVERIFY(server.tcpListener() && server.tcpListener() != oldListener);
+        QVERIFY(server.tcpListener() && oldListener.isNull());
         QCOMPARE(server.listenAddress().m_port, port);
         TcpConnection *connection = nullptr;
         QVERIFY(connectClient(server, &connection));
@@ -279,11 +282,11 @@ private slots:
         const auto client = connectClient(server, &connection);
         QVERIFY(client);
         QCOMPARE(client->peerCertificate(), selfSigned);
-        TcpListener *oldListener = server.tcpListener();
+        const QPointer<TcpListener> oldListener = server.tcpListener();
         engine.get()->serverPropertyEngine()->setServerSslOptions(
             ServerSslOptions(true, QString::fromUtf8(m_adminCertificate.certificate().toPem()),
                              QString::fromUtf8(m_adminCertificate.privateKey().toPem()), QString()));
-        QVERIFY(server.tcpListener() != oldListener);
+        QVERIFY(server.tcpListener() && oldListener.isNull());
         QCOMPARE(server.listenAddress().m_port, port);
         QCOMPARE(certificateSeenByOpenSsl(port), m_adminCertificate.certificate());
 
