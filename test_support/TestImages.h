@@ -46,6 +46,33 @@ inline QByteArray pngDeclaring(quint32 width, quint32 height)
     return png;
 }
 
+// One PNG chunk: length, type, data and checksum.
+inline QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    QByteArray chunk(4, Qt::Uninitialized);
+    qToBigEndian(quint32(data.size()), chunk.data());
+    chunk += QByteArray(type, 4) + data;
+    QByteArray checksum(4, Qt::Uninitialized);
+    qToBigEndian(crc32(chunk.mid(4)), checksum.data());
+    return chunk + checksum;
+}
+
+// A PNG of encode's with the chunks given right after its header, where
+// libpng reads them before any pixel.
+inline QByteArray pngWithChunks(int width, int height, const QByteArray &chunks)
+{
+    const QByteArray png = encode(width, height, "PNG");
+    // Signature (8) and the IHDR chunk (25).
+    return png.left(33) + chunks + png.mid(33);
+}
+
+// The bytes as one zlib stream, as PNG's compressed chunks hold them.
+inline QByteArray zlibStream(const QByteArray &bytes)
+{
+    // qCompress puts the length in front.
+    return qCompress(bytes, 9).mid(4);
+}
+
 // A small valid JPEG whose frame header declares width x height.
 inline QByteArray jpegDeclaring(quint16 width, quint16 height)
 {
@@ -95,18 +122,21 @@ inline QByteArray jpegWithComment(const QByteArray &comment)
     return jpeg.left(2) + segment + comment + jpeg.mid(2);
 }
 
-// An icon whose directory names one 16 x 16 entry that is the PNG given.
-inline QByteArray iconHoldingPng(const QByteArray &png)
+// An icon whose directory names 16 x 16 entries, each the PNG given.
+inline QByteArray iconHoldingPng(const QByteArray &png, int entries = 1)
 {
-    QByteArray icon(6 + 16, 0);
+    QByteArray icon(6 + 16 * entries, 0);
     qToLittleEndian<quint16>(1, icon.data() + 2);
-    qToLittleEndian<quint16>(1, icon.data() + 4);
-    icon[6] = 16;
-    icon[7] = 16;
-    qToLittleEndian<quint16>(1, icon.data() + 10);
-    qToLittleEndian<quint16>(32, icon.data() + 12);
-    qToLittleEndian<quint32>(quint32(png.size()), icon.data() + 14);
-    qToLittleEndian<quint32>(quint32(icon.size()), icon.data() + 18);
+    qToLittleEndian<quint16>(quint16(entries), icon.data() + 4);
+    for (int entry = 0; entry < entries; ++entry) {
+        char *row = icon.data() + 6 + 16 * entry;
+        row[0] = 16;
+        row[1] = 16;
+        qToLittleEndian<quint16>(1, row + 4);
+        qToLittleEndian<quint16>(32, row + 6);
+        qToLittleEndian<quint32>(quint32(png.size()), row + 8);
+        qToLittleEndian<quint32>(quint32(6 + 16 * entries), row + 12);
+    }
     return icon + png;
 }
 

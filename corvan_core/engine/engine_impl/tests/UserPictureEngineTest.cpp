@@ -209,6 +209,60 @@ private slots:
         QTest::newRow("jpeg with scan markers in a comment")
             << ImageBytes([] { return test_images::jpegWithComment(QByteArray("\xFF\xDA", 2).repeated(100)); })
             << "JPEG 64x64";
+        // Compressed texts and a colour profile are inflated as the header
+        // is read: together at most 1 MiB, a few KiB of stream at most.
+        using test_images::pngChunk;
+        auto zText = [](int size) {
+            return pngChunk("zTXt", QByteArray("Comment\0\0", 9) + test_images::zlibStream(QByteArray(size, 'a')));
+        };
+        QTest::newRow("png with compressed texts of 1 MiB")
+            << ImageBytes([=] { return test_images::pngWithChunks(40, 40, zText(512 * 1024).repeated(2)); })
+            << "JPEG 64x64";
+        QTest::newRow("png with compressed texts of 1 MiB and a byte")
+            << ImageBytes([=] {
+                   return test_images::pngWithChunks(40, 40, zText(512 * 1024) + zText(512 * 1024 + 1));
+               })
+            << "empty";
+        // Each within libpng's own bound of a chunk.
+        QTest::newRow("png with 8 compressed texts of 256 KiB and a byte")
+            << ImageBytes([=] { return test_images::pngWithChunks(40, 40, zText(256 * 1024 + 1).repeated(8)); })
+            << "empty";
+        QTest::newRow("png with a compressed international text past 1 MiB")
+            << ImageBytes([] {
+                   return test_images::pngWithChunks(
+                       40, 40,
+                       pngChunk("iTXt", QByteArray("Comment\0\1\0en\0Kommentar\0", 23)
+                                            + test_images::zlibStream(QByteArray(1024 * 1024 + 1, 'a'))));
+               })
+            << "empty";
+        QTest::newRow("png with a colour profile past 1 MiB")
+            << ImageBytes([] {
+                   return test_images::pngWithChunks(40, 40,
+                                                     pngChunk("iCCP", QByteArray("icc\0\0", 5)
+                                                                          + test_images::zlibStream(QByteArray(
+                                                                              1024 * 1024 + 1, '\0'))));
+               })
+            << "empty";
+        // Texts stored as they are cost no more than their bytes.
+        QTest::newRow("png with a plain international text of 2 MiB")
+            << ImageBytes([] {
+                   return test_images::pngWithChunks(
+                       40, 40, pngChunk("iTXt", QByteArray("Comment\0\0\0\0\0", 12) + QByteArray(2 << 20, 'a')));
+               })
+            << "JPEG 64x64";
+        QTest::newRow("png after the image end")
+            << ImageBytes([=] { return test_images::encode(40, 40, "PNG") + zText(2 << 20); }) << "JPEG 64x64";
+        QTest::newRow("icon holding a png with compressed texts past 1 MiB")
+            << ImageBytes([=] {
+                   return test_images::iconHoldingPng(test_images::pngWithChunks(16, 16, zText(1024 * 1024 + 1)));
+               })
+            << "empty";
+        // Entries may share their bytes, so they share the bound too.
+        QTest::newRow("icon of 1000 entries holding one png with compressed texts of 1 MiB")
+            << ImageBytes([=] {
+                   return test_images::iconHoldingPng(test_images::pngWithChunks(16, 16, zText(1024 * 1024)), 1000);
+               })
+            << "empty";
     }
 
     void thumbnails()

@@ -10,11 +10,14 @@
 #include "UserPictureDeletedEngineEvent.h"
 
 #include <QBuffer>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QDebug>
 #include <QImage>
 #include <QImageReader>
 #include <QtEndian>
+
+#include <zlib.h>
 
 #include <cstring>
 
@@ -34,6 +37,91 @@ constexpr int UserPictureEngineDecodeLimitMiB = 64;
 // of 4 MiB could hold a quarter of a million of them. Encoders write at most
 // a few dozen (libjpeg's scripts 2 + 4 per component).
 constexpr int UserPictureEngineMaxJpegScans = 64;
+
+// What a PNG's compressed texts and colour profile may inflate to, all
+// together: libpng inflates each of up to a thousand chunks to 8 MB before
+// anything else, and Qt copies the texts again, so a picture of a few KiB
+// could take gigabytes. Real pictures carry a few KiB of them.
+constexpr qint64 UserPictureEngineMaxInflatedMetadata = 1024 * 1024;
+
+// The size a zlib stream inflates to, counted up to one past limit.
+qint64 userPictureEngineInflatedSize(QByteArrayView stream, qint64 limit)
+{
+    z_stream inflater{};
+    if (inflateInit(&inflater) != Z_OK)
+        return limit + 1;
+    char output[16 * 1024];
+    inflater.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(stream.data()));
+    inflater.avail_in = uInt(stream.size());
+    qint64 produced = 0;
+    int result = Z_OK;
+    while (result == Z_OK && produced <= limit) {
+        inflater.next_out = reinterpret_cast<Bytef *>(output);
+        inflater.avail_out = uInt(sizeof(output));
+        result = inflate(&inflater, Z_NO_FLUSH);
+        produced += qint64(sizeof(output) - inflater.avail_out);
+    }
+    inflateEnd(&inflater);
+    return produced;
+}
+
+// What is left to spend on a picture's PNG metadata: the bytes its
+// compressed chunks may still inflate to, and the chunks still to walk. An
+// icon's PNG entries share one, since entries may point into each other:
+// no more chunks are walked than the picture could hold once.
+struct UserPictureEnginePngBudget
+{
+    explicit UserPictureEnginePngBudget(const QByteArray &imageData) : chunks(imageData.size() / 12 + 1) {}
+
+    qint64 inflated = UserPictureEngineMaxInflatedMetadata;
+    qint64 chunks;
+};
+
+// False when the PNG's compressed texts (zTXt, compressed iTXt) and colour
+// profile (iCCP) inflate past what the budget has left, or its chunks
+// outnumber it; true for bytes that are no PNG. The chunks are walked as
+// libpng reads them, up to IEND.
+bool userPictureEnginePngMetadataFits(QByteArrayView png, UserPictureEnginePngBudget *budget)
+{
+    if (!png.startsWith(QByteArrayView("\x89PNG\r\n\x1A\n", 8)))
+        return true;
+    qsizetype at = 8;
+    while (png.size() - at >= 12) {
+        if (--budget->chunks < 0)
+            return false;
+        const quint32 length = qFromBigEndian<quint32>(png.data() + at);
+        if (length > quint64(png.size() - at - 12))
+            break;
+        const QByteArrayView type = png.sliced(at + 4, 4);
+        const QByteArrayView data = png.sliced(at + 8, length);
+        at += 12 + qsizetype(length);
+        if (type == "IEND")
+            break;
+        const bool isText = type == "zTXt" || type == "iCCP";
+        if (!isText && type != "iTXt")
+            continue;
+        // Keyword, its NUL, then the compression method (and for iTXt the
+        // flag before it, a language tag and a translated keyword after).
+        const qsizetype keywordEnd = data.indexOf('\0');
+        qsizetype streamStart = -1;
+        if (keywordEnd < 0) {
+            continue;
+        } else if (isText) {
+            streamStart = keywordEnd + 2;
+        } else if (keywordEnd + 3 <= data.size() && data[keywordEnd + 1] != '\0') {
+            const qsizetype languageEnd = data.indexOf('\0', keywordEnd + 3);
+            const qsizetype translatedEnd = languageEnd < 0 ? -1 : data.indexOf('\0', languageEnd + 1);
+            if (translatedEnd >= 0)
+                streamStart = translatedEnd + 1;
+        }
+        if (streamStart < 0 || streamStart > data.size())
+            continue;
+        budget->inflated -= userPictureEngineInflatedSize(data.sliced(streamStart), budget->inflated);
+        if (budget->inflated < 0)
+            return false;
+    }
+    return true;
+}
 
 // The scans of a JPEG, counted the way its decoder finds them (segments
 // skipped by their lengths, entropy-coded data up to the next marker), up
@@ -69,7 +157,8 @@ int userPictureEngineJpegScans(const QByteArray &imageData)
 }
 
 // An icon's directory gives each entry's size in a byte, but an entry may be
-// a whole PNG, decoded at the size its own header declares: that one decides.
+// a whole PNG, decoded at the size its own header declares: that one decides,
+// and its metadata is inflated as a PNG's, all entries' within one budget.
 // True for bytes that are no icon.
 bool userPictureEngineIconEntriesFit(const QByteArray &imageData)
 {
@@ -79,10 +168,13 @@ bool userPictureEngineIconEntriesFit(const QByteArray &imageData)
     if (size < 6 || bytes[0] != 0 || bytes[1] != 0 || bytes[3] != 0 || (bytes[2] != 1 && bytes[2] != 2))
         return true;
     const int entries = qFromLittleEndian<quint16>(bytes + 4);
+    UserPictureEnginePngBudget budget(imageData);
     for (int entry = 0; entry < entries && 6 + 16 * qsizetype(entry + 1) <= size; ++entry) {
         const qsizetype offset = qFromLittleEndian<quint32>(bytes + 6 + 16 * entry + 12);
         if (offset > size - 24 || std::memcmp(bytes + offset, "\x89PNG\r\n\x1A\n", 8) != 0)
             continue;
+        if (!userPictureEnginePngMetadataFits(QByteArrayView(imageData).sliced(offset), &budget))
+            return false;
         // Unsigned: two sides of up to 2^32 - 1 overflow a signed product.
         const quint64 width = qFromBigEndian<quint32>(bytes + offset + 16);
         const quint64 height = qFromBigEndian<quint32>(bytes + offset + 20);
@@ -105,6 +197,10 @@ QImage userPictureEngineThumbnailImage(const QByteArray &imageData)
         return true;
     }();
     Q_UNUSED(isLimited);
+    // Before the size: reading a PNG's header inflates its metadata.
+    UserPictureEnginePngBudget budget(imageData);
+    if (!userPictureEnginePngMetadataFits(imageData, &budget))
+        return QImage();
     QImageReader reader(&buffer);
     const QSize size = reader.size();
     if (!size.isValid() || qint64(size.width()) * size.height() > UserPictureEngineMaxPixels)

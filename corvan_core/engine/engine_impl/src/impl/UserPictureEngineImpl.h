@@ -12,8 +12,9 @@ namespace engine_impl {
 
 // Keeps every thumbnail it made (empty ones too) until that user's picture
 // is written or deleted. Pictures are decoded at thumbnail size under a
-// pixel bound: bytes that are no image, or that declare an image over the
-// bound, give an empty thumbnail. A thumbnail made elsewhere is kept only
+// pixel bound: bytes that are no image, that declare an image over the
+// bound, or whose compressed metadata inflates past its own bound, give an
+// empty thumbnail. A thumbnail made elsewhere is kept only
 // when it was made of the user's current picture: each picture given out
 // to be made gets a version, which its next write or deletion forgets.
 class UserPictureEngineImpl : public UserPictureEngine
