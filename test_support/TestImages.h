@@ -73,6 +73,29 @@ inline QByteArray zlibStream(const QByteArray &bytes)
     return qCompress(bytes, 9).mid(4);
 }
 
+// The ICC profile with one more tag of its own, making it size bytes or
+// a few more: readers skip tags they do not know.
+inline QByteArray iccProfilePadded(const QByteArray &profile, int size)
+{
+    // Header (128), tag count, then 12 bytes a tag: signature, offset, size.
+    const quint32 count = qFromBigEndian<quint32>(profile.constData() + 128);
+    const qsizetype tableEnd = 132 + 12 * qsizetype(count);
+    // The new entry moves every tag's data by 12 bytes.
+    QByteArray table = profile.mid(132, tableEnd - 132);
+    for (quint32 tag = 0; tag < count; ++tag)
+        qToBigEndian(qFromBigEndian<quint32>(table.constData() + 12 * tag + 4) + 12, table.data() + 12 * tag + 4);
+    QByteArray data = profile.mid(tableEnd);
+    data.append((4 - data.size() % 4) % 4, '\0');
+    const QByteArray padding = QByteArray("zzzz\0\0\0\0", 8) + QByteArray(qMax(0, size - 160 - int(data.size())), 'p');
+    QByteArray entry("zzzz\0\0\0\0\0\0\0\0", 12);
+    qToBigEndian(quint32(tableEnd + 12 + data.size()), entry.data() + 4);
+    qToBigEndian(quint32(padding.size()), entry.data() + 8);
+    QByteArray result = profile.left(132) + table + entry + data + padding;
+    qToBigEndian(count + 1, result.data() + 128);
+    qToBigEndian(quint32(result.size()), result.data());
+    return result;
+}
+
 // A small valid JPEG whose frame header declares width x height.
 inline QByteArray jpegDeclaring(quint16 width, quint16 height)
 {

@@ -5,6 +5,7 @@
 #include "UserPictureEngine.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QImage>
@@ -282,6 +283,55 @@ private slots:
         UserPictureEngine *engine = fixture.engine->userPictureEngine();
         engine->createOrUpdateUserPicture(1, imageData(), UserPictureProperties());
         QCOMPARE(test_images::thumbnailText(engine->userPictureThumbnail(1)), thumbnail);
+    }
+
+    // A thumbnail carries the picture's pixels, in sRGB, and nothing else of
+    // it: the JPEG writer would copy texts and a colour profile, which a
+    // picture of a few KiB may inflate to megabytes.
+    void thumbnailHoldsPixelsOnly_data()
+    {
+        QTest::addColumn<ImageBytes>("imageData");
+
+        using test_images::pngChunk;
+        QTest::newRow("png with a text of 60 KiB") << ImageBytes([] {
+            const QByteArray text = QByteArray("Comment\0", 8) + QByteArray(60 * 1024, 'a');
+            return test_images::pngWithChunks(40, 40, pngChunk("tEXt", text));
+        });
+        QTest::newRow("png with compressed texts of 1 MiB") << ImageBytes([] {
+            QByteArray chunks;
+            for (int text = 0; text < 16; ++text)
+                chunks += pngChunk("zTXt", "Comment" + QByteArray::number(text) + QByteArray("\0\0", 2)
+                                              + test_images::zlibStream(QByteArray(64 * 1024, 'a')));
+            return test_images::pngWithChunks(40, 40, chunks);
+        });
+        QTest::newRow("jpeg with a comment of 60 KiB")
+            << ImageBytes([] { return test_images::jpegWithComment(QByteArray(60 * 1024, 'a')); });
+        QTest::newRow("png with a colour profile of 1000 KiB") << ImageBytes([] {
+            const QByteArray profile =
+                test_images::iccProfilePadded(QColorSpace(QColorSpace::SRgb).iccProfile(), 1000 * 1024);
+            return test_images::pngWithChunks(
+                40, 40, pngChunk("iCCP", QByteArray("icc\0\0", 5) + test_images::zlibStream(profile)));
+        });
+    }
+
+    void thumbnailHoldsPixelsOnly()
+    {
+        QFETCH(ImageBytes, imageData);
+
+        EngineFixture fixture;
+        fixture.addUser(1, QStringLiteral("anna"));
+        UserPictureEngine *engine = fixture.engine->userPictureEngine();
+        engine->createOrUpdateUserPicture(1, imageData(), UserPictureProperties());
+        const QByteArray thumbnail = engine->userPictureThumbnail(1);
+        QCOMPARE(test_images::thumbnailText(thumbnail), QStringLiteral("JPEG 64x64"));
+        const QImage image = QImage::fromData(thumbnail);
+        // Still encode's dark cyan, within what JPEG keeps of it.
+        const QColor centre = image.pixelColor(32, 32);
+        QVERIFY2(centre.red() < 16 && qAbs(centre.green() - 128) < 16 && qAbs(centre.blue() - 128) < 16,
+                 qPrintable(centre.name()));
+        QCOMPARE(image.textKeys(), QStringList());
+        QVERIFY2(image.colorSpace().iccProfile().size() < 4096, qPrintable(QString::number(thumbnail.size())));
+        QVERIFY2(thumbnail.size() < 8192, qPrintable(QString::number(thumbnail.size())));
     }
 
     // A thumbnail is kept until the user's picture is written or deleted

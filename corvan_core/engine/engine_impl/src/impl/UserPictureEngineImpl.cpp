@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QByteArrayView>
+#include <QColorSpace>
 #include <QDateTime>
 #include <QDebug>
 #include <QImage>
@@ -224,10 +225,18 @@ QByteArray userPictureEngineThumbnail(const QByteArray &imageData)
                               ? image
                               : image.scaled(UserPictureEngineThumbnailSide, UserPictureEngineThumbnailSide,
                                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Only the pixels, in sRGB: Qt writes an image's texts and colour
+    // profile into the JPEG, and a picture's can be megabytes, decoded from
+    // a few bytes, for a thumbnail of a few KiB.
+    QImage pixels = scaled;
+    if (pixels.colorSpace().isValid())
+        pixels.convertToColorSpace(QColorSpace::SRgb);
+    QImage bare(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(), pixels.format());
+    bare.setColorTable(pixels.colorTable());
     QByteArray thumbnail;
     QBuffer buffer(&thumbnail);
     buffer.open(QIODevice::WriteOnly);
-    if (!scaled.save(&buffer, "JPEG", -1))
+    if (!bare.save(&buffer, "JPEG", -1))
         thumbnail.clear();
     return thumbnail;
 }
