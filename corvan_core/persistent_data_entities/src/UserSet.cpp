@@ -2,6 +2,9 @@
 
 #include "StringUtil.h"
 
+#include <QChar>
+#include <QStringView>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -12,6 +15,59 @@ bool userIdLess(const User &user, qint64 userId)
 {
     return user.userId() < userId;
 }
+
+// The code point at *at, a surrogate pair as one; *at moves past it.
+char32_t userSetCodePoint(QStringView text, qsizetype *at)
+{
+    const QChar unit = text.at((*at)++);
+    if (unit.isHighSurrogate() && *at < text.size() && text.at(*at).isLowSurrogate())
+        return QChar::surrogateToUcs4(unit, text.at((*at)++));
+    return unit.unicode();
+}
+
+// A case-insensitive search that looks at each character of a text once
+// (Knuth, Morris and Pratt over case-folded code points): Qt's compares up
+// to the whole needle again at every position, and a display name of 64 KiB
+// searched for 256 well-chosen characters cost 16 million comparisons.
+// Simple case folding keeps every code point in its plane, so a match is as
+// long as the needle.
+class UserSetNeedle
+{
+public:
+    explicit UserSetNeedle(QStringView needle) : m_size(needle.size())
+    {
+        for (qsizetype at = 0; at < needle.size();)
+            m_folded.push_back(QChar::toCaseFolded(userSetCodePoint(needle, &at)));
+        // m_fallback[i]: the longest proper border of the first i + 1.
+        m_fallback.assign(m_folded.size(), 0);
+        for (std::size_t i = 1, border = 0; i < m_folded.size(); ++i) {
+            while (border > 0 && m_folded[i] != m_folded[border])
+                border = m_fallback[border - 1];
+            if (m_folded[i] == m_folded[border])
+                ++border;
+            m_fallback[i] = border;
+        }
+    }
+
+    // Where the first match starts, in UTF-16 units; -1 for none.
+    qsizetype indexIn(QStringView text) const
+    {
+        std::size_t matched = 0;
+        for (qsizetype at = 0; at < text.size();) {
+            const char32_t folded = QChar::toCaseFolded(userSetCodePoint(text, &at));
+            while (matched > 0 && m_folded[matched] != folded)
+                matched = m_fallback[matched - 1];
+            if (m_folded[matched] == folded && ++matched == m_folded.size())
+                return at - m_size;
+        }
+        return -1;
+    }
+
+private:
+    std::vector<char32_t> m_folded;
+    std::vector<std::size_t> m_fallback;
+    qsizetype m_size;
+};
 
 } // namespace
 
@@ -106,12 +162,13 @@ QList<User> UserSet::search(const QList<User> &users, const QString &text, int m
     const QString needle = text.trimmed();
     if (needle.isEmpty())
         return {};
+    const UserSetNeedle matcher(needle);
     QList<std::pair<qsizetype, qsizetype>> matches; // (match position, index in users)
     for (qsizetype i = 0; i < users.size(); ++i) {
         const User &user = users.at(i);
-        qsizetype position = user.userName().indexOf(needle, 0, Qt::CaseInsensitive);
+        qsizetype position = matcher.indexIn(user.userName());
         if (position < 0)
-            position = user.displayName().indexOf(needle, 0, Qt::CaseInsensitive);
+            position = matcher.indexIn(user.displayName());
         if (position >= 0)
             matches.append({position, i});
     }

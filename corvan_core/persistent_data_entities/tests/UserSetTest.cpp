@@ -207,6 +207,20 @@ private slots:
         QTest::newRow("no match") << people << "zed" << 5 << QStringList();
         QTest::newRow("case folding beyond ASCII") << QStringList{"J\u00dcRGEN", "anna"} << "j\u00fcr" << 5
                                                    << QStringList{"J\u00dcRGEN"};
+        // A partial match gives way to one that starts inside it.
+        QTest::newRow("match inside a longer partial one")
+            << QStringList{"x|aaab", "y|abaabab", "z|abababc"} << "abab" << 5 << QStringList{"z", "y"};
+        QTest::newRow("repeated prefix") << QStringList{"x|aabaabaaab", "y|aabaab"} << "aabaaab" << 5
+                                         << QStringList{"x"};
+        // Positions count UTF-16 units, as the clients do.
+        QTest::newRow("position after characters beyond the first plane")
+            << QStringList{"x|\U0001F600\U0001F600al", "y|abcal"} << "al" << 5 << QStringList{"y", "x"};
+        QTest::newRow("case folding beyond the first plane")
+            << QStringList{"x|\U00010400\U00010401", "y|\U00010428"} << "\U00010428\U00010429" << 5
+            << QStringList{"x"};
+        QTest::newRow("long display name, long text")
+            << QStringList{"x|" + QString(60000, u'a') + "b" + QString(255, u'a'), "y|" + QString(60000, u'a')}
+            << "b" + QString(255, u'a') << 5 << QStringList{"x"};
     }
 
     void search()
