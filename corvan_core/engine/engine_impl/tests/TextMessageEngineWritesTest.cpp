@@ -437,6 +437,28 @@ private slots:
         QCOMPARE(fixture.textMessages(), SceneMessages);
     }
 
+    // Rows written past the engine may also chain replies far deeper than any
+    // stack: each goes, deepest first, its parent after it.
+    void cascadeDownALongStoredChain()
+    {
+        constexpr qint64 chain = 20000;
+        EngineFixture fixture;
+        addMessageScene(fixture);
+        fixture.addTextMessage(1000, 1, 10);
+        for (qint64 id = 1001; id <= 1000 + chain; ++id)
+            fixture.addTextMessage(id, 1, 10, id - 1);
+        EventLog eventLog(fixture.engine.get(), describeEvent);
+        LogCapture capture;
+        fixture.engine->textMessageEngine()->deleteTextMessageByTextMessageId(1000);
+        QCOMPARE(capture.lines(), QStringList());
+        const QStringList events = eventLog.events();
+        QCOMPARE(events.size(), chain + 1);
+        QCOMPARE(events.first(), QStringLiteral("message deleted %1:1:10:%2").arg(1000 + chain).arg(999 + chain));
+        QCOMPARE(events.at(chain - 1), QStringLiteral("message deleted 1001:1:10:1000"));
+        QCOMPARE(events.last(), QStringLiteral("message deleted 1000:1:10:0"));
+        QCOMPARE(fixture.textMessages(), SceneMessages);
+    }
+
     // A subscriber that deletes a reply while its top-level message is being
     // deleted does not break the cascade.
     void cascadeSurvivesASubscriberThatDeletes()

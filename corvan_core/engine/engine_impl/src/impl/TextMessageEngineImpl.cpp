@@ -20,6 +20,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <vector>
 
 namespace engine_impl {
 
@@ -123,8 +124,7 @@ void TextMessageEngineImpl::createOrUpdateTextMessages(const QList<TextMessage> 
 
 void TextMessageEngineImpl::deleteTextMessageByTextMessageId(qint64 textMessageId)
 {
-    FlatSet<qint64> deleting;
-    deleteTextMessageCascade(textMessageId, &deleting);
+    deleteTextMessageCascade(textMessageId);
 }
 
 void TextMessageEngineImpl::deleteTextMessagesByUserId(qint64 userId)
@@ -534,30 +534,54 @@ bool TextMessageEngineImpl::hasAttachmentsInDiscussion(const TextMessage &textMe
     return false;
 }
 
-void TextMessageEngineImpl::deleteTextMessageCascade(qint64 textMessageId, FlatSet<qint64> *deleting)
+void TextMessageEngineImpl::deleteTextMessageCascade(qint64 textMessageId)
 {
-    const TextMessage textMessage = m_storage->textMessageDao()->selectTextMessageByTextMessageId(textMessageId);
-    if (textMessage.isNull()) {
-        qCritical().noquote() << EngineError::textMessageNotFoundByTextMessageId(textMessageId);
-        return;
+    // Replies go before their parent, deepest first. Stored data may chain
+    // replies deeper than any stack, so the messages under way are a list
+    // rather than calls, and one that names a message among its own replies
+    // must not send the cascade round in circles.
+    struct Visit
+    {
+        TextMessage textMessage;
+        QList<qint64> replyIds;
+        qsizetype nextReply = 0;
+    };
+    std::vector<Visit> visits;
+    FlatSet<qint64> deleting;
+    auto enter = [&](qint64 id) {
+        const TextMessage textMessage = m_storage->textMessageDao()->selectTextMessageByTextMessageId(id);
+        if (textMessage.isNull()) {
+            qCritical().noquote() << EngineError::textMessageNotFoundByTextMessageId(id);
+            return;
+        }
+        deleting.insert(id);
+        // The chart is not kept: a copy held while the message's row goes
+        // would have the cache copy the room's whole chart at every deleted
+        // message.
+        visits.push_back({textMessage,
+                          m_storage->textMessageDao()
+                              ->selectDiscussionChartByRoomId(textMessage.roomId())
+                              .discussionTextMessageIds(id)
+                              .list()});
+    };
+    enter(textMessageId);
+    while (!visits.empty()) {
+        Visit &visit = visits.back();
+        if (visit.nextReply < visit.replyIds.size()) {
+            const qint64 replyId = visit.replyIds.at(visit.nextReply++);
+            if (!deleting.contains(replyId))
+                enter(replyId);
+            continue;
+        }
+        const TextMessage textMessage = visit.textMessage;
+        visits.pop_back();
+        const AttachmentSet attachments =
+            m_storage->attachmentDao()->selectAttachmentsByTextMessageId(textMessage.textMessageId());
+        for (const Attachment &attachment : attachments.attachments())
+            m_engine->attachmentEngine()->deleteAttachmentByAttachmentId(attachment.attachmentId());
+        m_storage->textMessageDao()->deleteTextMessageByTextMessageId(textMessage.textMessageId());
+        emit engineEvent(TextMessageDeletedEngineEvent(textMessage));
     }
-    // Stored data that names a message among its own replies must not send
-    // the cascade round in circles.
-    deleting->insert(textMessageId);
-    // The chart is not kept: a copy held while the message's row goes would
-    // have the cache copy the room's whole chart at every deleted message.
-    const FlatSet<qint64> replyIds = m_storage->textMessageDao()
-                                         ->selectDiscussionChartByRoomId(textMessage.roomId())
-                                         .discussionTextMessageIds(textMessageId);
-    for (qint64 replyId : replyIds.list()) {
-        if (!deleting->contains(replyId))
-            deleteTextMessageCascade(replyId, deleting);
-    }
-    const AttachmentSet attachments = m_storage->attachmentDao()->selectAttachmentsByTextMessageId(textMessageId);
-    for (const Attachment &attachment : attachments.attachments())
-        m_engine->attachmentEngine()->deleteAttachmentByAttachmentId(attachment.attachmentId());
-    m_storage->textMessageDao()->deleteTextMessageByTextMessageId(textMessageId);
-    emit engineEvent(TextMessageDeletedEngineEvent(textMessage));
 }
 
 void TextMessageEngineImpl::deleteTextMessages(const FlatSet<qint64> &textMessageIds)

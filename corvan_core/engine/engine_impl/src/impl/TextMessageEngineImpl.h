@@ -73,7 +73,7 @@ private:
     bool isAuthorAndRoomOfTextMessageValid(const TextMessage &textMessage);
     bool isParentOfTextMessageValid(const TextMessage &textMessage);
     bool hasAttachmentsInDiscussion(const TextMessage &textMessage);
-    void deleteTextMessageCascade(qint64 textMessageId, FlatSet<qint64> *deleting);
+    void deleteTextMessageCascade(qint64 textMessageId);
     void deleteTextMessages(const FlatSet<qint64> &textMessageIds);
 
     Storage *m_storage;
