@@ -417,6 +417,57 @@ private slots:
         QCOMPARE(parsed(bytes).toString(), text);
     }
 
+    // A list's text shows at most MaxItemsShown items, nested ones counted
+    // too, and how many it left out.
+    void debugTextIsBounded_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        auto bools = [](qint64 count) {
+            ArgList list;
+            for (qint64 i = 0; i < count; ++i)
+                list.appendBool(true);
+            return list;
+        };
+        auto boolsText = [](qint64 count) {
+            QStringList items;
+            for (qint64 i = 0; i < count; ++i)
+                items.append(QStringLiteral("Bool:true"));
+            return items.join(QStringLiteral(", "));
+        };
+        constexpr qint64 shown = ArgList::MaxItemsShown;
+        QTest::newRow("as many as shown") << bools(shown).bytes() << "ArgList[" + boolsText(shown) + "]";
+        QTest::newRow("one more") << bools(shown + 1).bytes() << "ArgList[" + boolsText(shown) + ", ...(1 more)]";
+        QTest::newRow("a million")
+            << bools(1000000).bytes()
+            << "ArgList[" + boolsText(shown) + QStringLiteral(", ...(%1 more)]").arg(1000000 - shown);
+        ArgList two;
+        two.appendArgList(bools(600));
+        two.appendArgList(bools(600));
+        two.appendBool(true);
+        // 1 + 600, then 1 + 422 of the second list.
+        QTest::newRow("nested lists share the bound")
+            << two.bytes()
+            << "ArgList[ArgList[" + boolsText(600) + "], ArgList[" + boolsText(422) + ", ...(178 more)], ...(1 more)]";
+        ArgList deep = bools(3);
+        for (int level = 0; level < ArgList::MaxNestingDepth; ++level) {
+            ArgList outer;
+            outer.appendArgList(deep);
+            deep = outer;
+        }
+        QTest::newRow("deepest nesting")
+            << deep.bytes()
+            << QStringLiteral("ArgList[").repeated(ArgList::MaxNestingDepth + 1) + boolsText(3)
+                   + QStringLiteral("]").repeated(ArgList::MaxNestingDepth + 1);
+    }
+
+    void debugTextIsBounded()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(parsed(bytes).toString(), text);
+    }
+
     // Sizes as the bytes hold them: items of a list of numbers, bytes of a
     // text (UTF-8), a blob or a nested list, bytes of all texts of a list.
     void itemSizes_data()

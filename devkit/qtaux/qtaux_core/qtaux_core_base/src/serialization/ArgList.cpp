@@ -43,7 +43,8 @@ double readFloat(const char *data)
 // Walks [data, data + length) once. Lengths and counts are checked against
 // the bytes left before they are used, so no input reads past the end or
 // loops; negative lengths are refused (a negative StringList count is empty).
-bool validate(const char *data, qint64 length, int depth, QList<qint64> *offsets)
+// Nested lists already checked as part of their parent are only stepped over.
+bool validate(const char *data, qint64 length, int depth, QList<qint64> *offsets, bool isNestedChecked = false)
 {
     if (depth > ArgList::MaxNestingDepth)
         return false;
@@ -73,7 +74,7 @@ bool validate(const char *data, qint64 length, int depth, QList<qint64> *offsets
             qint32 nestedLength = 0;
             if (!readLength(&nestedLength) || nestedLength < 0 || nestedLength > length - p)
                 return false;
-            if (!validate(data + p, nestedLength, depth + 1, nullptr))
+            if (!isNestedChecked && !validate(data + p, nestedLength, depth + 1, nullptr))
                 return false;
             p += nestedLength;
         } else if (type == ArgType::StringList) {
@@ -530,11 +531,22 @@ QString ArgList::toString() const
 
 QString ArgList::itemsText(qint64 begin, qint64 end) const
 {
+    qint64 budget = MaxItemsShown;
+    return itemsText(begin, end, &budget);
+}
+
+QString ArgList::itemsText(qint64 begin, qint64 end, qint64 *budget) const
+{
     begin = qBound<qint64>(0, begin, size());
     end = qBound(begin, end, size());
     QStringList items;
-    items.reserve(end - begin);
+    items.reserve(qMin(end - begin, *budget + 1));
     for (qint64 index = begin; index < end; ++index) {
+        if (*budget <= 0) {
+            items.append(QStringLiteral("...(%1 more)").arg(end - index));
+            break;
+        }
+        --*budget;
         const char *item = m_bytes.constData() + m_offsets.at(index);
         const ArgType type = ArgType::fromInt(static_cast<qint8>(*item));
         const char *data = item + 1;
@@ -556,8 +568,12 @@ QString ArgList::itemsText(qint64 begin, qint64 end) const
                          + abridgedElements(count, [&](qint64 i) { return QString::number(qint8(data[4 + i])); })
                          + QLatin1Char(']'));
         } else if (value == ArgType::ArgList) {
+            // Read in place and not checked again: each level would walk all
+            // the levels under it once more.
             ArgList nested;
-            items.append(getArgList(index, &nested) ? nested.toString() : QStringLiteral("ArgList[?]"));
+            nested.m_bytes = QByteArray::fromRawData(data + 4, get<qint32>(data));
+            validate(nested.m_bytes.constData(), nested.m_bytes.size(), 0, &nested.m_offsets, true);
+            items.append(QStringLiteral("ArgList[") + nested.itemsText(0, nested.size(), budget) + QLatin1Char(']'));
         } else if (value == ArgType::String) {
             items.append(QStringLiteral("String[") + abridgedString(data + 4, get<qint32>(data)) + QLatin1Char(']'));
         } else if (value == ArgType::StringList) {

@@ -20,6 +20,10 @@ public:
     // and a frame's header are prepended to bytes() there, so a large item is
     // copied once, into its list, on its way into a frame.
     static constexpr qsizetype Headroom = 32;
+    // The text of a list shows at most this many items, nested ones
+    // included, so that a log line never grows with what a peer sent: a
+    // compressed frame of a few KiB inflates to millions of items.
+    static constexpr qint64 MaxItemsShown = 1024;
 
     void appendBool(bool value);
     void appendInt8(qint8 value);
@@ -87,6 +91,9 @@ public:
     QString itemsText(qint64 begin, qint64 end) const;
 
 private:
+    // Renders items while *budget lasts, nested ones included, taking one
+    // for each; the items left over are counted instead.
+    QString itemsText(qint64 begin, qint64 end, qint64 *budget) const;
     const char *payload(qint64 index, char tag) const;
     // Both take room for the whole item first.
     void beginItem(char tag, qsizetype payloadSize);
