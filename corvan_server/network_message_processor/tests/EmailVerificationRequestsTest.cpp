@@ -371,6 +371,37 @@ private slots:
         QTRY_COMPARE(smtpConnections, int(EmailVerificationMailLimiter::MaxMailsInFlight) + 1);
     }
 
+    // Each address named is remembered for the window, and anyone may name
+    // new ones: past the bound a mail to a new address is refused before
+    // any connection to the SMTP server, while an address counted already
+    // keeps its own bound; the window's end frees the places.
+    void addressesRememberedAreBounded()
+    {
+        SmtpTestServer smtp;
+        QVERIFY(smtp.start());
+        VerificationSmtp settings;
+        settings.port = smtp.port();
+        engine()->serverPropertyEngine()->setSmtpServerOptions(settings.toOptions());
+        EmailVerificationMailLimiter *limiter = EmailVerificationMailLimiter::instance(&m_server->server);
+        for (int n = 0; n < EmailVerificationMailLimiter::MaxAddresses; ++n) {
+            // Its place comes free as it goes.
+            QObject sender;
+            QCOMPARE(limiter->take(&sender, &sender, QStringLiteral("%1@example.test").arg(n)), QString());
+        }
+        QCOMPARE(limiter->addressCount(), EmailVerificationMailLimiter::MaxAddresses);
+
+        QCOMPARE(outcome(requestCode(QStringLiteral("newbie"), VerificationAddress)),
+                 QStringLiteral("6 Too many addresses mailed within the hour"));
+        QCOMPARE(limiter->addressCount(), EmailVerificationMailLimiter::MaxAddresses);
+        QCOMPARE(outcome(requestCode(QStringLiteral("other"), QStringLiteral("7@EXAMPLE.test"))), QStringLiteral("0 "));
+        QCOMPARE(smtp.commands().count(QStringLiteral("MAIL")), 1);
+
+        m_clockOffset += EmailVerificationMailLimiter::AddressWindowMillis;
+        QCOMPARE(outcome(requestCode(QStringLiteral("newbie"), VerificationAddress)), QStringLiteral("0 "));
+        QCOMPARE(limiter->addressCount(), 1);
+        QVERIFY(smtp.waitForMails(2));
+    }
+
     // A code is valid up to 300,000 ms after it was made; a new one for the
     // same name or address replaces it.
     void codesExpireAndAreReplaced()

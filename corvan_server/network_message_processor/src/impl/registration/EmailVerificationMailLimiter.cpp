@@ -37,9 +37,13 @@ QString EmailVerificationMailLimiter::take(QObject *sender, const void *connecti
 {
     m_places.removeIf([](const Place &place) { return place.sender.isNull(); });
     const qint64 now = GreenTimer::threadSteadyClockNow();
-    for (auto it = m_sentTimesByAddress.begin(); it != m_sentTimesByAddress.end();) {
-        it->removeIf([now](qint64 sentAt) { return now - sentAt >= AddressWindowMillis; });
-        it = it->isEmpty() ? m_sentTimesByAddress.erase(it) : std::next(it);
+    // An address's times are in the order counted, as is the queue: its
+    // head is the first of its address's times.
+    while (!m_sentInOrder.isEmpty() && now - m_sentInOrder.head().first >= AddressWindowMillis) {
+        const auto times = m_sentTimesByAddress.find(m_sentInOrder.dequeue().second);
+        times->removeFirst();
+        if (times->isEmpty())
+            m_sentTimesByAddress.erase(times);
     }
     const QString address = emailAddress.toLower();
     QString refusal;
@@ -49,14 +53,17 @@ QString EmailVerificationMailLimiter::take(QObject *sender, const void *connecti
                            [connection](const Place &place) { return place.connection == connection; })
              >= MaxMailsInFlightPerConnection)
         refusal = QStringLiteral("A verification mail of this connection is under way");
-    else if (m_sentTimesByAddress.value(address).size() >= MaxMailsPerAddress)
+    else if (const qsizetype sent = m_sentTimesByAddress.value(address).size(); sent >= MaxMailsPerAddress)
         refusal = QStringLiteral("Too many verification mails to this address");
+    else if (sent == 0 && m_sentTimesByAddress.size() >= MaxAddresses)
+        refusal = QStringLiteral("Too many addresses mailed within the hour");
     if (!refusal.isEmpty()) {
         qWarning().noquote() << refusal + QStringLiteral(", refused another one");
         return refusal;
     }
     m_places.append(Place{sender, connection});
     m_sentTimesByAddress[address].append(now);
+    m_sentInOrder.enqueue({now, address});
     return QString();
 }
 
