@@ -68,7 +68,7 @@ public:
     qint64 countTextMessages() override;
     EntityIdRange selectTextMessageIdRangeByRoomIdAndTimeRange(qint64 roomId, const TimeRange &timeRange) override;
 
-    // A membership of the user was written: its unread summary goes.
+    // The user joined or left the room: his unread summary reads it again.
     void onUserToRoomRelationChanged(qint64 userId, qint64 roomId);
 
     void clear();

@@ -19,10 +19,18 @@ UnreadTextMessagesSummaryCache::UnreadTextMessagesSummaryCache(TextMessageDao *d
 
 UnreadTextMessagesSummary UnreadTextMessagesSummaryCache::summary(qint64 userId)
 {
-    auto entry = m_roomsByUserId.constFind(userId);
-    if (entry == m_roomsByUserId.cend()) {
+    auto entry = m_roomsByUserId.find(userId);
+    if (entry == m_roomsByUserId.end()) {
         const UnreadTextMessagesSummary loaded = m_dao->selectUnreadTextMessagesSummaryByUserId(userId);
         entry = m_roomsByUserId.insert(userId, loaded.unreadTextMessageIdsByRoomId());
+    }
+    const QSet<qint64> roomsToRead = m_roomsToReadByUserId.take(userId);
+    for (qint64 roomId : roomsToRead) {
+        if (m_storage->userToRoomRelationDao()->selectUserToRoomRelationByUserIdAndRoomId(userId, roomId).isNull())
+            continue;
+        const FlatSet<qint64> unread = m_dao->selectUnreadTextMessageIdsByRoomId(roomId, userId);
+        if (!unread.list().isEmpty())
+            entry->insert(roomId, unread);
     }
     return UnreadTextMessagesSummary(userId, *entry);
 }
@@ -89,24 +97,24 @@ void UnreadTextMessagesSummaryCache::onTextMessagesInRoomMarkedAsRead(qint64 rea
 
 void UnreadTextMessagesSummaryCache::onUserToRoomRelationChanged(qint64 userId, qint64 roomId)
 {
-    // Only the room joined or left changes: reading it alone spares a read
-    // of every message of every room of the user.
+    // Only the room joined or left changes. It is read when asked for: a
+    // request that adds the user to many rooms reads none of them, and a
+    // later one reads those rooms alone, not every room of the user.
     const auto entry = m_roomsByUserId.find(userId);
     if (entry == m_roomsByUserId.end())
         return;
     entry->remove(roomId);
-    if (m_storage->userToRoomRelationDao()->selectUserToRoomRelationByUserIdAndRoomId(userId, roomId).isNull())
-        return;
-    const FlatSet<qint64> unread = m_dao->selectUnreadTextMessageIdsByRoomId(roomId, userId);
-    if (!unread.list().isEmpty())
-        entry->insert(roomId, unread);
+    m_roomsToReadByUserId[userId].insert(roomId);
 }
 
 QByteArray UnreadTextMessagesSummaryCache::toByteArray() const
 {
     ArgList args;
-    for (auto entry = m_roomsByUserId.cbegin(); entry != m_roomsByUserId.cend(); ++entry)
-        args.appendByteArray(UnreadTextMessagesSummary(entry.key(), entry.value()).toByteArray());
+    for (auto entry = m_roomsByUserId.cbegin(); entry != m_roomsByUserId.cend(); ++entry) {
+        // A summary with rooms still to read is loaded whole after the start.
+        if (!m_roomsToReadByUserId.contains(entry.key()))
+            args.appendByteArray(UnreadTextMessagesSummary(entry.key(), entry.value()).toByteArray());
+    }
     return args.bytes();
 }
 
@@ -125,6 +133,7 @@ bool UnreadTextMessagesSummaryCache::fromByteArray(const QByteArray &bytes)
         return false;
     }
     m_roomsByUserId = roomsByUserId;
+    m_roomsToReadByUserId.clear();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 
 class Storage;
 class TextMessage;
@@ -14,8 +15,8 @@ class TextMessageDao;
 namespace storage_cache_impl {
 
 // For each user asked about, the unread message ids per room, kept current
-// from the message writes and read marks. A membership change drops the
-// user's entry: patching it would need the rooms' whole history.
+// from the message writes and read marks. A room the user joined or left is
+// read again, alone, when his summary is next asked for.
 class UnreadTextMessagesSummaryCache
 {
 public:
@@ -31,7 +32,11 @@ public:
     void onTextMessagesInRoomMarkedAsRead(qint64 readerUserId, qint64 roomId);
     void onUserToRoomRelationChanged(qint64 userId, qint64 roomId);
 
-    void clear() { m_roomsByUserId.clear(); }
+    void clear()
+    {
+        m_roomsByUserId.clear();
+        m_roomsToReadByUserId.clear();
+    }
     qsizetype size() const { return m_roomsByUserId.size(); }
 
     // One summary blob per user; false leaves the cache as it was.
@@ -44,6 +49,8 @@ private:
     TextMessageDao *m_dao;
     Storage *m_storage;
     QHash<qint64, UnreadByRoomId> m_roomsByUserId;
+    // Rooms whose membership changed since the user's summary was complete.
+    QHash<qint64, QSet<qint64>> m_roomsToReadByUserId;
 };
 
 } // namespace storage_cache_impl
