@@ -57,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static FuzzUdpSession session;
     if (size == 0)
         return 0;
+    // A new key empties the session's copy guard: each input stands alone.
+    session.connection->setUdpCryptKey({});
+    session.connection->setUdpCryptKey(FuzzUdpKey);
     const QByteArray rest(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     const QByteArray datagram = data[0] < 0x80 ? rest : session.datagramOf(rest);
     const UdpDatagramDecoder decoder(&session.pool, &session.vectorMark);

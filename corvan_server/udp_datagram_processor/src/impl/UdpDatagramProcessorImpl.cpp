@@ -187,7 +187,11 @@ void UdpDatagramProcessorImpl::sendMessageBytes(const QByteArray &messageBytes, 
     ArgList inner;
     inner.appendByteArray(recipient->userSessionId());
     inner.appendByteArray(messageBytes);
-    const QByteArray sealed = recipient->encrypt(inner.bytes(), m_vectorMark.draw());
+    // A vector that cannot be drawn is logged once, not again by the cipher.
+    const QByteArray vector = m_vectorMark.draw();
+    if (vector.isEmpty())
+        return;
+    const QByteArray sealed = recipient->encrypt(inner.bytes(), vector);
     if (sealed.isEmpty())
         return;
     if (recipient->localAddress().isNull()) {
