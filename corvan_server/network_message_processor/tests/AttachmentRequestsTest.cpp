@@ -102,9 +102,10 @@ class AttachmentRequestsTest : public QObject, private RoomTestUsers
     // The users who have read the message.
     QList<qint64> readers(qint64 textMessageId)
     {
+        // One copy: begin() and end() of two copies may point into two maps.
+        const auto timestamps = message(textMessageId).properties().textMessageReadTimestamps();
         QList<qint64> ids;
-        for (auto it = message(textMessageId).properties().textMessageReadTimestamps().begin();
-             it != message(textMessageId).properties().textMessageReadTimestamps().end(); ++it)
+        for (auto it = timestamps.begin(); it != timestamps.end(); ++it)
             ids.append(it.key());
         return ids;
     }
