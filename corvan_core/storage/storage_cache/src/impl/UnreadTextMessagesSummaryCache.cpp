@@ -99,12 +99,19 @@ void UnreadTextMessagesSummaryCache::onUserToRoomRelationChanged(qint64 userId, 
 {
     // Only the room joined or left changes. It is read when asked for: a
     // request that adds the user to many rooms reads none of them, and a
-    // later one reads those rooms alone, not every room of the user.
+    // later one reads those rooms alone, not every room of the user. Past a
+    // few rooms one read of all his rooms costs less than one read each.
     const auto entry = m_roomsByUserId.find(userId);
     if (entry == m_roomsByUserId.end())
         return;
+    QSet<qint64> &roomsToRead = m_roomsToReadByUserId[userId];
+    if (roomsToRead.size() >= MaxRoomsToRead) {
+        m_roomsByUserId.erase(entry);
+        m_roomsToReadByUserId.remove(userId);
+        return;
+    }
     entry->remove(roomId);
-    m_roomsToReadByUserId[userId].insert(roomId);
+    roomsToRead.insert(roomId);
 }
 
 QByteArray UnreadTextMessagesSummaryCache::toByteArray() const

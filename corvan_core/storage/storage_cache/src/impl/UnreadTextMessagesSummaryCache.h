@@ -44,6 +44,7 @@ public:
     bool fromByteArray(const QByteArray &bytes);
 
 private:
+    static constexpr qsizetype MaxRoomsToRead = 64;
     using UnreadByRoomId = QMap<qint64, FlatSet<qint64>>;
 
     TextMessageDao *m_dao;
