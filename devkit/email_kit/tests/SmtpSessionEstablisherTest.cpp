@@ -105,6 +105,23 @@ class SmtpSessionEstablisherTest : public QObject
 {
     Q_OBJECT
 
+private:
+    // Mail "m" through plain SMTP to the peer on port; its outcomes.
+    static QStringList sendOneMail(quint16 port, bool isUnencryptedAllowed)
+    {
+        QObject owner;
+        SmtpClient *client = SmtpClient::create(SmtpClientConfig(SmtpClientConfig::Smtp, QStringLiteral("127.0.0.1"),
+                                                                 port, QStringLiteral("mailer"),
+                                                                 QStringLiteral("secret"), isUnencryptedAllowed),
+                                                QString(), &owner);
+        MailOutcomes outcomes(client);
+        if (!client->send(makeMailTo({QStringLiteral("rcpt@example.test")}), QStringLiteral("m")))
+            return {QStringLiteral("not sent")};
+        if (!outcomes.waitFor(1))
+            return {QStringLiteral("no outcome")};
+        return outcomes.list();
+    }
+
 private slots:
     void session_data()
     {
@@ -206,15 +223,7 @@ private slots:
         ScriptedSmtpPeer peer(greeting, rules);
         QVERIFY(peer.port() != 0);
         LogCapture log;
-        QObject owner;
-        SmtpClient *client = SmtpClient::create(SmtpClientConfig(SmtpClientConfig::Smtp, QStringLiteral("127.0.0.1"),
-                                                                 peer.port(), QStringLiteral("mailer"),
-                                                                 QStringLiteral("secret"), true),
-                                                QString(), &owner);
-        MailOutcomes outcomes(client);
-        QVERIFY(client->send(makeMailTo({QStringLiteral("rcpt@example.test")}), QStringLiteral("m")));
-        QVERIFY(outcomes.waitFor(1));
-        QCOMPARE(outcomes.list(), QStringList{outcome});
+        QCOMPARE(sendOneMail(peer.port(), true), QStringList{outcome});
         QCOMPARE(peer.received(), received);
     }
 
@@ -271,15 +280,7 @@ private slots:
                               certificate);
         QVERIFY(peer.port() != 0);
         LogCapture log;
-        QObject owner;
-        SmtpClient *client = SmtpClient::create(SmtpClientConfig(SmtpClientConfig::Smtp, QStringLiteral("127.0.0.1"),
-                                                                 peer.port(), QStringLiteral("mailer"),
-                                                                 QStringLiteral("secret"), false),
-                                                QString(), &owner);
-        MailOutcomes outcomes(client);
-        QVERIFY(client->send(makeMailTo({QStringLiteral("rcpt@example.test")}), QStringLiteral("m")));
-        QVERIFY(outcomes.waitFor(1));
-        QCOMPARE(outcomes.list(), QStringList{outcome});
+        QCOMPARE(sendOneMail(peer.port(), false), QStringList{outcome});
         QCOMPARE(peer.received(), received);
     }
 };
