@@ -35,13 +35,17 @@ TcpConnectionOutbox::TcpConnectionOutbox(QObject *parent)
 
 TcpConnectionOutbox::~TcpConnectionOutbox()
 {
+    // The queue closes first: the flushing thread may still hand an earlier
+    // turn over, and a worker's frames must not reach its thread behind the
+    // worker's deletion.
+    const QList<TcpOutboxQueue::Batches> left = m_queue->close();
     for (const Entry &entry : std::as_const(m_entries)) {
         if (entry.connection)
             entry.connection->m_outboxIndex = -1;
         if (entry.isLast)
             entry.worker->deleteLater();
     }
-    for (const TcpOutboxQueue::Batches &batches : m_queue->close()) {
+    for (const TcpOutboxQueue::Batches &batches : left) {
         for (const auto &[thread, batch] : batches) {
             for (const TcpSocketWorkerDelivery &delivery : batch) {
                 if (delivery.isLast)
