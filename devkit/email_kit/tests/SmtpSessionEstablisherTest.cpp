@@ -144,6 +144,10 @@ private slots:
             << QByteArray("220 hi\r\n")
             << ScriptedSmtpPeer::Rules{{"EHLO", "250-peer\r\n250-AUTH login plain\r\n250 HELP\r\n"}, authOk, data}
             << "m: NoError" << QStringList{"EHLO 127.0.0.1", plain} + mail;
+        QTest::newRow("keyword in lower case")
+            << QByteArray("220 hi\r\n")
+            << ScriptedSmtpPeer::Rules{{"EHLO", "250-peer\r\n250 auth PLAIN\r\n"}, authOk, data}
+            << "m: NoError" << QStringList{"EHLO 127.0.0.1", plain} + mail;
         QTest::newRow("AUTH LOGIN without an AUTH line")
             << QByteArray("220 hi\r\n")
             << ScriptedSmtpPeer::Rules{{"EHLO", "250 peer\r\n"},
@@ -233,6 +237,7 @@ private slots:
     // STARTTLS reply, which someone on the way could have put there.
     void startTls_data()
     {
+        QTest::addColumn<QByteArray>("ehloReply");
         QTest::addColumn<QByteArray>("startTlsReply");
         QTest::addColumn<QString>("certificateHost");
         QTest::addColumn<QString>("outcome");
@@ -244,24 +249,31 @@ private slots:
             + QStringList{"EHLO 127.0.0.1 (TLS)", "AUTH PLAIN AG1haWxlcgBzZWNyZXQ= (TLS)",
                           "MAIL FROM: <sender@example.test> (TLS)", "RCPT TO: <rcpt@example.test> (TLS)", "DATA (TLS)",
                           "<content> (TLS)"};
-        QTest::newRow("verified server") << QByteArray("220 Go ahead\r\n") << "127.0.0.1" << "m: NoError" << session;
+        const QByteArray ehlo = "250-peer\r\n250-STARTTLS\r\n250 AUTH PLAIN\r\n";
+        QTest::newRow("verified server")
+            << ehlo << QByteArray("220 Go ahead\r\n") << "127.0.0.1" << "m: NoError" << session;
+        QTest::newRow("keywords in lower case")
+            << QByteArray("250-peer\r\n250-starttls\r\n250 Auth PLAIN\r\n") << QByteArray("220 Go ahead\r\n")
+            << "127.0.0.1" << "m: NoError" << session;
         QTest::newRow("reply of two lines")
-            << QByteArray("220-Go\r\n220 ahead\r\n") << "127.0.0.1" << "m: NoError" << session;
+            << ehlo << QByteArray("220-Go\r\n220 ahead\r\n") << "127.0.0.1" << "m: NoError" << session;
         QTest::newRow("STARTTLS refused")
-            << QByteArray("454 TLS not available\r\n") << "127.0.0.1" << "m: SmtpServerError" << beforeTls;
+            << ehlo << QByteArray("454 TLS not available\r\n") << "127.0.0.1" << "m: SmtpServerError" << beforeTls;
         QTest::newRow("certificate of another host")
-            << QByteArray("220 Go ahead\r\n") << "other.example" << "m: ConnectionError" << beforeTls;
+            << ehlo << QByteArray("220 Go ahead\r\n") << "other.example" << "m: ConnectionError" << beforeTls;
         QTest::newRow("greeting behind the reply")
-            << QByteArray("220 Go ahead\r\n220 Hello again\r\n") << "127.0.0.1" << "m: SmtpServerError" << beforeTls;
+            << ehlo << QByteArray("220 Go ahead\r\n220 Hello again\r\n") << "127.0.0.1" << "m: SmtpServerError"
+            << beforeTls;
         QTest::newRow("greeting and EHLO reply behind the reply")
-            << QByteArray("220 Go ahead\r\n220 Hello again\r\n250 AUTH PLAIN\r\n") << "127.0.0.1"
+            << ehlo << QByteArray("220 Go ahead\r\n220 Hello again\r\n250 AUTH PLAIN\r\n") << "127.0.0.1"
             << "m: SmtpServerError" << beforeTls;
         QTest::newRow("part of a line behind the reply")
-            << QByteArray("220 Go ahead\r\n2") << "127.0.0.1" << "m: SmtpServerError" << beforeTls;
+            << ehlo << QByteArray("220 Go ahead\r\n2") << "127.0.0.1" << "m: SmtpServerError" << beforeTls;
     }
 
     void startTls()
     {
+        QFETCH(QByteArray, ehloReply);
         QFETCH(QByteArray, startTlsReply);
         QFETCH(QString, certificateHost);
         QFETCH(QString, outcome);
@@ -273,7 +285,7 @@ private slots:
         const SslCertificate certificate = authority.issue(certificateHost);
         QVERIFY(!certificate.isNull());
         ScriptedSmtpPeer peer("220 hi\r\n",
-                              {{"EHLO", "250-peer\r\n250-STARTTLS\r\n250 AUTH PLAIN\r\n"},
+                              {{"EHLO", ehloReply},
                                {"STARTTLS", startTlsReply},
                                {"AUTH PLAIN", "235 Fine\r\n"},
                                {"DATA", "354 Go on\r\n"}},

@@ -24,9 +24,9 @@ void SmtpSessionEstablisher::onNewSmtpLine(const SmtpLine &line)
     if (m_state == ProtocolFailed)
         return;
     // The socket ends a session whose reply runs past its bound, so the
-    // list stays short.
+    // list stays short. Servers may announce keywords in any letter case.
     if (m_state == WaitingForEhloReply)
-        m_extensions.insert(line.m_keyword, line.m_parameters);
+        m_extensions.insert(line.m_keyword.toUpper(), line.m_parameters);
     if (!line.m_isLast)
         return;
     switch (m_state) {
