@@ -103,9 +103,11 @@ private slots:
         QTest::newRow("member and moderator")
             << QList<UserToImport>{importRecord("carol", "Passw0rd", {1, 2}, {2})} << QStringList{"carol 1 2*"} << ""
             << QStringList();
+        // A private room's two members came with it: a third would read
+        // their talk and take the room along at his deletion.
         QTest::newRow("private room as member")
-            << QList<UserToImport>{importRecord("carol", "Passw0rd", {3})} << QStringList{"carol 3"} << ""
-            << QStringList();
+            << QList<UserToImport>{importRecord("carol", "Passw0rd", {1, 3})} << QStringList{"carol 1"}
+            << "Rooms not joined: 3" << QStringList{"critical Public room expected: 3"};
         QTest::newRow("private room to moderate")
             << QList<UserToImport>{importRecord("carol", "Passw0rd", {1}, {3})} << QStringList{"carol 1"}
             << "Rooms not joined: 3" << QStringList{"critical Public room expected: 3"};

@@ -24,13 +24,16 @@ QString deleted(qint64 userId, qint64 roomId, const char *usersToNotify)
         .arg(QLatin1String(usersToNotify));
 }
 
-// Users 1 to 12 and rooms 10 to 12 exist: memberships may refer to them.
+// Users 1 to 12, public rooms 10 to 12 and private room 13 exist:
+// memberships may refer to them.
 void addUsersAndRooms(EngineFixture &fixture)
 {
     for (qint64 userId = 1; userId <= 12; ++userId)
         fixture.addUser(userId, QStringLiteral("user%1").arg(userId));
     for (qint64 roomId = 10; roomId <= 12; ++roomId)
         fixture.addRoom(roomId);
+    fixture.storage->roomDao()->insertOrReplaceRoom(
+        Room(13, RoomType::Private, QString(), RoomProperties(), 1000, 1000));
 }
 
 } // namespace
@@ -64,6 +67,12 @@ private slots:
         QTest::newRow("create of an existing pair keeps its properties")
             << QStringList{"3:10:m"} << RelationWrite([](auto *e) { e->createUserToRoomRelation(relation("3:10")); })
             << none << QStringList{"critical UserToRoomRelation already exists"} << QStringList{"3:10:m"};
+        // Its two members come with a private room; nobody joins it later.
+        QTest::newRow("create in a private room")
+            << QStringList{"1:13", "2:13"}
+            << RelationWrite([](auto *e) { e->createUserToRoomRelation(relation("3:13")); }) << none
+            << QStringList{"critical A private room takes no new member: userId=3, roomId=13"}
+            << QStringList{"1:13", "2:13"};
         QTest::newRow("update")
             << QStringList{"3:10"} << RelationWrite([](auto *e) { e->updateUserToRoomRelation(relation("3:10:m")); })
             << QStringList{"UserToRoomRelationUpdatedEngineEvent[m_userId=3, m_roomId=10]"} << none

@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 #include "EngineError.h"
+#include "RoomDao.h"
 #include "Storage.h"
 #include "UserToRoomRelationCreatedEngineEvent.h"
 #include "UserToRoomRelationDao.h"
@@ -26,6 +27,14 @@ void UserToRoomRelationEngineImpl::createUserToRoomRelation(const UserToRoomRela
     const qint64 roomId = userToRoomRelation.roomId();
     if (!dao->selectUserToRoomRelationByUserIdAndRoomId(userId, roomId).isNull()) {
         qCritical() << "UserToRoomRelation already exists";
+        return;
+    }
+    // A private room comes with its two members. A third would read their
+    // talk, be taken for the private room of either of them with him, and
+    // take the room and all of it along at his deletion.
+    const Room room = m_storage->roomDao()->selectRoomByRoomId(roomId);
+    if (!room.isNull() && room.roomType() == RoomType::Private) {
+        qCritical().nospace() << "A private room takes no new member: userId=" << userId << ", roomId=" << roomId;
         return;
     }
     dao->insertOrReplaceUserToRoomRelation(userToRoomRelation);

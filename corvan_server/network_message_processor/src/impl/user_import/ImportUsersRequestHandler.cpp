@@ -82,7 +82,7 @@ struct ImportUsersRoomRefusals
 };
 
 // Joins the new user to the rooms of the record; the rooms that do not
-// exist, or are private where moderation was asked for, are left out.
+// exist, or are private (whose two members came with them), are left out.
 void joinImportedUserToRooms(Engine *engine, qint64 userId, const UserToImport &record, QList<qint64> *skippedRoomIds,
                              ImportUsersRoomRefusals *refusals)
 {
@@ -104,8 +104,12 @@ void joinImportedUserToRooms(Engine *engine, qint64 userId, const UserToImport &
         }
     }
     for (const qint64 roomId : memberRoomIds.list()) {
-        if (rooms->findRoomByRoomId(roomId).isNull()) {
+        const Room room = rooms->findRoomByRoomId(roomId);
+        if (room.isNull()) {
             refusals->missing.add(roomId);
+            skippedRoomIds->append(roomId);
+        } else if (room.roomType() != RoomType::Public) {
+            refusals->notPublic.add(roomId);
             skippedRoomIds->append(roomId);
         } else {
             relations->createUserToRoomRelation(UserToRoomRelation(userId, roomId, UserToRoomRelationProperties()));
