@@ -449,6 +449,21 @@ private slots:
         QVERIFY(fixture.storage->userDao()->selectUserByUserId(2).isNull());
     }
 
+    // A user made already marked, as an import's record may make him, is
+    // deleted a second later as one marked by an update is, not kept until
+    // the next start.
+    void deletionOfAUserMadeMarked()
+    {
+        EngineFixture fixture;
+        fixture.addUser(1, QStringLiteral("anna"));
+        EventLog eventLog(fixture.engine.get(), describeCascadeEvent);
+        fixture.engine->userEngine()->createUser(uetWithStatus(user(2, "bert"), UserStatus::DeletionInProgress));
+        QCOMPARE(fixture.storage->userDao()->selectUserByUserId(2).status().name(), QStringLiteral("DeletionInProgress"));
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.storage->userDao()->selectUserByUserId(2).isNull(), 5000);
+        QCOMPARE(eventLog.events().last(), QStringLiteral("user deleted 2 attachments {} notify {}"));
+        QCOMPARE(fixture.storage->userDao()->selectUserByUserId(1).userName(), QStringLiteral("anna"));
+    }
+
     // The deletion a second after the mark goes only while the stored user
     // is still marked: a suspension within the second calls it off, as does
     // a mark whose turn was lost, which its administrator heard had failed.

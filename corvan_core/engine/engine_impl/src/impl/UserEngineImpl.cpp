@@ -85,6 +85,10 @@ void UserEngineImpl::createUser(const User &user)
         return;
     m_storage->userDao()->insertOrReplaceUser(user);
     emit engineEvent(UserCreatedEngineEvent(user.userId()));
+    // An import may make him marked: deleted a second later as by a mark,
+    // not kept until the next start.
+    if (user.status() == UserStatus::DeletionInProgress)
+        scheduleDeletion(user.userId());
 }
 
 void UserEngineImpl::updateUser(const User &user)
