@@ -167,6 +167,22 @@ private slots:
                 retype(2, 102, TextMessageType::Regular));
         granted("meeting to issue", messageRoom(), retype(1, 103, TextMessageType::Issue));
         denied("another member's message to an issue", messageRoom(), retype(2, 100, TextMessageType::Issue), NotTheOwner);
+        // One who may not read the room learns nothing of what the message
+        // is: the same answer whatever type he asks for.
+        denied("no member, the type it has", messageRoom(), retype(5, 100, TextMessageType::Regular), NotTheOwner,
+               noMembership(5));
+        denied("no member, an issue to an issue", messageRoom(), retype(5, 102, TextMessageType::Issue), NotTheOwner,
+               noMembership(5));
+        denied("no member, a message to an issue", messageRoom(), retype(5, 100, TextMessageType::Issue), NotTheOwner,
+               noMembership(5));
+        denied("no member, a reply to a meeting", messageRoom(), retype(5, 101, TextMessageType::Meeting), NotTheOwner,
+               noMembership(5));
+        denied("former member, his own message, the type it has",
+               [](PermissionsFixture &f) {
+                   messageRoom()(f);
+                   f.addTextMessage(104, 5, 10, 0, TextMessageType::Meeting);
+               },
+               retype(5, 104, TextMessageType::Meeting), QString(), noMembership(5));
 
         denied("delete a missing message", messageRoom(), erase(1, 999),
                QStringLiteral("TextMessage not found by textMessageId=999."));

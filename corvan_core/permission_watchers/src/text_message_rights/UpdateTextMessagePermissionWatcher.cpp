@@ -5,6 +5,7 @@
 #include "Engine.h"
 #include "EngineError.h"
 #include "TextMessageEngine.h"
+#include "UserToRoomRelationEngine.h"
 
 UpdateTextMessagePermissionWatcher::UpdateTextMessagePermissionWatcher(qint64 textMessageId, qint64 requesterUserId,
                                                                        Engine *engine, QObject *parent)
@@ -41,7 +42,14 @@ Permission UpdateTextMessagePermissionWatcher::determinePermission() const
     const TextMessage message = engine()->textMessageEngine()->findTextMessageByTextMessageId(m_textMessageId);
     if (message.isNull())
         return Permission::denied(EngineError::textMessageNotFoundByTextMessageId(m_textMessageId));
-    if (m_changeTextMessageType) {
+    // Whether a message is an issue, a meeting or a reply is for those who
+    // read its room: anyone else gets the owner test's answer, whatever type
+    // he asks for.
+    if (m_changeTextMessageType
+        && (isRequesterActiveAdmin()
+            || !engine()->userToRoomRelationEngine()
+                    ->findUserToRoomRelationByUserIdAndRoomId(requesterUserId(), message.roomId())
+                    .isNull())) {
         if (m_textMessageType == message.textMessageType())
             return Permission::denied(QStringLiteral("Text message is already has the same text message type"));
         if (m_textMessageType == TextMessageType::Issue) {
