@@ -25,6 +25,8 @@ public:
     // The members of every room of the user, himself included; empty when he
     // is in no room.
     virtual FlatSet<qint64> userIdsSharingRoomsWithUserId(qint64 userId) = 0;
+    // The union of the above over the users, each room merged once.
+    virtual FlatSet<qint64> userIdsSharingRoomsWithUserIds(const FlatSet<qint64> &userIds) = 0;
     // The null relation when the pair is no member.
     virtual UserToRoomRelation findUserToRoomRelationByUserIdAndRoomId(qint64 userId, qint64 roomId) = 0;
     virtual UserToRoomRelationSet userToRoomRelationsByRoomIds(const FlatSet<qint64> &roomIds) = 0;

@@ -22,4 +22,7 @@ public:
     // The users who share at least one room with the user, the user included
     // when in any room; empty for a user who is in no room.
     virtual FlatSet<qint64> selectUserIdsSharingRoomsWithUserId(qint64 userId) = 0;
+    // The union of the above over the users, each room read once however
+    // many of them are in it.
+    virtual FlatSet<qint64> selectUserIdsSharingRoomsWithUserIds(const FlatSet<qint64> &userIds) = 0;
 };

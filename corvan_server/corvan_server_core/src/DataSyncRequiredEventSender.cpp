@@ -43,8 +43,11 @@ void DataSyncRequiredEventSender::scheduleUsersSharingRoomsWith(qint64 userId)
 void DataSyncRequiredEventSender::onService()
 {
     UserToRoomRelationEngine *relations = m_server->engine()->userToRoomRelationEngine();
-    for (qint64 userId : std::as_const(m_userIdsWhoseRoomMates)) {
-        const FlatSet<qint64> roomMateIds = relations->userIdsSharingRoomsWithUserId(userId);
+    // At once: users added to one large room would each have all its
+    // members merged again.
+    if (!m_userIdsWhoseRoomMates.isEmpty()) {
+        const FlatSet<qint64> roomMateIds = relations->userIdsSharingRoomsWithUserIds(
+            FlatSet<qint64>(QList<qint64>(m_userIdsWhoseRoomMates.cbegin(), m_userIdsWhoseRoomMates.cend())));
         for (qint64 roomMateId : roomMateIds.list())
             m_userIds.insert(roomMateId);
     }

@@ -366,6 +366,52 @@ private slots:
         QVERIFY2(lookups >= 1 && lookups <= 3, qPrintable(QString::number(lookups)));
     }
 
+    // Users 2..41 join room 2 of user 1's in one turn; all of them are in
+    // room 1 with 100 others, so every one of them shares it. Their room
+    // mates are merged once for the burst, not once per user joining (each
+    // handed out all of room 1), and each hears of it once; user 300 shares
+    // no room with them and hears nothing.
+    void manyUsersJoiningOneRoomMergeTheirRoomMatesOnce()
+    {
+        MembersCountingEngine *counting = nullptr;
+        ServerFixture f([&counting](const QString &databaseFilePathName) {
+            auto engine = std::make_unique<MembersCountingEngine>(databaseFilePathName);
+            counting = engine.get();
+            return std::unique_ptr<engine_impl::EngineImpl>(std::move(engine));
+        });
+        constexpr qint64 RoomOneSize = 140;
+        QList<qint64> roomOne;
+        for (qint64 userId = 1; userId <= RoomOneSize; ++userId) {
+            f.addUser(userId);
+            roomOne.append(userId);
+        }
+        f.addUser(300);
+        f.addRoom(1, roomOne);
+        f.addRoom(2, {1});
+        f.addRoom(3, {300});
+        flushDataSync(f);
+        ServerFixture::Client owner = f.connect(f.createSession(1));
+        ServerFixture::Client joining = f.connect(f.createSession(2));
+        ServerFixture::Client roomMate = f.connect(f.createSession(RoomOneSize));
+        ServerFixture::Client outsider = f.connect(f.createSession(300));
+        QTest::qWait(PresenceStatusManager::AnnouncementIntervalMs);
+        flushDataSync(f);
+        const qsizetype idsBefore = counting->roomMateIds();
+
+        UserToRoomRelationEngine *relations = f.engine()->userToRoomRelationEngine();
+        for (qint64 userId = 2; userId <= 41; ++userId)
+            relations->createUserToRoomRelation(PermissionsFixture::member(userId, 2));
+        f.advanceClock(DataSyncRequiredEventSender::DelayInMillis);
+        for (ServerFixture::Client *client : {&owner, &joining, &roomMate})
+            QCOMPARE(dataSyncEvents(*client, 1), QList<QByteArray>{dataSyncEvent()});
+        QCOMPARE(dataSyncEvents(outsider, 0), QList<QByteArray>());
+        // The burst's room 1 once; a presence announcement on a timer of its
+        // own may look up the connected users' room mates too. One merge
+        // per joining user handed out 40 times room 1.
+        const qsizetype ids = counting->roomMateIds() - idsBefore;
+        QVERIFY2(ids >= RoomOneSize && ids <= 4 * RoomOneSize, qPrintable(QString::number(ids)));
+    }
+
     // A change of the name, the password hash or the status ends all the
     // user's sessions a second later, and takes their stored snapshots in
     // its own turn: a crash after its answer brings none of them back. A

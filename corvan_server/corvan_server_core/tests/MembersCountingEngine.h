@@ -6,7 +6,8 @@
 #include "UserToRoomRelationEngine.h"
 
 // The members engine of a server's engine, counting the copies of every
-// room's members taken from it and the look-ups of a user's room mates.
+// room's members taken from it, the look-ups of users' room mates and the
+// ids they gave.
 class MembersCopyCounter : public UserToRoomRelationEngine
 {
 public:
@@ -18,6 +19,7 @@ public:
 
     int copies() const { return m_copies; }
     int roomMatesLookups() const { return m_roomMatesLookups; }
+    qsizetype roomMateIds() const { return m_roomMateIds; }
 
     void createUserToRoomRelation(const UserToRoomRelation &relation) override
     {
@@ -43,8 +45,11 @@ public:
     FlatSet<qint64> userIdsByRoomId(qint64 roomId) override { return m_members->userIdsByRoomId(roomId); }
     FlatSet<qint64> userIdsSharingRoomsWithUserId(qint64 userId) override
     {
-        ++m_roomMatesLookups;
-        return m_members->userIdsSharingRoomsWithUserId(userId);
+        return counted(m_members->userIdsSharingRoomsWithUserId(userId));
+    }
+    FlatSet<qint64> userIdsSharingRoomsWithUserIds(const FlatSet<qint64> &userIds) override
+    {
+        return counted(m_members->userIdsSharingRoomsWithUserIds(userIds));
     }
     UserToRoomRelation findUserToRoomRelationByUserIdAndRoomId(qint64 userId, qint64 roomId) override
     {
@@ -73,9 +78,17 @@ public:
     }
 
 private:
+    FlatSet<qint64> counted(const FlatSet<qint64> &roomMates)
+    {
+        ++m_roomMatesLookups;
+        m_roomMateIds += roomMates.list().size();
+        return roomMates;
+    }
+
     UserToRoomRelationEngine *m_members;
     int m_copies = 0;
     int m_roomMatesLookups = 0;
+    qsizetype m_roomMateIds = 0;
 };
 
 // The real engine on the test database, its members engine counting.
@@ -92,6 +105,7 @@ public:
     UserToRoomRelationEngine *userToRoomRelationEngine() const override { return &m_counter; }
     int membersCopies() const { return m_counter.copies(); }
     int roomMatesLookups() const { return m_counter.roomMatesLookups(); }
+    qsizetype roomMateIds() const { return m_counter.roomMateIds(); }
 
 private:
     mutable MembersCopyCounter m_counter;

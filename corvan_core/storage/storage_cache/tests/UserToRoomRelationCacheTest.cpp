@@ -95,6 +95,16 @@ private slots:
              {FlatSet<qint64>{}, FlatSet<qint64>{2, 1}, FlatSet<qint64>{4, 3, 9}, FlatSet<qint64>{1, 2, 3, 4}})
             QCOMPARE(relationTexts(cached->selectUserToRoomRelationsByRoomIds(roomIds)),
                      relationTexts(table->selectUserToRoomRelationsByRoomIds(roomIds)));
+        // Several users' room mates at once are the union of each one's.
+        for (const FlatSet<qint64> &userIds : {FlatSet<qint64>{}, FlatSet<qint64>{6}, FlatSet<qint64>{4, 1},
+                                               FlatSet<qint64>{9, 5, 6}, FlatSet<qint64>{1, 2, 3, 4, 5, 6, 7}}) {
+            QList<qint64> each;
+            for (const qint64 userId : userIds.list())
+                each.append(table->selectUserIdsSharingRoomsWithUserId(userId).list());
+            const QString expected = idsText(FlatSet<qint64>(each));
+            QCOMPARE(idsText(cached->selectUserIdsSharingRoomsWithUserIds(userIds)), expected);
+            QCOMPARE(idsText(table->selectUserIdsSharingRoomsWithUserIds(userIds)), expected);
+        }
     }
 
     // Who shares a room is remembered per user until the next relation

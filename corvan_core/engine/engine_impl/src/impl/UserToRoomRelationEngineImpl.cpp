@@ -106,6 +106,11 @@ FlatSet<qint64> UserToRoomRelationEngineImpl::userIdsSharingRoomsWithUserId(qint
     return m_storage->userToRoomRelationDao()->selectUserIdsSharingRoomsWithUserId(userId);
 }
 
+FlatSet<qint64> UserToRoomRelationEngineImpl::userIdsSharingRoomsWithUserIds(const FlatSet<qint64> &userIds)
+{
+    return m_storage->userToRoomRelationDao()->selectUserIdsSharingRoomsWithUserIds(userIds);
+}
+
 UserToRoomRelation UserToRoomRelationEngineImpl::findUserToRoomRelationByUserIdAndRoomId(qint64 userId, qint64 roomId)
 {
     return m_storage->userToRoomRelationDao()->selectUserToRoomRelationByUserIdAndRoomId(userId, roomId);

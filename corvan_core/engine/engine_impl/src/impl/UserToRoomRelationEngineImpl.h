@@ -23,6 +23,7 @@ public:
     FlatSet<qint64> roomIdsByUserId(qint64 userId) override;
     FlatSet<qint64> userIdsByRoomId(qint64 roomId) override;
     FlatSet<qint64> userIdsSharingRoomsWithUserId(qint64 userId) override;
+    FlatSet<qint64> userIdsSharingRoomsWithUserIds(const FlatSet<qint64> &userIds) override;
     UserToRoomRelation findUserToRoomRelationByUserIdAndRoomId(qint64 userId, qint64 roomId) override;
     UserToRoomRelationSet userToRoomRelationsByRoomIds(const FlatSet<qint64> &roomIds) override;
     UserToRoomRelationSet userToRoomRelationsByUserId(qint64 userId) override;

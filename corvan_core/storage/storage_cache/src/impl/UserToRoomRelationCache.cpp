@@ -85,7 +85,21 @@ UserToRoomRelation UserToRoomRelationCache::selectUserToRoomRelationByUserIdAndR
 
 FlatSet<qint64> UserToRoomRelationCache::selectUserIdsSharingRoomsWithUserId(qint64 userId)
 {
-    const FlatSet<qint64> roomIds = bundle().relationsByUserId(userId).roomIds();
+    return userIdsOfRooms(bundle().relationsByUserId(userId).roomIds());
+}
+
+FlatSet<qint64> UserToRoomRelationCache::selectUserIdsSharingRoomsWithUserIds(const FlatSet<qint64> &userIds)
+{
+    // Users of one large room, asked one by one, would each merge all of
+    // its members again.
+    QList<qint64> roomIds;
+    for (const qint64 userId : userIds.list())
+        roomIds.append(bundle().relationsByUserId(userId).roomIds().list());
+    return userIdsOfRooms(FlatSet<qint64>(roomIds));
+}
+
+FlatSet<qint64> UserToRoomRelationCache::userIdsOfRooms(const FlatSet<qint64> &roomIds)
+{
     // Copies of the kept sets, which share their ids.
     QList<FlatSet<qint64>> rooms;
     rooms.reserve(roomIds.list().size());

@@ -36,6 +36,7 @@ public:
     UserToRoomRelationSet selectAllUserToRoomRelations() override;
     UserToRoomRelation selectUserToRoomRelationByUserIdAndRoomId(qint64 userId, qint64 roomId) override;
     FlatSet<qint64> selectUserIdsSharingRoomsWithUserId(qint64 userId) override;
+    FlatSet<qint64> selectUserIdsSharingRoomsWithUserIds(const FlatSet<qint64> &userIds) override;
 
     void clear();
     QString toString() const;
@@ -43,6 +44,8 @@ public:
 private:
     UserToRoomRelationBundle &bundle();
     const FlatSet<qint64> &userIdsOfRoom(qint64 roomId);
+    // The members of the rooms, merged.
+    FlatSet<qint64> userIdsOfRooms(const FlatSet<qint64> &roomIds);
     void membershipChanged(qint64 userId, qint64 roomId);
 
     UserToRoomRelationDao *m_dao;

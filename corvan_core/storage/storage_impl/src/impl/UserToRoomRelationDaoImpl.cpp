@@ -121,6 +121,18 @@ FlatSet<qint64> UserToRoomRelationDaoImpl::selectUserIdsSharingRoomsWithUserId(q
     return FlatSet<qint64>(userIds);
 }
 
+FlatSet<qint64> UserToRoomRelationDaoImpl::selectUserIdsSharingRoomsWithUserIds(const FlatSet<qint64> &userIds)
+{
+    QList<qint64> roomIds;
+    for (const qint64 userId : userIds.list())
+        roomIds.append(selectUserToRoomRelationsByUserId(userId).roomIds().list());
+    const FlatSet<qint64> rooms(roomIds);
+    QList<qint64> sharing;
+    for (const qint64 roomId : rooms.list())
+        sharing.append(selectUserToRoomRelationsByRoomId(roomId).userIds().list());
+    return FlatSet<qint64>(sharing);
+}
+
 UserToRoomRelation UserToRoomRelationDaoImpl::fromRow(SQLiteStatementWrapper *cursor)
 {
     const qint64 userId = cursor->columnInt64();

@@ -20,6 +20,7 @@ public:
     UserToRoomRelationSet selectAllUserToRoomRelations() override;
     UserToRoomRelation selectUserToRoomRelationByUserIdAndRoomId(qint64 userId, qint64 roomId) override;
     FlatSet<qint64> selectUserIdsSharingRoomsWithUserId(qint64 userId) override;
+    FlatSet<qint64> selectUserIdsSharingRoomsWithUserIds(const FlatSet<qint64> &userIds) override;
 
 private:
     static UserToRoomRelation fromRow(SQLiteStatementWrapper *cursor);
