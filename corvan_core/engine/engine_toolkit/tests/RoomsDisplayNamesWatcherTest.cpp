@@ -1,5 +1,6 @@
 #include "FileSizeLimit.h"
 #include "LogCapture.h"
+#include "MembersCountingEngine.h"
 #include "PermissionsFixture.h"
 #include "RoomsDisplayNamesWatcher.h"
 #include "TestApplication.h"
@@ -12,6 +13,8 @@
 using NamesWrite = std::function<void(PermissionsFixture &)>;
 // Takes the user out of room 11.
 using ViewerLeave = std::function<void(PermissionsFixture &, qint64 userId)>;
+// One of 40 changes to room 10 or its members; n is 61..100.
+using MemberChange = std::function<void(Engine *, qint64 n)>;
 
 namespace {
 
@@ -339,6 +342,60 @@ private slots:
         QCOMPARE(rooms->findPrivateRoomByUserIds(1, 4).roomId(), lostRoomId);
         QCOMPARE(watcher->roomDisplayName(lostRoomId, 1), QStringLiteral("First4 Last4"));
         QCOMPARE(watcher->roomDisplayName(lostRoomId, 4), QStringLiteral("First1 Last1"));
+    }
+
+    // Room 10, named, of users 1..60, whose title users 1..3 hold: members
+    // joining, leaving or renamed one by one leave it alone and read none
+    // of its members (each read all of them, a room of 20,000 gaining as
+    // many members 4 * 10^8 steps); a rename of the room itself is told.
+    void namedRoomsReadNoMembersForMembersChanges_data()
+    {
+        QTest::addColumn<MemberChange>("change");
+        QTest::addColumn<QString>("title");
+
+        QTest::newRow("members join") << MemberChange([](Engine *engine, qint64 n) {
+            engine->userToRoomRelationEngine()->createUserToRoomRelation(F::member(n, 10));
+        }) << "room10";
+        QTest::newRow("members leave") << MemberChange([](Engine *engine, qint64 n) {
+            engine->userToRoomRelationEngine()->deleteUserToRoomRelationByUserIdAndRoomId(n - 50, 10);
+        }) << "room10";
+        QTest::newRow("a member renamed") << MemberChange([](Engine *engine, qint64 n) {
+            engine->userEngine()->updateUser(rdnwUser(4, QStringLiteral("Nick%1").arg(n)));
+        }) << "room10";
+        QTest::newRow("the room renamed") << MemberChange([](Engine *engine, qint64 n) {
+            engine->roomEngine()->updateRoom(rdnwRoom(10, RoomType::Public, QStringLiteral("Team%1").arg(n)));
+        }) << "Team100";
+    }
+
+    void namedRoomsReadNoMembersForMembersChanges()
+    {
+        QFETCH(MemberChange, change);
+        QFETCH(QString, title);
+
+        QTemporaryDir folder;
+        MembersCountingEngine engine(folder.filePath(QStringLiteral("corvan.db")));
+        QList<UserToRoomRelation> members;
+        for (qint64 userId = 1; userId <= 100; ++userId) {
+            engine.userEngine()->createUser(rdnwUser(userId, QString()));
+            if (userId <= 60)
+                members.append(F::member(userId, 10));
+        }
+        engine.roomEngine()->createRoom(rdnwRoom(10, RoomType::Public, QStringLiteral("room10")),
+                                        UserToRoomRelationSet(members));
+        RoomsDisplayNamesWatcher *watcher = RoomsDisplayNamesWatcher::instance(&engine);
+        for (qint64 viewerId : {1, 2, 3})
+            QCOMPARE(watcher->roomDisplayName(10, viewerId), QStringLiteral("room10"));
+        QSignalSpy spy(watcher, &RoomsDisplayNamesWatcher::roomDisplayNameChanged);
+        const qsizetype readBefore = engine.roomMemberIds();
+
+        for (qint64 n = 61; n <= 100; ++n)
+            change(&engine, n);
+        const bool isRenamed = title != QLatin1String("room10");
+        if (!isRenamed)
+            QCOMPARE(engine.roomMemberIds() - readBefore, 0);
+        QCOMPARE(spy.size(), isRenamed ? 40 * 3 : 0);
+        for (qint64 viewerId : {1, 2, 3})
+            QCOMPARE(watcher->roomDisplayName(10, viewerId), title);
     }
 
     void oneWatcherPerEngine()

@@ -38,6 +38,13 @@ bool roomsDisplayNamesShowPersonalDetails(qint64 viewerId, Engine *engine)
            == PermissionState::Granted;
 }
 
+// A public room's own name is its title whoever its members are and
+// whatever their names.
+bool roomsDisplayNamesFollowMembers(const Room &room)
+{
+    return room.isNull() || room.roomType() == RoomType::Private || room.roomName().trimmed().isEmpty();
+}
+
 } // namespace
 
 RoomsDisplayNamesWatcher::RoomsDisplayNamesWatcher(Engine *engine)
@@ -132,11 +139,11 @@ void RoomsDisplayNamesWatcher::onEngineEvent(const EngineEvent &engineEvent)
         const qint64 userId = static_cast<const UserUpdatedEngineEvent &>(engineEvent).user().userId();
         const FlatSet<qint64> roomIds = m_engine->userToRoomRelationEngine()->roomIdsByUserId(userId);
         for (qint64 roomId : roomIds.list())
-            refreshRoom(roomId);
+            refreshRoom(roomId, false);
         break;
     }
     case EngineEventType::RoomUpdated:
-        refreshRoom(static_cast<const RoomUpdatedEngineEvent &>(engineEvent).roomId());
+        refreshRoom(static_cast<const RoomUpdatedEngineEvent &>(engineEvent).roomId(), true);
         break;
     case EngineEventType::RoomDeleted:
         m_displayNames.remove(static_cast<const RoomDeletedEngineEvent &>(engineEvent).roomId());
@@ -148,19 +155,19 @@ void RoomsDisplayNamesWatcher::onEngineEvent(const EngineEvent &engineEvent)
             QList<qint64> roomIds = m_displayNames.keys();
             std::sort(roomIds.begin(), roomIds.end());
             for (qint64 roomId : std::as_const(roomIds))
-                refreshRoom(roomId);
+                refreshRoom(roomId, false);
         }
         break;
     // A title made of members must follow who the members are.
     case EngineEventType::UserToRoomRelationCreated:
-        refreshRoom(static_cast<const UserToRoomRelationCreatedEngineEvent &>(engineEvent).roomId());
+        refreshRoom(static_cast<const UserToRoomRelationCreatedEngineEvent &>(engineEvent).roomId(), false);
         break;
     case EngineEventType::UserToRoomRelationDeleted: {
         const auto &deleted = static_cast<const UserToRoomRelationDeletedEngineEvent &>(engineEvent);
         // Names are kept for members alone: one who left, or was deleted,
         // would keep his for good, never composed again.
         forgetViewer(deleted.roomId(), deleted.userId());
-        refreshRoom(deleted.roomId());
+        refreshRoom(deleted.roomId(), false);
         break;
     }
     default:
@@ -186,12 +193,15 @@ void RoomsDisplayNamesWatcher::forgetViewer(qint64 roomId, qint64 viewerId)
         m_displayNames.erase(cachedRoom);
 }
 
-void RoomsDisplayNamesWatcher::refreshRoom(qint64 roomId)
+void RoomsDisplayNamesWatcher::refreshRoom(qint64 roomId, bool isRoomChanged)
 {
     const auto cachedRoom = m_displayNames.find(roomId);
     if (cachedRoom == m_displayNames.end())
         return;
     const Room room = m_engine->roomEngine()->findRoomByRoomId(roomId);
+    // Members added to a large room one by one would each read all of it.
+    if (!isRoomChanged && !roomsDisplayNamesFollowMembers(room))
+        return;
     const FlatSet<qint64> memberIds = m_engine->userToRoomRelationEngine()->userIdsByRoomId(roomId);
     // A public room's name is the same for every viewer who may see the
     // same names: composed once for each, not once per member who looked.

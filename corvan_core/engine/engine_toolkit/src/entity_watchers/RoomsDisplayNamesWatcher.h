@@ -54,8 +54,8 @@ private:
     static QString composeDisplayName(const Room &room, const FlatSet<qint64> &memberIds, qint64 myUserId,
                                       bool showsPersonalDetails, Engine *engine);
     // Composes again the kept names of the room's members and announces those
-    // that changed.
-    void refreshRoom(qint64 roomId);
+    // that changed; a room titled by its own name only when the room changed.
+    void refreshRoom(qint64 roomId, bool isRoomChanged);
     void forgetViewer(qint64 roomId, qint64 viewerId);
 
     Engine *m_engine;

@@ -7,7 +7,7 @@
 
 // The members engine of a server's engine, counting the copies of every
 // room's members taken from it, the look-ups of users' room mates and the
-// ids they gave.
+// ids they gave, and the ids of one room's members it gave.
 class MembersCopyCounter : public UserToRoomRelationEngine
 {
 public:
@@ -20,6 +20,7 @@ public:
     int copies() const { return m_copies; }
     int roomMatesLookups() const { return m_roomMatesLookups; }
     qsizetype roomMateIds() const { return m_roomMateIds; }
+    qsizetype roomMemberIds() const { return m_roomMemberIds; }
 
     void createUserToRoomRelation(const UserToRoomRelation &relation) override
     {
@@ -42,7 +43,12 @@ public:
         m_members->deleteUserToRoomRelationByUserIdAndRoomId(userId, roomId);
     }
     FlatSet<qint64> roomIdsByUserId(qint64 userId) override { return m_members->roomIdsByUserId(userId); }
-    FlatSet<qint64> userIdsByRoomId(qint64 roomId) override { return m_members->userIdsByRoomId(roomId); }
+    FlatSet<qint64> userIdsByRoomId(qint64 roomId) override
+    {
+        const FlatSet<qint64> memberIds = m_members->userIdsByRoomId(roomId);
+        m_roomMemberIds += memberIds.list().size();
+        return memberIds;
+    }
     FlatSet<qint64> userIdsSharingRoomsWithUserId(qint64 userId) override
     {
         return counted(m_members->userIdsSharingRoomsWithUserId(userId));
@@ -89,6 +95,7 @@ private:
     int m_copies = 0;
     int m_roomMatesLookups = 0;
     qsizetype m_roomMateIds = 0;
+    qsizetype m_roomMemberIds = 0;
 };
 
 // The real engine on the test database, its members engine counting.
@@ -106,6 +113,7 @@ public:
     int membersCopies() const { return m_counter.copies(); }
     int roomMatesLookups() const { return m_counter.roomMatesLookups(); }
     qsizetype roomMateIds() const { return m_counter.roomMateIds(); }
+    qsizetype roomMemberIds() const { return m_counter.roomMemberIds(); }
 
 private:
     mutable MembersCopyCounter m_counter;
