@@ -227,6 +227,8 @@ private slots:
         QTest::newRow("history of the room cleared") << "clear room 10" << QStringList{"110>1/e", "110>2/d"};
         QTest::newRow("recipient leaves the room")
             << "remove 2 from 10" << QStringList{"110>1/e", "110>2/d", "100>3/b"};
+        QTest::newRow("recipient leaves another room")
+            << "remove 2 from 11" << QStringList{"110>1/e", "101>2/c", "100>3/b", "100>2/a"};
         QTest::newRow("recipient deleted") << "delete user 2" << QStringList{"110>1/e", "100>3/b"};
         QTest::newRow("device session of a recipient ends")
             << "end 2/a" << QStringList{"110>1/e", "110>2/d", "101>2/c", "100>3/b"};
@@ -357,6 +359,42 @@ private slots:
         m_now += TextMessagePushQueue::HoldBack;
         m_queue->sendPendingNotifications();
         QCOMPARE(m_client->bodies, bodies);
+    }
+
+    // Entries removed from the middle of long runs of one message's or one
+    // recipient's pushes: those left are still found by an edit, a leave
+    // and the tick, the others by none.
+    void longRunsThinnedOut()
+    {
+        for (qint64 userId = 1000; userId < 1100; ++userId)
+            enqueue(100, userId, QStringLiteral("m"));
+        for (int device = 0; device < 60; ++device)
+            enqueue(101, 2, QStringLiteral("d%1").arg(device));
+        for (qint64 userId = 1000; userId < 1100; ++userId) {
+            if (userId % 5 != 0)
+                m_queue->dropEntriesOfTarget(queueTestTarget(userId, QStringLiteral("m")));
+        }
+        for (int device = 0; device < 60; ++device) {
+            if (device % 6 != 0)
+                m_queue->dropEntriesOfTarget(queueTestTarget(2, QStringLiteral("d%1").arg(device)));
+        }
+        QCOMPARE(m_queue->size(), 20 + 10);
+
+        TextMessageEngine *messages = m_fixture->engine->textMessageEngine();
+        const TextMessage old = messages->findTextMessageByTextMessageId(100);
+        messages->updateTextMessage(TextMessage(old.textMessageId(), old.userId(), old.roomId(), 0,
+                                                old.textMessageType(), old.textMarkupType(), QStringLiteral("edited"),
+                                                old.properties(), old.createdUtcMillis(), old.createdUtcMillis() + 1));
+        m_fixture->engine->userToRoomRelationEngine()->deleteUserToRoomRelationByUserIdAndRoomId(2, 10);
+        QCOMPARE(m_queue->size(), 20);
+
+        m_now += TextMessagePushQueue::HoldBack;
+        m_queue->sendPendingNotifications();
+        QStringList bodies;
+        for (qint64 userId = 1095; userId >= 1000; userId -= 5)
+            bodies.append(QStringLiteral("100>%1: edited").arg(userId));
+        QCOMPARE(m_client->bodies, bodies);
+        QCOMPARE(m_queue->size(), 0);
     }
 
     void boundedQueue()

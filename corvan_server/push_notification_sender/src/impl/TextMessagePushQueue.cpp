@@ -42,7 +42,11 @@ void TextMessagePushQueue::enqueue(const TextMessagePushPayload &payload, const 
     // nor holds it for hours.
     const Key key(GreenTimer::threadSteadyClockNow() + HoldBack, -++m_enqueuedCount);
     m_entries.emplace(key, Entry{payload, target, 0});
-    m_keysByTextMessageId[payload.textMessageId()].append(key);
+    for (Keys *keys : {&m_keysByTextMessageId[payload.textMessageId()],
+                       &m_keysByRecipientUserId[payload.recipientUserId()]}) {
+        keys->keys.append(key);
+        ++keys->live;
+    }
     awaitStored(key);
 }
 
@@ -110,16 +114,17 @@ void TextMessagePushQueue::onEngineEvent(const EngineEvent &engineEvent)
     case EngineEventType::ChatHistoryCleared:
         dropEntriesOfGoneTextMessages(static_cast<const ChatHistoryClearedEngineEvent &>(engineEvent).roomId());
         break;
+    // One per member when a room goes, and one per room when a user does.
     case EngineEventType::UserToRoomRelationDeleted: {
         const auto &event = static_cast<const UserToRoomRelationDeletedEngineEvent &>(engineEvent);
-        dropEntriesWhere([&event](const TextMessagePushPayload &payload) {
-            return payload.recipientUserId() == event.userId() && payload.roomId() == event.roomId();
-        });
+        const qint64 roomId = event.roomId();
+        dropEntriesOfRecipientWhere(event.userId(),
+                                    [roomId](const Entry &entry) { return entry.payload.roomId() == roomId; });
         break;
     }
     case EngineEventType::UserDeleted: {
         const qint64 userId = static_cast<const UserDeletedEngineEvent &>(engineEvent).userId();
-        dropEntriesWhere([userId](const TextMessagePushPayload &payload) { return payload.recipientUserId() == userId; });
+        dropEntriesOfRecipientWhere(userId, [](const Entry &) { return true; });
         // His own messages went without events of their own.
         dropEntriesOfGoneTextMessages(0);
         break;
@@ -137,11 +142,13 @@ void TextMessagePushQueue::dropReadEntries(const EngineEvent &engineEvent)
         if (keys == m_keysByTextMessageId.cend())
             continue;
         const TextMessageReadTimestamps &readers = textMessage.properties().textMessageReadTimestamps();
-        const QList<Key> candidates = keys.value();
-        for (const Key &key : candidates) {
+        QList<Key> read;
+        for (const Key &key : liveKeys(keys.value())) {
             if (readers.contains(m_entries.at(key).payload.recipientUserId()))
-                remove(key);
+                read.append(key);
         }
+        for (const Key &key : std::as_const(read))
+            remove(key);
     }
 }
 
@@ -162,7 +169,7 @@ void TextMessagePushQueue::followEdits(const EngineEvent &engineEvent)
             continue;
         const QString body = PushTextUtil::textMessageBody(textMessage.text(), textMessage.textMarkupType(),
                                                            MentionResolver(m_engine, textMessage.roomId()));
-        const QList<Key> edited = keys.value();
+        const QList<Key> edited = liveKeys(keys.value());
         for (const Key &key : edited) {
             Entry &entry = m_entries.at(key);
             const TextMessagePushPayload &payload = entry.payload;
@@ -175,7 +182,10 @@ void TextMessagePushQueue::followEdits(const EngineEvent &engineEvent)
 
 void TextMessagePushQueue::dropEntriesOfTextMessage(qint64 textMessageId)
 {
-    const QList<Key> keys = m_keysByTextMessageId.value(textMessageId);
+    const auto found = m_keysByTextMessageId.constFind(textMessageId);
+    if (found == m_keysByTextMessageId.cend())
+        return;
+    const QList<Key> keys = liveKeys(found.value());
     for (const Key &key : keys)
         remove(key);
 }
@@ -184,7 +194,7 @@ void TextMessagePushQueue::dropEntriesOfGoneTextMessages(qint64 roomId)
 {
     QList<qint64> goneIds;
     for (auto keys = m_keysByTextMessageId.cbegin(); keys != m_keysByTextMessageId.cend(); ++keys) {
-        const qint64 entryRoomId = m_entries.at(keys.value().first()).payload.roomId();
+        const qint64 entryRoomId = m_entries.at(liveKeys(keys.value()).constFirst()).payload.roomId();
         if ((roomId == 0 || entryRoomId == roomId)
             && m_engine->textMessageEngine()->findTextMessageByTextMessageId(keys.key()).isNull())
             goneIds.append(keys.key());
@@ -207,24 +217,49 @@ void TextMessagePushQueue::dropEntriesWhere(
 
 void TextMessagePushQueue::dropEntriesOfTarget(const PushNotificationTarget &target)
 {
+    dropEntriesOfRecipientWhere(target.userId(), [&target](const Entry &entry) { return entry.target == target; });
+}
+
+void TextMessagePushQueue::dropEntriesOfRecipientWhere(qint64 recipientUserId,
+                                                       const std::function<bool(const Entry &entry)> &isDropped)
+{
+    const auto found = m_keysByRecipientUserId.constFind(recipientUserId);
+    if (found == m_keysByRecipientUserId.cend())
+        return;
     QList<Key> keys;
-    for (const auto &[key, entry] : m_entries) {
-        if (entry.target == target)
+    for (const Key &key : liveKeys(found.value())) {
+        if (isDropped(m_entries.at(key)))
             keys.append(key);
     }
     for (const Key &key : std::as_const(keys))
         remove(key);
 }
 
+QList<TextMessagePushQueue::Key> TextMessagePushQueue::liveKeys(const Keys &keys) const
+{
+    QList<Key> live;
+    live.reserve(keys.live);
+    for (const Key &key : keys.keys) {
+        if (m_entries.count(key) != 0)
+            live.append(key);
+    }
+    return live;
+}
+
 void TextMessagePushQueue::remove(Key key)
 {
     const auto entry = m_entries.find(key);
     const qint64 textMessageId = entry->second.payload.textMessageId();
+    const qint64 recipientUserId = entry->second.payload.recipientUserId();
     m_entries.erase(entry);
-    const auto keys = m_keysByTextMessageId.find(textMessageId);
-    keys->removeOne(key);
-    if (keys->isEmpty())
-        m_keysByTextMessageId.erase(keys);
+    for (const auto &[index, id] : {std::pair(&m_keysByTextMessageId, textMessageId),
+                                    std::pair(&m_keysByRecipientUserId, recipientUserId)}) {
+        const auto keys = index->find(id);
+        if (--keys->live == 0)
+            index->erase(keys);
+        else if (keys->keys.size() > 2 * keys->live + 16)
+            keys->keys = liveKeys(*keys);
+    }
 }
 
 } // namespace push_notification_sender_impl

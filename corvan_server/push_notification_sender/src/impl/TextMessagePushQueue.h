@@ -26,7 +26,9 @@ class PushNotificationClient;
 // message the recipient reads meanwhile, whose message goes (deleted, with
 // its room, its history or its author), whose recipient leaves the room or
 // is deleted, or whose device session ends. The entries are also indexed by
-// message, so a read mark looks only at its message's entries.
+// message, so a read mark looks only at its message's entries, and by
+// recipient (a target is a device of its recipient), so a membership that
+// goes looks only at its user's.
 class TextMessagePushQueue : public QObject
 {
     Q_OBJECT
@@ -64,6 +66,16 @@ private:
     // Due time, then the reverse of the enqueueing order: among equal due
     // times the newest entry goes first.
     using Key = std::pair<qint64, qint64>;
+    // The keys of one message's or one recipient's entries in enqueueing
+    // order. A removal only counts: the pushes of one message to thousands
+    // of devices go in one tick, and a search of the list for each cost
+    // their square. Keys removed are skipped where the list is read, and
+    // dropped from it once they are the larger part.
+    struct Keys
+    {
+        QList<Key> keys;
+        qsizetype live = 0;
+    };
 
     // Has the entry wait for the writes of the current turn.
     void awaitStored(Key key);
@@ -75,6 +87,9 @@ private:
     // Those whose message is no longer found, in the room or, for 0, anywhere.
     void dropEntriesOfGoneTextMessages(qint64 roomId);
     void dropEntriesWhere(const std::function<bool(const TextMessagePushPayload &payload)> &isDropped);
+    void dropEntriesOfRecipientWhere(qint64 recipientUserId, const std::function<bool(const Entry &entry)> &isDropped);
+    // The keys of the list whose entries are still held.
+    QList<Key> liveKeys(const Keys &keys) const;
     // By value: the key may be the one of the node it erases.
     void remove(Key key);
 
@@ -82,7 +97,8 @@ private:
     PushNotificationClient *m_client;
     PushNotificationSender::AfterStored m_afterStored;
     std::map<Key, Entry> m_entries;
-    QHash<qint64, QList<Key>> m_keysByTextMessageId;
+    QHash<qint64, Keys> m_keysByTextMessageId;
+    QHash<qint64, Keys> m_keysByRecipientUserId;
     qint64 m_enqueuedCount = 0;
     GreenTimer *m_timer;
 };
