@@ -276,6 +276,10 @@ private slots:
         LogCapture capture;
         QCOMPARE(watcher->roomDisplayName(10, 1), QStringLiteral("10"));
         QCOMPARE(capture.lines(), QStringList{"critical Room not found by roomId=10."});
+        // A room made again under the id shows its own name.
+        fixture.engine->roomEngine()->createRoom(rdnwRoom(10, RoomType::Public, QStringLiteral("Team")),
+                                                 UserToRoomRelationSet(QList<UserToRoomRelation>{F::member(1, 10), F::member(2, 10)}));
+        QCOMPARE(watcher->roomDisplayName(10, 1), QStringLiteral("Team"));
     }
 
     // Names are kept for members alone: users who join a room, look at its

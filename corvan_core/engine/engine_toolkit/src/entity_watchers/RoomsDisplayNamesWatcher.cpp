@@ -4,6 +4,7 @@
 #include "Engine.h"
 #include "EngineError.h"
 #include "Room.h"
+#include "RoomCreatedEngineEvent.h"
 #include "RoomDeletedEngineEvent.h"
 #include "RoomEngine.h"
 #include "RoomUpdatedEngineEvent.h"
@@ -147,6 +148,11 @@ void RoomsDisplayNamesWatcher::onEngineEvent(const EngineEvent &engineEvent)
         break;
     case EngineEventType::RoomDeleted:
         m_displayNames.remove(static_cast<const RoomDeletedEngineEvent &>(engineEvent).roomId());
+        break;
+    // Names asked for while no room had its id tell of none; the room comes
+    // with its members, without an event for each.
+    case EngineEventType::RoomCreated:
+        m_displayNames.remove(static_cast<const RoomCreatedEngineEvent &>(engineEvent).roomId());
         break;
     // May give or take the right to see members' full names.
     case EngineEventType::ServerPropertyChanged:
