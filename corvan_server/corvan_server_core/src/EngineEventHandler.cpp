@@ -176,6 +176,8 @@ void EngineEventHandler::handle(const UserUpdatedEngineEvent &event)
             session->end(SessionEndDelayInMillis);
     }
     m_dataSyncRequiredEventSender->schedule(m_server->engine()->userEngine()->relatedUserIdsByUserId(user.userId()));
+    // His other devices show him too, in no room as well.
+    m_dataSyncRequiredEventSender->schedule(QList<qint64>{user.userId()});
 }
 
 // The picture as the engine wrote it: reading it back would copy up to

@@ -68,6 +68,10 @@ QList<qint64> TcpConnectionFinder::adminAndRelatedUserIds(qint64 userId) const
     userIds.reserve(adminUserIds.list().size() + relatedUserIds.list().size());
     std::set_union(adminUserIds.list().cbegin(), adminUserIds.list().cend(), relatedUserIds.list().cbegin(),
                    relatedUserIds.list().cend(), std::back_inserter(userIds));
+    // The user himself too, in no room as well: his other devices show him.
+    const auto own = std::lower_bound(userIds.begin(), userIds.end(), userId);
+    if (own == userIds.end() || *own != userId)
+        userIds.insert(own, userId);
     return userIds;
 }
 

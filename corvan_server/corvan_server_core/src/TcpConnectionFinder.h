@@ -30,7 +30,7 @@ public:
     TcpConnectionList connectionsOfRoomUsers(qint64 roomId) const;
     // The users who share at least one room with the user.
     TcpConnectionList connectionsOfRelatedUsers(qint64 userId) const;
-    // Those and every administrator, each user once.
+    // Those, every administrator and the user himself, each user once.
     TcpConnectionList connectionsOfAdminsAndRelatedUsers(qint64 userId) const;
     // Their user ids, ascending.
     QList<qint64> adminAndRelatedUserIds(qint64 userId) const;

@@ -37,6 +37,9 @@ namespace {
 // members of room 10, built from what the engine stored.
 using EngineEventHandlerChange = std::function<QList<QByteArray>(Engine *)>;
 
+// A change a user makes about himself.
+using EngineEventHandlerOwnChange = std::function<void(Engine *, qint64 userId)>;
+
 const QList<NetworkMessageType> EngineEventHandlerRoomEventTypes{
     NetworkMessageType::TextMessageCreatedEvent, NetworkMessageType::TextMessageUpdatedEvent,
     NetworkMessageType::TextMessageDeletedEvent, NetworkMessageType::AttachmentCreatedEvent,
@@ -68,6 +71,7 @@ struct EngineEventHandlerServer
 } // namespace
 
 Q_DECLARE_METATYPE(EngineEventHandlerChange)
+Q_DECLARE_METATYPE(EngineEventHandlerOwnChange)
 
 class EngineEventHandlerTest : public QObject
 {
@@ -494,6 +498,52 @@ private slots:
                      (QList<QByteArray>{changed, deleted}));
         QCOMPARE(ServerFixture::received(unrelated, NetworkMessageType::UserPictureChangedEvent, 0),
                  QList<QByteArray>());
+    }
+
+    // User 5 belongs to no room and is no administrator: what he changes
+    // about himself on one device reaches his other device too, whose copy
+    // of him would stay as it was until it connects again. User 4 hears
+    // nothing.
+    void ownChangesReachTheUsersOtherDevices_data()
+    {
+        QTest::addColumn<EngineEventHandlerOwnChange>("change");
+        QTest::addColumn<int>("eventType");
+        QTest::newRow("profile") << EngineEventHandlerOwnChange([](Engine *engine, qint64 userId) {
+            const User user = engine->userEngine()->findUserByUserId(userId);
+            UserProperties properties = user.properties();
+            properties.setEmailAddress(QStringLiteral("five@example.org"));
+            engine->userEngine()->updateUser(User(userId, user.userName(), user.passwordHash(), user.status(), false,
+                                                  properties, user.createdUtcMillis(), 2000));
+        }) << int(NetworkMessageType::DataSyncRequiredEvent);
+        QTest::newRow("picture changed") << EngineEventHandlerOwnChange([](Engine *engine, qint64 userId) {
+            engine->userPictureEngine()->createOrUpdateUserPicture(
+                UserPicture(userId, QByteArray("new"), UserPictureProperties(), 1000, 3000));
+        }) << int(NetworkMessageType::UserPictureChangedEvent);
+        QTest::newRow("picture removed") << EngineEventHandlerOwnChange([](Engine *engine, qint64 userId) {
+            engine->userPictureEngine()->deleteUserPictureByUserId(userId);
+        }) << int(NetworkMessageType::UserPictureChangedEvent);
+    }
+    void ownChangesReachTheUsersOtherDevices()
+    {
+        QFETCH(EngineEventHandlerOwnChange, change);
+        QFETCH(int, eventType);
+        const NetworkMessageType type = NetworkMessageType::fromInt(eventType);
+        ServerFixture f;
+        for (qint64 userId : {4, 5})
+            f.addUser(userId);
+        f.engine()->userPictureEngine()->createOrUpdateUserPicture(
+            UserPicture(5, QByteArray("old"), UserPictureProperties(), 1000, 1000));
+        flushDataSync(f);
+        ServerFixture::Client device = f.connect(f.createSession(5));
+        ServerFixture::Client otherDevice = f.connect(f.createSession(5, ClientType::Android, QStringLiteral("phone")));
+        ServerFixture::Client unrelated = f.connect(f.createSession(4));
+        f.freezeClock();
+
+        change(f.engine(), 5);
+        f.advanceClock(DataSyncRequiredEventSender::DelayInMillis);
+        for (ServerFixture::Client *client : {&device, &otherDevice})
+            QCOMPARE(ServerFixture::received(*client, type, 1).size(), 1);
+        QCOMPARE(ServerFixture::received(unrelated, type, 0), QList<QByteArray>());
     }
 
     // An attachment event whose message is gone is logged and dropped.

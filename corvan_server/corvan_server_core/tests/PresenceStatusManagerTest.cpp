@@ -129,7 +129,7 @@ private slots:
     }
 
     // User 7's changes reach administrator 9 and user 8, who shares a room
-    // with 7, and user 7 himself; user 10 hears nothing.
+    // with 7, and user 7 himself; user 10 hears nothing of them.
     void changesReachAdministratorsAndRoomMates()
     {
         ServerFixture f;
@@ -141,6 +141,8 @@ private slots:
         ServerFixture::Client roomMate = logIn(f, 8);
         ServerFixture::Client admin = logIn(f, 9);
         ServerFixture::Client unrelated = logIn(f, 10);
+        // In no room, he still hears himself.
+        QCOMPARE(heard(unrelated, 1), QStringList{"10:Available"});
         QCOMPARE(heard(roomMate, 1), QStringList{"8:Available"});
         QCOMPARE(heard(admin, 2), (QStringList{"10:Available", "9:Available"}));
 

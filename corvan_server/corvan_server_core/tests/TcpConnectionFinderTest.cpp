@@ -177,11 +177,12 @@ private slots:
                    return finder.connectionsOfRoomUsers(12);
                })
             << QStringList{"6"};
-        QTest::newRow("administrators only")
+        // His other devices show him too.
+        QTest::newRow("administrators and the user himself, in no room")
             << TcpConnectionFinderQuery([](const TcpConnectionFinder &finder, TcpConnectionFinderWorld &) {
                    return finder.connectionsOfAdminsAndRelatedUsers(5);
                })
-            << QStringList{"1", "2"};
+            << QStringList{"1", "2", "5"};
     }
     void recipients()
     {
