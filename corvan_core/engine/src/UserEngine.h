@@ -42,6 +42,7 @@ public:
     virtual UserSet usersByUserIds(const QList<qint64> &userIds) = 0;
     virtual UserSet usersByRoomId(qint64 roomId) = 0;
     virtual FlatSet<qint64> userIdsByRoomId(qint64 roomId) = 0;
-    // The administrators and everybody who shares a room with the user.
+    // The administrators, everybody who shares a room with the user, and
+    // the members of the rooms he wrote in.
     virtual FlatSet<qint64> relatedUserIdsByUserId(qint64 userId) = 0;
 };

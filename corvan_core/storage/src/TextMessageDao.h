@@ -42,6 +42,8 @@ public:
     virtual FlatSet<qint64> selectAllTextMessageIds() = 0;
     virtual FlatSet<qint64> selectTextMessageIdsByUserId(qint64 userId) = 0;
     virtual FlatSet<qint64> selectTextMessageIdsByUserIdAndRoomId(qint64 userId, qint64 roomId) = 0;
+    // The rooms that hold a message of the user.
+    virtual FlatSet<qint64> selectTextMessageRoomIdsByUserId(qint64 userId) = 0;
     virtual TextMessageSet selectTextMessagesByTextMessageIds(const FlatSet<qint64> &textMessageIds) = 0;
     virtual EntityIdToLastModifiedMap selectTextMessageIdToLastModifiedMapByRoomId(qint64 roomId) = 0;
     virtual EntityIdToLastModifiedMap selectTextMessageIdToLastModifiedMapByRoomIdAndRange(qint64 roomId,

@@ -546,6 +546,45 @@ private slots:
         QCOMPARE(ServerFixture::received(unrelated, type, 0), QList<QByteArray>());
     }
 
+    // User 4 wrote in room 10 and left it: its members still see him beside
+    // his messages, so a change of his, or his deletion with those
+    // messages, has them synchronise. User 5 hears nothing.
+    void formerMembersChangesReachTheRoomsHeWroteIn_data()
+    {
+        QTest::addColumn<EngineEventHandlerOwnChange>("change");
+        QTest::newRow("profile") << EngineEventHandlerOwnChange([](Engine *engine, qint64 userId) {
+            const User user = engine->userEngine()->findUserByUserId(userId);
+            UserProperties properties = user.properties();
+            properties.setEmailAddress(QStringLiteral("four@example.org"));
+            engine->userEngine()->updateUser(User(userId, user.userName(), user.passwordHash(), user.status(), false,
+                                                  properties, user.createdUtcMillis(), 2000));
+        });
+        QTest::newRow("deleted") << EngineEventHandlerOwnChange([](Engine *engine, qint64 userId) {
+            engine->userEngine()->deleteUserByUserId(userId);
+        });
+    }
+    void formerMembersChangesReachTheRoomsHeWroteIn()
+    {
+        QFETCH(EngineEventHandlerOwnChange, change);
+        ServerFixture f;
+        for (qint64 userId : {2, 3, 4, 5})
+            f.addUser(userId);
+        f.addRoom(10, {2, 3, 4});
+        f.addRoom(11, {4, 5});
+        engineEventHandlerWrite(f.engine(), 4, QStringLiteral("before leaving"));
+        f.engine()->userToRoomRelationEngine()->deleteUserToRoomRelationByUserIdAndRoomId(4, 10);
+        f.engine()->userToRoomRelationEngine()->deleteUserToRoomRelationByUserIdAndRoomId(4, 11);
+        flushDataSync(f);
+        ServerFixture::Client member = f.connect(f.createSession(3));
+        ServerFixture::Client unrelated = f.connect(f.createSession(5));
+        f.freezeClock();
+
+        change(f.engine(), 4);
+        f.advanceClock(DataSyncRequiredEventSender::DelayInMillis);
+        QCOMPARE(dataSyncEvents(member, 1), QList<QByteArray>{dataSyncEvent()});
+        QCOMPARE(dataSyncEvents(unrelated, 0), QList<QByteArray>());
+    }
+
     // An attachment event whose message is gone is logged and dropped.
     void attachmentOfAMissingMessageIsLogged()
     {

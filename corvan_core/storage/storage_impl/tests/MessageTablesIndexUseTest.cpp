@@ -129,6 +129,9 @@ private slots:
         QTest::newRow("ids by author and room") << TableCall([](MessageTablesFixture *f) {
             f->textMessages()->selectTextMessageIdsByUserIdAndRoomId(2, 3);
         }) << QStringLiteral("INDEX IDX_TEXT_MESSAGE_");
+        QTest::newRow("rooms by author") << TableCall([](MessageTablesFixture *f) {
+            f->textMessages()->selectTextMessageRoomIdsByUserId(2);
+        }) << QStringLiteral("INDEX IDX_TEXT_MESSAGE_");
         QTest::newRow("authors of room") << TableCall([](MessageTablesFixture *f) {
             f->textMessages()->selectTextMessageUserIdsByRoomId(3);
         }) << byRoom;

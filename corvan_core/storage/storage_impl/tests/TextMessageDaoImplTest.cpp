@@ -231,6 +231,8 @@ private slots:
         QTest::newRow("by user 3") << "by user" << QList<qint64>{3} << QList<qint64>{};
         QTest::newRow("by user 1 and room 20") << "by user and room" << QList<qint64>{1, 20} << QList<qint64>{11};
         QTest::newRow("by user 2 and room 30") << "by user and room" << QList<qint64>{2, 30} << QList<qint64>{};
+        QTest::newRow("rooms of user 1") << "rooms of user" << QList<qint64>{1} << QList<qint64>{10, 20};
+        QTest::newRow("rooms of user 3") << "rooms of user" << QList<qint64>{3} << QList<qint64>{};
         QTest::newRow("authors in room 10") << "authors" << QList<qint64>{10} << QList<qint64>{1, 2};
         QTest::newRow("authors in room 30") << "authors" << QList<qint64>{30} << QList<qint64>{};
         QTest::newRow("by ids, some missing") << "by ids" << QList<qint64>{12, 99, 3} << QList<qint64>{3, 12};
@@ -262,6 +264,8 @@ private slots:
             ids = dao->selectTextMessageIdsByUserId(argument.at(0)).list();
         else if (read == QLatin1String("by user and room"))
             ids = dao->selectTextMessageIdsByUserIdAndRoomId(argument.at(0), argument.at(1)).list();
+        else if (read == QLatin1String("rooms of user"))
+            ids = dao->selectTextMessageRoomIdsByUserId(argument.at(0)).list();
         else if (read == QLatin1String("authors"))
             ids = dao->selectTextMessageUserIdsByRoomId(argument.at(0)).list();
         else if (read == QLatin1String("by ids"))

@@ -227,11 +227,18 @@ FlatSet<qint64> UserEngineImpl::userIdsByRoomId(qint64 roomId)
 
 FlatSet<qint64> UserEngineImpl::relatedUserIdsByUserId(qint64 userId)
 {
-    FlatSet<qint64> userIds = m_storage->userDao()->selectUsersByIsAdmin(true).userIds();
-    const FlatSet<qint64> sharing = m_storage->userToRoomRelationDao()->selectUserIdsSharingRoomsWithUserId(userId);
-    for (qint64 sharingUserId : sharing.list())
-        userIds.insert(sharingUserId);
-    return userIds;
+    UserToRoomRelationDao *relations = m_storage->userToRoomRelationDao();
+    QList<qint64> userIds = m_storage->userDao()->selectUsersByIsAdmin(true).userIds().list();
+    userIds.append(relations->selectUserIdsSharingRoomsWithUserId(userId).list());
+    // The members of a room he wrote in see him beside his messages after
+    // he left it, as their users-to-rooms charts do.
+    const FlatSet<qint64> ownRoomIds = relations->selectUserToRoomRelationsByUserId(userId).roomIds();
+    const FlatSet<qint64> writtenInRoomIds = m_storage->textMessageDao()->selectTextMessageRoomIdsByUserId(userId);
+    for (qint64 roomId : writtenInRoomIds.list()) {
+        if (!ownRoomIds.contains(roomId))
+            userIds.append(relations->selectUserToRoomRelationsByRoomId(roomId).userIds().list());
+    }
+    return FlatSet<qint64>(userIds);
 }
 
 void UserEngineImpl::deleteOtherUsersRepliesByUserId(qint64 userId, const FlatSet<qint64> &privateRoomIds)

@@ -161,6 +161,11 @@ FlatSet<qint64> TextMessageCache::selectTextMessageIdsByUserIdAndRoomId(qint64 u
     return m_dao->selectTextMessageIdsByUserIdAndRoomId(userId, roomId);
 }
 
+FlatSet<qint64> TextMessageCache::selectTextMessageRoomIdsByUserId(qint64 userId)
+{
+    return m_dao->selectTextMessageRoomIdsByUserId(userId);
+}
+
 TextMessageSet TextMessageCache::selectTextMessagesByTextMessageIds(const FlatSet<qint64> &textMessageIds)
 {
     // The ids not kept are read in one query: a client's list of thousands

@@ -51,6 +51,8 @@ constexpr SqlText SelectIdsByUserId{
     "SELECT TEXT_MESSAGE_ID FROM TEXT_MESSAGE WHERE USER_ID = ? ORDER BY TEXT_MESSAGE_ID ASC"};
 constexpr SqlText SelectIdsByUserIdAndRoomId{
     "SELECT TEXT_MESSAGE_ID FROM TEXT_MESSAGE WHERE USER_ID = ? AND ROOM_ID = ? ORDER BY TEXT_MESSAGE_ID ASC"};
+constexpr SqlText SelectRoomIdsByUserId{
+    "SELECT DISTINCT ROOM_ID FROM TEXT_MESSAGE WHERE USER_ID = ? ORDER BY ROOM_ID ASC"};
 constexpr SqlText SelectUserIdsByRoomId{
     "SELECT DISTINCT USER_ID FROM TEXT_MESSAGE WHERE ROOM_ID = ? ORDER BY USER_ID ASC"};
 constexpr SqlText Count{"SELECT COUNT (*) FROM TEXT_MESSAGE"};
@@ -257,6 +259,13 @@ FlatSet<qint64> TextMessageDaoImpl::selectAllTextMessageIds()
 FlatSet<qint64> TextMessageDaoImpl::selectTextMessageIdsByUserId(qint64 userId)
 {
     SQLiteStatementWrapper cursor(m_daoContext->statement(text_message_dao_sql::SelectIdsByUserId));
+    cursor.bind(userId);
+    return idColumn(&cursor);
+}
+
+FlatSet<qint64> TextMessageDaoImpl::selectTextMessageRoomIdsByUserId(qint64 userId)
+{
+    SQLiteStatementWrapper cursor(m_daoContext->statement(text_message_dao_sql::SelectRoomIdsByUserId));
     cursor.bind(userId);
     return idColumn(&cursor);
 }

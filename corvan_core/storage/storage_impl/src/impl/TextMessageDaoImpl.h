@@ -30,6 +30,7 @@ public:
     FlatSet<qint64> selectAllTextMessageIds() override;
     FlatSet<qint64> selectTextMessageIdsByUserId(qint64 userId) override;
     FlatSet<qint64> selectTextMessageIdsByUserIdAndRoomId(qint64 userId, qint64 roomId) override;
+    FlatSet<qint64> selectTextMessageRoomIdsByUserId(qint64 userId) override;
     TextMessageSet selectTextMessagesByTextMessageIds(const FlatSet<qint64> &textMessageIds) override;
     EntityIdToLastModifiedMap selectTextMessageIdToLastModifiedMapByRoomId(qint64 roomId) override;
     EntityIdToLastModifiedMap selectTextMessageIdToLastModifiedMapByRoomIdAndRange(qint64 roomId,
