@@ -1,11 +1,15 @@
+#include "ArgList.h"
 #include "CorvanServerProgram.h"
+#include "DirectoryServerOptions.h"
 #include "FlushControl.h"
+#include "TestDirectoryServer.h"
 
 #include "client_server_protocol/CreatePublicRoomResponse.h"
 #include "client_server_protocol/CreateUserRequest.h"
 #include "client_server_protocol/CreateUserResponse.h"
 #include "client_server_protocol/SendTestEmailRequest.h"
 #include "client_server_protocol/SetAttachmentThumbnailRequest.h"
+#include "client_server_protocol/SetDirectoryServerOptionsRequest.h"
 #include "client_server_protocol/SetSmtpServerOptionsRequest.h"
 #include "client_server_protocol/SetUserStatusRequest.h"
 #include "client_server_protocol/UsersByUserIdsRequest.h"
@@ -310,9 +314,27 @@ private slots:
 
     // A user marked for deletion just before a stop is deleted after the
     // next start: the deletion follows the mark a second later, and the
-    // mark, answered as stored, is all that asks for it.
+    // mark, answered as stored, is all that asks for it. A directory user
+    // gone from the directory too: the synchronisation that starts with the
+    // program, within that second, would suspend him.
+    void markedUserIsDeletedAfterTheNextStart_data()
+    {
+        QTest::addColumn<bool>("isFromDirectory");
+        QTest::newRow("local user") << false;
+        QTest::newRow("directory user gone from the directory") << true;
+    }
     void markedUserIsDeletedAfterTheNextStart()
     {
+        QFETCH(bool, isFromDirectory);
+        TestDirectoryServer directory;
+        if (isFromDirectory) {
+            if (const QString reason = TestDirectoryServer::unavailableReason(); !reason.isEmpty())
+                QSKIP(qPrintable(reason));
+            QVERIFY2(directory.start(), qPrintable(directory.errorString()));
+            QVERIFY(directory.add(TestDirectoryServer::userLdif(QStringLiteral("dora"), QString())));
+        }
+        UserProperties properties;
+        properties.setUserFromDirectoryServer(isFromDirectory);
         QTemporaryDir dir;
         const QString storageDir = dir.filePath(QStringLiteral("storage"));
         qint64 userId = 0;
@@ -324,9 +346,21 @@ private slots:
             const std::unique_ptr<TlsTestClient> admin = adminClientOf(first.port(), password);
             QVERIFY(admin);
             const auto created = exchangeWithProgram<CreateUserResponse>(
-                *admin, CreateUserRequest(3, QStringLiteral("bert"), QStringLiteral("Bert-password-1"), {}));
+                *admin, CreateUserRequest(3, QStringLiteral("bert"), QStringLiteral("Bert-password-1"), properties));
             QVERIFY2(created && created->error() == ResponseError(), created ? qPrintable(created->error().toString()) : "");
             userId = created->createdUser().userId();
+            if (isFromDirectory) {
+                ArgList mapping;
+                mapping.appendInt16(UserPropertyKey::FirstName);
+                mapping.appendString(QStringLiteral("givenName"));
+                const DirectoryServerOptions options(
+                    true, HostPort(QStringLiteral("127.0.0.1"), directory.ldapPort()), false,
+                    TestDirectoryServer::adminDn(), directory.adminPassword(), TestDirectoryServer::peopleDn(),
+                    QStringLiteral("uid"), true, 60000, DirectoryFieldMapping::fromByteArray(mapping.bytes()));
+                const auto set = exchangeWithProgram<SetDirectoryServerOptionsResponse>(
+                    *admin, SetDirectoryServerOptionsRequest(6, options, true));
+                QVERIFY(set && set->error() == ResponseError());
+            }
             const auto marked = exchangeWithProgram<SetUserStatusResponse>(
                 *admin, SetUserStatusRequest(4, userId, UserStatus::DeletionInProgress));
             QVERIFY2(marked && marked->error() == ResponseError(), marked ? qPrintable(marked->error().toString()) : "");

@@ -217,6 +217,10 @@ void DirectoryServerSyncRun::suspendIfGone(qint64 userId)
     if (user.isNull() || !user.properties().isUserFromDirectoryServer()
         || m_namesInDirectory.count(user.userName().toLower()))
         return;
+    // Marked for deletion: a suspension would call the deletion off, and
+    // the administrator who was told it is done would keep him for good.
+    if (user.status() == UserStatus::DeletionInProgress)
+        return;
     // Made since the search was sent, by a directory login that found him
     // in the directory: the search cannot tell that he has gone, and a
     // suspension would stand for good. With users made unannounced, any may

@@ -488,6 +488,37 @@ private slots:
         QCOMPARE(carol.properties().firstName(), QStringLiteral("Caroline"));
     }
 
+    // A user marked for deletion is deleted a second later whether the
+    // directory still holds him or not: a run within that second neither
+    // suspends him nor clears the mark.
+    void markedUserIsStillDeleted_data()
+    {
+        QTest::addColumn<bool>("isInDirectory");
+        QTest::newRow("gone from the directory") << false;
+        QTest::newRow("still in the directory") << true;
+    }
+    void markedUserIsStillDeleted()
+    {
+        QFETCH(bool, isInDirectory);
+        DirectorySyncFixture f;
+        QVERIFY(f.start());
+        QVERIFY(f.addEntries({personEntry(QStringLiteral("alice"))}));
+        QVERIFY(f.configure(f.settings()));
+        f.addDirectoryUser(7, QStringLiteral("carol"));
+        if (isInDirectory)
+            QVERIFY(f.addEntries({personEntry(QStringLiteral("carol"), {QStringLiteral("givenName: Caroline")})}));
+        const User carol = f.user(QStringLiteral("carol"));
+        f.engine()->userEngine()->updateUser(User(carol.userId(), carol.userName(), carol.passwordHash(),
+                                                  UserStatus::DeletionInProgress, carol.isAdmin(),
+                                                  carol.properties(), carol.createdUtcMillis(),
+                                                  carol.lastModifiedUtcMillis()));
+        LogCapture log;
+        QVERIFY(f.runOnce());
+        QCOMPARE(log.lines().filter(QStringLiteral("Suspending")), QStringList());
+        QTRY_VERIFY_WITH_TIMEOUT(f.user(QStringLiteral("carol")).isNull(), 10000);
+        QCOMPARE(f.user(QStringLiteral("alice")).status(), UserStatus::Active);
+    }
+
     // An entry may hold several user names; a directory login finds it by
     // any of them and makes the account under the one typed. Such an
     // account is in the directory for as long as an entry holds its name.
