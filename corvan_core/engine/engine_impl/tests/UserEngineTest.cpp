@@ -399,6 +399,20 @@ private slots:
         QCOMPARE(uetState(fixture), stateAfter);
     }
 
+    // Private room 11 holds bert, carl and anna, as an older import could
+    // make it: anna's deletion takes her part of it, not bert's and carl's
+    // talk.
+    void deletionLeavesAPrivateRoomOfThreeToTheOthers()
+    {
+        EngineFixture fixture;
+        uetFillForDeletion(fixture);
+        fixture.addMembers({"1:11"});
+        fixture.addTextMessage(111, 1, 11);
+        fixture.engine->userEngine()->deleteUserByUserId(1);
+        QCOMPARE(uetState(fixture), "users 2 3 4 | rooms 10 11 | members 2:10 2:11 3:10 3:11 | messages 100 110 | "
+                                    "sessions of {2,3} | pictures 1");
+    }
+
     // A deleted user's web API token goes with him, while the others' stay
     // and still name their users: users who come, take a token and are
     // deleted leave none behind.

@@ -136,7 +136,16 @@ void UserEngineImpl::deleteUserByUserId(qint64 userId)
     qDebug().noquote() << "Starting to delete a user:" << user.toString();
     const FlatSet<qint64> usersToNotify = m_engine->userEngine()->relatedUserIdsByUserId(userId);
     RoomEngine *roomEngine = m_engine->roomEngine();
-    const FlatSet<qint64> privateRoomIds = roomEngine->roomIdsByUserIdAndRoomType(userId, RoomType::Private);
+    // A private room goes with either of its two. One stored with more (an
+    // older import joined users to any room) keeps the others' talk: only
+    // his part of it goes, as in a public room.
+    const FlatSet<qint64> ownPrivateRoomIds = roomEngine->roomIdsByUserIdAndRoomType(userId, RoomType::Private);
+    QList<qint64> privateRoomIdList;
+    for (qint64 roomId : ownPrivateRoomIds.list()) {
+        if (m_engine->userToRoomRelationEngine()->userIdsByRoomId(roomId).list().size() <= 2)
+            privateRoomIdList.append(roomId);
+    }
+    const FlatSet<qint64> privateRoomIds(privateRoomIdList);
     deleteOtherUsersRepliesByUserId(userId, privateRoomIds);
     AttachmentDao *attachmentDao = m_storage->attachmentDao();
     const FlatSet<qint64> attachmentIds = attachmentDao->selectAttachmentIdsByUserId(userId);
