@@ -125,7 +125,10 @@ void CorvanServerApp::start(const CommandLineArgs &commandLineArgs)
     auto *storage = new StorageImpl(databaseFilePath, this);
     auto *storageCache = storage_cache_impl::StorageCacheImpl::create(storage, this);
     connect(storageCache, &Storage::writeTransactionStored, this, [this](qint64, bool isStored) {
-        if (m_isStopping && !isStored)
+        if (isStored)
+            return;
+        m_isWriteLost = true;
+        if (m_isStopping)
             m_isStopWriteLost = true;
     });
     m_engine = new engine_impl::EngineImpl(storageCache, this);
@@ -145,10 +148,17 @@ void CorvanServerApp::start(const CommandLineArgs &commandLineArgs)
     // Once the server hears the engine: a created user joins the rooms that
     // add new users, as one created by a request does. Its outcome is told
     // as a request's answer is, once the write is on disk.
+    // A stop signal may end the event loop before the flush is heard: the
+    // stop then tells it.
     const CommandLineArgsHandler commandLineArgsHandler(
-        commandLineArgs, [outbox = QPointer(m_server->tcpConnectionPool()->outbox())](auto report) {
+        commandLineArgs, [this, outbox = QPointer(m_server->tcpConnectionPool()->outbox())](auto report) {
+            auto untold = std::make_shared<std::function<void(bool isStored)>>(std::move(report));
+            m_untoldReports.append(untold);
             if (outbox)
-                outbox->afterStored(std::move(report));
+                outbox->afterStored([untold](bool isStored) {
+                    if (*untold)
+                        std::exchange(*untold, nullptr)(isStored);
+                });
         });
     commandLineArgsHandler.execute(m_engine);
     auto *networkMessageProcessor = new NetworkMessageProcessor(m_server, m_server);
@@ -192,6 +202,10 @@ bool CorvanServerApp::stop()
     delete std::exchange(m_server, nullptr);
     // With the storage, which saves its cache and flushes its log.
     delete std::exchange(m_engine, nullptr);
+    for (const auto &untold : std::exchange(m_untoldReports, {})) {
+        if (*untold)
+            std::exchange(*untold, nullptr)(!m_isWriteLost);
+    }
     // The lock goes last: a next start may take the storage directory once
     // it has gone. The work on the thread pool writes there (thumbnails,
     // attachment files) and ends first.

@@ -4,7 +4,10 @@
 #include "SslCertificate.h"
 
 #include <QCoreApplication>
+#include <QList>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class CorvanServer;
@@ -29,7 +32,8 @@ public:
 
     // Tears the server and the storage down, as the destructor would; false
     // when a write of the stop (the cache's snapshot, the sessions' last use)
-    // or one still waiting for its flush did not reach the disk.
+    // or one still waiting for its flush did not reach the disk. An
+    // administrator command whose flush the stop overtook is told here.
     bool stop();
 
     // A DataLayerException out of an event handler is logged and the loop
@@ -50,4 +54,8 @@ private:
     CorvanServer *m_server = nullptr;
     bool m_isStopping = false;
     bool m_isStopWriteLost = false;
+    bool m_isWriteLost = false;
+    // Outcomes of the administrator commands not told yet; the outbox drops
+    // what waits in it when it goes.
+    QList<std::shared_ptr<std::function<void(bool isStored)>>> m_untoldReports;
 };

@@ -14,12 +14,14 @@
 #include "client_server_protocol/TextMessageUpdatedEvent.h"
 #include "client_server_protocol/UserSessionDeletedEvent.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkRequest>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebSocket>
@@ -51,6 +53,24 @@ bool flushTestHasMessage(const QList<QByteArray> &payloads)
         const std::shared_ptr<NetworkMessage> message(NetworkMessage::createFromByteArray(payload));
         if (std::dynamic_pointer_cast<Message>(message))
             return true;
+    }
+    return false;
+}
+
+// Whether the process has taken the signals sent to it: none pending.
+bool flushTestWaitForSignalsTaken(qint64 processId)
+{
+    QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(processId));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray text = status.readAll();
+        static const QRegularExpression pending(QStringLiteral("^(SigPnd|ShdPnd):\\s*0*[1-9a-f]"),
+                                                QRegularExpression::MultilineOption);
+        if (!pending.match(QString::fromLatin1(text)).hasMatch())
+            return true;
+        QTest::qWait(20);
     }
     return false;
 }
@@ -415,6 +435,54 @@ private slots:
         QVERIFY(flushes.setMode(FlushControl::Pass));
         QCOMPARE(program.stop(SIGTERM), 1);
         QVERIFY2(!program.output().contains(success), qPrintable(program.output()));
+    }
+
+    // A stop signal that comes during the start ends the event loop at its
+    // first turn, before the command's write is flushed and its outcome
+    // heard; the stop flushes it and tells it. The database's flushes are
+    // held until the signal is in, which holds the start at the storage's
+    // opening.
+    void administratorCommandStoppedBeforeItsFlushIsTold_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("userName");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("create admin") << "--create-admin" << "root" << "Admin account created. Username: root";
+        QTest::newRow("change password") << "--change-password" << "admin"
+                                         << "Successfully updated password of user: admin";
+    }
+
+    void administratorCommandStoppedBeforeItsFlushIsTold()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, userName);
+        QFETCH(QString, told);
+        FlushControl flushes(m_dir.path());
+        {
+            CorvanServerProgram first(storageDir(), QStringList(), flushes.environment());
+            QVERIFY2(!first.waitForAdminPassword().isEmpty(), qPrintable(first.output()));
+            QCOMPARE(first.stop(SIGTERM), 0);
+        }
+
+        const int heldBefore = flushes.heldCount();
+        QVERIFY(flushes.holdFilesNamed(QStringLiteral("corvan_server_database_v9.db")));
+        CorvanServerProgram program(storageDir(),
+                                    {command, QStringLiteral("--username"), userName, QStringLiteral("--password"),
+                                     QString::fromLatin1(FlushTestRootPassword)},
+                                    flushes.environment());
+        QVERIFY2(flushes.waitForHeld(heldBefore + 1), qPrintable(program.output()));
+        program.sendSignal(SIGTERM);
+        QVERIFY(flushTestWaitForSignalsTaken(program.process().processId()));
+        QVERIFY(flushes.setMode(FlushControl::Pass));
+        QCOMPARE(program.waitForExit(), 0);
+        QVERIFY2(program.output().contains(told), qPrintable(program.output()));
+        QVERIFY2(program.output().contains(QStringLiteral("Quitting")), qPrintable(program.output()));
+
+        // What was told is what the next start finds.
+        CorvanServerProgram next(storageDir(), QStringList(), flushes.environment());
+        QVERIFY2(next.waitUntilListening(), qPrintable(next.output()));
+        QVERIFY(adminClientOf(next.port(), QString::fromLatin1(FlushTestRootPassword), userName));
+        QCOMPARE(next.stop(SIGTERM), 0);
     }
 
     // The web API's answers wait for their flush as well: a log-in stores

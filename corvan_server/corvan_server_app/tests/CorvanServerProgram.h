@@ -166,10 +166,12 @@ public:
         return false;
     }
 
+    void sendSignal(int signal) { ::kill(pid_t(m_process.processId()), signal); }
+
     // The exit code after the signal, -1 when it did not end normally.
     int stop(int signal)
     {
-        ::kill(pid_t(m_process.processId()), signal);
+        sendSignal(signal);
         return waitForExit();
     }
 
