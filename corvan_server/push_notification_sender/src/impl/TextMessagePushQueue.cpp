@@ -142,9 +142,12 @@ void TextMessagePushQueue::dropReadEntries(const EngineEvent &engineEvent)
         if (keys == m_keysByTextMessageId.cend())
             continue;
         const TextMessageReadTimestamps &readers = textMessage.properties().textMessageReadTimestamps();
+        // Read in place: every read mark of a large room comes here while
+        // its message's pushes are held.
         QList<Key> read;
-        for (const Key &key : liveKeys(keys.value())) {
-            if (readers.contains(m_entries.at(key).payload.recipientUserId()))
+        for (const Key &key : keys.value().keys) {
+            const auto entry = m_entries.find(key);
+            if (entry != m_entries.end() && readers.contains(entry->second.payload.recipientUserId()))
                 read.append(key);
         }
         for (const Key &key : std::as_const(read))
@@ -194,7 +197,11 @@ void TextMessagePushQueue::dropEntriesOfGoneTextMessages(qint64 roomId)
 {
     QList<qint64> goneIds;
     for (auto keys = m_keysByTextMessageId.cbegin(); keys != m_keysByTextMessageId.cend(); ++keys) {
-        const qint64 entryRoomId = m_entries.at(liveKeys(keys.value()).constFirst()).payload.roomId();
+        // All of a message's entries name its room: the first held one does.
+        const QList<Key> &held = keys.value().keys;
+        const auto first = std::find_if(held.cbegin(), held.cend(),
+                                        [this](const Key &key) { return m_entries.count(key) != 0; });
+        const qint64 entryRoomId = m_entries.at(*first).payload.roomId();
         if ((roomId == 0 || entryRoomId == roomId)
             && m_engine->textMessageEngine()->findTextMessageByTextMessageId(keys.key()).isNull())
             goneIds.append(keys.key());
