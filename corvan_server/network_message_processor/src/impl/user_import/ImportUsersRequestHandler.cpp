@@ -88,33 +88,25 @@ void joinImportedUserToRooms(Engine *engine, qint64 userId, const UserToImport &
 {
     RoomEngine *rooms = engine->roomEngine();
     UserToRoomRelationEngine *relations = engine->userToRoomRelationEngine();
+    const auto join = [&](qint64 roomId, const UserToRoomRelationProperties &properties) {
+        const Room room = rooms->findRoomByRoomId(roomId);
+        if (room.isNull()) {
+            refusals->missing.add(roomId);
+            skippedRoomIds->append(roomId);
+        } else if (room.roomType() != RoomType::Public) {
+            refusals->notPublic.add(roomId);
+            skippedRoomIds->append(roomId);
+        } else {
+            relations->createUserToRoomRelation(UserToRoomRelation(userId, roomId, properties));
+        }
+    };
     FlatSet<qint64> memberRoomIds = record.roomIds();
     for (const qint64 roomId : record.moderatedRoomIds().list()) {
         memberRoomIds.remove(roomId);
-        const Room room = rooms->findRoomByRoomId(roomId);
-        if (room.isNull()) {
-            refusals->missing.add(roomId);
-            skippedRoomIds->append(roomId);
-        } else if (room.roomType() != RoomType::Public) {
-            refusals->notPublic.add(roomId);
-            skippedRoomIds->append(roomId);
-        } else {
-            relations->createUserToRoomRelation(
-                UserToRoomRelation(userId, roomId, UserToRoomRelationProperties(true, false, false, false, RoomPermissions())));
-        }
+        join(roomId, UserToRoomRelationProperties(true, false, false, false, RoomPermissions()));
     }
-    for (const qint64 roomId : memberRoomIds.list()) {
-        const Room room = rooms->findRoomByRoomId(roomId);
-        if (room.isNull()) {
-            refusals->missing.add(roomId);
-            skippedRoomIds->append(roomId);
-        } else if (room.roomType() != RoomType::Public) {
-            refusals->notPublic.add(roomId);
-            skippedRoomIds->append(roomId);
-        } else {
-            relations->createUserToRoomRelation(UserToRoomRelation(userId, roomId, UserToRoomRelationProperties()));
-        }
-    }
+    for (const qint64 roomId : memberRoomIds.list())
+        join(roomId, UserToRoomRelationProperties());
 }
 
 // One part of a refusal: the label, then the items while the part stays
