@@ -2,12 +2,15 @@
 
 #include "CorvanServer.h"
 #include "DataLayerException.h"
+#include "TcpConnection.h"
 #include "TcpConnectionPool.h"
 #include "UserSessionPool.h"
 
 #include <QDebug>
 #include <QMetaMethod>
 #include <QSet>
+
+#include "client_server_protocol/ServerErrorEvent.h"
 
 using client_server_protocol::Response;
 
@@ -82,6 +85,11 @@ Response *RequestHandler::handle()
 
 Response *RequestHandler::createStorageFailureResponse() const
 {
+    return createServerErrorResponse(QString::fromLatin1(StorageFailureText));
+}
+
+Response *RequestHandler::createServerErrorResponse(const QString &) const
+{
     return nullptr;
 }
 
@@ -91,14 +99,8 @@ void RequestHandler::runLaterStep(const std::function<void()> &step)
         step();
     } catch (const DataLayerException &exception) {
         qCritical().noquote() << exception.toString();
-        if (m_isFinalized)
-            return;
-        if (Response *response = createStorageFailureResponse()) {
-            finalize(response);
-            return;
-        }
-        m_isFinalized = true;
-        deleteLater();
+        if (!m_isFinalized)
+            answerServerError(QString::fromLatin1(StorageFailureText));
     }
 }
 
@@ -110,15 +112,34 @@ void RequestHandler::finalize(Response *response)
         delete response;
         return;
     }
+    if (!response) {
+        // A step that failed without an answer (a thread-pool task stopped
+        // by the crash guard): its client would wait for good.
+        qCritical() << "response == nullptr";
+        answerServerError(QString::fromLatin1(FailureText));
+        return;
+    }
     m_isFinalized = true;
     // Before the emission, whose receiver may throw.
     deleteLater();
-    if (!response) {
-        qCritical() << "response == nullptr";
-    } else if (isSignalConnected(QMetaMethod::fromSignal(&RequestHandler::responseCreated))) {
+    if (isSignalConnected(QMetaMethod::fromSignal(&RequestHandler::responseCreated))) {
         emit responseCreated(response);
     } else {
         // The receiver went away (a closed connection); nobody else owns it.
         delete response;
     }
+}
+
+void RequestHandler::answerServerError(const QString &text)
+{
+    if (Response *response = createServerErrorResponse(text))
+        return finalize(response);
+    // A request with no error answer of its own: a binary client gets the
+    // error event a refused one gets, a web receiver answers its own error
+    // to the null.
+    m_isFinalized = true;
+    deleteLater();
+    if (TcpConnection *connection = tcpConnection())
+        connection->sendToClient(client_server_protocol::ServerErrorEvent(text));
+    emit responseCreated(nullptr);
 }

@@ -28,6 +28,8 @@ class RequestHandler : public QObject
 public:
     // The answer's text to a storage failure (a full disk).
     static constexpr char StorageFailureText[] = "The server could not carry out the request: storage error";
+    // The answer's text to a step that failed without an answer.
+    static constexpr char FailureText[] = "The server could not carry out the request";
 
     RequestHandler();
     ~RequestHandler() override;
@@ -42,21 +44,25 @@ public:
     virtual void startAndDeleteLater();
 
     // Hands the response (owned by the receiver from then on) to
-    // responseCreated, or logs a null one, and schedules the deletion. A
-    // second call is a programming error: logged, the response dropped,
-    // nothing emitted.
+    // responseCreated and schedules the deletion. A null one (a thread-pool
+    // task stopped by the crash guard) is logged and answered as a server
+    // error (answerServerError). A second call is a programming error:
+    // logged, the response dropped, nothing emitted.
     Q_INVOKABLE void finalize(client_server_protocol::Response *response);
 
     // Runs a step of a later turn of the event loop (a continuation, a
     // result from the thread pool). A storage failure in it answers the
-    // request as a server error, as one while the handler starts is,
-    // unless it was answered already: a handler never answered would hold
-    // its connection's place for good.
+    // request as a server error (answerServerError), unless it was
+    // answered already: a handler never answered would hold its
+    // connection's place for good.
     void runLaterStep(const std::function<void()> &step);
 
     // The answer to a storage failure, owned by the caller; null when there
     // is none to give.
-    virtual client_server_protocol::Response *createStorageFailureResponse() const;
+    client_server_protocol::Response *createStorageFailureResponse() const;
+    // The request's error answer with a server error of that text, owned by
+    // the caller; null when there is none to give.
+    virtual client_server_protocol::Response *createServerErrorResponse(const QString &text) const;
 
     bool isFinalized() const { return m_isFinalized; }
     qint64 userId() const { return m_userId; }
@@ -68,6 +74,13 @@ public:
     TcpConnection *tcpConnection() const;
     // The requester's session: null before login, and once it has ended.
     UserSession *userSession() const;
+
+    // Answers the request as a server error of that text and schedules the
+    // deletion: the request's own error answer where it has one; else an
+    // error event to its connection, as for a refused request, and a null
+    // to responseCreated, whose receiver answers its own error (the web
+    // API's 500). Only while not answered.
+    void answerServerError(const QString &text);
 
 signals:
     void responseCreated(client_server_protocol::Response *response);

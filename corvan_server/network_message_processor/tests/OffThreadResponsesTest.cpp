@@ -8,10 +8,14 @@
 #include "UserPictureEngine.h"
 #include "UserToRoomRelationEngine.h"
 #include "response_task/CreateTextMessagePagesResponseTask.h"
+#include "RequestHandlerOf.h"
+#include "TcpConnection.h"
 #include "response_task/ResponseTask.h"
 
 #include "TextMessageEngine.h"
 #include "client_server_protocol/CreateTextMessageRequest.h"
+#include "client_server_protocol/ServerErrorEvent.h"
+#include "client_server_protocol/SetAttachmentThumbnailRequest.h"
 #include "client_server_protocol/TextMessagePagesRequest.h"
 #include "client_server_protocol/TextMessagePagesResponse.h"
 #include "client_server_protocol/TextMessageSummaryChecksumsRequest.h"
@@ -132,6 +136,16 @@ protected:
 
 private:
     std::atomic<bool> *const m_hasRun;
+};
+
+// A handler whose task the crash guard stops.
+template<typename RequestClass>
+class OffThreadFailingHandler : public network_message_processor_impl::RequestHandlerOf<RequestClass>
+{
+public:
+    using network_message_processor_impl::RequestHandlerOf<RequestClass>::RequestHandlerOf;
+
+    void startAndDeleteLater() override { ResponseTask::start(new OffThreadThrowingTask, this); }
 };
 
 // A handler with main-thread work left once its task is done.
@@ -433,6 +447,50 @@ private slots:
         QTRY_VERIFY(handler.isNull());
         QCOMPARE(capture.lines(), (QStringList{QStringLiteral("critical std::exception:  no response"),
                                                QStringLiteral("critical response == nullptr")}));
+    }
+
+    void failedTaskIsAnswered_data()
+    {
+        QTest::addColumn<bool>("hasErrorAnswer");
+        QTest::newRow("request with an error answer") << true;
+        QTest::newRow("request without one") << false;
+    }
+
+    // The client of a task that the guard stopped gets a server error, and
+    // nothing else: it waited for good.
+    void failedTaskIsAnswered()
+    {
+        QFETCH(bool, hasErrorAnswer);
+        RequestHandler *handler = nullptr;
+        if (hasErrorAnswer)
+            handler = new OffThreadFailingHandler<SetAttachmentThumbnailRequest>(
+                *processor_test_requests::clientRequestOf<SetAttachmentThumbnailRequest>(
+                    44, qint64(1), QByteArray("thumbnail")));
+        else
+            handler = new OffThreadFailingHandler<UserThumbnailsRequest>(
+                UserThumbnailsRequest(44, FlatSet<qint64>(QList<qint64>{10})));
+        TcpConnection *connection = m_client.connection;
+        handler->init(10, &m_server->server, connection->id(), connection->userSessionId());
+        connect(handler, &RequestHandler::responseCreated, connection, &TcpConnection::sendToClientWithDeletion);
+        LogCapture capture;
+        handler->startAndDeleteLater();
+
+        const auto answers = m_client.receive();
+        QCOMPARE(answers.size(), 1);
+        const QString text = QString::fromLatin1(RequestHandler::FailureText);
+        if (hasErrorAnswer) {
+            const auto refused = std::dynamic_pointer_cast<SetAttachmentThumbnailResponse>(answers.first());
+            QVERIFY(refused);
+            QCOMPARE(refused->requestId(), 44);
+            QCOMPARE(refused->error().errorCode(), ResponseErrorCode::ServerError);
+            QCOMPARE(refused->error().errorText(), text);
+        } else {
+            const auto event = std::dynamic_pointer_cast<ServerErrorEvent>(answers.first());
+            QVERIFY(event);
+            QCOMPARE(event->explanation(), text);
+        }
+        // Only one.
+        QVERIFY(m_client.exchange<TcpPingResponse>(TcpPingRequest(45, 1, 0)));
     }
 
     void responseOfAGoneHandler_data()

@@ -1,7 +1,11 @@
 #include "LogCapture.h"
 #include "RequestHandler.h"
+#include "RequestHandlerOf.h"
 
+#include "DataLayerException.h"
 #include "client_server_protocol/LogoutRequest.h"
+#include "client_server_protocol/TcpPingRequest.h"
+#include "client_server_protocol/UserThumbnailsRequest.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -63,6 +67,28 @@ private:
     int *m_runs;
 };
 
+// A handler of a request whose answer a later step gives, and that step
+// fails without one: a task stopped by the crash guard hands it null, or
+// the step meets a storage failure.
+template<typename Request>
+class FailingStepHandler : public network_message_processor_impl::RequestHandlerOf<Request>
+{
+public:
+    using network_message_processor_impl::RequestHandlerOf<Request>::RequestHandlerOf;
+
+    bool isStorageFailure = false;
+
+    void startAndDeleteLater() override { this->continueLater(&FailingStepHandler::fail); }
+
+private:
+    void fail()
+    {
+        if (isStorageFailure)
+            throw DataLayerException(QStringLiteral("FailingStepHandler"), QStringLiteral("disk full"));
+        this->finalize(nullptr);
+    }
+};
+
 void runEventLoopOnce()
 {
     QCoreApplication::processEvents();
@@ -88,11 +114,13 @@ private slots:
 
         QTest::newRow("synchronous") << Script([](ScriptedHandler &h) { h.work = [] { return response(7); }; })
                                      << QList<qint32>{7} << QList<qint32>{} << QStringList{};
+        // No answer of the request's own: the receiver gets null and
+        // answers its own error.
         QTest::newRow("neither operation overridden")
-            << Script([](ScriptedHandler &) {}) << QList<qint32>{} << QList<qint32>{}
+            << Script([](ScriptedHandler &) {}) << QList<qint32>{-1} << QList<qint32>{}
             << QStringList{"critical Not implemented", "critical response == nullptr"};
         QTest::newRow("synchronous without answer")
-            << Script([](ScriptedHandler &h) { h.work = [] { return nullptr; }; }) << QList<qint32>{}
+            << Script([](ScriptedHandler &h) { h.work = [] { return nullptr; }; }) << QList<qint32>{-1}
             << QList<qint32>{} << QStringList{"critical response == nullptr"};
         QTest::newRow("finalized within start")
             << Script([](ScriptedHandler &h) { h.start = [](ScriptedHandler *self) { self->finalize(response(8)); }; })
@@ -113,7 +141,7 @@ private slots:
                        self->finalize(response(11));
                    };
                })
-            << QList<qint32>{} << QList<qint32>{}
+            << QList<qint32>{-1} << QList<qint32>{}
             << QStringList{"critical response == nullptr",
                            "critical Request handler finalized twice; dropped: \"LogoutResponse\""};
         QTest::newRow("finalized from another thread")
@@ -147,7 +175,7 @@ private slots:
         QList<qint32> emitted;
         bool isMainThread = true;
         connect(handler, &RequestHandler::responseCreated, &receiver, [&](Response *answer) {
-            emitted.append(answer->requestId());
+            emitted.append(answer ? answer->requestId() : -1);
             isMainThread = isMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
             delete answer;
         });
@@ -223,6 +251,68 @@ private slots:
         runEventLoopOnce();
         QCOMPARE(counted, runs);
         QVERIFY(!alive);
+    }
+
+    void failedStepIsAnswered_data()
+    {
+        QTest::addColumn<bool>("hasErrorAnswer");
+        QTest::addColumn<bool>("isStorageFailure");
+        QTest::addColumn<QString>("errorText");
+
+        const QString failure = QString::fromLatin1(RequestHandler::FailureText);
+        const QString storage = QString::fromLatin1(RequestHandler::StorageFailureText);
+        QTest::newRow("task stopped, request with an error answer") << true << false << failure;
+        QTest::newRow("storage failure, request with an error answer") << true << true << storage;
+        QTest::newRow("task stopped, request without one") << false << false << failure;
+        QTest::newRow("storage failure, request without one") << false << true << storage;
+    }
+
+    // A later step that fails without an answer still answers once, as a
+    // server error: the request's error answer where it has one, else a
+    // null that the receiver answers its own error to (the web API's 500).
+    // Nothing was emitted before, and the client waited for good.
+    void failedStepIsAnswered()
+    {
+        QFETCH(bool, hasErrorAnswer);
+        QFETCH(bool, isStorageFailure);
+        QFETCH(QString, errorText);
+
+        using client_server_protocol::ResponseErrorCode;
+        RequestHandler *handler = nullptr;
+        if (hasErrorAnswer) {
+            auto *ping = new FailingStepHandler<client_server_protocol::TcpPingRequest>(
+                client_server_protocol::TcpPingRequest(21, 1, 0));
+            ping->isStorageFailure = isStorageFailure;
+            handler = ping;
+        } else {
+            auto *thumbnails = new FailingStepHandler<client_server_protocol::UserThumbnailsRequest>(
+                client_server_protocol::UserThumbnailsRequest(21, FlatSet<qint64>(QList<qint64>{7})));
+            thumbnails->isStorageFailure = isStorageFailure;
+            handler = thumbnails;
+        }
+        QPointer<RequestHandler> alive(handler);
+        QObject receiver;
+        int emissions = 0;
+        std::unique_ptr<Response> answer;
+        connect(handler, &RequestHandler::responseCreated, &receiver, [&](Response *response) {
+            ++emissions;
+            answer.reset(response);
+        });
+
+        LogCapture capture;
+        handler->init(-1, nullptr, QByteArray(), QByteArray());
+        handler->startAndDeleteLater();
+        QTRY_VERIFY(!alive);
+        QCOMPARE(emissions, 1);
+        if (!hasErrorAnswer) {
+            QVERIFY(!answer);
+            return;
+        }
+        QVERIFY(answer);
+        QCOMPARE(answer->type(), client_server_protocol::NetworkMessageType::TcpPingResponse);
+        QCOMPARE(answer->requestId(), 21);
+        QCOMPARE(answer->error().errorCode(), ResponseErrorCode::ServerError);
+        QCOMPARE(answer->error().errorText(), errorText);
     }
 };
 

@@ -18,11 +18,11 @@ public:
 
     const RequestClass &request() const { return m_request; }
 
-    client_server_protocol::Response *createStorageFailureResponse() const override
+    client_server_protocol::Response *createServerErrorResponse(const QString &text) const override
     {
         using namespace client_server_protocol;
-        const QSharedPointer<Response> response = NetworkMessage::createErrorResponse(
-            m_request, ResponseError(ResponseErrorCode::ServerError, QString::fromLatin1(StorageFailureText)));
+        const QSharedPointer<Response> response =
+            NetworkMessage::createErrorResponse(m_request, ResponseError(ResponseErrorCode::ServerError, text));
         return response ? static_cast<Response *>(response->clone()) : nullptr;
     }
 

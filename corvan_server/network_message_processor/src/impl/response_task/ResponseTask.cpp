@@ -30,7 +30,7 @@ void ResponseTask::start(ResponseTask *task, RequestHandler *handler)
 void ResponseTask::doRun()
 {
     // A body that the crash guard stops still lets its handler go: the
-    // handler logs the missing response and deletes itself.
+    // handler logs the missing response and answers a server error.
     const auto response = std::make_shared<std::unique_ptr<client_server_protocol::Response>>();
     const auto answer = qScopeGuard([&] { emit done(response); });
     response->reset(createResponse());
