@@ -132,6 +132,8 @@ void RequestHandler::finalize(Response *response)
 
 void RequestHandler::answerServerError(const QString &text)
 {
+    if (m_isFinalized)
+        return;
     if (Response *response = createServerErrorResponse(text))
         return finalize(response);
     // A request with no error answer of its own: a binary client gets the

@@ -79,7 +79,7 @@ public:
     // deletion: the request's own error answer where it has one; else an
     // error event to its connection, as for a refused request, and a null
     // to responseCreated, whose receiver answers its own error (the web
-    // API's 500). Only while not answered.
+    // API's 500). Nothing once answered.
     void answerServerError(const QString &text);
 
 signals:

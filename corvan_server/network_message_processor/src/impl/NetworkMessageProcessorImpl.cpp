@@ -46,15 +46,10 @@ void startOnConnection(RequestHandler *handler, TcpConnection *connection)
         }
     } catch (const DataLayerException &exception) {
         qCritical() << exception.toString();
-        if (guard && guard->isFinalized())
-            return;
-        if (Response *errorResponse = guard ? guard->createStorageFailureResponse() : nullptr) {
-            guard->finalize(errorResponse);
-            return;
-        }
-        connection->sendToClient(ServerErrorEvent(QString::fromLatin1(RequestHandler::StorageFailureText)));
         if (guard)
-            guard->deleteLater();
+            guard->answerServerError(QString::fromLatin1(RequestHandler::StorageFailureText));
+        else
+            connection->sendToClient(ServerErrorEvent(QString::fromLatin1(RequestHandler::StorageFailureText)));
     }
 }
 

@@ -136,9 +136,9 @@ void UserEngineImpl::deleteUserByUserId(qint64 userId)
     qDebug().noquote() << "Starting to delete a user:" << user.toString();
     const FlatSet<qint64> usersToNotify = m_engine->userEngine()->relatedUserIdsByUserId(userId);
     RoomEngine *roomEngine = m_engine->roomEngine();
-    // A private room goes with either of its two. One stored with more (an
-    // older import joined users to any room) keeps the others' talk: only
-    // his part of it goes, as in a public room.
+    // A private room goes with either of its two. A stored database may hold
+    // one of more (imports could join users to any room): it keeps the
+    // others' talk, and only his part of it goes, as in a public room.
     const FlatSet<qint64> ownPrivateRoomIds = roomEngine->roomIdsByUserIdAndRoomType(userId, RoomType::Private);
     QList<qint64> privateRoomIdList;
     for (qint64 roomId : ownPrivateRoomIds.list()) {
