@@ -56,6 +56,16 @@ TextMessage engineEventHandlerMessage(Engine *engine, qint64 textMessageId)
     return engine->textMessageEngine()->findTextMessageByTextMessageId(textMessageId);
 }
 
+// An engine that counts its member look-ups, handed out through *counting.
+ServerTestEngine::Factory engineEventHandlerCountingEngine(MembersCountingEngine **counting)
+{
+    return [counting](const QString &databaseFilePathName) {
+        auto engine = std::make_unique<MembersCountingEngine>(databaseFilePathName);
+        *counting = engine.get();
+        return std::unique_ptr<engine_impl::EngineImpl>(std::move(engine));
+    };
+}
+
 // The server for one test, with a recording push sender while it lives.
 struct EngineEventHandlerServer
 {
@@ -333,11 +343,7 @@ private slots:
     void manyMembershipsOfOneUserLookUpHisRoomMatesOnce()
     {
         MembersCountingEngine *counting = nullptr;
-        ServerFixture f([&counting](const QString &databaseFilePathName) {
-            auto engine = std::make_unique<MembersCountingEngine>(databaseFilePathName);
-            counting = engine.get();
-            return std::unique_ptr<engine_impl::EngineImpl>(std::move(engine));
-        });
+        ServerFixture f(engineEventHandlerCountingEngine(&counting));
         for (qint64 userId : {2, 3, 4, 5})
             f.addUser(userId);
         f.addRoom(9, {3, 4});
@@ -378,11 +384,7 @@ private slots:
     void manyUsersJoiningOneRoomMergeTheirRoomMatesOnce()
     {
         MembersCountingEngine *counting = nullptr;
-        ServerFixture f([&counting](const QString &databaseFilePathName) {
-            auto engine = std::make_unique<MembersCountingEngine>(databaseFilePathName);
-            counting = engine.get();
-            return std::unique_ptr<engine_impl::EngineImpl>(std::move(engine));
-        });
+        ServerFixture f(engineEventHandlerCountingEngine(&counting));
         constexpr qint64 RoomOneSize = 140;
         QList<qint64> roomOne;
         for (qint64 userId = 1; userId <= RoomOneSize; ++userId) {

@@ -99,8 +99,7 @@ void RequestHandler::runLaterStep(const std::function<void()> &step)
         step();
     } catch (const DataLayerException &exception) {
         qCritical().noquote() << exception.toString();
-        if (!m_isFinalized)
-            answerServerError(QString::fromLatin1(StorageFailureText));
+        answerServerError(QString::fromLatin1(StorageFailureText));
     }
 }
 
