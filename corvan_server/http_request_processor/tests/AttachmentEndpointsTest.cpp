@@ -245,6 +245,9 @@ private slots:
         QTest::newRow("the room is deleted") << "session" << "room deleted" << true;
         QTest::newRow("the reader is suspended") << "session" << "reader suspended" << true;
         QTest::newRow("the reader's session ends") << "session" << "session ends" << true;
+        // A new password or name leaves the session a second to end in.
+        QTest::newRow("the reader's password changes") << "session" << "password changed" << true;
+        QTest::newRow("the reader is renamed") << "session" << "reader renamed" << true;
         QTest::newRow("the reader's session is idle past its time-out") << "session" << "session idle" << false;
         QTest::newRow("token: another member leaves the room") << "token" << "other leaves" << false;
         QTest::newRow("token: the reader leaves the room") << "token" << "reader leaves" << true;
@@ -253,6 +256,7 @@ private slots:
         QTest::newRow("the reader's token is renewed") << "session" << "token renewed" << false;
         QTest::newRow("password: the reader's token is renewed") << "password" << "token renewed" << false;
         QTest::newRow("password: the reader's password changes") << "password" << "password changed" << true;
+        QTest::newRow("token: the reader is renamed") << "token" << "reader renamed" << false;
     }
 
     // A file download goes on only while its reader may still download
@@ -309,6 +313,11 @@ private slots:
                                                   User::calculatePasswordHash(QStringLiteral("changed")), user.status(),
                                                   user.isAdmin(), user.properties(), user.createdUtcMillis(),
                                                   user.lastModifiedUtcMillis() + 1));
+        } else if (change == QLatin1String("reader renamed")) {
+            const User user = engine->userEngine()->findUserByUserId(11);
+            engine->userEngine()->updateUser(User(user.userId(), QStringLiteral("reader11"), user.passwordHash(),
+                                                  user.status(), user.isAdmin(), user.properties(),
+                                                  user.createdUtcMillis(), user.lastModifiedUtcMillis() + 1));
         } else if (change == QLatin1String("session idle")) {
             SessionTimeOutClock sessionClock;
             sessionClock.passTimeOut();

@@ -30,10 +30,14 @@ AttachmentDownloadGuard::AttachmentDownloadGuard(qint64 attachmentId, qint64 use
     if (userSessionId.isEmpty())
         return;
     UserSession *session = processor->server()->userSessionPool()->userSessionByUserSessionId(userSessionId);
-    if (!session) {
+    if (!session || session->isEnding()) {
         withdraw("its session ended");
         return;
     }
+    // From the moment it starts to end: a new name or password leaves the
+    // session a second for its last answers, and a request with it is
+    // refused already.
+    connect(session, &UserSession::ending, this, [this] { withdraw("its session ended"); });
     connect(session, &QObject::destroyed, this, [this] { withdraw("its session ended"); });
     // A session's time-out runs between requests; one answer may take
     // longer than it.

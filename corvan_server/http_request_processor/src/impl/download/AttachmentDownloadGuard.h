@@ -14,9 +14,10 @@ namespace http_request_processor_impl {
 // Keeps a file download under way to what let it start: after every
 // change of the engine the reader must still be an active user whom the
 // permission check lets download the attachment, the session that
-// authenticated the request, if one did, must still live, the web-API
-// access token that did, if one did, must still be the reader's, and the
-// password that Basic credentials gave, if they did, must still be his.
+// authenticated the request, if one did, must not have started to end,
+// the web-API access token that did, if one did, must still be the
+// reader's, and the password that Basic credentials gave, if they did,
+// must still be his.
 // Otherwise the download is withdrawn, once, and its file reads no more.
 // The download is the session's use: it keeps the session from expiring
 // meanwhile. Lives in the main thread until its file goes.
