@@ -257,6 +257,8 @@ private slots:
         QTest::newRow("password: the reader's token is renewed") << "password" << "token renewed" << false;
         QTest::newRow("password: the reader's password changes") << "password" << "password changed" << true;
         QTest::newRow("token: the reader is renamed") << "token" << "reader renamed" << false;
+        // The name the Basic credentials gave lets no request in any more.
+        QTest::newRow("password: the reader is renamed") << "password" << "reader renamed" << true;
     }
 
     // A file download goes on only while its reader may still download

@@ -474,8 +474,9 @@ private slots:
         QTest::addColumn<bool>("isBasic");
         // The first file's, or else the first message's, creation.
         QTest::addColumn<bool>("afterFile");
-        // A suspension, or else a new password, which ends the sessions.
-        QTest::addColumn<bool>("isSuspension");
+        // A suspension, a new password or a new name; the last two end the
+        // sessions.
+        QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("errorText");
         QTest::addColumn<QStringList>("made");
         QTest::addColumn<QStringList>("attachedTo100");
@@ -485,28 +486,37 @@ private slots:
         const QString ended = QStringLiteral("The session has ended");
         const QString inactive = QStringLiteral("The user is no longer an active user");
         QTest::newRow("password changed as the first room's message is made")
-            << share << false << false << false << ended << QStringList{"7:hi:"} << QStringList();
+            << share << false << false << "password" << ended << QStringList{"7:hi:"} << QStringList();
         QTest::newRow("suspended once the first room's file is stored")
-            << share << false << true << true << inactive << QStringList{"7:hi:a.txt=" + Ready} << QStringList();
-        QTest::newRow("suspended, Basic credentials")
-            << share << true << true << true << inactive << QStringList{"7:hi:a.txt=" + Ready} << QStringList();
-        QTest::newRow("password changed, Basic credentials")
-            << share << true << false << false << QStringLiteral("The password has changed") << QStringList{"7:hi:"}
+            << share << false << true << "suspension" << inactive << QStringList{"7:hi:a.txt=" + Ready}
             << QStringList();
+        QTest::newRow("suspended, Basic credentials")
+            << share << true << true << "suspension" << inactive << QStringList{"7:hi:a.txt=" + Ready}
+            << QStringList();
+        QTest::newRow("password changed, Basic credentials")
+            << share << true << false << "password" << QStringLiteral("The password has changed")
+            << QStringList{"7:hi:"} << QStringList();
+        QTest::newRow("renamed as the first room's message is made")
+            << share << false << false << "name" << ended << QStringList{"7:hi:"} << QStringList();
+        // The name they gave lets no new request in.
+        QTest::newRow("renamed, Basic credentials")
+            << share << true << false << "name" << QStringLiteral("The user name has changed")
+            << QStringList{"7:hi:"} << QStringList();
         QTest::newRow("password changed once the first of two files is stored")
-            << attach << false << true << false << ended << QStringList() << QStringList{"a.txt=" + Ready};
+            << attach << false << true << "password" << ended << QStringList() << QStringList{"a.txt=" + Ready};
     }
 
     // A request of many steps takes each only while its credentials would
-    // still let a new request in: the session that a log-out or a password
-    // change ends, or the user suspended, stops it where it is, and what
-    // was stored before stays.
+    // still let a new request in: the session that a log-out, a password or
+    // a name change ends, the Basic credentials whose password or name
+    // changed, or the user suspended, stops it where it is, and what was
+    // stored before stays.
     void credentialsLostMidway()
     {
         QFETCH(QString, path);
         QFETCH(bool, isBasic);
         QFETCH(bool, afterFile);
-        QFETCH(bool, isSuspension);
+        QFETCH(QString, change);
         QFETCH(QString, errorText);
         QFETCH(QStringList, made);
         QFETCH(QStringList, attachedTo100);
@@ -524,11 +534,13 @@ private slots:
                 return;
             isChanged = true;
             const User user = engine()->userEngine()->findUserByUserId(10);
-            engine()->userEngine()->updateUser(
-                User(10, user.userName(),
-                     isSuspension ? user.passwordHash() : User::calculatePasswordHash(QStringLiteral("new")),
-                     isSuspension ? UserStatus::Suspended : user.status(), false, user.properties(),
-                     user.createdUtcMillis(), user.lastModifiedUtcMillis() + 1));
+            const QString name = change == QLatin1String("name") ? QStringLiteral("renamed10") : user.userName();
+            const QString hash = change == QLatin1String("password")
+                                     ? User::calculatePasswordHash(QStringLiteral("new"))
+                                     : user.passwordHash();
+            const UserStatus status = change == QLatin1String("suspension") ? UserStatus::Suspended : user.status();
+            engine()->userEngine()->updateUser(User(10, name, hash, status, false, user.properties(),
+                                                    user.createdUtcMillis(), user.lastModifiedUtcMillis() + 1));
         });
 
         compareAnswer(post(path, {QStringLiteral("json=<hi.json;type=application/json"), QStringLiteral("file=@a.txt"),

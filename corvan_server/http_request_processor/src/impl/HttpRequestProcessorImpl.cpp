@@ -165,7 +165,7 @@ void HttpRequestProcessorImpl::routeJsonRequest(HttpRequestContext *context)
         handler->init(auth ? auth->user().userId() : -1, auth ? auth->userSessionId() : QByteArray(), context,
                       m_networkMessageProcessor);
         if (auth) {
-            handler->setCredentials(auth->webApiAccessTokenHash(), auth->passwordHash());
+            handler->setCredentials(auth->webApiAccessTokenHash(), auth->basicUserName(), auth->passwordHash());
             // Its steps, a share's copies of a large file among them, too.
             m_userAuthenticator->holdSessionWhile(*auth, handler);
         }

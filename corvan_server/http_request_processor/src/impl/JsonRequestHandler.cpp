@@ -214,7 +214,8 @@ JsonResponse JsonRequestHandler::credentialsRefusal() const
     if (m_userId == -1 || !corvan)
         return JsonResponse();
     const QString lapse =
-        UserAuthenticator::lapseOf(corvan, m_userId, m_userSessionId, m_webApiAccessTokenHash, m_passwordHash);
+        UserAuthenticator::lapseOf(corvan, m_userId, m_userSessionId, m_webApiAccessTokenHash, m_basicUserName,
+                                   m_passwordHash);
     return lapse.isEmpty() ? JsonResponse() : JsonResponse(401, lapse);
 }
 

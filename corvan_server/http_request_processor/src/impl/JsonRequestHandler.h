@@ -49,17 +49,20 @@ public:
               NetworkMessageProcessor *networkMessageProcessor);
 
     // The digest of the web-API access token that authenticated the request,
-    // if one did, and the password hash that its Basic credentials matched,
-    // if they did.
-    void setCredentials(const QByteArray &webApiAccessTokenHash, const QString &passwordHash)
+    // if one did, and the user name and password hash that its Basic
+    // credentials gave, if they did.
+    void setCredentials(const QByteArray &webApiAccessTokenHash, const QString &basicUserName,
+                        const QString &passwordHash)
     {
         m_webApiAccessTokenHash = webApiAccessTokenHash;
+        m_basicUserName = basicUserName;
         m_passwordHash = passwordHash;
     }
 
     qint64 userId() const { return m_userId; }
     const QByteArray &userSessionId() const { return m_userSessionId; }
     const QByteArray &webApiAccessTokenHash() const { return m_webApiAccessTokenHash; }
+    const QString &basicUserName() const { return m_basicUserName; }
     const QString &passwordHash() const { return m_passwordHash; }
     HttpRequestContext *context() const { return m_context; }
     NetworkMessageProcessor *networkMessageProcessor() const { return m_networkMessageProcessor; }
@@ -123,6 +126,7 @@ private:
     qint64 m_userId = -1;
     QByteArray m_userSessionId;
     QByteArray m_webApiAccessTokenHash;
+    QString m_basicUserName;
     QString m_passwordHash;
     QPointer<HttpRequestContext> m_context;
     NetworkMessageProcessor *m_networkMessageProcessor = nullptr;

@@ -12,8 +12,8 @@ namespace http_request_processor_impl {
 
 // Who made an API request: the user and, when a session authenticated it,
 // that session's id, when a web-API access token did, that token's digest,
-// or when Basic credentials did, the password hash they matched; or why the
-// request names nobody.
+// or when Basic credentials did, the password hash they matched (and the
+// user's name, which they gave); or why the request names nobody.
 class UserAuthResult
 {
 public:
@@ -33,6 +33,8 @@ public:
     const QByteArray &userSessionId() const { return m_userSessionId; }
     const QByteArray &webApiAccessTokenHash() const { return m_webApiAccessTokenHash; }
     const QString &passwordHash() const { return m_passwordHash; }
+    // The name the Basic credentials gave; empty when none did.
+    QString basicUserName() const { return m_passwordHash.isEmpty() ? QString() : m_user.userName(); }
     bool isOk() const { return m_errorCode == NoError; }
 
     static HttpResponseStatusCode toHttpResponseStatusCode(ErrorCode errorCode);

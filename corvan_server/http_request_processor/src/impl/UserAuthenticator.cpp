@@ -141,7 +141,8 @@ void UserAuthenticator::holdSessionWhile(const UserAuthResult &auth, QObject *ho
 }
 
 QString UserAuthenticator::lapseOf(CorvanServer *server, qint64 userId, const QByteArray &userSessionId,
-                                  const QByteArray &webApiAccessTokenHash, const QString &passwordHash)
+                                  const QByteArray &webApiAccessTokenHash, const QString &basicUserName,
+                                  const QString &passwordHash)
 {
     Engine *engine = server->engine();
     const User user = engine->userEngine()->findUserByUserId(userId);
@@ -155,9 +156,12 @@ QString UserAuthenticator::lapseOf(CorvanServer *server, qint64 userId, const QB
     // A renewed token is how its owner takes back one he no longer trusts.
     if (!webApiAccessTokenHash.isEmpty() && tokenUserId(server, webApiAccessTokenHash) != userId)
         return QStringLiteral("The web API access token is no longer valid");
-    // As a password change ends the user's sessions.
+    // As a password or name change ends the user's sessions: the name the
+    // Basic credentials gave lets no request in any more.
     if (!passwordHash.isEmpty() && user.passwordHash() != passwordHash)
         return QStringLiteral("The password has changed");
+    if (!basicUserName.isEmpty() && user.userName() != basicUserName)
+        return QStringLiteral("The user name has changed");
     return QString();
 }
 

@@ -32,15 +32,16 @@ public:
     // Why the credentials that let a request in would let no new one in
     // now: its user is no active user, its session (if one) ended or is
     // ending, its access token (if one) is no longer his or has expired, or
-    // the password its Basic credentials gave (if they did) changed. Empty
-    // while they still would. A request of many steps, or a long answer,
-    // goes on only while this is empty.
+    // the name or password its Basic credentials gave (if they did)
+    // changed. Empty while they still would. A request of many steps, or a
+    // long answer, goes on only while this is empty.
     // The request the session of the result let in, if one did, is under
     // way while the holder (of this thread) lives: the session does not
     // expire meanwhile, however long the body or the steps take.
     void holdSessionWhile(const UserAuthResult &auth, QObject *holder) const;
     static QString lapseOf(CorvanServer *server, qint64 userId, const QByteArray &userSessionId,
-                           const QByteArray &webApiAccessTokenHash, const QString &passwordHash);
+                           const QByteArray &webApiAccessTokenHash, const QString &basicUserName,
+                           const QString &passwordHash);
 
 private:
     // The user whose unexpired token has the digest; -1 for none.

@@ -16,12 +16,14 @@
 namespace http_request_processor_impl {
 
 AttachmentDownloadGuard::AttachmentDownloadGuard(qint64 attachmentId, qint64 userId, const QByteArray &userSessionId,
-                                                 const QByteArray &webApiAccessTokenHash, const QString &passwordHash,
+                                                 const QByteArray &webApiAccessTokenHash,
+                                                 const QString &basicUserName, const QString &passwordHash,
                                                  NetworkMessageProcessor *processor)
     : QObject(processor)
     , m_attachmentId(attachmentId)
     , m_userId(userId)
     , m_webApiAccessTokenHash(webApiAccessTokenHash)
+    , m_basicUserName(basicUserName)
     , m_passwordHash(passwordHash)
     , m_processor(processor)
 {
@@ -69,7 +71,7 @@ void AttachmentDownloadGuard::onEngineEvent(const EngineEvent &event)
     }
     // The session is followed by its own end, above.
     const QString lapse = UserAuthenticator::lapseOf(m_processor->server(), m_userId, QByteArray(),
-                                                     m_webApiAccessTokenHash, m_passwordHash);
+                                                     m_webApiAccessTokenHash, m_basicUserName, m_passwordHash);
     if (!lapse.isEmpty()) {
         withdraw(qPrintable(lapse));
         return;

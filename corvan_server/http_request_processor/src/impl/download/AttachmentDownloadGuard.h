@@ -16,8 +16,8 @@ namespace http_request_processor_impl {
 // permission check lets download the attachment, the session that
 // authenticated the request, if one did, must not have started to end,
 // the web-API access token that did, if one did, must still be the
-// reader's, and the password that Basic credentials gave, if they did,
-// must still be his.
+// reader's, and the name and password that Basic credentials gave, if
+// they did, must still be his.
 // Otherwise the download is withdrawn, once, and its file reads no more.
 // The download is the session's use: it keeps the session from expiring
 // meanwhile. Lives in the main thread until its file goes.
@@ -28,8 +28,8 @@ public:
     // digest or password hash: no access token or Basic credentials
     // authenticated it.
     AttachmentDownloadGuard(qint64 attachmentId, qint64 userId, const QByteArray &userSessionId,
-                            const QByteArray &webApiAccessTokenHash, const QString &passwordHash,
-                            NetworkMessageProcessor *processor);
+                            const QByteArray &webApiAccessTokenHash, const QString &basicUserName,
+                            const QString &passwordHash, NetworkMessageProcessor *processor);
 
     std::shared_ptr<const std::atomic_bool> isWithdrawn() const { return m_isWithdrawn; }
     // Goes with the file, in whichever thread that ends.
@@ -42,6 +42,7 @@ private:
     const qint64 m_attachmentId;
     const qint64 m_userId;
     const QByteArray m_webApiAccessTokenHash;
+    const QString m_basicUserName;
     const QString m_passwordHash;
     NetworkMessageProcessor *const m_processor;
     QMetaObject::Connection m_engineEvents;

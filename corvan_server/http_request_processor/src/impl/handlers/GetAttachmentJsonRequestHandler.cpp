@@ -67,7 +67,7 @@ void GetAttachmentJsonRequestHandler::sendFile(const Attachment &attachment)
     // The right is asked again while the file goes out, which may take
     // hours: a reader who loses it gets no more of the file.
     auto guard = std::make_unique<AttachmentDownloadGuard>(attachment.attachmentId(), userId(), userSessionId(),
-                                                           webApiAccessTokenHash(), passwordHash(),
+                                                           webApiAccessTokenHash(), basicUserName(), passwordHash(),
                                                            networkMessageProcessor());
     auto file = std::make_unique<WithdrawableFile>(
         AttachmentFileStorage::instance(server())->filePath(attachment.attachmentId()), guard->isWithdrawn());
