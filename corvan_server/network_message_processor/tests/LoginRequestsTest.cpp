@@ -21,6 +21,9 @@ private slots:
         m_server = std::make_unique<ProcessorTestServer>();
         m_server->addUserWithPassword(10);
         m_server->addUserWithPassword(11, UserStatus::Suspended);
+        // No password at all, as an account of an older database may come.
+        m_server->data.storage->userDao()->insertOrReplaceUser(
+            User(13, QStringLiteral("user13"), QString(), UserStatus::Active, false, UserProperties(), 1000, 1000));
     }
     void cleanup() { m_server.reset(); }
 
@@ -41,6 +44,11 @@ private slots:
         QTest::newRow("suspended") << "user11" << "secret" << int(LoginResponseStatus::AccountIsNotActiveError);
         QTest::newRow("suspended, wrong password") << "user11" << "x"
                                                    << int(LoginResponseStatus::AccountIsNotActiveError);
+        // An account without a stored hash has no password that matches it.
+        QTest::newRow("no stored hash, empty password")
+            << "user13" << "" << int(LoginResponseStatus::InvalidPasswordError);
+        QTest::newRow("no stored hash, a password") << "user13" << "secret"
+                                                    << int(LoginResponseStatus::InvalidPasswordError);
     }
 
     // One answer; a success leaves one session, named in the answer, and

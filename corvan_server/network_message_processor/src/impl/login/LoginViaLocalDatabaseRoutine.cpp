@@ -54,10 +54,13 @@ void LoginViaLocalDatabaseRoutine::logIn()
     if (user.status() != UserStatus::Active)
         return fail(LoginResponseStatus::AccountIsNotActiveError);
     // A client that keeps only the hash may send it instead of the password.
+    // An account stored without a hash, as an older database may bring one,
+    // has no password at all: the empty one would match it as its hash.
     const QString &password = m_loginRequest.password();
     const QByteArray storedHash = user.passwordHash().toUtf8();
-    if (!ByteArrayUtil::equalsInConstantTime(storedHash, password.toUtf8())
-        && !ByteArrayUtil::equalsInConstantTime(storedHash, User::calculatePasswordHash(password).toUtf8()))
+    if (storedHash.isEmpty()
+        || (!ByteArrayUtil::equalsInConstantTime(storedHash, password.toUtf8())
+            && !ByteArrayUtil::equalsInConstantTime(storedHash, User::calculatePasswordHash(password).toUtf8())))
         return fail(LoginResponseStatus::InvalidPasswordError);
 
     UserSessionPool *pool = m_server->userSessionPool();
