@@ -14,6 +14,7 @@
 #include "PresenceStatusManager.h"
 #include "PushNotificationSender.h"
 #include "RemoteControlGrantRegistry.h"
+#include "RoomsDisplayNamesWatcher.h"
 #include "SslCertificateManager.h"
 #include "TcpConnection.h"
 #include "TcpConnectionOutbox.h"
@@ -58,6 +59,9 @@ CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine,
     m_engine->setWriteStoredHook(m_tcpConnectionPool->outbox()->writeStoredHook());
     // Dropped on a user change before anything that reads it hears of it.
     m_adminUserIdsCache = new AdminUserIdsCache(m_engine, this);
+    // Made on first use, the titles' watcher would hear a rename after the
+    // event socket, which then sent the title kept from before it.
+    RoomsDisplayNamesWatcher::instance(m_engine);
     m_userSessionPool = new UserSessionPool(this, this);
     m_presenceStatusManager = new PresenceStatusManager(this, this);
     m_intercomSummaryManager = new IntercomSummaryManager(this, this);

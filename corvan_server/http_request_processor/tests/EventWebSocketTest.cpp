@@ -636,6 +636,40 @@ private slots:
         QCOMPARE(ofModerator.value(QLatin1String("isModerator")).toBool(), true);
     }
 
+    void renamedRoomFrameCarriesTheNewTitle_data()
+    {
+        QTest::addColumn<bool>("askedByTheList");
+
+        QTest::newRow("title asked for by the room list") << true;
+        QTest::newRow("title sent in an earlier frame") << false;
+    }
+
+    // Titles are kept once asked for: the frame of a rename tells the new
+    // title, not the one kept from before it.
+    void renamedRoomFrameCarriesTheNewTitle()
+    {
+        QFETCH(bool, askedByTheList);
+
+        EventClient client(m_server->port(), cookie(m_session), true);
+        QVERIFY(client.waitForConnected());
+        if (askedByTheList) {
+            QCOMPARE(m_server->request(QStringLiteral("GET"), QStringLiteral("/api/v1/rooms"),
+                                       QStringLiteral("Bearer ") + m_session)
+                         .status,
+                     200);
+        } else {
+            post(11, 7);
+            QVERIFY(client.waitForFrames(2));
+            QCOMPARE(client.lastRoom().value(QLatin1String("displayName")).toString(), QStringLiteral("room7"));
+        }
+
+        const qsizetype before = client.frames.size();
+        rename(m_server->data.engine, 7);
+        QVERIFY(client.waitForFrames(before + 1));
+        QCOMPARE(client.frames.mid(before), QStringList{QStringLiteral("RoomUpdated:7")});
+        QCOMPARE(client.lastRoom().value(QLatin1String("displayName")).toString(), QStringLiteral("renamed"));
+    }
+
     void stalledReaderIsCutOff_data()
     {
         QTest::addColumn<bool>("tls");
