@@ -224,8 +224,10 @@ private slots:
         CorvanServerProgram server(storageDir, {},
                                    CorvanServerProgram::tracedEnvironment(QProcessEnvironment::systemEnvironment()),
                                    launcher);
+        // The size is first asked where the file is opened, to tell a
+        // regular file.
         const QRegularExpressionMatch outcome = server.waitFor(QRegularExpression(
-            QStringLiteral("Cannot read the size of file: .*|ChecksumVerificationOnServerSide\\w+ : a\\.bin")));
+            QStringLiteral("Cannot (open|read the size of) file: .*|ChecksumVerificationOnServerSide\\w+ : a\\.bin")));
         QVERIFY2(outcome.hasMatch(), qPrintable(server.output()));
         // The program, not its tracer, is stopped: its last turn stores the
         // outcome.

@@ -1,5 +1,6 @@
 #include "FileHashCalculator.h"
 #include "FileHashCalculatorTask.h"
+#include "NamedPipe.h"
 #include "SmartRunnable.h"
 #include "SmartRunnableRegistry.h"
 #include "ThreadPoolBlocker.h"
@@ -12,6 +13,8 @@
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
+
+#include <memory>
 
 namespace {
 
@@ -144,6 +147,9 @@ private slots:
         QTest::addColumn<QString>("errorStart");
         const QString missing = m_dir.filePath(QStringLiteral("missing"));
         QTest::newRow("missing file") << missing << "Cannot open file: " + missing + "; ";
+        // Its open would wait for a writer, holding a pool thread for good.
+        const QString pipe = m_dir.filePath(QStringLiteral("pipe"));
+        QTest::newRow("named pipe no one writes") << pipe << "Cannot open file: " + pipe + "; ";
         // Reports a size of one page but holds a few bytes: a read before the
         // end gives nothing.
         const QString shortFile = QStringLiteral("/sys/devices/system/cpu/online");
@@ -156,6 +162,9 @@ private slots:
         QFETCH(QString, errorStart);
         if (path.startsWith(QLatin1String("/sys/")) && QFileInfo(path).size() <= 64)
             QSKIP("needs a system file that reports more bytes than it holds");
+        std::unique_ptr<NamedPipe> pipe;
+        if (QFileInfo(path).fileName() == QLatin1String("pipe"))
+            QVERIFY((pipe = std::make_unique<NamedPipe>(path))->isMade());
         auto *calculator = new FileHashCalculator(path);
         QSignalSpy finished(calculator, &FileHashCalculator::finished);
         calculator->startAndDeleteWhenFinished();

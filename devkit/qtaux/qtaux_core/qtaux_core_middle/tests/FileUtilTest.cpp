@@ -1,11 +1,14 @@
 #include "FileSizeLimit.h"
 #include "FileUtil.h"
+#include "NamedPipe.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -88,6 +91,58 @@ private slots:
         QByteArray out("untouched");
         QVERIFY(!FileUtil::readAll(path(name), &out));
         QCOMPARE(out, QByteArray("untouched"));
+    }
+
+    // What stands at the path: "file", "empty file", "directory", "pipe",
+    // "link to file", "link to pipe" or nothing.
+    void openRegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("isOpened");
+        QTest::addColumn<QString>("errorText");
+        QTest::newRow("file") << "file" << true << QString();
+        QTest::newRow("empty file") << "empty file" << true << QString();
+        QTest::newRow("link to a file") << "link to file" << true << QString();
+        QTest::newRow("nothing") << "nothing" << false << "No such file or directory";
+        QTest::newRow("directory") << "directory" << false << "Is a directory";
+        QTest::newRow("named pipe no one writes") << "pipe" << false << "Not a regular file";
+        QTest::newRow("link to a named pipe") << "link to pipe" << false << "Not a regular file";
+    }
+
+    void openRegularFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, isOpened);
+        QFETCH(QString, errorText);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("target"));
+        const QString at = kind.startsWith(QLatin1String("link")) ? dir.filePath(QStringLiteral("link")) : target;
+        const QByteArray content = kind == QLatin1String("empty file") ? QByteArray("") : pattern(70000);
+        std::unique_ptr<NamedPipe> pipe;
+        if (kind.endsWith(QLatin1String("file")))
+            QVERIFY(put(target, content));
+        else if (kind == QLatin1String("directory"))
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("target")));
+        else if (kind.endsWith(QLatin1String("pipe")))
+            QVERIFY((pipe = std::make_unique<NamedPipe>(target))->isMade());
+        if (at != target)
+            QVERIFY(QFile::link(target, at));
+
+        QFile file(at);
+        QString error(QStringLiteral("untouched"));
+        QCOMPARE(FileUtil::openRegularFile(&file, QIODevice::Unbuffered, &error), isOpened);
+        if (!isOpened) {
+            QCOMPARE(error, errorText);
+            QVERIFY(!file.isOpen());
+            return;
+        }
+        QCOMPARE(error, QStringLiteral("untouched"));
+        QCOMPARE(file.fileName(), at);
+        QCOMPARE(file.openMode(), QIODevice::ReadOnly | QIODevice::Unbuffered);
+        QCOMPARE(file.size(), content.size());
+        QCOMPARE(file.readAll(), content);
+        QVERIFY(file.seek(3));
+        QCOMPARE(file.read(2), content.mid(3, 2));
     }
 
     void writeAll_data()

@@ -1,5 +1,7 @@
 #include "FileHashCalculatorTask.h"
 
+#include "FileUtil.h"
+
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
@@ -34,9 +36,9 @@ void FileHashCalculatorTask::doRun()
     QCryptographicHash hash(QCryptographicHash::Sha1);
 
     QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        emit finished(QByteArray(), QLatin1String("Cannot open file: ") + m_filePath + QLatin1String("; ")
-                          + file.errorString());
+    QString openError;
+    if (!FileUtil::openRegularFile(&file, QIODevice::ReadOnly, &openError)) {
+        emit finished(QByteArray(), QLatin1String("Cannot open file: ") + m_filePath + QLatin1String("; ") + openError);
         return;
     }
     // Position and size are asked anew each round: the file may change. A

@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cerrno>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool FileUtil::readAll(const QString &filePath, QByteArray *out)
@@ -33,6 +36,35 @@ bool FileUtil::readAll(const QString &filePath, QByteArray *out)
         result.append(chunk.constData(), read);
     }
     *out = result;
+    return true;
+}
+
+bool FileUtil::openRegularFile(QFile *file, QIODevice::OpenMode mode, QString *errorText)
+{
+    // Without O_NONBLOCK, opening a pipe that no one writes waits for a
+    // writer. The file is then opened again by its name, which QFile keeps
+    // only so; something swapped in between is an outside hand's race.
+    const int fd = ::open(QFile::encodeName(file->fileName()).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        *errorText = qt_error_string(errno);
+        return false;
+    }
+    struct stat status;
+    const bool isStated = ::fstat(fd, &status) == 0;
+    const int statError = errno;
+    ::close(fd);
+    if (!isStated) {
+        *errorText = qt_error_string(statError);
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        *errorText = S_ISDIR(status.st_mode) ? QStringLiteral("Is a directory") : QStringLiteral("Not a regular file");
+        return false;
+    }
+    if (!file->open(mode | QIODevice::ReadOnly)) {
+        *errorText = file->errorString();
+        return false;
+    }
     return true;
 }
 
