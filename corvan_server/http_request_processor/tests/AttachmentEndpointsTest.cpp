@@ -5,6 +5,7 @@
 #include "HttpRequestContext.h"
 #include "HttpResponse.h"
 #include "HttpServer.h"
+#include "NamedPipe.h"
 #include "TestApplication.h"
 #include "TestImages.h"
 #include "ThreadPoolBlocker.h"
@@ -24,7 +25,9 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSslSocket>
@@ -95,6 +98,8 @@ class AttachmentEndpointsTest : public QObject
 
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<HttpApiTestServer> m_server;
+    // Where the file of attachment 14 belongs.
+    std::unique_ptr<NamedPipe> m_pipe;
 
     AttachmentFileStorage *files() { return AttachmentFileStorage::instance(&m_server->server); }
 
@@ -143,10 +148,18 @@ private slots:
         addAttachment(8, HostileName, "hostile");
         addAttachment(9, AccentedName, "accented");
         addAttachment(11, QStringLiteral("gone.txt"), QByteArray());
+        // Put in place of their files by an outside hand.
+        addAttachment(14, QStringLiteral("pipe.txt"), QByteArray());
+        QVERIFY(QDir().mkpath(QFileInfo(files()->filePath(14)).absolutePath()));
+        m_pipe = std::make_unique<NamedPipe>(files()->filePath(14));
+        QVERIFY(m_pipe->isMade());
+        addAttachment(15, QStringLiteral("folder.txt"), QByteArray());
+        QVERIFY(QDir().mkpath(files()->filePath(15)));
     }
     void cleanup()
     {
         m_server.reset();
+        m_pipe.reset();
         m_folder.reset();
     }
 
@@ -191,6 +204,11 @@ private slots:
                                         << QByteArray("accented");
         QTest::newRow("file not on disk") << qint64(11) << "/api/v1/attachments/11/gone.txt" << QStringList() << 404
                                           << json << QByteArray() << QByteArray();
+        // Its open would wait for a writer, and the whole server with it.
+        QTest::newRow("named pipe in place of the file") << qint64(11) << "/api/v1/attachments/14/pipe.txt"
+                                                         << QStringList() << 404 << json << QByteArray() << QByteArray();
+        QTest::newRow("directory in place of the file") << qint64(11) << "/api/v1/attachments/15/folder.txt"
+                                                        << QStringList() << 404 << json << QByteArray() << QByteArray();
         QTest::newRow("two names") << qint64(11) << "/api/v1/attachments/5/a/b" << QStringList() << 400 << json
                                    << QByteArray() << QByteArray("Wrong request path");
         QTest::newRow("no such attachment") << qint64(11) << "/api/v1/attachments/999" << QStringList() << 500 << json

@@ -7,6 +7,7 @@
 #include "DataFrame.h"
 #include "EngineError.h"
 #include "FileSizeLimit.h"
+#include "NamedPipe.h"
 #include "RequestHandlerFactories.h"
 
 #include "client_server_protocol/AppendAttachmentChunkRequest.h"
@@ -26,8 +27,11 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <memory>
 #include <QTest>
 
 #include <algorithm>
@@ -343,6 +347,38 @@ private slots:
         QCOMPARE(answer->data().size(), size);
         QVERIFY(answer->data() == content.mid(offset, size));
         QVERIFY(answer->toByteArray(false).size() <= DataFrame::DefaultMaxDataLength);
+    }
+
+    // A ready attachment whose file an outside hand took away or replaced:
+    // the read is refused, and a pipe does not hold the server until
+    // someone writes into it.
+    void readChunkOfWhatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("inPlace");
+        QTest::newRow("nothing") << "nothing";
+        QTest::newRow("a directory") << "directory";
+        QTest::newRow("a named pipe") << "pipe";
+    }
+    void readChunkOfWhatIsNoFile()
+    {
+        QFETCH(QString, inPlace);
+
+        addAttachment(200, AttachmentState::ReadyForDownloadFromServerToClient, "content");
+        const QString path = files()->filePath(200);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        std::unique_ptr<NamedPipe> pipe;
+        if (inPlace == QLatin1String("directory"))
+            QVERIFY(QDir().mkpath(path));
+        else if (inPlace == QLatin1String("pipe"))
+            QVERIFY((pipe = std::make_unique<NamedPipe>(path))->isMade());
+        ProcessorTestClient client = loggedIn(*m_server, Member);
+        QVERIFY(client);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^Cannot open the file for reading: ")));
+        const auto answer = answerTo<AttachmentChunkResponse>(
+            client, *clientRequestOf<AttachmentChunkRequest>(4, qint64(200), qint64(0), qint32(10)));
+        QVERIFY(answer);
+        QCOMPARE(answer->error(), ResponseError(QStringLiteral("Cannot read attachment chunk")));
+        QVERIFY(answer->data().isEmpty());
     }
 
     // Set by the uploader, read by members; a failure is answered, not only

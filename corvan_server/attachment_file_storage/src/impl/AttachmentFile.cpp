@@ -2,6 +2,7 @@
 
 #include "AttachmentFileStorageImpl.h"
 #include "CorvanServer.h"
+#include "FileUtil.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -127,8 +128,9 @@ QByteArray AttachmentFile::sha1Of(qint64 size) const
 
 bool AttachmentFile::readAttachmentChunk(qint64 chunkOffset, int chunkLength, QByteArray *out)
 {
-    if (!m_file.isOpen() && !m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        qCritical() << "Cannot open the file for reading:" << m_file.fileName() << ";" << m_file.errorString();
+    QString openError;
+    if (!m_file.isOpen() && !FileUtil::openRegularFile(&m_file, QIODevice::Unbuffered, &openError)) {
+        qCritical() << "Cannot open the file for reading:" << m_file.fileName() << ";" << openError;
         return false;
     }
     if (chunkLength < 0) {

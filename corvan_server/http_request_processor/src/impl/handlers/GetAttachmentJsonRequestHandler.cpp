@@ -3,6 +3,7 @@
 #include "AttachmentFileStorage.h"
 #include "ContentDisposition.h"
 #include "EntityJson.h"
+#include "FileUtil.h"
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
 #include "HttpResponse.h"
@@ -71,9 +72,10 @@ void GetAttachmentJsonRequestHandler::sendFile(const Attachment &attachment)
                                                            networkMessageProcessor());
     auto file = std::make_unique<WithdrawableFile>(
         AttachmentFileStorage::instance(server())->filePath(attachment.attachmentId()), guard->isWithdrawn());
-    if (!file->open(QIODevice::ReadOnly)) {
+    QString openError;
+    if (!FileUtil::openRegularFile(file.get(), QIODevice::ReadOnly, &openError)) {
         // An empty 200 would read as an empty file.
-        qWarning() << "Cannot open the file of attachment" << attachment.attachmentId() << file->errorString();
+        qWarning() << "Cannot open the file of attachment" << attachment.attachmentId() << openError;
         finish(JsonResponse(404, QString()));
         return;
     }
