@@ -26,6 +26,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QPointer>
@@ -34,7 +35,12 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <cerrno>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -113,6 +119,20 @@ void CorvanServerApp::start(const CommandLineArgs &commandLineArgs)
             qCritical() << "Cannot create the database lock file (a full disk or no write access):" << lockFilePath;
         scheduleExit(1);
         return;
+    }
+    // A hand that deletes the lock file, or a restore that puts the folder
+    // back without it, would let a second server share the database with
+    // caches of its own. The folder itself is locked as well; a file system
+    // that cannot lock it leaves the lock file alone on guard.
+    m_storageDirLock = ::open(QFile::encodeName(storageDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_storageDirLock >= 0 && ::flock(m_storageDirLock, LOCK_EX | LOCK_NB) != 0) {
+        const bool isHeld = errno == EWOULDBLOCK;
+        ::close(std::exchange(m_storageDirLock, -1));
+        if (isHeld) {
+            qCritical() << "Database is locked by another process.";
+            scheduleExit(1);
+            return;
+        }
     }
     // Under the lock, so that two starts never convert at once.
     if (!V8ToV9DatabaseConvertor().tryToConvertIfNotExists(storageDir)) {
@@ -211,6 +231,8 @@ bool CorvanServerApp::stop()
     // attachment files) and ends first.
     QThreadPool::globalInstance()->waitForDone();
     delete std::exchange(m_lockFile, nullptr);
+    if (m_storageDirLock >= 0)
+        ::close(std::exchange(m_storageDirLock, -1));
     return !m_isStopWriteLost;
 }
 

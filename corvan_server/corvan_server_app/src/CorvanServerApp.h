@@ -50,6 +50,8 @@ private:
     void start(const CommandLineArgs &commandLineArgs);
 
     QLockFile *m_lockFile = nullptr;
+    // The storage directory, locked while the lock file is held.
+    int m_storageDirLock = -1;
     Engine *m_engine = nullptr;
     CorvanServer *m_server = nullptr;
     bool m_isStopping = false;

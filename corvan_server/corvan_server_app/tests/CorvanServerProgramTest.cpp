@@ -161,15 +161,27 @@ private slots:
         }
     }
 
+    void secondServerOnTheSameStorage_data()
+    {
+        QTest::addColumn<bool>("isLockFileDeleted");
+        QTest::newRow("lock file kept") << false;
+        // By a hand that tidies up, or a restore of the folder from a
+        // backup without it: the second server must not share the database.
+        QTest::newRow("lock file deleted by hand") << true;
+    }
+
     void secondServerOnTheSameStorage()
     {
+        QFETCH(bool, isLockFileDeleted);
         CorvanServerProgram first(storageDir());
         QVERIFY(!first.waitForAdminPassword().isEmpty());
+        if (isLockFileDeleted)
+            QVERIFY(QFile::remove(lockFile()));
         CorvanServerProgram second(storageDir());
         QCOMPARE(second.waitForExit(), 1);
         QVERIFY2(second.output().contains(QStringLiteral("Database is locked by another process.")),
                  qPrintable(second.output()));
-        QVERIFY(QFile::exists(lockFile()));
+        QCOMPARE(QFile::exists(lockFile()), !isLockFileDeleted);
         QVERIFY(first.waitUntilListening());
         QCOMPARE(first.stop(SIGTERM), 0);
         QVERIFY(!QFile::exists(lockFile()));
