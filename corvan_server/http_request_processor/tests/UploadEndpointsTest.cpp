@@ -11,6 +11,7 @@
 #include "tasks/AddAttachmentTask.h"
 #include "tasks/CreateTextMessageTask.h"
 
+#include "AttachmentDao.h"
 #include "AttachmentEngine.h"
 #include "AttachmentFileStorage.h"
 #include "AttachmentUpdatedEngineEvent.h"
@@ -465,6 +466,59 @@ private slots:
         QCOMPARE(attachmentsOf(200), QStringList());
         verifyFilesOnDisk();
         verifyProgressEvents();
+        QTRY_COMPARE(incomingFiles(), 0);
+    }
+
+    // A file attached here gets its SHA-1 with no request of its own: a
+    // message with room for the file's record but not for its checksum
+    // takes no more files, or every response would go out without it.
+    void fileNeedsRoomForItsChecksum_data()
+    {
+        QTest::addColumn<int>("spareBytes");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("errorText");
+        QTest::addColumn<QStringList>("attachments");
+        QTest::newRow("room for the record alone")
+            << 0 << 400 << "The message is too large to be sent" << QStringList();
+        QTest::newRow("room for its checksum too") << 20 << 200 << QString() << QStringList{"a.txt=" + Ready};
+    }
+    void fileNeedsRoomForItsChecksum()
+    {
+        QFETCH(int, spareBytes);
+        QFETCH(int, status);
+        QFETCH(QString, errorText);
+        QFETCH(QStringList, attachments);
+        constexpr qint64 FillerId = 5000;
+        const auto filler = [](qsizetype length) {
+            return Attachment(FillerId, 100, 7, AttachmentState::Initial, QString(length, QLatin1Char('f')), 10,
+                              QByteArray(), AttachmentProperties(), 1000, 1000);
+        };
+        const auto message = [this] { return engine()->textMessageEngine()->findTextMessageByTextMessageId(100); };
+        // The message as the file's creation leaves it, with its uploader's
+        // read mark, beside a filler of no name and the file's record as it
+        // is made; each character of the filler's name adds a byte.
+        TextMessage touched = message();
+        touched.touch(10);
+        AttachmentSet planned;
+        planned.insertOrUpdate(filler(0));
+        planned.insertOrUpdate(Attachment(FillerId + 1, 100, 7, AttachmentState::Initial, QStringLiteral("a.txt"),
+                                          m_samples.value(QStringLiteral("a.txt")).size(), QByteArray(),
+                                          AttachmentProperties(), 0, 0));
+        TextMessageFrameBudget budget;
+        QVERIFY(budget.take(touched, planned));
+        m_server->data.storage->attachmentDao()->insertAttachment(
+            filler(TextMessageFrameBudget::MaxBytes - budget.takenBytes() - spareBytes));
+
+        compareAnswer(post(QStringLiteral("/api/v1/messages/100/attachments"), {QStringLiteral("file=@a.txt")}),
+                      status, errorText);
+        const AttachmentSet stored = engine()->attachmentEngine()->attachmentsByTextMessageId(100);
+        QStringList made;
+        for (const Attachment &attachment : stored.attachments()) {
+            if (attachment.attachmentId() != FillerId)
+                made.append(attachment.fileName() + QLatin1Char('=') + attachment.attachmentState().name());
+        }
+        QCOMPARE(made, attachments);
+        QVERIFY(TextMessageFrameBudget::fitsAlone(message(), stored));
         QTRY_COMPARE(incomingFiles(), 0);
     }
 

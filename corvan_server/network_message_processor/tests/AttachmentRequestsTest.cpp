@@ -216,6 +216,62 @@ private slots:
         QVERIFY(TextMessageFrameBudget::fitsAlone(message(OwnMessage), attachments()->attachmentsByTextMessageId(OwnMessage)));
     }
 
+    // Every file gets its SHA-1 before it is ready, on the web road with no
+    // request of its own: an attachment is made only while the message has
+    // room for it with that checksum, or the file would make the message
+    // outgrow a response once it is in.
+    void attachmentIsMadeWithRoomForItsChecksum_data()
+    {
+        QTest::addColumn<int>("spareBytes");
+        QTest::addColumn<bool>("isCreated");
+        QTest::newRow("room for the record alone") << 0 << false;
+        QTest::newRow("room for all but a byte of the checksum") << 19 << false;
+        QTest::newRow("room for the record and its checksum") << 20 << true;
+    }
+    void attachmentIsMadeWithRoomForItsChecksum()
+    {
+        QFETCH(int, spareBytes);
+        QFETCH(bool, isCreated);
+        const QString name = QStringLiteral("a.pdf");
+        const auto filler = [](qsizetype length) {
+            return Attachment(1000, OwnMessage, Room, AttachmentState::Initial, QString(length, QLatin1Char('f')), 10,
+                              QByteArray(), AttachmentProperties(), 1000, 1000);
+        };
+        // The bytes of the message as the creation leaves it, beside a
+        // filler of no name and the new attachment as it is made, without a
+        // checksum; each character of the filler's name adds one.
+        TextMessage touched = message(OwnMessage);
+        touched.touch(Moderator);
+        AttachmentSet planned = attachments()->attachmentsByTextMessageId(OwnMessage);
+        planned.insertOrUpdate(filler(0));
+        planned.insertOrUpdate(Attachment(1001, OwnMessage, Room, AttachmentState::Initial, name, 1, QByteArray(),
+                                          AttachmentProperties(), 0, 0));
+        TextMessageFrameBudget budget;
+        QVERIFY(budget.take(touched, planned));
+        data().storage->attachmentDao()->insertAttachment(
+            filler(TextMessageFrameBudget::MaxBytes - budget.takenBytes() - spareBytes));
+        const qint64 countBefore = attachments()->attachmentCount();
+
+        const auto answer =
+            handlerAnswer(*m_server, CreateAttachmentRequest(4, Room, OwnMessage, name, 1), Moderator, {});
+        QVERIFY(answer);
+        const Attachment made = static_cast<const CreateAttachmentResponse &>(*answer).attachment();
+        QCOMPARE(!made.isNull(), isCreated);
+        QCOMPARE(answer->error(),
+                 isCreated ? ResponseError() : ResponseError(QStringLiteral("The message is too large to be sent")));
+        QCOMPARE(attachments()->attachmentCount(), countBefore + (isCreated ? 1 : 0));
+        if (!isCreated)
+            return;
+        // The file's SHA-1, as the binary road sets it and the web road
+        // stores it, still leaves the message whole in one response.
+        const auto checked = handlerAnswer(
+            *m_server, *clientRequestOf<SetAttachmentFileChecksumRequest>(5, made.attachmentId(), QByteArray(20, '\x5a')),
+            Moderator, {});
+        QVERIFY(checked);
+        QCOMPARE(checked->error(), ResponseError());
+        QVERIFY(TextMessageFrameBudget::fitsAlone(message(OwnMessage), attachments()->attachmentsByTextMessageId(OwnMessage)));
+    }
+
     // A moved file goes to the readers of the message it joins: an
     // administrator, who may delete any attachment, moves only one of a room
     // he reads into his own message, or the file of a private room he is not

@@ -9,6 +9,7 @@
 
 #include "client_server_protocol/CreateAttachmentResponse.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
 
 #include <limits>
@@ -28,12 +29,17 @@ Response *CreateAttachmentRequestHandler::handle()
         qCritical() << "Attempt to create attachments for non-existent TextMessage.";
         return new CreateAttachmentResponse(m_request.requestId(), Attachment());
     }
+    // The message as this write leaves it, with the requester's read mark alone.
+    message.touch(userId());
     // A message goes out with its attachments in one frame: one more that
-    // would not fit is refused, or the room's pages would stop at it.
+    // would not fit is refused, or the room's pages would stop at it. Counted
+    // with the SHA-1 its file gets before it is ready, which the web road
+    // stores with no check of its own.
     const QString refusal = TextMessageFrameFit::refusalWith(
         engine, message,
         Attachment(std::numeric_limits<qint64>::max(), message.textMessageId(), message.roomId(),
-                   AttachmentState::Initial, m_request.fileName(), m_request.fileSize(), QByteArray(),
+                   AttachmentState::Initial, m_request.fileName(), m_request.fileSize(),
+                   QByteArray(QCryptographicHash::hashLength(QCryptographicHash::Sha1), '\0'),
                    AttachmentProperties(), 0, 0));
     if (!refusal.isEmpty())
         return new CreateAttachmentResponse(m_request.requestId(), ResponseError(refusal), Attachment());
@@ -43,7 +49,6 @@ Response *CreateAttachmentRequestHandler::handle()
         qCritical() << "Cannot create Attachment.";
         return new CreateAttachmentResponse(m_request.requestId(), Attachment());
     }
-    message.touch(userId());
     messages->updateTextMessage(message);
     return new CreateAttachmentResponse(m_request.requestId(), attachment);
 }
