@@ -208,8 +208,22 @@ void EngineEventHandler::handle(const AttachmentUpdatedEngineEvent &event)
         qCritical().noquote() << EngineError::textMessageNotFoundByTextMessageId(attachment.textMessageId());
         return;
     }
-    TcpConnectionFinder(m_server).connectionsOfRoomUsers(attachment.roomId()).sendToEachClient(
-        AttachmentUpdatedEvent(attachment));
+    const TcpConnectionFinder finder(m_server);
+    finder.connectionsOfRoomUsers(attachment.roomId()).sendToEachClient(AttachmentUpdatedEvent(attachment));
+    // Moved into a message of another room: whoever reads only the room it
+    // left sees it go, as by a deletion; where it went is not his to learn.
+    const qint64 formerRoomId = event.oldAttachment().roomId();
+    if (formerRoomId == attachment.roomId())
+        return;
+    UserEngine *users = m_server->engine()->userEngine();
+    const FlatSet<qint64> readers = users->userIdsByRoomId(attachment.roomId());
+    const FlatSet<qint64> formerRoomReaders = users->userIdsByRoomId(formerRoomId);
+    QList<qint64> formerReaders;
+    for (qint64 userId : formerRoomReaders.list()) {
+        if (!readers.contains(userId))
+            formerReaders.append(userId);
+    }
+    finder.connectionsOfUsers(formerReaders).sendToClient(AttachmentDeletedEvent(attachment.attachmentId()));
 }
 
 void EngineEventHandler::handle(const AttachmentDeletedEngineEvent &event)

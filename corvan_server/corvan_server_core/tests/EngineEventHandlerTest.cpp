@@ -161,6 +161,38 @@ private slots:
         QCOMPARE(ServerFixture::received(outsider, EngineEventHandlerRoomEventTypes, 0), QList<QByteArray>());
     }
 
+    // An attachment of room 10 moved into a message of room 11: the readers
+    // of room 11 learn of it there; user 3, who reads room 10 alone, sees it
+    // go from his room, as by a deletion, and nothing of where it went.
+    void attachmentMovedIntoAnotherRoom()
+    {
+        ServerFixture f;
+        for (qint64 userId : {2, 3, 4, 5})
+            f.addUser(userId);
+        f.addRoom(10, {2, 3});
+        f.addRoom(11, {2, 4});
+        QCOMPARE(engineEventHandlerWrite(f.engine(), 2, QStringLiteral("first")), 1);
+        const qint64 target = f.engine()->textMessageEngine()->createTextMessage(
+            2, 11, 0, TextMessageType::Regular, TextMarkupType::TextPlain, QStringLiteral("target"),
+            TextMessageProperties());
+        AttachmentEngine *attachments = f.engine()->attachmentEngine();
+        const qint64 attachmentId = attachments->createAttachment(1, QStringLiteral("a.txt"), 5).attachmentId();
+        ServerFixture::Client mover = f.connect(f.createSession(2));
+        ServerFixture::Client formerReader = f.connect(f.createSession(3));
+        ServerFixture::Client reader = f.connect(f.createSession(4));
+        ServerFixture::Client outsider = f.connect(f.createSession(5));
+
+        attachments->moveAttachmentToAnotherTextMessage(attachmentId, target);
+        const Attachment moved = attachments->findAttachmentByAttachmentId(attachmentId);
+        QCOMPARE(moved.roomId(), 11);
+        const QList<QByteArray> updated{AttachmentUpdatedEvent(moved).toByteArray(false)};
+        QCOMPARE(ServerFixture::received(mover, EngineEventHandlerRoomEventTypes, 1), updated);
+        QCOMPARE(ServerFixture::received(reader, EngineEventHandlerRoomEventTypes, 1), updated);
+        QCOMPARE(ServerFixture::received(formerReader, EngineEventHandlerRoomEventTypes, 1),
+                 QList<QByteArray>{AttachmentDeletedEvent(attachmentId).toByteArray(false)});
+        QCOMPARE(ServerFixture::received(outsider, EngineEventHandlerRoomEventTypes, 0), QList<QByteArray>());
+    }
+
     // A message of author 2 in room 10 with user 3, whose iOS session holds
     // a device token: whether 3's device is pushed. Session "on" is
     // connected (Available), "off" is kept without connection (Away),

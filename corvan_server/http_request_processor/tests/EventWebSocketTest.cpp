@@ -413,6 +413,12 @@ private slots:
         auto deleteAttachment = [](qint64 id) {
             return EngineChange{[id](Engine *e) { e->attachmentEngine()->deleteAttachmentByAttachmentId(id); }};
         };
+        auto move = [](qint64 id, qint64 textMessageId, AttachmentState state) {
+            return EngineChange{[id, textMessageId, state](Engine *e) {
+                e->attachmentEngine()->updateAttachmentState(id, state);
+                e->attachmentEngine()->moveAttachmentToAnotherTextMessage(id, textMessageId);
+            }};
+        };
         auto createRoom = [](const QList<qint64> &memberIds) {
             return EngineChange{[memberIds](Engine *e) {
                 QList<UserToRoomRelation> members;
@@ -440,6 +446,13 @@ private slots:
         QTest::newRow("attachment ready in a room of others") << setState(301, ready) << QStringList();
         QTest::newRow("attachment deleted") << deleteAttachment(300) << QStringList{"TextMessagesUpdated:102"};
         QTest::newRow("attachment deleted in a room of others") << deleteAttachment(301) << QStringList();
+        QTest::newRow("ready attachment moved to another message")
+            << move(300, 103, ready)
+            << QStringList{"TextMessagesUpdated:102[300]", "TextMessagesUpdated:102", "TextMessagesUpdated:103[300]"};
+        QTest::newRow("ready attachment moved into a room of others")
+            << move(300, 200, ready) << QStringList{"TextMessagesUpdated:102[300]", "TextMessagesUpdated:102"};
+        QTest::newRow("attachment on its way moved")
+            << move(300, 103, AttachmentState::UploadFromClientToServerInProgress) << QStringList();
         QTest::newRow("room created with the viewer") << createRoom({10, 11}) << QStringList{"RoomCreated:9"};
         QTest::newRow("room created without the viewer") << createRoom({11}) << QStringList();
         QTest::newRow("room deleted") << deleteRoom(7) << QStringList{"RoomDeleted:7"};

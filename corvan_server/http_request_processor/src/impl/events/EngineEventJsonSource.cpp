@@ -188,7 +188,13 @@ QStringList EngineEventJsonSource::framesFor(const EngineEvent &event, qint64 vi
         break;
     }
     case EngineEventType::AttachmentUpdated: {
-        const Attachment &attachment = static_cast<const AttachmentUpdatedEngineEvent &>(event).attachment();
+        const auto &updated = static_cast<const AttachmentUpdatedEngineEvent &>(event);
+        const Attachment &attachment = updated.attachment();
+        const Attachment &former = updated.oldAttachment();
+        // Moved out of a message that listed it: that one lists it no more.
+        if (former.textMessageId() != attachment.textMessageId()
+            && former.attachmentState() == AttachmentState::ReadyForDownloadFromServerToClient)
+            addUpdatedMessage(former.textMessageId());
         if (attachment.attachmentState() == AttachmentState::ReadyForDownloadFromServerToClient
             && maySeeRoom(attachment.roomId(), viewerId))
             addUpdatedMessage(attachment.textMessageId());
