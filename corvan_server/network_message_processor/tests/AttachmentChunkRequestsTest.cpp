@@ -30,12 +30,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <memory>
 #include <QTest>
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 #include <sqlite3.h>
 

@@ -222,50 +222,67 @@ private slots:
     // outgrow a response once it is in.
     void attachmentIsMadeWithRoomForItsChecksum_data()
     {
+        QTest::addColumn<bool>("isMove");
         QTest::addColumn<int>("spareBytes");
-        QTest::addColumn<bool>("isCreated");
-        QTest::newRow("room for the record alone") << 0 << false;
-        QTest::newRow("room for all but a byte of the checksum") << 19 << false;
-        QTest::newRow("room for the record and its checksum") << 20 << true;
+        QTest::addColumn<bool>("isTaken");
+        QTest::newRow("made: room for the record alone") << false << 0 << false;
+        QTest::newRow("made: room for all but a byte of the checksum") << false << 19 << false;
+        QTest::newRow("made: room for the record and its checksum") << false << 20 << true;
+        // Moved in while its file is stored, it has no checksum yet either.
+        QTest::newRow("moved: room for all but a byte of the checksum") << true << 19 << false;
+        QTest::newRow("moved: room for the record and its checksum") << true << 20 << true;
     }
     void attachmentIsMadeWithRoomForItsChecksum()
     {
+        QFETCH(bool, isMove);
         QFETCH(int, spareBytes);
-        QFETCH(bool, isCreated);
+        QFETCH(bool, isTaken);
         const QString name = QStringLiteral("a.pdf");
         const auto filler = [](qsizetype length) {
             return Attachment(1000, OwnMessage, Room, AttachmentState::Initial, QString(length, QLatin1Char('f')), 10,
                               QByteArray(), AttachmentProperties(), 1000, 1000);
         };
-        // The bytes of the message as the creation leaves it, beside a
-        // filler of no name and the new attachment as it is made, without a
-        // checksum; each character of the filler's name adds one.
+        const Attachment newcomer(1001, isMove ? OthersMessage : OwnMessage, Room,
+                                  AttachmentState::UploadFromClientToServerInProgress, name, 1, QByteArray(),
+                                  AttachmentProperties(), 0, 0);
+        // The bytes of the message as the write leaves it (a creation
+        // touches it), beside a filler of no name and the newcomer without
+        // a checksum; each character of the filler's name adds one.
         TextMessage touched = message(OwnMessage);
-        touched.touch(Moderator);
+        if (!isMove)
+            touched.touch(Moderator);
         AttachmentSet planned = attachments()->attachmentsByTextMessageId(OwnMessage);
         planned.insertOrUpdate(filler(0));
-        planned.insertOrUpdate(Attachment(1001, OwnMessage, Room, AttachmentState::Initial, name, 1, QByteArray(),
-                                          AttachmentProperties(), 0, 0));
+        planned.insertOrUpdate(newcomer);
         TextMessageFrameBudget budget;
         QVERIFY(budget.take(touched, planned));
         data().storage->attachmentDao()->insertAttachment(
             filler(TextMessageFrameBudget::MaxBytes - budget.takenBytes() - spareBytes));
+        if (isMove)
+            data().storage->attachmentDao()->insertAttachment(newcomer);
         const qint64 countBefore = attachments()->attachmentCount();
 
         const auto answer =
-            handlerAnswer(*m_server, CreateAttachmentRequest(4, Room, OwnMessage, name, 1), Moderator, {});
+            isMove ? handlerAnswer(*m_server,
+                                   *clientRequestOf<MoveAttachmentToAnotherTextMessageRequest>(
+                                       4, newcomer.attachmentId(), qint64(OwnMessage)),
+                                   Moderator, {})
+                   : handlerAnswer(*m_server, CreateAttachmentRequest(4, Room, OwnMessage, name, 1), Moderator, {});
         QVERIFY(answer);
-        const Attachment made = static_cast<const CreateAttachmentResponse &>(*answer).attachment();
-        QCOMPARE(!made.isNull(), isCreated);
         QCOMPARE(answer->error(),
-                 isCreated ? ResponseError() : ResponseError(QStringLiteral("The message is too large to be sent")));
-        QCOMPARE(attachments()->attachmentCount(), countBefore + (isCreated ? 1 : 0));
-        if (!isCreated)
+                 isTaken ? ResponseError() : ResponseError(QStringLiteral("The message is too large to be sent")));
+        const qint64 takenId =
+            isMove ? newcomer.attachmentId() : static_cast<const CreateAttachmentResponse &>(*answer).attachment().attachmentId();
+        if (isMove)
+            QCOMPARE(attachment(takenId).textMessageId(), isTaken ? OwnMessage : OthersMessage);
+        else
+            QCOMPARE(attachments()->attachmentCount(), countBefore + (isTaken ? 1 : 0));
+        if (!isTaken)
             return;
         // The file's SHA-1, as the binary road sets it and the web road
         // stores it, still leaves the message whole in one response.
         const auto checked = handlerAnswer(
-            *m_server, *clientRequestOf<SetAttachmentFileChecksumRequest>(5, made.attachmentId(), QByteArray(20, '\x5a')),
+            *m_server, *clientRequestOf<SetAttachmentFileChecksumRequest>(5, takenId, QByteArray(20, '\x5a')),
             Moderator, {});
         QVERIFY(checked);
         QCOMPARE(checked->error(), ResponseError());

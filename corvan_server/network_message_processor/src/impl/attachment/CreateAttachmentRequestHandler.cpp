@@ -9,7 +9,6 @@
 
 #include "client_server_protocol/CreateAttachmentResponse.h"
 
-#include <QCryptographicHash>
 #include <QDebug>
 
 #include <limits>
@@ -32,14 +31,11 @@ Response *CreateAttachmentRequestHandler::handle()
     // The message as this write leaves it, with the requester's read mark alone.
     message.touch(userId());
     // A message goes out with its attachments in one frame: one more that
-    // would not fit is refused, or the room's pages would stop at it. Counted
-    // with the SHA-1 its file gets before it is ready, which the web road
-    // stores with no check of its own.
+    // would not fit is refused, or the room's pages would stop at it.
     const QString refusal = TextMessageFrameFit::refusalWith(
         engine, message,
         Attachment(std::numeric_limits<qint64>::max(), message.textMessageId(), message.roomId(),
-                   AttachmentState::Initial, m_request.fileName(), m_request.fileSize(),
-                   QByteArray(QCryptographicHash::hashLength(QCryptographicHash::Sha1), '\0'),
+                   AttachmentState::Initial, m_request.fileName(), m_request.fileSize(), QByteArray(),
                    AttachmentProperties(), 0, 0));
     if (!refusal.isEmpty())
         return new CreateAttachmentResponse(m_request.requestId(), ResponseError(refusal), Attachment());

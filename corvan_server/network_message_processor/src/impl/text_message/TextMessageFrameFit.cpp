@@ -6,6 +6,8 @@
 
 #include "client_server_protocol/TextMessageFrameBudget.h"
 
+#include <QCryptographicHash>
+
 namespace network_message_processor_impl {
 
 using client_server_protocol::TextMessageFrameBudget;
@@ -24,6 +26,18 @@ qint64 textMessageFrameFitVariableBytes(const Attachment &attachment)
     return attachment.fileName().toUtf8().size() + attachment.fileChecksum().size();
 }
 
+// An attachment whose file is not stored yet has no SHA-1: counted with
+// room for it, since the web road stores it with no check of its own.
+Attachment textMessageFrameFitWithChecksumRoom(const Attachment &attachment)
+{
+    if (!attachment.fileChecksum().isEmpty())
+        return attachment;
+    return Attachment(attachment.attachmentId(), attachment.textMessageId(), attachment.roomId(),
+                      attachment.attachmentState(), attachment.fileName(), attachment.fileSize(),
+                      QByteArray(QCryptographicHash::hashLength(QCryptographicHash::Sha1), '\0'),
+                      attachment.properties(), attachment.createdUtcMillis(), attachment.lastModifiedUtcMillis());
+}
+
 } // namespace
 
 QString TextMessageFrameFit::refusalOf(Engine *engine, const TextMessage &changed)
@@ -35,7 +49,7 @@ QString TextMessageFrameFit::refusalOf(Engine *engine, const TextMessage &change
 QString TextMessageFrameFit::refusalWith(Engine *engine, const TextMessage &textMessage, const Attachment &attachment)
 {
     AttachmentSet attachments = engine->attachmentEngine()->attachmentsByTextMessageId(textMessage.textMessageId());
-    attachments.insertOrUpdate(attachment);
+    attachments.insertOrUpdate(textMessageFrameFitWithChecksumRoom(attachment));
     return TextMessageFrameBudget::refusalOf(textMessage, attachments);
 }
 

@@ -20,7 +20,7 @@ public:
     // The changed message beside the attachments it has.
     static QString refusalOf(Engine *engine, const TextMessage &changed);
     // The message with the attachment added to it, or in place of the one
-    // of the same id.
+    // of the same id, counted with the SHA-1 its file gets if it has none.
     static QString refusalWith(Engine *engine, const TextMessage &textMessage, const Attachment &attachment);
 
     // A change of the message's properties, or of an attachment's name or
