@@ -5,6 +5,7 @@
 #include "HttpRequestContext.h"
 #include "HttpResponse.h"
 #include "HttpServer.h"
+#include "LogCapture.h"
 #include "NamedPipe.h"
 #include "TestApplication.h"
 #include "TestImages.h"
@@ -305,6 +306,7 @@ private slots:
         // The server has filled what the buffers take.
         QTest::qWait(200);
 
+        LogCapture log;
         Engine *engine = m_server->data.engine;
         if (change == QLatin1String("other leaves")) {
             engine->userToRoomRelationEngine()->deleteUserToRoomRelationByUserIdAndRoomId(10, 7);
@@ -347,6 +349,10 @@ private slots:
             QVERIFY(session);
             session->end();
         }
+        // Cut in the change's own turn: a session left a second to end in
+        // must not carry the download through that second.
+        QCOMPARE(log.lines().filter(QStringLiteral("The download of attachment 12 by user 11 ends:")).size(),
+                 isCut ? 1 : 0);
         QTest::qWait(100);
 
         const qint64 bodySize = download.readToTheEnd();
