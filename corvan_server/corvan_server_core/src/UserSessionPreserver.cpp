@@ -116,6 +116,14 @@ void UserSessionPreserver::restoreUserSessionsFromSnapshots()
     for (const UserSessionSnapshot &snapshot : std::as_const(snapshots)) {
         if (isUserSessionSnapshotExpired(snapshot))
             continue;
+        // Only an id of the kind given out: one a hand edit or a damaged row
+        // left (that does not parse, it reads as empty) would be found by
+        // every connection not logged in, or by whoever guesses it.
+        if (snapshot.userSessionId().size() != UserSession::UserSessionIdSize) {
+            qWarning().noquote() << "A UserSessionSnapshot of user" << snapshot.userId() << "with an id of"
+                                 << snapshot.userSessionId().size() << "bytes is not restored";
+            continue;
+        }
         const UserSessionSnapshotProperties &properties = snapshot.properties();
         UserSession *session = m_server->userSessionPool()->createUserSession(
             snapshot.userId(), snapshot.userSessionId(), properties.clientType(), properties.clientDeviceToken(),

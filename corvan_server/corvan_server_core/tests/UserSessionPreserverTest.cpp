@@ -224,6 +224,43 @@ private slots:
         QTRY_COMPARE(f.pool()->userSessionCount(), UserSessionPool::MaxUserSessionsPerClientType);
     }
 
+    // A stored snapshot whose id is not one the server gives out (a hand
+    // edit or a damaged file; an id that does not parse reads as empty)
+    // brings back no session: under the empty id every connection that has
+    // not logged in would act as its user, and under a short one whoever
+    // guesses it.
+    void snapshotWithoutAGivenOutIdIsNotRestored_data()
+    {
+        QTest::addColumn<QByteArray>("userSessionId");
+
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("one byte") << QByteArray(1, '\x01');
+        QTest::newRow("one byte short") << QByteArray(UserSession::UserSessionIdSize - 1, 'x');
+        QTest::newRow("one byte long") << QByteArray(UserSession::UserSessionIdSize + 1, 'x');
+    }
+    void snapshotWithoutAGivenOutIdIsNotRestored()
+    {
+        QFETCH(QByteArray, userSessionId);
+        ServerFixture f;
+        f.addUser(7, true);
+        const QByteArray kept = f.createSession(7, ClientType::Web)->userSessionId();
+        f.engine()->userSessionSnapshotEngine()->addUserSessionSnapshot(UserSessionSnapshot(
+            userSessionId, 7,
+            UserSessionSnapshotProperties(ClientType::Web, QString(), QString(), QByteArray(), false, {}),
+            GreenTimer::threadClockNow()));
+        QCOMPARE(stored(f.engine()).size(), 2);
+
+        LogCapture capture;
+        f.restart();
+        QTRY_VERIFY(capture.lines().contains(QStringLiteral("debug 1 UserSession-s restored from UserSessionSnapshot-s.")));
+        QVERIFY(capture.lines().contains(
+            QStringLiteral("warning A UserSessionSnapshot of user 7 with an id of %1 bytes is not restored")
+                .arg(userSessionId.size())));
+        QCOMPARE(f.pool()->userSessionCount(), 1);
+        QVERIFY(!f.pool()->userSessionByUserSessionId(userSessionId));
+        QCOMPARE(storedIds(f.engine()), QList<QByteArray>{kept});
+    }
+
     // Expired only after the last access plus the time-out; a client type
     // without one is taken as expired, and a last access too late to add
     // the time-out to is not.
