@@ -3,6 +3,7 @@
 #include "CorvanServer.h"
 #include "Engine.h"
 #include "GreenTimer.h"
+#include "UserEngine.h"
 #include "UserSession.h"
 #include "UserSessionExpirer.h"
 #include "UserSessionPool.h"
@@ -112,6 +113,7 @@ void UserSessionPreserver::restoreUserSessionsFromSnapshots()
     std::stable_sort(snapshots.begin(), snapshots.end(), [](const UserSessionSnapshot &a, const UserSessionSnapshot &b) {
         return a.lastAccessedByClientUtcMillis() < b.lastAccessedByClientUtcMillis();
     });
+    UserEngine *users = m_server->engine()->userEngine();
     int restoredCount = 0;
     for (const UserSessionSnapshot &snapshot : std::as_const(snapshots)) {
         if (isUserSessionSnapshotExpired(snapshot))
@@ -122,6 +124,15 @@ void UserSessionPreserver::restoreUserSessionsFromSnapshots()
         if (snapshot.userSessionId().size() != UserSession::UserSessionIdSize) {
             qWarning().noquote() << "A UserSessionSnapshot of user" << snapshot.userId() << "with an id of"
                                  << snapshot.userSessionId().size() << "bytes is not restored";
+            continue;
+        }
+        // A change of his status ends a user's sessions; one made while the
+        // server was stopped (a hand edit) leaves them stored, and restored
+        // they would go on hearing his rooms' events.
+        const User user = users->findUserByUserId(snapshot.userId());
+        if (user.isNull() || user.status() != UserStatus::Active) {
+            qInfo().noquote() << "A UserSessionSnapshot of user" << snapshot.userId()
+                              << "is not restored: the user is not active";
             continue;
         }
         const UserSessionSnapshotProperties &properties = snapshot.properties();

@@ -261,6 +261,40 @@ private slots:
         QCOMPARE(storedIds(f.engine()), QList<QByteArray>{kept});
     }
 
+    // Only an active user's sessions come back. A change of his status
+    // ends them, so one suspended or marked for deletion by a hand edit
+    // while the server was stopped holds none; restored, his event socket
+    // would still hear his rooms.
+    void sessionOfAUserNotActiveIsNotRestored_data()
+    {
+        QTest::addColumn<int>("status");
+
+        QTest::newRow("suspended") << int(UserStatus::Suspended);
+        QTest::newRow("marked for deletion") << int(UserStatus::DeletionInProgress);
+    }
+    void sessionOfAUserNotActiveIsNotRestored()
+    {
+        QFETCH(int, status);
+        ServerFixture f;
+        f.addUser(7);
+        f.addUser(8, true);
+        const QByteArray kept = f.createSession(7, ClientType::Web)->userSessionId();
+        f.createSession(8, ClientType::Web);
+        f.createSession(8, ClientType::Android, QStringLiteral("device"));
+        f.server.reset();
+        f.engine()->userEngine()->updateUser(PermissionsFixture::user(8, UserStatus::fromInt(status), true));
+        QCOMPARE(stored(f.engine()).size(), 3);
+
+        LogCapture capture;
+        f.restart();
+        QCOMPARE(f.pool()->userSessionCount(), 1);
+        QVERIFY(f.pool()->userSessionByUserSessionId(kept));
+        QCOMPARE(storedIds(f.engine()), QList<QByteArray>{kept});
+        QCOMPARE(capture.lines().count(
+                     QStringLiteral("info A UserSessionSnapshot of user 8 is not restored: the user is not active")),
+                 2);
+    }
+
     // Expired only after the last access plus the time-out; a client type
     // without one is taken as expired, and a last access too late to add
     // the time-out to is not.
