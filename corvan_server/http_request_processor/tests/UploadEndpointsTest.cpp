@@ -489,9 +489,11 @@ private slots:
         QFETCH(QString, errorText);
         QFETCH(QStringList, attachments);
         constexpr qint64 FillerId = 5000;
+        // A stored file, its SHA-1 known.
         const auto filler = [](qsizetype length) {
-            return Attachment(FillerId, 100, 7, AttachmentState::Initial, QString(length, QLatin1Char('f')), 10,
-                              QByteArray(), AttachmentProperties(), 1000, 1000);
+            return Attachment(FillerId, 100, 7, AttachmentState::ReadyForDownloadFromServerToClient,
+                              QString(length, QLatin1Char('f')), 10, QByteArray(20, '\x5a'), AttachmentProperties(),
+                              1000, 1000);
         };
         const auto message = [this] { return engine()->textMessageEngine()->findTextMessageByTextMessageId(100); };
         // The message as the file's creation leaves it, with its uploader's

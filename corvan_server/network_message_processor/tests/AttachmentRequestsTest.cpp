@@ -220,44 +220,58 @@ private slots:
     // request of its own: an attachment is made only while the message has
     // room for it with that checksum, or the file would make the message
     // outgrow a response once it is in.
-    void attachmentIsMadeWithRoomForItsChecksum_data()
+    void attachmentIsTakenWithRoomForItsChecksum_data()
     {
         QTest::addColumn<bool>("isMove");
+        // The message's other attachment still waits for its file's SHA-1.
+        QTest::addColumn<bool>("isOtherPending");
         QTest::addColumn<int>("spareBytes");
         QTest::addColumn<bool>("isTaken");
-        QTest::newRow("made: room for the record alone") << false << 0 << false;
-        QTest::newRow("made: room for all but a byte of the checksum") << false << 19 << false;
-        QTest::newRow("made: room for the record and its checksum") << false << 20 << true;
+        QTest::newRow("made: room for the record alone") << false << false << 0 << false;
+        QTest::newRow("made: room for all but a byte of the checksum") << false << false << 19 << false;
+        QTest::newRow("made: room for the record and its checksum") << false << false << 20 << true;
         // Moved in while its file is stored, it has no checksum yet either.
-        QTest::newRow("moved: room for all but a byte of the checksum") << true << 19 << false;
-        QTest::newRow("moved: room for the record and its checksum") << true << 20 << true;
+        QTest::newRow("moved: room for all but a byte of the checksum") << true << false << 19 << false;
+        QTest::newRow("moved: room for the record and its checksum") << true << false << 20 << true;
+        QTest::newRow("made beside a pending one: room for all but a byte") << false << true << 19 << false;
+        QTest::newRow("made beside a pending one: room for both checksums") << false << true << 20 << true;
+        QTest::newRow("moved beside a pending one: room for all but a byte") << true << true << 19 << false;
     }
-    void attachmentIsMadeWithRoomForItsChecksum()
+    void attachmentIsTakenWithRoomForItsChecksum()
     {
         QFETCH(bool, isMove);
+        QFETCH(bool, isOtherPending);
         QFETCH(int, spareBytes);
         QFETCH(bool, isTaken);
         const QString name = QStringLiteral("a.pdf");
-        const auto filler = [](qsizetype length) {
+        const QByteArray sha1(20, '\x5a');
+        const auto filler = [](qsizetype length, const QByteArray &checksum) {
             return Attachment(1000, OwnMessage, Room, AttachmentState::Initial, QString(length, QLatin1Char('f')), 10,
-                              QByteArray(), AttachmentProperties(), 1000, 1000);
+                              checksum, AttachmentProperties(), 1000, 1000);
         };
         const Attachment newcomer(1001, isMove ? OthersMessage : OwnMessage, Room,
                                   AttachmentState::UploadFromClientToServerInProgress, name, 1, QByteArray(),
                                   AttachmentProperties(), 0, 0);
         // The bytes of the message as the write leaves it (a creation
-        // touches it), beside a filler of no name and the newcomer without
-        // a checksum; each character of the filler's name adds one.
+        // touches it), beside its attachments and a filler of no name, each
+        // with its file's SHA-1, and the newcomer without one; each
+        // character of the filler's name adds one.
         TextMessage touched = message(OwnMessage);
         if (!isMove)
             touched.touch(Moderator);
-        AttachmentSet planned = attachments()->attachmentsByTextMessageId(OwnMessage);
-        planned.insertOrUpdate(filler(0));
+        AttachmentSet planned;
+        const AttachmentSet stored = attachments()->attachmentsByTextMessageId(OwnMessage);
+        for (const Attachment &held : stored.attachments()) {
+            planned.insertOrUpdate(Attachment(held.attachmentId(), held.textMessageId(), held.roomId(),
+                                              held.attachmentState(), held.fileName(), held.fileSize(), sha1,
+                                              held.properties(), held.createdUtcMillis(), held.lastModifiedUtcMillis()));
+        }
+        planned.insertOrUpdate(filler(0, sha1));
         planned.insertOrUpdate(newcomer);
         TextMessageFrameBudget budget;
         QVERIFY(budget.take(touched, planned));
-        data().storage->attachmentDao()->insertAttachment(
-            filler(TextMessageFrameBudget::MaxBytes - budget.takenBytes() - spareBytes));
+        data().storage->attachmentDao()->insertAttachment(filler(
+            TextMessageFrameBudget::MaxBytes - budget.takenBytes() - spareBytes, isOtherPending ? QByteArray() : sha1));
         if (isMove)
             data().storage->attachmentDao()->insertAttachment(newcomer);
         const qint64 countBefore = attachments()->attachmentCount();
@@ -279,13 +293,17 @@ private slots:
             QCOMPARE(attachments()->attachmentCount(), countBefore + (isTaken ? 1 : 0));
         if (!isTaken)
             return;
-        // The file's SHA-1, as the binary road sets it and the web road
-        // stores it, still leaves the message whole in one response.
-        const auto checked = handlerAnswer(
-            *m_server, *clientRequestOf<SetAttachmentFileChecksumRequest>(5, takenId, QByteArray(20, '\x5a')),
-            Moderator, {});
-        QVERIFY(checked);
-        QCOMPARE(checked->error(), ResponseError());
+        // The files' SHA-1s, as the binary road sets them and the web road
+        // stores them, still leave the message whole in one response.
+        QList<qint64> pending{takenId};
+        if (isOtherPending)
+            pending.append(1000);
+        for (qint64 attachmentId : pending) {
+            const auto checked = handlerAnswer(
+                *m_server, *clientRequestOf<SetAttachmentFileChecksumRequest>(5, attachmentId, sha1), Moderator, {});
+            QVERIFY(checked);
+            QCOMPARE(checked->error(), ResponseError());
+        }
         QVERIFY(TextMessageFrameBudget::fitsAlone(message(OwnMessage), attachments()->attachmentsByTextMessageId(OwnMessage)));
     }
 

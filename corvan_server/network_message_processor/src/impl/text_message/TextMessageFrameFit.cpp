@@ -38,17 +38,26 @@ Attachment textMessageFrameFitWithChecksumRoom(const Attachment &attachment)
                       attachment.properties(), attachment.createdUtcMillis(), attachment.lastModifiedUtcMillis());
 }
 
+// The message's attachments as they stand, those without a SHA-1 yet
+// counted with room for it.
+AttachmentSet textMessageFrameFitAttachments(Engine *engine, qint64 textMessageId)
+{
+    QList<Attachment> attachments = engine->attachmentEngine()->attachmentsByTextMessageId(textMessageId).attachments();
+    for (Attachment &attachment : attachments)
+        attachment = textMessageFrameFitWithChecksumRoom(attachment);
+    return AttachmentSet(attachments);
+}
+
 } // namespace
 
 QString TextMessageFrameFit::refusalOf(Engine *engine, const TextMessage &changed)
 {
-    return TextMessageFrameBudget::refusalOf(
-        changed, engine->attachmentEngine()->attachmentsByTextMessageId(changed.textMessageId()));
+    return TextMessageFrameBudget::refusalOf(changed, textMessageFrameFitAttachments(engine, changed.textMessageId()));
 }
 
 QString TextMessageFrameFit::refusalWith(Engine *engine, const TextMessage &textMessage, const Attachment &attachment)
 {
-    AttachmentSet attachments = engine->attachmentEngine()->attachmentsByTextMessageId(textMessage.textMessageId());
+    AttachmentSet attachments = textMessageFrameFitAttachments(engine, textMessage.textMessageId());
     attachments.insertOrUpdate(textMessageFrameFitWithChecksumRoom(attachment));
     return TextMessageFrameBudget::refusalOf(textMessage, attachments);
 }
@@ -57,7 +66,7 @@ QString TextMessageFrameFit::refusalOfChange(Engine *engine, const TextMessage &
 {
     if (changed.properties().toByteArray().size() <= stored.properties().toByteArray().size())
         return QString();
-    const AttachmentSet attachments = engine->attachmentEngine()->attachmentsByTextMessageId(changed.textMessageId());
+    const AttachmentSet attachments = textMessageFrameFitAttachments(engine, changed.textMessageId());
     return TextMessageFrameBudget::fitsAlone(changed, attachments) ? QString() : textMessageFrameFitRefusal();
 }
 
@@ -69,8 +78,13 @@ QString TextMessageFrameFit::refusalOfChange(Engine *engine, const Attachment &s
         engine->textMessageEngine()->findTextMessageByTextMessageId(changed.textMessageId());
     if (textMessage.isNull())
         return QString();
-    AttachmentSet attachments = engine->attachmentEngine()->attachmentsByTextMessageId(textMessage.textMessageId());
-    attachments.insertOrUpdate(changed);
+    // A checksum set takes the room kept for it; a name that grows must
+    // leave the room kept for the others'.
+    const bool isChecksumSet = changed.fileChecksum() != stored.fileChecksum();
+    AttachmentSet attachments =
+        isChecksumSet ? engine->attachmentEngine()->attachmentsByTextMessageId(textMessage.textMessageId())
+                      : textMessageFrameFitAttachments(engine, textMessage.textMessageId());
+    attachments.insertOrUpdate(isChecksumSet ? changed : textMessageFrameFitWithChecksumRoom(changed));
     return TextMessageFrameBudget::fitsAlone(textMessage, attachments) ? QString() : textMessageFrameFitRefusal();
 }
 

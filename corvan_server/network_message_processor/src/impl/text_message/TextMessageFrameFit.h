@@ -13,14 +13,15 @@ namespace network_message_processor_impl {
 // its attachments in one response, as every stored message must. Each road
 // that changes a message or adds to one of its attachments asks before it
 // writes, whichever field it changes: the refusal's text, empty when the
-// write may go ahead.
+// write may go ahead. An attachment without a SHA-1 yet is counted with
+// room for it, which the web road stores with no check of its own.
 class TextMessageFrameFit
 {
 public:
     // The changed message beside the attachments it has.
     static QString refusalOf(Engine *engine, const TextMessage &changed);
     // The message with the attachment added to it, or in place of the one
-    // of the same id, counted with the SHA-1 its file gets if it has none.
+    // of the same id.
     static QString refusalWith(Engine *engine, const TextMessage &textMessage, const Attachment &attachment);
 
     // A change of the message's properties, or of an attachment's name or
