@@ -131,8 +131,8 @@ void UserSessionPreserver::restoreUserSessionsFromSnapshots()
         // they would go on hearing his rooms' events.
         const User user = users->findUserByUserId(snapshot.userId());
         if (user.isNull() || user.status() != UserStatus::Active) {
-            qInfo().noquote() << "A UserSessionSnapshot of user" << snapshot.userId()
-                              << "is not restored: the user is not active";
+            qInfo().noquote() << "A UserSessionSnapshot of user" << snapshot.userId() << "is not restored: the user"
+                              << (user.isNull() ? "does not exist" : "is not active");
             continue;
         }
         const UserSessionSnapshotProperties &properties = snapshot.properties();

@@ -10,7 +10,6 @@
 #include "HttpContent.h"
 #include "HttpRequest.h"
 #include "HttpServer.h"
-#include "RoomsDisplayNamesWatcher.h"
 #include "SecretHex.h"
 #include "TcpConnectionOutbox.h"
 #include "TcpConnectionPool.h"
@@ -33,8 +32,6 @@ WebSocketServer::WebSocketServer(CorvanServer *server, QObject *parent)
     , m_stallTimeout(WebSocketConnection::StallTimeout)
 {
     connect(this, &QWebSocketServer::newConnection, this, &WebSocketServer::onNewConnection);
-    // Frames read the rooms' titles: their watcher must hear each event first.
-    RoomsDisplayNamesWatcher::instance(server->engine());
     connect(server->engine(), &Engine::engineEvent, this, &WebSocketServer::onEngineEvent, Qt::DirectConnection);
 }
 
