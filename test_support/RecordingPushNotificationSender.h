@@ -48,6 +48,7 @@ public:
         record(QStringLiteral("voip in %1 from %2").arg(roomId).arg(callerUserId), target);
     }
     void sendTest(const PushNotificationTarget &target) override { record(QStringLiteral("test"), target); }
+    bool canReach(const PushNotificationTarget &) const override { return isReaching; }
     void setAfterStored(AfterStored gate) override { afterStored = std::move(gate); }
     void withdrawTextMessagePushes(const PushNotificationTarget &target) override
     {
@@ -55,6 +56,8 @@ public:
     }
 
     QStringList pushes;
+    // What canReach() answers for every device.
+    bool isReaching = true;
     QList<PushNotificationTarget> targets;
     // What the server gave it to wait for the disk with.
     AfterStored afterStored;

@@ -84,6 +84,9 @@ CallManager::StartResult CallManager::startCall(UserSession *session, const QByt
                     GreenTimer::threadSteadyClockNow());
     bool isReached = false;
     QList<UserSession *> pushedSessions;
+    // A device no push can reach never learns of the call: it would ring
+    // for nobody until its time-out.
+    PushNotificationSender *pushes = m_server->pushNotificationSender();
     for (UserSession *calleeSession : m_server->userSessionPool()->userSessionsByUserId(calleeUserId)) {
         // Shut out by its user's change: it could not take the call, and
         // hears nothing more of his rooms.
@@ -91,7 +94,8 @@ CallManager::StartResult CallManager::startCall(UserSession *session, const QByt
             continue;
         if (sendIncomingCallEvent(call, calleeSession))
             isReached = true;
-        else if (!calleeSession->voIpDeviceToken().isEmpty())
+        else if (pushes && !calleeSession->voIpDeviceToken().isEmpty()
+                 && pushes->canReach(calleeSession->pushNotificationTarget()))
             pushedSessions.append(calleeSession);
     }
     if (!pushedSessions.isEmpty() && sendIncomingCallPushNotifications(call, pushedSessions))
@@ -214,12 +218,10 @@ bool CallManager::sendIncomingCallPushNotifications(const Call &call, const QLis
                                      << "\n  callee: " << call.callee().userId() << "\n";
         return false;
     }
-    // The devices count as reached whether or not the pushes go out.
-    if (PushNotificationSender *sender = m_server->pushNotificationSender()) {
-        for (UserSession *calleeSession : calleeSessions)
-            sender->sendVoIp(call.callId(), call.roomId(), call.caller().userId(),
-                             calleeSession->pushNotificationTarget());
-    }
+    // The devices count as reached whether or not the services take the pushes.
+    for (UserSession *calleeSession : calleeSessions)
+        m_server->pushNotificationSender()->sendVoIp(call.callId(), call.roomId(), call.caller().userId(),
+                                                     calleeSession->pushNotificationTarget());
     return true;
 }
 

@@ -56,9 +56,10 @@ public:
         // The session takes part in MaxCallsPerUserSession calls already.
         TooManyCalls,
         CalleeNotInRoom,
-        // No session of the callee has a connection or a VoIP device token,
-        // or the caller pushed to the callee (or to MaxPushedCalleesPerCaller
-        // callees) within PushIntervalInMillis.
+        // No session of the callee has a connection, or a VoIP device token
+        // and a device a push can reach now, or the caller pushed to the
+        // callee (or to MaxPushedCalleesPerCaller callees) within
+        // PushIntervalInMillis.
         CalleeNotReached,
     };
 

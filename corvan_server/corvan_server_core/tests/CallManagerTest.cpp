@@ -261,33 +261,42 @@ private slots:
     }
 
     // A session without a connection is reached by a VoIP push when it has
-    // a token and is not ending; a callee reached by nobody gets no call.
+    // a token, is not ending and its device is one a push can reach now; a
+    // callee reached by nobody gets no call.
     void sessionsWithoutConnection_data()
     {
         QTest::addColumn<QString>("voIpDeviceToken");
         QTest::addColumn<bool>("isEnding");
         QTest::addColumn<bool>("isConnected");
+        QTest::addColumn<bool>("isReachable");
         QTest::addColumn<bool>("result");
         QTest::addColumn<QStringList>("pushes");
         QTest::addColumn<int>("incomingCalls");
 
         QTest::newRow("one connected, one pushed")
-            << "voip" << false << true << true << QStringList{"voip in 10 from 1 to 4"} << 1;
-        QTest::newRow("pushed alone") << "voip" << false << false << true << QStringList{"voip in 10 from 1 to 4"} << 0;
-        QTest::newRow("reached by nobody") << "" << false << false << false << QStringList() << 0;
-        QTest::newRow("ending, one connected") << "voip" << true << true << true << QStringList() << 1;
-        QTest::newRow("ending alone") << "voip" << true << false << false << QStringList() << 0;
+            << "voip" << false << true << true << true << QStringList{"voip in 10 from 1 to 4"} << 1;
+        QTest::newRow("pushed alone")
+            << "voip" << false << false << true << true << QStringList{"voip in 10 from 1 to 4"} << 0;
+        QTest::newRow("reached by nobody") << "" << false << false << true << false << QStringList() << 0;
+        QTest::newRow("ending, one connected") << "voip" << true << true << true << true << QStringList() << 1;
+        QTest::newRow("ending alone") << "voip" << true << false << true << false << QStringList() << 0;
+        // Pushes off or no credentials: nothing would tell the device, and
+        // the caller would hear it ring.
+        QTest::newRow("unreachable alone") << "voip" << false << false << false << false << QStringList() << 0;
+        QTest::newRow("unreachable, one connected") << "voip" << false << true << false << true << QStringList() << 1;
     }
     void sessionsWithoutConnection()
     {
         QFETCH(QString, voIpDeviceToken);
         QFETCH(bool, isEnding);
         QFETCH(bool, isConnected);
+        QFETCH(bool, isReachable);
         QFETCH(bool, result);
         QFETCH(QStringList, pushes);
         QFETCH(int, incomingCalls);
 
         CallManagerScene scene;
+        RecordingPushNotificationSender::last()->isReaching = isReachable;
         scene.f.addUser(4);
         UserSession *withoutConnection = scene.f.createSession(4, ClientType::iOS);
         withoutConnection->setVoIpDeviceToken(voIpDeviceToken);

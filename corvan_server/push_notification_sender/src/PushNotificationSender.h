@@ -37,6 +37,11 @@ public:
     virtual void sendVoIp(const QByteArray &callId, qint64 roomId, qint64 callerUserId,
                           const PushNotificationTarget &target) = 0;
     virtual void sendTest(const PushNotificationTarget &target) = 0;
+    // Whether a push to the target's device can go out now: pushes are on,
+    // the device is one the push services serve and the bearer token of
+    // its service is held. A caller that tells someone the device was
+    // reached asks first.
+    virtual bool canReach(const PushNotificationTarget &target) const = 0;
     // A text message's push leaves only once the message is stored, and
     // never when its write is lost; without this, after the hold-back alone.
     virtual void setAfterStored(AfterStored afterStored) { Q_UNUSED(afterStored) }

@@ -537,6 +537,48 @@ private slots:
         QCOMPARE(m_fcm->requests().size(), 1);
     }
 
+    // A device counts as reachable only when a push to it would go out:
+    // callers tell from it whether anyone learns of what they push.
+    void canReach_data()
+    {
+        QTest::addColumn<int>("clientType");
+        QTest::addColumn<bool>("isOn");
+        QTest::addColumn<QByteArray>("tokens");
+        QTest::addColumn<bool>("isReachable");
+
+        const int android = ClientType(ClientType::Android).toInt();
+        const int iOS = ClientType(ClientType::iOS).toInt();
+        const QByteArray apnsOnly = R"({"tokens":{"apns":{"access_token":"apns-token","expiration_time":4102444800}}})";
+        QTest::newRow("Android") << android << true << ServicesTestTokens << true;
+        QTest::newRow("iOS") << iOS << true << ServicesTestTokens << true;
+        QTest::newRow("desktop") << ClientType(ClientType::LinuxDesktop).toInt() << true << ServicesTestTokens << false;
+        QTest::newRow("Android, pushes off") << android << false << ServicesTestTokens << false;
+        QTest::newRow("iOS, pushes off") << iOS << false << ServicesTestTokens << false;
+        QTest::newRow("Android, no token service") << android << true << QByteArray() << false;
+        QTest::newRow("iOS, no token service") << iOS << true << QByteArray() << false;
+        QTest::newRow("Android, APNs token only") << android << true << apnsOnly << false;
+        QTest::newRow("iOS, APNs token only") << iOS << true << apnsOnly << true;
+    }
+    void canReach()
+    {
+        QFETCH(int, clientType);
+        QFETCH(bool, isOn);
+        QFETCH(QByteArray, tokens);
+        QFETCH(bool, isReachable);
+
+        PushServiceFake tokenService(QStringLiteral("http1"), QList<PushServiceFake::Reply>{{200, tokens}},
+                                     m_certificate);
+        PushServiceEndpoints serviceEndpoints = endpoints();
+        serviceEndpoints.pushTokenServiceBaseUrl = tokens.isEmpty() ? QUrl() : QUrl(tokenService.url());
+        if (tokens.isEmpty())
+            m_sender = std::make_unique<PushNotificationSenderImpl>(m_fixture->engine, serviceEndpoints, nullptr);
+        else
+            startSender(serviceEndpoints);
+        m_fixture->engine->serverPropertyEngine()->setServerPushNotificationOptions(
+            ServerPushNotificationOptions(isOn));
+        QCOMPARE(m_sender->canReach(servicesTestTarget(ClientType::fromInt(clientType), false)), isReachable);
+    }
+
     void refusedPushLogged()
     {
         PushServiceFake refusing(QStringLiteral("h2"),

@@ -114,6 +114,18 @@ void PushNotificationSenderImpl::sendTest(const PushNotificationTarget &target)
                        target);
 }
 
+bool PushNotificationSenderImpl::canReach(const PushNotificationTarget &target) const
+{
+    if (!isPushNotificationsEnabled())
+        return false;
+    // Without its token a service refuses every push.
+    if (target.clientType() == ClientType::Android)
+        return !m_tokenManager->fcmAccessToken().isEmpty();
+    if (target.clientType() == ClientType::iOS)
+        return !m_tokenManager->apnsAccessToken().isEmpty();
+    return false;
+}
+
 void PushNotificationSenderImpl::setAfterStored(AfterStored afterStored)
 {
     m_queue->setAfterStored(std::move(afterStored));

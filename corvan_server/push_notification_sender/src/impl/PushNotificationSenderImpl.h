@@ -24,6 +24,7 @@ public:
     void sendVoIp(const QByteArray &callId, qint64 roomId, qint64 callerUserId,
                   const PushNotificationTarget &target) override;
     void sendTest(const PushNotificationTarget &target) override;
+    bool canReach(const PushNotificationTarget &target) const override;
     void setAfterStored(AfterStored afterStored) override;
     void withdrawTextMessagePushes(const PushNotificationTarget &target) override;
 
