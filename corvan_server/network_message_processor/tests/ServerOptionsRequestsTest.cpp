@@ -349,27 +349,44 @@ private slots:
             QCOMPARE(presented, QSslCertificate(options.caCertificateInPem().toLatin1(), QSsl::Pem));
     }
 
+    // A test that no device can get is answered with the reason, not as sent.
     void testPush_data()
     {
         QTest::addColumn<qint32>("target");
+        QTest::addColumn<bool>("isOn");
+        QTest::addColumn<bool>("isReaching");
         QTest::addColumn<QStringList>("pushes");
+        QTest::addColumn<QString>("errorText");
 
-        QTest::newRow("sender only") << qint32(0) << QStringList{"test to 12", "test to 12"};
-        QTest::newRow("all users") << qint32(1) << QStringList{"test to 11", "test to 12", "test to 12"};
-        QTest::newRow("unknown target as all users") << qint32(7) << QStringList{"test to 11", "test to 12", "test to 12"};
+        QTest::newRow("sender only") << qint32(0) << true << true << QStringList{"test to 12", "test to 12"} << "";
+        QTest::newRow("all users") << qint32(1) << true << true
+                                   << QStringList{"test to 11", "test to 12", "test to 12"} << "";
+        QTest::newRow("unknown target as all users")
+            << qint32(7) << true << true << QStringList{"test to 11", "test to 12", "test to 12"} << "";
+        QTest::newRow("pushes off") << qint32(1) << false << false << QStringList()
+                                    << "Push notifications are switched off";
+        QTest::newRow("no device a push reaches") << qint32(1) << true << false << QStringList()
+                                                  << "No session has a device that a push can reach now";
     }
 
     void testPush()
     {
         QFETCH(qint32, target);
+        QFETCH(bool, isOn);
+        QFETCH(bool, isReaching);
         QFETCH(QStringList, pushes);
+        QFETCH(QString, errorText);
         ProcessorTestClient admin = loggedIn(*m_server, RoomTestUsers::Admin);
         ProcessorTestClient adminAgain = loggedIn(*m_server, RoomTestUsers::Admin);
         ProcessorTestClient member = loggedIn(*m_server, RoomTestUsers::Member);
         QVERIFY(admin && adminAgain && member);
+        m_server->data.engine->serverPropertyEngine()->setServerPushNotificationOptions(
+            ServerPushNotificationOptions(isOn));
+        RecordingPushNotificationSender::last()->isReaching = isReaching;
         const auto answer = answerTo<TestPushNotificationResponse>(
             admin, *clientRequestOf<TestPushNotificationRequest>(11, target));
-        QVERIFY(answer && answer->error() == ResponseError());
+        QVERIFY(answer);
+        QCOMPARE(answer->error().errorText(), errorText);
         QStringList sent = RecordingPushNotificationSender::last()->pushes;
         sent.sort();
         QCOMPARE(sent, pushes);

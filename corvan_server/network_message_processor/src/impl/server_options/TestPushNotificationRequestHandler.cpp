@@ -1,7 +1,9 @@
 #include "TestPushNotificationRequestHandler.h"
 
 #include "CorvanServer.h"
+#include "Engine.h"
 #include "PushNotificationSender.h"
+#include "ServerPropertyEngine.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
 
@@ -15,8 +17,25 @@ Response *TestPushNotificationRequestHandler::handle()
     const QList<UserSession *> sessions = m_request.target() == TestPushNotificationRequest::SenderOnly
                                               ? pool->userSessionsByUserId(userId())
                                               : pool->allUserSessions();
-    for (const UserSession *session : sessions)
-        server()->pushNotificationSender()->sendTest(session->pushNotificationTarget());
+    PushNotificationSender *pushes = server()->pushNotificationSender();
+    bool isAnyReached = false;
+    for (const UserSession *session : sessions) {
+        const PushNotificationTarget target = session->pushNotificationTarget();
+        if (pushes && pushes->canReach(target)) {
+            pushes->sendTest(target);
+            isAnyReached = true;
+        }
+    }
+    // Told as sent, a test that went nowhere would send its administrator
+    // looking for a fault in the devices.
+    if (!isAnyReached) {
+        const bool isOn =
+            server()->engine()->serverPropertyEngine()->serverPushNotificationOptions().isPushNotificationsEnabled();
+        return new TestPushNotificationResponse(
+            m_request.requestId(),
+            ResponseError(isOn ? QStringLiteral("No session has a device that a push can reach now")
+                               : QStringLiteral("Push notifications are switched off")));
+    }
     return new TestPushNotificationResponse(m_request.requestId(), ResponseError());
 }
 

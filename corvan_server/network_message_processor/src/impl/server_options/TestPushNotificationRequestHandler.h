@@ -5,8 +5,8 @@
 
 namespace network_message_processor_impl {
 
-// Sends a test push to every session of the requester, or of the server;
-// the push sender decides which sessions a push can reach.
+// Sends a test push to every session of the requester, or of the server,
+// whose device the push sender can reach; with none, answers why not.
 class TestPushNotificationRequestHandler
     : public RequestHandlerOf<client_server_protocol::TestPushNotificationRequest>
 {
