@@ -155,8 +155,10 @@ void UserSession::setUserPushNotificationOptions(const UserPushNotificationOptio
 
 PushNotificationTarget UserSession::pushNotificationTarget() const
 {
+    // Calls go to the token that made the device reachable: an Android
+    // device's own, as the call check and a restored session have it.
     return PushNotificationTarget(m_server->engine()->serverPropertyEngine()->serverId(), m_userId, m_clientType,
-                                  m_clientDeviceToken, m_voIpDeviceToken, m_isClientSignedByProductionCertificate,
+                                  m_clientDeviceToken, voIpDeviceToken(), m_isClientSignedByProductionCertificate,
                                   m_pushNotificationEncryptionKey);
 }
 

@@ -262,43 +262,64 @@ private slots:
 
     // A session without a connection is reached by a VoIP push when it has
     // a token, is not ending and its device is one a push can reach now; a
-    // callee reached by nobody gets no call.
+    // callee reached by nobody gets no call. The push goes to the token that
+    // made the session reachable: an Android device's calls come on its
+    // client device token.
     void sessionsWithoutConnection_data()
     {
+        QTest::addColumn<int>("clientType");
+        QTest::addColumn<QString>("clientDeviceToken");
         QTest::addColumn<QString>("voIpDeviceToken");
         QTest::addColumn<bool>("isEnding");
         QTest::addColumn<bool>("isConnected");
         QTest::addColumn<bool>("isReachable");
         QTest::addColumn<bool>("result");
         QTest::addColumn<QStringList>("pushes");
+        QTest::addColumn<QString>("pushedToken");
         QTest::addColumn<int>("incomingCalls");
 
+        const QStringList pushed{QStringLiteral("voip in 10 from 1 to 4")};
         QTest::newRow("one connected, one pushed")
-            << "voip" << false << true << true << true << QStringList{"voip in 10 from 1 to 4"} << 1;
-        QTest::newRow("pushed alone")
-            << "voip" << false << false << true << true << QStringList{"voip in 10 from 1 to 4"} << 0;
-        QTest::newRow("reached by nobody") << "" << false << false << true << false << QStringList() << 0;
-        QTest::newRow("ending, one connected") << "voip" << true << true << true << true << QStringList() << 1;
-        QTest::newRow("ending alone") << "voip" << true << false << true << false << QStringList() << 0;
+            << int(ClientType::iOS) << "" << "voip" << false << true << true << true << pushed << "voip" << 1;
+        QTest::newRow("pushed alone") << int(ClientType::iOS) << "" << "voip" << false << false << true << true << pushed
+                                      << "voip" << 0;
+        QTest::newRow("reached by nobody") << int(ClientType::iOS) << "device" << "" << false << false << true << false
+                                           << QStringList() << "" << 0;
+        QTest::newRow("ending, one connected")
+            << int(ClientType::iOS) << "" << "voip" << true << true << true << true << QStringList() << "" << 1;
+        QTest::newRow("ending alone") << int(ClientType::iOS) << "" << "voip" << true << false << true << false
+                                      << QStringList() << "" << 0;
         // Pushes off or no credentials: nothing would tell the device, and
         // the caller would hear it ring.
-        QTest::newRow("unreachable alone") << "voip" << false << false << false << false << QStringList() << 0;
-        QTest::newRow("unreachable, one connected") << "voip" << false << true << false << true << QStringList() << 1;
+        QTest::newRow("unreachable alone") << int(ClientType::iOS) << "" << "voip" << false << false << false << false
+                                           << QStringList() << "" << 0;
+        QTest::newRow("unreachable, one connected")
+            << int(ClientType::iOS) << "" << "voip" << false << true << false << true << QStringList() << "" << 1;
+        QTest::newRow("Android, client device token alone")
+            << int(ClientType::Android) << "device" << "" << false << false << true << true << pushed << "device" << 0;
+        QTest::newRow("Android, another VoIP token set")
+            << int(ClientType::Android) << "device" << "voip" << false << false << true << true << pushed << "device"
+            << 0;
+        QTest::newRow("Android without a client device token")
+            << int(ClientType::Android) << "" << "voip" << false << false << true << false << QStringList() << "" << 0;
     }
     void sessionsWithoutConnection()
     {
+        QFETCH(int, clientType);
+        QFETCH(QString, clientDeviceToken);
         QFETCH(QString, voIpDeviceToken);
         QFETCH(bool, isEnding);
         QFETCH(bool, isConnected);
         QFETCH(bool, isReachable);
         QFETCH(bool, result);
         QFETCH(QStringList, pushes);
+        QFETCH(QString, pushedToken);
         QFETCH(int, incomingCalls);
 
         CallManagerScene scene;
         RecordingPushNotificationSender::last()->isReaching = isReachable;
         scene.f.addUser(4);
-        UserSession *withoutConnection = scene.f.createSession(4, ClientType::iOS);
+        UserSession *withoutConnection = scene.f.createSession(4, ClientType::fromInt(clientType), clientDeviceToken);
         withoutConnection->setVoIpDeviceToken(voIpDeviceToken);
         if (isEnding)
             withoutConnection->end(3600 * 1000);
@@ -310,7 +331,10 @@ private slots:
                      == CallManager::StartResult::Ringing,
                  result);
         QCOMPARE(scene.manager()->findCall(CallManagerCallId) != nullptr, result);
-        QCOMPARE(RecordingPushNotificationSender::last()->pushes, pushes);
+        const RecordingPushNotificationSender *sender = RecordingPushNotificationSender::last();
+        QCOMPARE(sender->pushes, pushes);
+        for (const PushNotificationTarget &target : sender->targets)
+            QCOMPARE(target.voIPDeviceToken(), pushedToken);
         if (isConnected)
             QCOMPARE(ServerFixture::received(connected, NetworkMessageType::IncomingCallEvent, incomingCalls).size(),
                      incomingCalls);
