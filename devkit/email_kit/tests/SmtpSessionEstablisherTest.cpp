@@ -15,9 +15,10 @@ namespace {
 // rule whose prefix starts the line ("250 OK" without one), and takes the
 // mail content after a 354, answered by the rule of "<content>" ("250
 // Queued" without one). A reply to STARTTLS that starts with 220 is followed
-// by the TLS handshake, with the certificate given. It records the lines it
-// receives, the content as "<content>", each with " (TLS)" when it came
-// encrypted.
+// by the TLS handshake, with the certificate given. A reply that ends in
+// "<close>" is sent without it, and the peer then closes the connection
+// and reads nothing more of it. It records the lines it receives, the
+// content as "<content>", each with " (TLS)" when it came encrypted.
 class ScriptedSmtpPeer : public QTcpServer
 {
 public:
@@ -61,7 +62,8 @@ private:
                 m_buffer.remove(0, end + 5);
                 m_isReadingContent = false;
                 m_received.append(QStringLiteral("<content>") + tls);
-                m_socket->write(replyTo("<content>", "250 Queued\r\n"));
+                if (!write(replyTo("<content>", "250 Queued\r\n")))
+                    return;
                 continue;
             }
             const qsizetype end = m_buffer.indexOf("\r\n");
@@ -72,13 +74,29 @@ private:
             m_received.append(QString::fromLatin1(line) + tls);
             const QByteArray reply = replyTo(line, "250 OK\r\n");
             m_isReadingContent = reply.startsWith("354");
-            m_socket->write(reply);
+            if (!write(reply))
+                return;
             if (line == "STARTTLS" && reply.startsWith("220")) {
                 m_buffer.clear();
                 m_socket->startServerEncryption();
                 return;
             }
         }
+    }
+
+    // False when the reply closed the connection.
+    bool write(const QByteArray &reply)
+    {
+        if (!reply.endsWith("<close>")) {
+            m_socket->write(reply);
+            return true;
+        }
+        m_socket->write(reply.chopped(7));
+        m_buffer.clear();
+        m_isReadingContent = false;
+        disconnect(m_socket, nullptr, this, nullptr);
+        m_socket->disconnectFromHost();
+        return false;
     }
 
     QByteArray replyTo(const QByteArray &line, const QByteArray &fallback) const
@@ -215,6 +233,21 @@ private slots:
         QTest::newRow("content refused")
             << QByteArray("220 hi\r\n") << ScriptedSmtpPeer::Rules{ehloPlain, authOk, {"DATA", "451 Later\r\n"}}
             << "m: SmtpServerError" << QStringList{"EHLO 127.0.0.1", plain} + mail.mid(0, 3) + QStringList{"RSET"};
+        // A refusal stands when the server closes the connection before
+        // the reset is answered: the mail is not tried again.
+        QTest::newRow("recipient refused, then the connection closed")
+            << QByteArray("220 hi\r\n")
+            << ScriptedSmtpPeer::Rules{ehloPlain, authOk, {"RCPT", "550 No such user\r\n<close>"}}
+            << "m: SmtpServerError" << QStringList{"EHLO 127.0.0.1", plain} + mail.mid(0, 2);
+        QTest::newRow("content refused, then the connection closed")
+            << QByteArray("220 hi\r\n")
+            << ScriptedSmtpPeer::Rules{ehloPlain, authOk, data, {"<content>", "554 Rejected\r\n<close>"}}
+            << "m: SmtpServerError" << QStringList{"EHLO 127.0.0.1", plain} + mail;
+        QTest::newRow("reset refused with the connection closed")
+            << QByteArray("220 hi\r\n")
+            << ScriptedSmtpPeer::Rules{ehloPlain, authOk, {"RCPT", "550 No such user\r\n"},
+                                       {"RSET", "421 Closing\r\n<close>"}}
+            << "m: SmtpServerError" << QStringList{"EHLO 127.0.0.1", plain} + mail.mid(0, 2) + QStringList{"RSET"};
     }
 
     void session()

@@ -99,10 +99,17 @@ void SmtpClientImpl::onSmtpSocketStateChanged()
         return;
     }
     if (m_mailSender) {
-        if (m_mailSender->state() != SmtpMailSender::Done)
+        // A mail the server refused stays refused when the connection ends
+        // before its reset is answered: sent again, it would be refused
+        // again, on every new session without end.
+        const bool isRefused = m_mailSender->isRefused();
+        const QString mailTag = m_currentItem.m_mailTag;
+        if (!isRefused && m_mailSender->state() != SmtpMailSender::Done)
             m_queue.prepend(m_currentItem);
         m_currentItem = MailMessageQueueItem();
         discardMailSender();
+        if (isRefused)
+            emit mailMessageSendingFinished(mailTag, SmtpClientError(SmtpClientError::SmtpServerError));
     }
     failQueueIfConnectionLost();
 }

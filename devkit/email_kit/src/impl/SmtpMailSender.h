@@ -44,6 +44,8 @@ public:
     SmtpMailSender(SmtpSocket *smtpSocket, const MailMessageQueueItem &item, QObject *parent);
 
     State state() const { return m_state; }
+    // The server refused a step; only the reset is still under way.
+    bool isRefused() const { return m_state == SendingRset || m_state == WaitingForRsetReply; }
 
     // The DATA content of message, from its first header to the final
     // ".\r\n", with line ends made CR LF and lines starting with "." stuffed.
