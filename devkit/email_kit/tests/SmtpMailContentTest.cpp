@@ -63,13 +63,50 @@ private slots:
         QCOMPARE(SmtpMailSender::encodeHeaderWord(text), word);
     }
 
+    // Every mail has an id of its own, on the sender's domain where that is
+    // a plain host name: large providers refuse mails without one.
+    void messageId_data()
+    {
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<QString>("domain");
+        QTest::newRow("sender's domain") << "from@mail.example.test" << "mail.example.test";
+        QTest::newRow("last at sign") << "\"a@b\"@example.test" << "example.test";
+        QTest::newRow("no domain") << "postmaster" << "localhost";
+        QTest::newRow("empty sender") << "" << "localhost";
+        QTest::newRow("address literal") << "from@[192.0.2.1]" << "localhost";
+        QTest::newRow("beyond ASCII") << QStringLiteral("from@b\u00fccher.test") << "localhost";
+        QTest::newRow("empty label") << "from@example..test" << "localhost";
+    }
+
+    void messageId()
+    {
+        QFETCH(QString, sender);
+        QFETCH(QString, domain);
+        EmailMessage message = smtpMailContentTestMessage(QStringLiteral("Hello"));
+        message.m_from.m_address = sender;
+        const QRegularExpression header(QStringLiteral("\r\nMessage-ID: <([0-9a-f]{32})@([^>]*)>\r\nSubject: "));
+        const QRegularExpressionMatch first =
+            header.match(QString::fromLatin1(SmtpMailSender::composeContent(message, smtpMailContentTestNow)));
+        QVERIFY(first.hasMatch());
+        QCOMPARE(first.captured(2), domain);
+        const QRegularExpressionMatch second =
+            header.match(QString::fromLatin1(SmtpMailSender::composeContent(message, smtpMailContentTestNow)));
+        QVERIFY(second.hasMatch());
+        QVERIFY(second.captured(1) != first.captured(1));
+    }
+
     void singlePart()
     {
-        const QByteArray content =
+        QByteArray content =
             SmtpMailSender::composeContent(smtpMailContentTestMessage(QStringLiteral("Hello")), smtpMailContentTestNow);
+        const qsizetype idStart = content.indexOf("Message-ID: <");
+        QVERIFY(idStart > 0);
+        QCOMPARE(content.mid(idStart + 45, 16), QByteArray("@example.test>\r\n"));
+        content.remove(idStart + 13, 32);
         QCOMPARE(content, QByteArray("From: =?UTF-8?B?" "?= <from@example.test>\r\n"
                                      "To: =?UTF-8?B?QQ==?= <a@example.test>, =?UTF-8?B?Qg==?= <b@example.test>\r\n"
                                      "Date: Thu, 5 Mar 2026 07:04:09 +0100\r\n"
+                                     "Message-ID: <@example.test>\r\n"
                                      "Subject: =?UTF-8?B?SGk=?=\r\n"
                                      "MIME-Version: 1.0\r\n"
                                      "Content-Type: text/plain; charset=UTF-8\r\n"

@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUuid>
 
@@ -109,8 +110,11 @@ QByteArray SmtpMailSender::composeContent(const EmailMessage &message, const QDa
     for (const EmailAddress &recipient : message.m_to)
         recipients.append(QStringLiteral("%1 <%2>").arg(encodeHeaderWord(recipient.m_name), recipient.m_address));
     text += QStringLiteral("To: ") + recipients.join(QStringLiteral(", ")) + QStringLiteral("\r\n");
-    text += QStringLiteral("Date: %1\r\nSubject: %2\r\nMIME-Version: 1.0\r\n")
-                .arg(formatDate(now), encodeHeaderWord(message.m_subject));
+    text += QStringLiteral("Date: %1\r\n").arg(formatDate(now));
+    // Large mail providers refuse a mail without one, after the relay has
+    // taken it and reported it sent.
+    text += QStringLiteral("Message-ID: %1\r\n").arg(makeMessageId(message.m_from.m_address));
+    text += QStringLiteral("Subject: %1\r\nMIME-Version: 1.0\r\n").arg(encodeHeaderWord(message.m_subject));
 
     const bool isMultipart = !message.m_attachments.isEmpty();
     const QString boundary =
@@ -160,6 +164,19 @@ QByteArray SmtpMailSender::composeContent(const EmailMessage &message, const QDa
     }
     content += ".\r\n";
     return content;
+}
+
+QString SmtpMailSender::makeMessageId(const QString &senderAddress)
+{
+    // The sender's domain where it is a plain host name, so the id stays
+    // within what a header may carry.
+    const qsizetype at = senderAddress.lastIndexOf(QLatin1Char('@'));
+    QString domain = at < 0 ? QString() : senderAddress.mid(at + 1);
+    static const QRegularExpression hostName(QStringLiteral("\\A[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)*\\z"));
+    if (!hostName.match(domain).hasMatch())
+        domain = QStringLiteral("localhost");
+    return QLatin1Char('<') + QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex()) + QLatin1Char('@')
+           + domain + QLatin1Char('>');
 }
 
 QString SmtpMailSender::encodeHeaderWord(const QString &text)

@@ -50,6 +50,9 @@ public:
     // The DATA content of message, from its first header to the final
     // ".\r\n", with line ends made CR LF and lines starting with "." stuffed.
     static QByteArray composeContent(const EmailMessage &message, const QDateTime &now);
+    // "<32 hex digits@domain>", fresh for every call, with the sender's
+    // domain, or "localhost" where it is not a plain host name.
+    static QString makeMessageId(const QString &senderAddress);
     // "=?UTF-8?B?...?=" over the text's UTF-8 bytes, also for plain ASCII.
     static QString encodeHeaderWord(const QString &text);
     // "Mon, 7 Sep 2026 09:05:03 +0200" in the C locale.
