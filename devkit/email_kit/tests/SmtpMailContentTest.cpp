@@ -52,7 +52,9 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("word");
         QTest::newRow("ASCII") << "Bob" << "=?UTF-8?B?Qm9i?=";
-        QTest::newRow("empty") << "" << "=?UTF-8?B?" "?=";
+        // An encoded word needs at least one character: readers show an
+        // empty one as it stands.
+        QTest::newRow("empty") << "" << "";
         QTest::newRow("UTF-8 bytes") << QStringLiteral("J\u00f6rg") << "=?UTF-8?B?SsO2cmc=?=";
     }
 
@@ -95,6 +97,35 @@ private slots:
         QVERIFY(second.captured(1) != first.captured(1));
     }
 
+    // A mailbox without a name is its address in angle brackets alone.
+    void mailboxes_data()
+    {
+        QTest::addColumn<QString>("fromName");
+        QTest::addColumn<QStringList>("toNames");
+        QTest::addColumn<QByteArray>("headers");
+        QTest::newRow("names") << "F" << QStringList{"A", "B"}
+                               << QByteArray("From: =?UTF-8?B?Rg==?= <from@example.test>\r\n"
+                                             "To: =?UTF-8?B?QQ==?= <a@example.test>, =?UTF-8?B?Qg==?= <b@example.test>\r\n");
+        QTest::newRow("no names") << "" << QStringList{"", ""}
+                                  << QByteArray("From: <from@example.test>\r\n"
+                                                "To: <a@example.test>, <b@example.test>\r\n");
+        QTest::newRow("one recipient named")
+            << "" << QStringList{"", "B"}
+            << QByteArray("From: <from@example.test>\r\nTo: <a@example.test>, =?UTF-8?B?Qg==?= <b@example.test>\r\n");
+    }
+
+    void mailboxes()
+    {
+        QFETCH(QString, fromName);
+        QFETCH(QStringList, toNames);
+        QFETCH(QByteArray, headers);
+        EmailMessage message = smtpMailContentTestMessage(QStringLiteral("Hello"));
+        message.m_from.m_name = fromName;
+        for (qsizetype i = 0; i < toNames.size(); ++i)
+            message.m_to[i].m_name = toNames.at(i);
+        QVERIFY(SmtpMailSender::composeContent(message, smtpMailContentTestNow).startsWith(headers));
+    }
+
     void singlePart()
     {
         QByteArray content =
@@ -103,7 +134,7 @@ private slots:
         QVERIFY(idStart > 0);
         QCOMPARE(content.mid(idStart + 45, 16), QByteArray("@example.test>\r\n"));
         content.remove(idStart + 13, 32);
-        QCOMPARE(content, QByteArray("From: =?UTF-8?B?" "?= <from@example.test>\r\n"
+        QCOMPARE(content, QByteArray("From: <from@example.test>\r\n"
                                      "To: =?UTF-8?B?QQ==?= <a@example.test>, =?UTF-8?B?Qg==?= <b@example.test>\r\n"
                                      "Date: Thu, 5 Mar 2026 07:04:09 +0100\r\n"
                                      "Message-ID: <@example.test>\r\n"

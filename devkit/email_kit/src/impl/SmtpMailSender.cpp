@@ -105,10 +105,10 @@ void SmtpMailSender::enterWaiting(State state)
 QByteArray SmtpMailSender::composeContent(const EmailMessage &message, const QDateTime &now)
 {
     QString text;
-    text += QStringLiteral("From: %1 <%2>\r\n").arg(encodeHeaderWord(message.m_from.m_name), message.m_from.m_address);
+    text += QStringLiteral("From: ") + mailbox(message.m_from) + QStringLiteral("\r\n");
     QStringList recipients;
     for (const EmailAddress &recipient : message.m_to)
-        recipients.append(QStringLiteral("%1 <%2>").arg(encodeHeaderWord(recipient.m_name), recipient.m_address));
+        recipients.append(mailbox(recipient));
     text += QStringLiteral("To: ") + recipients.join(QStringLiteral(", ")) + QStringLiteral("\r\n");
     text += QStringLiteral("Date: %1\r\n").arg(formatDate(now));
     // Large mail providers refuse a mail without one, after the relay has
@@ -179,8 +179,18 @@ QString SmtpMailSender::makeMessageId(const QString &senderAddress)
            + domain + QLatin1Char('>');
 }
 
+QString SmtpMailSender::mailbox(const EmailAddress &address)
+{
+    const QString bracketed = QLatin1Char('<') + address.m_address + QLatin1Char('>');
+    return address.m_name.isEmpty() ? bracketed : encodeHeaderWord(address.m_name) + QLatin1Char(' ') + bracketed;
+}
+
 QString SmtpMailSender::encodeHeaderWord(const QString &text)
 {
+    // An encoded word holds at least one character; readers show an empty
+    // one as it stands.
+    if (text.isEmpty())
+        return QString();
     return QStringLiteral("=?UTF-8?B?%1?=").arg(QString::fromLatin1(text.toUtf8().toBase64()));
 }
 

@@ -53,8 +53,11 @@ public:
     // "<32 hex digits@domain>", fresh for every call, with the sender's
     // domain, or "localhost" where it is not a plain host name.
     static QString makeMessageId(const QString &senderAddress);
-    // "=?UTF-8?B?...?=" over the text's UTF-8 bytes, also for plain ASCII.
+    // "=?UTF-8?B?...?=" over the text's UTF-8 bytes, also for plain ASCII;
+    // nothing for an empty text.
     static QString encodeHeaderWord(const QString &text);
+    // "<address>", behind the encoded name where there is one.
+    static QString mailbox(const EmailAddress &address);
     // "Mon, 7 Sep 2026 09:05:03 +0200" in the C locale.
     static QString formatDate(const QDateTime &dateTime);
 
