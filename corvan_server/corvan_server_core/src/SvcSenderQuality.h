@@ -31,6 +31,12 @@ public:
     int allowedLayerCount() const { return m_allowedLayerCount; }
     // Kept between 1 and MaxLayerCount.
     void setAllowedLayerCount(int count);
+    // The layers of the sender's latest frame.
+    int lastFrameLayerCount() const { return m_lastFrameLayerCount; }
+    void setLastFrameLayerCount(int count) { m_lastFrameLayerCount = count; }
+    // A raise forwards more of the sender's frames only while they carry
+    // more layers than allowed.
+    bool isRaisable() const { return m_allowedLayerCount < qMin(MaxLayerCount, m_lastFrameLayerCount); }
 
 private:
     QByteArray m_userSessionId;
@@ -38,4 +44,5 @@ private:
     QList<SvcPendingFrame> m_samples;
     double m_delayGrowth = 0;
     int m_allowedLayerCount = MaxLayerCount;
+    int m_lastFrameLayerCount = MaxLayerCount;
 };

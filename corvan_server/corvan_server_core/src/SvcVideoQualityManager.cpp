@@ -35,12 +35,13 @@ void SvcVideoQualityManager::makeSvcVideoFrameEvent(const QByteArray &senderUser
 {
     const qint64 now = GreenTimer::threadSteadyClockNow();
     SvcSenderQuality &quality = senderQualityOf(senderUserSessionId, now);
+    const QList<SvcVideoFrameLayer> &layers = frame.layers();
+    quality.setLastFrameLayerCount(int(layers.size()));
     dropStalePendingFrames(now);
     if (m_pendingFrames.size() >= MaxPendingFrameCount) {
         lowerQualityIfDue(now);
         return;
     }
-    const QList<SvcVideoFrameLayer> &layers = frame.layers();
     if (layers.size() < quality.allowedLayerCount())
         quality.setAllowedLayerCount(int(layers.size()));
     // The layers share their data with the request's frame.
@@ -131,9 +132,11 @@ void SvcVideoQualityManager::raiseQualityIfDue(qint64 now)
 {
     if (now - m_lastRaisingMillis < RaisingQuietTimeInMillis || now - m_lastCongestionMillis < RaisingQuietTimeInMillis)
         return;
+    // A sender whose frames carry no more layers than allowed would take the
+    // raise, lose it with his next frame, and leave the others lowered.
     SvcSenderQuality *lowest = nullptr;
     for (SvcSenderQuality &quality : m_senderQualities) {
-        if (quality.isActive(now) && quality.allowedLayerCount() < SvcSenderQuality::MaxLayerCount
+        if (quality.isActive(now) && quality.isRaisable()
             && (!lowest || quality.allowedLayerCount() < lowest->allowedLayerCount()))
             lowest = &quality;
     }

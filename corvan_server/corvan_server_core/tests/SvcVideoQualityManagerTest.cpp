@@ -122,6 +122,15 @@ QStringList svcQualitySteadyPath(qint64 from, int count, int serverGap = 33, int
     return steps;
 }
 
+// Events first to last confirmed at client time 900.
+QStringList svcQualityConfirmed(int first, int last)
+{
+    QStringList steps;
+    for (int id = first; id <= last; ++id)
+        steps.append(QStringLiteral("confirm %1 900").arg(id));
+    return steps;
+}
+
 QStringList svcQualityForwarded(int count)
 {
     QStringList results;
@@ -179,11 +188,11 @@ private slots:
         // B's quiet time is long over when A's frame is confirmed; A itself
         // expired a millisecond before.
         QTest::newRow("a confirmation of an expired sender leaves the others")
-            << QStringList{"send B 1", "at 9000", "send B 1", "at 15000", "send A 3", "at 18000", "send B 1",
+            << QStringList{"send B 1", "at 9000", "send B 1", "at 15000", "send A 3", "at 18000", "send B 3",
                            "at 25001", "confirm 3 900", "pending", "counts"}
             << QStringList{"B#1:1", "B#2:1", "A#3:3", "B#4:1", "2", "B1 (A3)"};
         QTest::newRow("raised by a confirmation of an active sender")
-            << QStringList{"send B 1", "at 9000", "send B 1", "at 15000", "send A 3", "at 18000", "send B 1",
+            << QStringList{"send B 1", "at 9000", "send B 1", "at 15000", "send A 3", "at 18000", "send B 3",
                            "at 25000", "confirm 3 900", "counts"}
             << QStringList{"B#1:1", "B#2:1", "A#3:3", "B#4:1", "B2 A3"};
 
@@ -213,6 +222,14 @@ private slots:
                            "send A 3", "send B 3", "at 40000", "confirm 11 900", "counts"}
             << QStringList{"A#1:1", "B#2:2", "A#3:1", "B#4:2", "A#5:1", "B#6:2", "A1 B2", "A2 B2", "A#7:2",
                            "A2 B2", "A#8:2", "B#9:2", "A#10:2", "B#11:2", "A3 B2"};
+        // A sends 2 layers, B 3 lowered to 2: the raise is B's. Given to A, it
+        // would be lost with A's next frame, every time.
+        QTest::newRow("a sender of no more layers than allowed takes no raise")
+            << QStringList{"send A 2", "fill B 39", "at 2500", "send B 3", "counts"} + svcQualityConfirmed(1, 40)
+                   + QStringList{"at 9000", "send A 2", "send B 3", "at 18000", "send A 2", "send B 3", "at 22500",
+                                 "send A 2", "send B 3", "confirm 46 900", "counts", "send A 2", "send B 3"}
+            << QStringList{"A#1:2", "B:withheld", "A2 B2", "A#41:2", "B#42:2", "A#43:2", "B#44:2", "A#45:2",
+                           "B#46:2", "A2 B3", "A#47:2", "B#48:3"};
         QTest::newRow("congestion restarts the quiet time")
             << QStringList{"send A 1", "fill A 39", "at 5000", "send A 3", "at 14000", "send A 3", "at 20000",
                            "send A 3", "confirm 42 900", "counts", "at 25000", "send A 3", "confirm 43 900", "counts"}
