@@ -127,6 +127,9 @@ bool CallManager::acceptCall(UserSession *session, const QByteArray &callId)
                                      CallEndReason::AnsweredElsewhere);
             call.setAccepted(session->userSessionId());
         } else {
+            // The caller is gone: the callee's other devices would ring on,
+            // as nothing else ends the call for them.
+            sendCallEndedEventToUser(session->userId(), session->userSessionId(), callId, CallEndReason::Canceled);
             call.setEnded();
         }
     }

@@ -170,9 +170,10 @@ private slots:
                                                   << QStringList{b1Rung, b2Rung} << "Ringing" << "Ringing";
         QTest::newRow("the caller cannot accept") << QStringList{"start A", "accept A"} << QList<bool>{true, false}
                                                   << QStringList{b1Rung, b2Rung} << "Ringing" << "Ringing";
+        // The call ends: B1 hears it in its answer, B2 would ring on.
         QTest::newRow("the caller's connection lost before the accept")
             << QStringList{"start A", "drop A", "accept B1"} << QList<bool>{true, false}
-            << QStringList{b1Rung, b2Rung} << "Ended" << "gone";
+            << QStringList{b1Rung, b2Rung, callManagerEnded("B2", "Canceled")} << "Ended" << "gone";
         QTest::newRow("the caller cancels")
             << QStringList{"start A", "end A"} << QList<bool>{true, true}
             << QStringList{b1Rung, callManagerEnded("B1", "Canceled"), b2Rung, callManagerEnded("B2", "Canceled")}
