@@ -14,6 +14,7 @@
 #include "PresenceStatusManager.h"
 #include "PushNotificationSender.h"
 #include "RemoteControlGrantRegistry.h"
+#include "ScreenSharingFinisher.h"
 #include "RoomsDisplayNamesWatcher.h"
 #include "SslCertificateManager.h"
 #include "TcpConnection.h"
@@ -68,6 +69,7 @@ CorvanServer::CorvanServer(const CorvanServerSettings &settings, Engine *engine,
     m_callManager = new CallManager(this);
     m_remoteControlGrantRegistry = new RemoteControlGrantRegistry(this);
     m_cameraVideoReceivers = new CameraVideoReceivers(this);
+    new ScreenSharingFinisher(this);
     m_pushNotificationSender = PushNotificationSender::create(m_engine, this);
     // A text message's push tells of a write, as the message's event does.
     if (m_pushNotificationSender) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClientType.h"
+#include "FlatSet.h"
 #include "PushNotificationTarget.h"
 #include "UserIntercomSummary.h"
 #include "UserPushNotificationOptions.h"
@@ -11,6 +12,8 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+
+#include <utility>
 
 class CorvanServer;
 class CorvanServerSettings;
@@ -73,6 +76,13 @@ public:
     const UserIntercomSummary &userIntercomSummary() const { return m_userIntercomSummary; }
     void setUserIntercomSummary(const UserIntercomSummary &summary);
 
+    // The rooms this session sent screen frames to since it last said its
+    // sharing there finished.
+    const FlatSet<qint64> &screenSharedRoomIds() const { return m_screenSharedRoomIds; }
+    void noteScreenShared(qint64 roomId) { m_screenSharedRoomIds.insert(roomId); }
+    void noteScreenSharingFinished(qint64 roomId) { m_screenSharedRoomIds.remove(roomId); }
+    FlatSet<qint64> takeScreenSharedRoomIds() { return std::exchange(m_screenSharedRoomIds, {}); }
+
     // TCP round trips in milliseconds, oldest first; the latest
     // MaxPingTimeCount are kept.
     const QList<qint16> &pingTimes() const { return m_pingTimes; }
@@ -132,6 +142,7 @@ private:
     UserSessionDiagnosticSettings m_userSessionDiagnosticSettings;
     bool m_isIdle = false;
     UserIntercomSummary m_userIntercomSummary;
+    FlatSet<qint64> m_screenSharedRoomIds;
     QList<qint16> m_pingTimes;
     const QString m_clientDeviceToken;
     QString m_voIpDeviceToken;

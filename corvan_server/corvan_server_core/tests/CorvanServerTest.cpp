@@ -119,13 +119,14 @@ private slots:
         QCOMPARE(childClassNames(server),
                  (QStringList{"TcpConnectionPool", "AdminUserIdsCache", "UserSessionPool", "PresenceStatusManager",
                               "IntercomSummaryManager", "CallManager", "RemoteControlGrantRegistry",
-                              "CameraVideoReceivers", "push_notification_sender_impl::PushNotificationSenderImpl", "QObject",
+                              "CameraVideoReceivers", "ScreenSharingFinisher",
+                              "push_notification_sender_impl::PushNotificationSenderImpl", "QObject",
                               "SslCertificateManager",
                               "UserSessionInfoWatcher", "UserSessionPreserver", "EngineEventHandler",
                               "UsersIntercomPermissionsChangeWatcher", "CanUsersChangePasswordChangeWatcher",
                               "UdpDatagramProcessor", "UdpDatagramProcessorHandler", "DirectoryServerSynchronizer"}));
         // The health probe has no meta-object of its own.
-        QCOMPARE(server.children().at(9), static_cast<QObject *>(server.healthProbe()));
+        QCOMPARE(server.children().at(10), static_cast<QObject *>(server.healthProbe()));
         QCOMPARE(server.tcpListener(), nullptr);
         QVERIFY(server.listenAddress().m_isNull);
         QVERIFY(server.restartTcpUdpListeners());

@@ -3,6 +3,8 @@
 #include "GreenTimer.h"
 
 #include "client_server_protocol/KeyFrameForScreenSharingRequiredRequest.h"
+#include "client_server_protocol/LogoutRequest.h"
+#include "client_server_protocol/NotifyScreenSharingFinishedCommand.h"
 #include "client_server_protocol/SendScreenVideoFrameRequest.h"
 #include "client_server_protocol/SetRemoteControlEnabledRequest.h"
 #include "client_server_protocol/SvcVideoFrameEventConfirmationCommand.h"
@@ -265,6 +267,52 @@ private slots:
         QVERIFY(answer);
         QCOMPARE(answer->error().errorCode(), ResponseErrorCode::CommonError);
         QCOMPARE(scene.received({"R"}), QStringList());
+    }
+
+    // A session that shared its screen in a room and stops without saying
+    // its sharing finished (its connection lost, or logged out) tells the
+    // room's other sessions, so that no viewer is left with its last frame.
+    // One that said so, or never shared, tells nothing more.
+    void screenSharingOfASessionThatStops_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<QStringList>("received");
+
+        const QString finished = QStringLiteral(": ScreenSharingFinishedEvent[m_roomId=1, m_screenPublisherUserId=10]");
+        const QStringList toEveryone{"S2" + finished, "R" + finished, "W" + finished};
+        QTest::newRow("sharing, connection lost") << "shared" << "drop" << toEveryone;
+        QTest::newRow("sharing, logged out") << "shared" << "logout" << toEveryone;
+        QTest::newRow("finished, connection lost") << "shared finished" << "drop" << QStringList();
+        QTest::newRow("finished, logged out") << "shared finished" << "logout" << QStringList();
+        QTest::newRow("never shared, connection lost") << "" << "drop" << QStringList();
+    }
+
+    void screenSharingOfASessionThatStops()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, stop);
+        QFETCH(QStringList, received);
+
+        const QStringList viewers{"S2", "R", "W"};
+        MediaTestScene scene;
+        QVERIFY(scene.logIn(QStringList{"S"} + viewers));
+        if (before.contains(QLatin1String("shared")))
+            QVERIFY(scene.answer<SendScreenVideoFrameResponse>(
+                "S", *clientRequestOf<SendScreenVideoFrameRequest>(7, MediaTestScene::SharedRoom, QByteArray("pixels"))));
+        if (before.contains(QLatin1String("finished")))
+            scene.client("S").send(NotifyScreenSharingFinishedCommand(MediaTestScene::SharedRoom));
+        // S's own answer comes after its command was relayed.
+        scene.received({"S"});
+        scene.received(viewers);
+
+        const QByteArray userSessionId = scene.client("S").connection->userSessionId();
+        if (stop == QLatin1String("logout"))
+            QVERIFY(scene.answer<LogoutResponse>("S", LogoutRequest(scene.nextRequestId++)));
+        else
+            scene.clients.erase("S");
+        QTRY_VERIFY(!scene.server.sessions()->userSessionByUserSessionId(userSessionId));
+        QCOMPARE(scene.received(viewers), received);
     }
 
     // The publisher hears of a viewer's need on every connection; an

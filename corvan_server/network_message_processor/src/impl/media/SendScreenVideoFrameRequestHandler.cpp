@@ -18,6 +18,8 @@ Response *SendScreenVideoFrameRequestHandler::handle()
         // told after this frame, it would end the sharing this one begins.
         RelayThrottle::instance(server())->sendHeld(NetworkMessageType::NotifyScreenSharingFinishedCommand,
                                                     session->userId(), m_request.roomId());
+        // Should the session stop without saying so, the room is told.
+        session->noteScreenShared(m_request.roomId());
         TcpConnectionList connections = TcpConnectionFinder(server()).connectionsOfRoomUsers(m_request.roomId());
         if (!session->userSessionDiagnosticSettings().isScreenSharingEchoEnabled())
             connections.removeAllByUserSessionId(session->userSessionId());

@@ -15,6 +15,7 @@ void NotifyScreenSharingFinishedCommandHandler::handle(const NotifyScreenSharing
                                                        CorvanServer *server, UserSession *session, TcpConnection *)
 {
     session->remoteControlAccessKeeper()->onScreenSharingFinished(message.roomId());
+    session->noteScreenSharingFinished(message.roomId());
     const ScreenSharingFinishedEvent event(message.roomId(), session->userId());
     // The sending session's own connections hear of it only with its echo on.
     const QByteArray skippedUserSessionId =

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+
+class CorvanServer;
+class UserSession;
+
+// Tells a room that a session's screen sharing there finished when the
+// session stops without saying so: its last connection went (a crash, a
+// lost network) or it ended while sharing. Its viewers would otherwise show
+// the last frame for good, while the grants of that sharing are already
+// withdrawn. Main thread only; created with the server, after its session
+// pool.
+class ScreenSharingFinisher : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ScreenSharingFinisher(CorvanServer *server);
+
+private:
+    void finish(UserSession *session);
+
+    CorvanServer *const m_server;
+};
