@@ -1,6 +1,7 @@
 #include "ScreenSharingFinisher.h"
 
 #include "CorvanServer.h"
+#include "RemoteControlAccessKeeper.h"
 #include "TcpConnectionFinder.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
@@ -24,6 +25,9 @@ void ScreenSharingFinisher::finish(UserSession *session)
     const FlatSet<qint64> roomIds = session->takeScreenSharedRoomIds();
     const TcpConnectionFinder finder(m_server);
     for (qint64 roomId : roomIds.list()) {
+        // A phone's session outlives its connection: its grants there end
+        // with the sharing, as they do on the command.
+        session->remoteControlAccessKeeper()->onScreenSharingFinished(roomId);
         TcpConnectionList connections = finder.connectionsOfRoomUsers(roomId);
         connections.removeAllByUserSessionId(session->userSessionId());
         connections.sendToClient(client_server_protocol::ScreenSharingFinishedEvent(roomId, session->userId()));

@@ -8,9 +8,8 @@ class UserSession;
 // Tells a room that a session's screen sharing there finished when the
 // session stops without saying so: its last connection went (a crash, a
 // lost network) or it ended while sharing. Its viewers would otherwise show
-// the last frame for good, while the grants of that sharing are already
-// withdrawn. Main thread only; created with the server, after its session
-// pool.
+// the last frame for good. The grants of that sharing end with it. Main
+// thread only; created with the server, after its session pool.
 class ScreenSharingFinisher : public QObject
 {
     Q_OBJECT

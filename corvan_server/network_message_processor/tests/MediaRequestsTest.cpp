@@ -271,8 +271,9 @@ private slots:
 
     // A session that shared its screen in a room and stops without saying
     // its sharing finished (its connection lost, or logged out) tells the
-    // room's other sessions, so that no viewer is left with its last frame.
-    // One that said so, or never shared, tells nothing more.
+    // room's other sessions, so that no viewer is left with its last frame,
+    // and its grants there end. One that said so, or never shared, tells
+    // nothing more. A phone's session outlives its connection.
     void screenSharingOfASessionThatStops_data()
     {
         QTest::addColumn<QString>("before");
@@ -280,9 +281,15 @@ private slots:
         QTest::addColumn<QStringList>("received");
 
         const QString finished = QStringLiteral(": ScreenSharingFinishedEvent[m_roomId=1, m_screenPublisherUserId=10]");
+        const QString withdrawn = QStringLiteral(
+            "R: RemoteControlEnabledEvent[isNull()=false, m_allowerUserId=10, m_roomId=1, m_enabledUserIds=[]]");
         const QStringList toEveryone{"S2" + finished, "R" + finished, "W" + finished};
         QTest::newRow("sharing, connection lost") << "shared" << "drop" << toEveryone;
         QTest::newRow("sharing, logged out") << "shared" << "logout" << toEveryone;
+        QTest::newRow("sharing, granted, connection lost")
+            << "granted shared" << "drop" << QStringList{"S2" + finished, withdrawn, "R" + finished, "W" + finished};
+        QTest::newRow("a phone sharing, granted, connection lost")
+            << "phone granted shared" << "drop" << QStringList{"S2" + finished, withdrawn, "R" + finished, "W" + finished};
         QTest::newRow("finished, connection lost") << "shared finished" << "drop" << QStringList();
         QTest::newRow("finished, logged out") << "shared finished" << "logout" << QStringList();
         QTest::newRow("never shared, connection lost") << "" << "drop" << QStringList();
@@ -296,7 +303,18 @@ private slots:
 
         const QStringList viewers{"S2", "R", "W"};
         MediaTestScene scene;
-        QVERIFY(scene.logIn(QStringList{"S"} + viewers));
+        QVERIFY(scene.logIn(viewers));
+        if (before.contains(QLatin1String("phone"))) {
+            scene.clients["S"] = scene.server.connectClient();
+            QVERIFY(scene.server.login(scene.client("S"), QStringLiteral("user10"), ClientType::Android,
+                                       QStringLiteral("device")));
+        } else {
+            QVERIFY(scene.logIn({"S"}));
+        }
+        if (before.contains(QLatin1String("granted")))
+            QVERIFY(scene.answer<SetRemoteControlEnabledResponse>(
+                "S", *clientRequestOf<SetRemoteControlEnabledRequest>(8, MediaTestScene::SharedRoom,
+                                                                      QList<qint64>{MediaTestScene::Receiver})));
         if (before.contains(QLatin1String("shared")))
             QVERIFY(scene.answer<SendScreenVideoFrameResponse>(
                 "S", *clientRequestOf<SendScreenVideoFrameRequest>(7, MediaTestScene::SharedRoom, QByteArray("pixels"))));
@@ -306,12 +324,15 @@ private slots:
         scene.received({"S"});
         scene.received(viewers);
 
-        const QByteArray userSessionId = scene.client("S").connection->userSessionId();
+        const QPointer<TcpConnection> connection = scene.client("S").connection;
+        const QByteArray userSessionId = connection->userSessionId();
         if (stop == QLatin1String("logout"))
             QVERIFY(scene.answer<LogoutResponse>("S", LogoutRequest(scene.nextRequestId++)));
         else
             scene.clients.erase("S");
-        QTRY_VERIFY(!scene.server.sessions()->userSessionByUserSessionId(userSessionId));
+        QTRY_VERIFY(!connection);
+        const bool isPhone = before.contains(QLatin1String("phone"));
+        QTRY_COMPARE(scene.server.sessions()->userSessionByUserSessionId(userSessionId) != nullptr, isPhone);
         QCOMPARE(scene.received(viewers), received);
     }
 
