@@ -30,9 +30,11 @@
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The engine on a fresh database, as the server builds it: the SQL storage
 // behind the storage cache behind the engine. Rows that a test only needs
@@ -306,3 +308,33 @@ private:
     Describe m_describe;
     QStringList m_events;
 };
+
+// Makes changes one after another, so that several fall in one millisecond:
+// each must leave a stored modification time later than the one before, and
+// the event that announces it, where `announcedTime` reads a time from it,
+// must carry that time.
+inline void checkModificationTimesMoveOn(
+    Engine *engine, const std::function<void(int)> &change, const std::function<qint64()> &storedTime,
+    const std::function<std::optional<qint64>(const EngineEvent &)> &announcedTime = {})
+{
+    QList<qint64> announced;
+    QObject context;
+    if (announcedTime) {
+        QObject::connect(engine, &Engine::engineEvent, &context, [&](const EngineEvent &event) {
+            if (const std::optional<qint64> time = announcedTime(event))
+                announced.append(*time);
+        });
+    }
+    qint64 previous = storedTime();
+    for (int n = 0; n < 50; ++n) {
+        change(n);
+        const qint64 lastModified = storedTime();
+        QVERIFY2(lastModified > previous,
+                 qPrintable(QStringLiteral("change %1: %2 after %3").arg(n).arg(lastModified).arg(previous)));
+        if (announcedTime) {
+            QCOMPARE(announced.size(), n + 1);
+            QCOMPARE(announced.last(), lastModified);
+        }
+        previous = lastModified;
+    }
+}

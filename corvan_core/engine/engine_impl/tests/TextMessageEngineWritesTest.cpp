@@ -12,6 +12,9 @@
 
 using MessageWrite = std::function<void(TextMessageEngine *)>;
 Q_DECLARE_METATYPE(MessageWrite)
+// The n-th of a run of changes to message 40.
+using MessageChange = std::function<void(TextMessageEngine *, int)>;
+Q_DECLARE_METATYPE(MessageChange)
 
 namespace {
 
@@ -373,6 +376,67 @@ private slots:
         LogCapture capture;
         engine->setTextMessageReadTimestamps(2, {{50, 1}});
         QCOMPARE(eventLog.events().size(), 2);
+    }
+
+    // Clients tell a message's versions apart by its modification time
+    // alone (id-to-time maps, page checksums): each change, however soon
+    // after the one before and however the clock stepped, moves it past the
+    // version before, and the announcement carries the time stored.
+    void changesMoveTheModificationTimeOn_data()
+    {
+        QTest::addColumn<MessageChange>("change");
+        QTest::addColumn<qint64>("storedAheadOfClockMillis");
+
+        const MessageChange edit = [](TextMessageEngine *e, int n) {
+            TextMessage message = e->findTextMessageByTextMessageId(40);
+            message.setText(QStringLiteral("edit %1").arg(n));
+            message.touch(1);
+            e->updateTextMessage(message);
+        };
+        const MessageChange editInABatch = [](TextMessageEngine *e, int n) {
+            TextMessage message = e->findTextMessageByTextMessageId(40);
+            message.setText(QStringLiteral("edit %1").arg(n));
+            message.touch(1);
+            e->createOrUpdateTextMessages({message});
+        };
+        const MessageChange readMark = [](TextMessageEngine *e, int n) {
+            e->setTextMessageReadTimestamps(3, {{40, 2000 + n}});
+        };
+        const qint64 anHour = 3600000;
+        QTest::newRow("edits") << edit << qint64(0);
+        QTest::newRow("edits in batches") << editInABatch << qint64(0);
+        QTest::newRow("read marks") << readMark << qint64(0);
+        QTest::newRow("edits, stored time ahead of the clock") << edit << anHour;
+        QTest::newRow("edits in batches, stored time ahead of the clock") << editInABatch << anHour;
+        QTest::newRow("read marks, stored time ahead of the clock") << readMark << anHour;
+    }
+
+    void changesMoveTheModificationTimeOn()
+    {
+        QFETCH(MessageChange, change);
+        QFETCH(qint64, storedAheadOfClockMillis);
+
+        EngineFixture fixture;
+        addMessageScene(fixture);
+        fixture.addMembers({"3:10"});
+        TextMessageEngine *engine = fixture.engine->textMessageEngine();
+        if (storedAheadOfClockMillis != 0) {
+            TextMessage ahead = engine->findTextMessageByTextMessageId(40);
+            ahead.setLastModifiedUtcMillis(QDateTime::currentMSecsSinceEpoch() + storedAheadOfClockMillis);
+            fixture.storage->textMessageDao()->updateTextMessage(ahead);
+        }
+        checkModificationTimesMoveOn(
+            fixture.engine.get(), [&](int n) { change(engine, n); },
+            [engine] { return engine->findTextMessageByTextMessageId(40).lastModifiedUtcMillis(); },
+            [](const EngineEvent &event) -> std::optional<qint64> {
+                if (event.type() != EngineEventType::TextMessagesUpdated)
+                    return std::nullopt;
+                return static_cast<const TextMessagesUpdatedEngineEvent &>(event)
+                    .textMessages()
+                    .textMessages()
+                    .constFirst()
+                    .lastModifiedUtcMillis();
+            });
     }
 
     // Marking writes the reader's mark on each message, records the ids

@@ -5,6 +5,7 @@
 #include "Engine.h"
 #include "EngineError.h"
 #include "LocalDataItemEngine.h"
+#include "ModificationTime.h"
 #include "RoomDao.h"
 #include "RoomEngine.h"
 #include "Storage.h"
@@ -88,10 +89,11 @@ qint64 TextMessageEngineImpl::createTextMessage(qint64 userId, qint64 roomId, qi
 
 void TextMessageEngineImpl::updateTextMessage(const TextMessage &textMessage)
 {
+    TextMessage written = textMessage;
     TextMessage oldTextMessage;
-    if (!doUpdateTextMessage(textMessage, &oldTextMessage))
+    if (!doUpdateTextMessage(&written, &oldTextMessage))
         return;
-    emit engineEvent(TextMessagesUpdatedEngineEvent(TextMessageSet(textMessage), TextMessageSet(oldTextMessage)));
+    emit engineEvent(TextMessagesUpdatedEngineEvent(TextMessageSet(written), TextMessageSet(oldTextMessage)));
 }
 
 void TextMessageEngineImpl::createOrUpdateTextMessages(const QList<TextMessage> &textMessages)
@@ -109,9 +111,10 @@ void TextMessageEngineImpl::createOrUpdateTextMessages(const QList<TextMessage> 
             if (recreateTextMessage(textMessage, existing))
                 created.insert(textMessageId, textMessage);
         } else {
+            TextMessage written = textMessage;
             TextMessage oldTextMessage;
-            if (doUpdateTextMessage(textMessage, &oldTextMessage)) {
-                updated.insert(textMessageId, textMessage);
+            if (doUpdateTextMessage(&written, &oldTextMessage)) {
+                updated.insert(textMessageId, written);
                 old.insert(oldTextMessage.textMessageId(), oldTextMessage);
             }
         }
@@ -362,8 +365,9 @@ void TextMessageEngineImpl::setTextMessageReadTimestamps(qint64 readerUserId, co
         if (marks.value(readerUserId, -1) == readUtcMillis)
             continue;
         marks.insert(readerUserId, readUtcMillis);
-        const TextMessage marked = textMessageWithReadTimestamps(
-            textMessage, marks, textMessage.properties().lastEditedUtcMillis(), now);
+        const TextMessage marked =
+            textMessageWithReadTimestamps(textMessage, marks, textMessage.properties().lastEditedUtcMillis(),
+                                          ModificationTime::after(textMessage.lastModifiedUtcMillis(), now));
         dao->updateTextMessage(marked);
         updated.insert(it.key(), marked);
         old.insert(it.key(), textMessage);
@@ -436,13 +440,17 @@ bool TextMessageEngineImpl::doCreateTextMessage(const TextMessage &textMessage)
     return true;
 }
 
-bool TextMessageEngineImpl::doUpdateTextMessage(const TextMessage &textMessage, TextMessage *oldTextMessage)
+bool TextMessageEngineImpl::doUpdateTextMessage(TextMessage *written, TextMessage *oldTextMessage)
 {
-    const TextMessage existing = m_storage->textMessageDao()->selectTextMessageByTextMessageId(textMessage.textMessageId());
+    const TextMessage existing =
+        m_storage->textMessageDao()->selectTextMessageByTextMessageId(written->textMessageId());
     if (existing.isNull()) {
-        qCritical().noquote() << EngineError::textMessageNotFoundByTextMessageId(textMessage.textMessageId());
+        qCritical().noquote() << EngineError::textMessageNotFoundByTextMessageId(written->textMessageId());
         return false;
     }
+    written->setLastModifiedUtcMillis(
+        ModificationTime::after(existing.lastModifiedUtcMillis(), written->lastModifiedUtcMillis()));
+    const TextMessage &textMessage = *written;
     if (!textMessage.hasSameIds(existing)) {
         if (!recreateTextMessage(textMessage, existing))
             return false;

@@ -64,7 +64,9 @@ signals:
 private:
     bool createAndAnnounceTextMessage(const TextMessage &textMessage);
     bool doCreateTextMessage(const TextMessage &textMessage);
-    bool doUpdateTextMessage(const TextMessage &textMessage, TextMessage *oldTextMessage);
+    // Writes the message with its modification time moved past the stored
+    // one's where it was not.
+    bool doUpdateTextMessage(TextMessage *written, TextMessage *oldTextMessage);
     // Deletes the stored message and creates the new one under the same id.
     bool recreateTextMessage(const TextMessage &textMessage, const TextMessage &existing);
     // The author and the room exist; a reply's parent is a top-level message
