@@ -7,6 +7,9 @@
 
 using AttachmentWrite = std::function<void(AttachmentEngine *)>;
 Q_DECLARE_METATYPE(AttachmentWrite)
+// The n-th of a run of changes to attachment 30.
+using AttachmentChangeRun = std::function<void(AttachmentEngine *, int)>;
+Q_DECLARE_METATYPE(AttachmentChangeRun)
 
 namespace {
 
@@ -208,6 +211,62 @@ private slots:
         const Attachment moved = engine->findAttachmentByAttachmentId(31);
         QCOMPARE(moved.createdUtcMillis(), 1000);
         QVERIFY(moved.lastModifiedUtcMillis() >= before && moved.lastModifiedUtcMillis() <= after);
+    }
+
+    // Clients tell an attachment's versions apart by its modification time
+    // alone (id-to-time maps, page checksums): each change, however soon
+    // after the one before and however the clock stepped, moves it past the
+    // version before, and the announcement carries the time stored.
+    void changesMoveTheModificationTimeOn_data()
+    {
+        QTest::addColumn<AttachmentChangeRun>("change");
+        QTest::addColumn<qint64>("storedAheadOfClockMillis");
+
+        const AttachmentChangeRun state = [](AttachmentEngine *e, int n) {
+            e->updateAttachmentState(30, n % 2 == 0 ? AttachmentState::UploadFromClientToServerInProgress
+                                                    : AttachmentState::ReadyForDownloadFromServerToClient);
+        };
+        const AttachmentChangeRun rename = [](AttachmentEngine *e, int n) {
+            const Attachment a = e->findAttachmentByAttachmentId(30);
+            e->updateAttachment(Attachment(a.attachmentId(), a.textMessageId(), a.roomId(), a.attachmentState(),
+                                           QStringLiteral("name %1").arg(n), a.fileSize(), a.fileChecksum(),
+                                           a.properties(), a.createdUtcMillis(), QDateTime::currentMSecsSinceEpoch()));
+        };
+        const AttachmentChangeRun move = [](AttachmentEngine *e, int n) {
+            e->moveAttachmentToAnotherTextMessage(30, n % 2 == 0 ? 41 : 40);
+        };
+        const qint64 anHour = 3600000;
+        QTest::newRow("states") << state << qint64(0);
+        QTest::newRow("renames") << rename << qint64(0);
+        QTest::newRow("moves") << move << qint64(0);
+        QTest::newRow("states, stored time ahead of the clock") << state << anHour;
+        QTest::newRow("renames, stored time ahead of the clock") << rename << anHour;
+        QTest::newRow("moves, stored time ahead of the clock") << move << anHour;
+    }
+
+    void changesMoveTheModificationTimeOn()
+    {
+        QFETCH(AttachmentChangeRun, change);
+        QFETCH(qint64, storedAheadOfClockMillis);
+
+        EngineFixture fixture;
+        addAttachmentScene(fixture);
+        AttachmentEngine *engine = fixture.engine->attachmentEngine();
+        if (storedAheadOfClockMillis != 0) {
+            const Attachment a = engine->findAttachmentByAttachmentId(30);
+            fixture.storage->attachmentDao()->updateAttachment(
+                Attachment(a.attachmentId(), a.textMessageId(), a.roomId(), a.attachmentState(), a.fileName(),
+                           a.fileSize(), a.fileChecksum(), a.properties(), a.createdUtcMillis(),
+                           QDateTime::currentMSecsSinceEpoch() + storedAheadOfClockMillis));
+        }
+        checkModificationTimesMoveOn(
+            fixture.engine.get(), [&](int n) { change(engine, n); },
+            [engine] { return engine->findAttachmentByAttachmentId(30).lastModifiedUtcMillis(); },
+            [](const EngineEvent &event) -> std::optional<qint64> {
+                if (event.type() != EngineEventType::AttachmentUpdated)
+                    return std::nullopt;
+                return static_cast<const AttachmentUpdatedEngineEvent &>(event).attachment().lastModifiedUtcMillis();
+            });
     }
 
     void reads()

@@ -8,6 +8,7 @@
 #include "AttachmentUploadTaskDao.h"
 #include "Engine.h"
 #include "EngineError.h"
+#include "ModificationTime.h"
 #include "Storage.h"
 #include "TextMessageDao.h"
 
@@ -79,8 +80,11 @@ void AttachmentEngineImpl::updateAttachment(const Attachment &attachment)
     // target turned out to be wrong.
     if (!attachment.hasSameIds(oldAttachment) && !isTextMessageOfAttachmentValid(attachment))
         return;
-    dao->updateAttachment(attachment);
-    emit engineEvent(AttachmentUpdatedEngineEvent(attachment, oldAttachment));
+    Attachment written = attachment;
+    written.setLastModifiedUtcMillis(
+        ModificationTime::after(oldAttachment.lastModifiedUtcMillis(), attachment.lastModifiedUtcMillis()));
+    dao->updateAttachment(written);
+    emit engineEvent(AttachmentUpdatedEngineEvent(written, oldAttachment));
 }
 
 void AttachmentEngineImpl::updateAttachmentState(qint64 attachmentId, const AttachmentState &attachmentState)
@@ -147,8 +151,10 @@ void AttachmentEngineImpl::moveAttachmentToAnotherTextMessage(qint64 attachmentI
         return;
     }
     // The attachment follows the message into its room.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const Attachment moved = attachmentWith(attachment, textMessageId, textMessage.roomId(),
-                                            attachment.attachmentState(), QDateTime::currentMSecsSinceEpoch());
+                                            attachment.attachmentState(),
+                                            ModificationTime::after(attachment.lastModifiedUtcMillis(), now));
     dao->updateAttachment(moved);
     emit engineEvent(AttachmentUpdatedEngineEvent(moved, attachment));
 }
