@@ -2,6 +2,7 @@
 #include "LogCapture.h"
 #include "RoomEngine.h"
 
+#include <QDateTime>
 #include <QTest>
 
 using RoomCall = std::function<QString(RoomEngine *)>;
@@ -229,6 +230,36 @@ private slots:
             QCOMPARE(answer, QStringLiteral("1p 13p"));
         if (QByteArray(QTest::currentDataTag()) == "private room with a missing user uses up an id")
             QCOMPARE(answer, QStringLiteral("2"));
+    }
+
+    // Clients tell a room's versions apart by its modification time alone
+    // (the users-to-rooms chart's checksum): each change moves it past the
+    // version before, in the millisecond of that one or after the clock
+    // stepped back.
+    void changesMoveTheModificationTimeOn_data()
+    {
+        QTest::addColumn<qint64>("storedAheadOfClockMillis");
+        QTest::newRow("stored at the clock's time") << qint64(0);
+        QTest::newRow("stored ahead of the clock") << qint64(3600000);
+    }
+
+    void changesMoveTheModificationTimeOn()
+    {
+        QFETCH(qint64, storedAheadOfClockMillis);
+
+        EngineFixture fixture;
+        retFill(fixture);
+        RoomEngine *engine = fixture.engine->roomEngine();
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        fixture.storage->roomDao()->insertOrReplaceRoom(
+            Room(10, RoomType::Public, QStringLiteral("room"), RoomProperties(), 1000, now + storedAheadOfClockMillis));
+        checkModificationTimesMoveOn(
+            fixture.engine.get(),
+            [&](int n) {
+                engine->updateRoom(Room(10, RoomType::Public, QStringLiteral("name %1").arg(n), RoomProperties(), 1000,
+                                        QDateTime::currentMSecsSinceEpoch()));
+            },
+            [engine] { return engine->findRoomByRoomId(10).lastModifiedUtcMillis(); });
     }
 
     void reads_data()

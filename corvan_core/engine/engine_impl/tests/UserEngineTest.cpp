@@ -11,6 +11,7 @@
 #include "WebApiAccessTokens.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QTest>
 
 using UserWrite = std::function<void(UserEngine *)>;
@@ -192,6 +193,42 @@ private slots:
         }
         QCOMPARE(eventLog.events(), events);
         QCOMPARE(usersText(fixture.engine->userEngine()->allUsers()), usersAfter);
+    }
+
+    // Clients tell a user's versions apart by his modification time alone
+    // (the users-to-rooms chart's checksum): each change moves it past the
+    // version before, in the millisecond of that one or after the clock
+    // stepped back, and the announcement carries the time stored.
+    void changesMoveTheModificationTimeOn_data()
+    {
+        QTest::addColumn<qint64>("storedAheadOfClockMillis");
+        QTest::newRow("stored at the clock's time") << qint64(0);
+        QTest::newRow("stored ahead of the clock") << qint64(3600000);
+    }
+
+    void changesMoveTheModificationTimeOn()
+    {
+        QFETCH(qint64, storedAheadOfClockMillis);
+
+        EngineFixture fixture;
+        UserEngine *engine = fixture.engine->userEngine();
+        const auto userAt = [](const QString &name, qint64 lastModifiedUtcMillis) {
+            return User(1, name, QStringLiteral("hash"), UserStatus::Active, false, UserProperties(), 1000,
+                        lastModifiedUtcMillis);
+        };
+        fixture.storage->userDao()->insertOrReplaceUser(
+            userAt(QStringLiteral("anna"), QDateTime::currentMSecsSinceEpoch() + storedAheadOfClockMillis));
+        checkModificationTimesMoveOn(
+            fixture.engine.get(),
+            [&](int n) {
+                engine->updateUser(userAt(QStringLiteral("anna%1").arg(n), QDateTime::currentMSecsSinceEpoch()));
+            },
+            [engine] { return engine->findUserByUserId(1).lastModifiedUtcMillis(); },
+            [](const EngineEvent &event) -> std::optional<qint64> {
+                if (event.type() != EngineEventType::UserUpdated)
+                    return std::nullopt;
+                return static_cast<const UserUpdatedEngineEvent &>(event).user().lastModifiedUtcMillis();
+            });
     }
 
     void reads_data()

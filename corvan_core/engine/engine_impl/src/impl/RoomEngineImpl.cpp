@@ -6,6 +6,7 @@
 #include "ChatHistoryClearedEngineEvent.h"
 #include "Engine.h"
 #include "EngineError.h"
+#include "ModificationTime.h"
 #include "RoomCreatedEngineEvent.h"
 #include "RoomDao.h"
 #include "RoomDeletedEngineEvent.h"
@@ -88,11 +89,14 @@ void RoomEngineImpl::createPrivateRoom(qint64 userId, qint64 otherUserId)
 void RoomEngineImpl::updateRoom(const Room &room)
 {
     RoomDao *roomDao = m_storage->roomDao();
-    if (roomDao->selectRoomByRoomId(room.roomId()).isNull()) {
+    const Room existing = roomDao->selectRoomByRoomId(room.roomId());
+    if (existing.isNull()) {
         qCritical().noquote() << EngineError::roomNotFoundByRoomId(room.roomId());
         return;
     }
-    roomDao->insertOrReplaceRoom(room);
+    roomDao->insertOrReplaceRoom(
+        Room(room.roomId(), room.roomType(), room.roomName(), room.properties(), room.createdUtcMillis(),
+             ModificationTime::after(existing.lastModifiedUtcMillis(), room.lastModifiedUtcMillis())));
     emit engineEvent(RoomUpdatedEngineEvent(room.roomId()));
 }
 

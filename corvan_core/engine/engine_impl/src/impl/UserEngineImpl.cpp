@@ -5,6 +5,7 @@
 #include "AttachmentUploadTaskEngine.h"
 #include "Engine.h"
 #include "EngineError.h"
+#include "ModificationTime.h"
 #include "RoomEngine.h"
 #include "ServerPropertyEngine.h"
 #include "Storage.h"
@@ -100,8 +101,11 @@ void UserEngineImpl::updateUser(const User &user)
     }
     if (isUserNameHeldByAnotherUser(user.userName(), user.userId(), user.userName() != oldUser.userName()))
         return;
-    m_storage->userDao()->insertOrReplaceUser(user);
-    emit engineEvent(UserUpdatedEngineEvent(user, oldUser));
+    const User written(user.userId(), user.userName(), user.passwordHash(), user.status(), user.isAdmin(),
+                       user.properties(), user.createdUtcMillis(),
+                       ModificationTime::after(oldUser.lastModifiedUtcMillis(), user.lastModifiedUtcMillis()));
+    m_storage->userDao()->insertOrReplaceUser(written);
+    emit engineEvent(UserUpdatedEngineEvent(written, oldUser));
     // A later turn, so the status change is committed before the cascade starts.
     if (user.status() == UserStatus::DeletionInProgress)
         scheduleDeletion(user.userId());
