@@ -15,8 +15,11 @@
 
 using PictureCall = std::function<QString(UserPictureEngine *)>;
 using ImageBytes = std::function<QByteArray()>;
+// The n-th of a run of changes to user 1's picture.
+using PictureChange = std::function<void(UserPictureEngine *, int)>;
 Q_DECLARE_METATYPE(PictureCall)
 Q_DECLARE_METATYPE(ImageBytes)
+Q_DECLARE_METATYPE(PictureChange)
 
 namespace {
 
@@ -108,6 +111,51 @@ private slots:
         }
         QCOMPARE(written, events.join(QLatin1Char('|')));
         QCOMPARE(pictures, picturesAfter);
+    }
+
+    // Clients tell a picture's versions apart by its modification time
+    // alone (the picture request answers "not modified" to an equal time,
+    // the pictures' checksum is built from the times): each change moves it
+    // past the version before, in the millisecond of that one or after the
+    // clock stepped back, and the announcement carries the time stored.
+    void changesMoveTheModificationTimeOn_data()
+    {
+        QTest::addColumn<PictureChange>("change");
+        QTest::addColumn<qint64>("storedAheadOfClockMillis");
+
+        const PictureChange bytes = [](UserPictureEngine *e, int n) {
+            e->createOrUpdateUserPicture(1, QByteArray::number(n), UserPictureProperties());
+        };
+        const PictureChange whole = [](UserPictureEngine *e, int n) {
+            const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            e->createOrUpdateUserPicture(UserPicture(1, QByteArray::number(n), UserPictureProperties(), now, now));
+        };
+        const qint64 anHour = 3600000;
+        QTest::newRow("new bytes") << bytes << qint64(0);
+        QTest::newRow("whole pictures") << whole << qint64(0);
+        QTest::newRow("new bytes, stored time ahead of the clock") << bytes << anHour;
+        QTest::newRow("whole pictures, stored time ahead of the clock") << whole << anHour;
+    }
+
+    void changesMoveTheModificationTimeOn()
+    {
+        QFETCH(PictureChange, change);
+        QFETCH(qint64, storedAheadOfClockMillis);
+
+        EngineFixture fixture;
+        fixture.addUser(1, QStringLiteral("anna"));
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        fixture.storage->userPictureDao()->insertOrReplaceUserPicture(
+            UserPicture(1, "old", UserPictureProperties(), 100, now + storedAheadOfClockMillis));
+        UserPictureEngine *engine = fixture.engine->userPictureEngine();
+        checkModificationTimesMoveOn(
+            fixture.engine.get(), [&](int n) { change(engine, n); },
+            [engine] { return engine->userPictureLastModifiedByUserId(1); },
+            [](const EngineEvent &event) -> std::optional<qint64> {
+                if (event.type() != EngineEventType::UserPictureChanged)
+                    return std::nullopt;
+                return static_cast<const UserPictureChangedEngineEvent &>(event).userPicture().lastModifiedUtcMillis();
+            });
     }
 
     void reads_data()

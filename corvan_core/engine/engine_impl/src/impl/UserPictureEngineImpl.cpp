@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 #include "EngineError.h"
+#include "ModificationTime.h"
 #include "Storage.h"
 #include "UserDao.h"
 #include "UserEngine.h"
@@ -257,8 +258,15 @@ void UserPictureEngineImpl::createOrUpdateUserPicture(const UserPicture &userPic
         qCritical().noquote() << EngineError::userNotFoundByUserId(userPicture.userId());
         return;
     }
-    m_storage->userPictureDao()->insertOrReplaceUserPicture(userPicture);
-    emit engineEvent(UserPictureChangedEngineEvent(userPicture));
+    UserPictureDao *dao = m_storage->userPictureDao();
+    // -1 without a stored picture.
+    const qint64 previous = dao->selectLastModifiedByUserId(userPicture.userId());
+    const UserPicture written(userPicture.userId(), userPicture.imageData(), userPicture.properties(),
+                              userPicture.createdUtcMillis(),
+                              previous < 0 ? userPicture.lastModifiedUtcMillis()
+                                           : ModificationTime::after(previous, userPicture.lastModifiedUtcMillis()));
+    dao->insertOrReplaceUserPicture(written);
+    emit engineEvent(UserPictureChangedEngineEvent(written));
 }
 
 void UserPictureEngineImpl::createOrUpdateUserPicture(qint64 userId, const QByteArray &imageData,
