@@ -558,6 +558,11 @@ private slots:
         QTest::newRow("iOS, no token service") << iOS << true << QByteArray() << false;
         QTest::newRow("Android, APNs token only") << android << true << apnsOnly << false;
         QTest::newRow("iOS, APNs token only") << iOS << true << apnsOnly << true;
+        // Expired tokens, as kept while the token service is down.
+        const QByteArray expired = R"({"tokens":{"apns":{"access_token":"apns-token","expiration_time":946684800},)"
+                                   R"("fcm":{"access_token":"fcm-token","expiration_time":946684800}}})";
+        QTest::newRow("Android, token expired") << android << true << expired << false;
+        QTest::newRow("iOS, token expired") << iOS << true << expired << false;
     }
     void canReach()
     {

@@ -2,11 +2,13 @@
 
 #include "CanSeeOtherUsersPropertiesPersonalDetailsPermissionWatcher.h"
 #include "Engine.h"
+#include "GreenTimer.h"
 #include "MentionResolver.h"
 #include "NudgePushPayload.h"
 #include "PushNotificationClient.h"
 #include "PushTextUtil.h"
 #include "PushTokenManager.h"
+#include "PushTokens.h"
 #include "ServerPropertyEngine.h"
 #include "StringUtil.h"
 #include "TestPushPayload.h"
@@ -118,12 +120,13 @@ bool PushNotificationSenderImpl::canReach(const PushNotificationTarget &target) 
 {
     if (!isPushNotificationsEnabled())
         return false;
-    // Without its token a service refuses every push.
-    if (target.clientType() == ClientType::Android)
-        return !m_tokenManager->fcmAccessToken().isEmpty();
-    if (target.clientType() == ClientType::iOS)
-        return !m_tokenManager->apnsAccessToken().isEmpty();
-    return false;
+    const PushTokens &tokens = m_tokenManager->tokens();
+    const PushToken *token = target.clientType() == ClientType::Android ? &tokens.fcm()
+                             : target.clientType() == ClientType::iOS   ? &tokens.apns()
+                                                                        : nullptr;
+    // Without a live token a service refuses every push; the last one is
+    // held while the token service does not answer, past its expiry too.
+    return token && !token->accessToken().isEmpty() && token->secondsToExpiration(GreenTimer::threadClockNow()) > 0;
 }
 
 void PushNotificationSenderImpl::setAfterStored(AfterStored afterStored)
