@@ -102,10 +102,13 @@ inline ArgList requestArgs(std::initializer_list<qint64> ids)
 
 // A client logged in as "user<id>", and the session it got; a false client
 // when the login failed.
-inline ProcessorTestClient loggedIn(ProcessorTestServer &server, qint64 userId, QByteArray *userSessionId = nullptr)
+inline ProcessorTestClient loggedIn(ProcessorTestServer &server, qint64 userId, QByteArray *userSessionId = nullptr,
+                                    ClientType clientType = ClientType::Windows,
+                                    const QString &deviceToken = QString())
 {
     ProcessorTestClient client = server.connectClient();
-    const auto login = client ? server.login(client, QStringLiteral("user%1").arg(userId)) : nullptr;
+    const auto login =
+        client ? server.login(client, QStringLiteral("user%1").arg(userId), clientType, deviceToken) : nullptr;
     if (!login)
         return ProcessorTestClient();
     if (userSessionId)

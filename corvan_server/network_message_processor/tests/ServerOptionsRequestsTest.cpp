@@ -376,10 +376,20 @@ private slots:
         QFETCH(bool, isReaching);
         QFETCH(QStringList, pushes);
         QFETCH(QString, errorText);
-        ProcessorTestClient admin = loggedIn(*m_server, RoomTestUsers::Admin);
-        ProcessorTestClient adminAgain = loggedIn(*m_server, RoomTestUsers::Admin);
-        ProcessorTestClient member = loggedIn(*m_server, RoomTestUsers::Member);
-        QVERIFY(admin && adminAgain && member);
+        const auto onPhone = [this](qint64 userId, const QString &deviceToken) {
+            return loggedIn(*m_server, userId, nullptr, ClientType::Android, deviceToken);
+        };
+        ProcessorTestClient admin = onPhone(RoomTestUsers::Admin, QStringLiteral("admin-phone"));
+        ProcessorTestClient adminAgain = onPhone(RoomTestUsers::Admin, QStringLiteral("admin-tablet"));
+        ProcessorTestClient member = onPhone(RoomTestUsers::Member, QStringLiteral("member-phone"));
+        // No device token: no push can reach it, whatever its service.
+        ProcessorTestClient adminWithoutToken = onPhone(RoomTestUsers::Admin, QString());
+        // Ending (its user's password changed): it goes in a moment.
+        QByteArray endingSessionId;
+        ProcessorTestClient adminEnding =
+            loggedIn(*m_server, RoomTestUsers::Admin, &endingSessionId, ClientType::Android, QStringLiteral("old-phone"));
+        QVERIFY(admin && adminAgain && member && adminWithoutToken && adminEnding);
+        m_server->sessions()->userSessionByUserSessionId(endingSessionId)->end(3600 * 1000);
         m_server->data.engine->serverPropertyEngine()->setServerPushNotificationOptions(
             ServerPushNotificationOptions(isOn));
         RecordingPushNotificationSender::last()->isReaching = isReaching;

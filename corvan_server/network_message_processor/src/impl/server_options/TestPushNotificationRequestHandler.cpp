@@ -21,7 +21,7 @@ Response *TestPushNotificationRequestHandler::handle()
     bool isAnyReached = false;
     for (const UserSession *session : sessions) {
         const PushNotificationTarget target = session->pushNotificationTarget();
-        if (pushes && pushes->canReach(target)) {
+        if (pushes && !session->isEnding() && !target.clientDeviceToken().isEmpty() && pushes->canReach(target)) {
             pushes->sendTest(target);
             isAnyReached = true;
         }
