@@ -290,6 +290,9 @@ private slots:
             << "granted shared" << "drop" << QStringList{"S2" + finished, withdrawn, "R" + finished, "W" + finished};
         QTest::newRow("a phone sharing, granted, connection lost")
             << "phone granted shared" << "drop" << QStringList{"S2" + finished, withdrawn, "R" + finished, "W" + finished};
+        // The event names the user: it would end his other device's sharing.
+        QTest::newRow("sharing on two devices, one connection lost")
+            << "shared shared-elsewhere" << "drop" << QStringList();
         QTest::newRow("finished, connection lost") << "shared finished" << "drop" << QStringList();
         QTest::newRow("finished, logged out") << "shared finished" << "logout" << QStringList();
         QTest::newRow("never shared, connection lost") << "" << "drop" << QStringList();
@@ -318,6 +321,9 @@ private slots:
         if (before.contains(QLatin1String("shared")))
             QVERIFY(scene.answer<SendScreenVideoFrameResponse>(
                 "S", *clientRequestOf<SendScreenVideoFrameRequest>(7, MediaTestScene::SharedRoom, QByteArray("pixels"))));
+        if (before.contains(QLatin1String("elsewhere")))
+            QVERIFY(scene.answer<SendScreenVideoFrameResponse>(
+                "S2", *clientRequestOf<SendScreenVideoFrameRequest>(7, MediaTestScene::SharedRoom, QByteArray("more"))));
         if (before.contains(QLatin1String("finished")))
             scene.client("S").send(NotifyScreenSharingFinishedCommand(MediaTestScene::SharedRoom));
         // S's own answer comes after its command was relayed.
