@@ -98,7 +98,7 @@ CallManager::StartResult CallManager::startCall(UserSession *session, const QByt
                  && pushes->canReach(calleeSession->pushNotificationTarget()))
             pushedSessions.append(calleeSession);
     }
-    if (!pushedSessions.isEmpty() && sendIncomingCallPushNotifications(call, pushedSessions))
+    if (!pushedSessions.isEmpty() && sendIncomingCallPushNotifications(call, pushedSessions, pushes))
         isReached = true;
     if (!isReached)
         return StartResult::CalleeNotReached;
@@ -212,7 +212,8 @@ bool CallManager::sendIncomingCallEvent(const Call &call, UserSession *calleeSes
     return true;
 }
 
-bool CallManager::sendIncomingCallPushNotifications(const Call &call, const QList<UserSession *> &calleeSessions)
+bool CallManager::sendIncomingCallPushNotifications(const Call &call, const QList<UserSession *> &calleeSessions,
+                                                    PushNotificationSender *pushes)
 {
     if (m_pushPairs.take(call.caller().userId(), FlatSet<qint64>{call.callee().userId()}).list().isEmpty()) {
         // The limiter logged why; one line per call of a loop need not reach the log.
@@ -223,8 +224,7 @@ bool CallManager::sendIncomingCallPushNotifications(const Call &call, const QLis
     }
     // The devices count as reached whether or not the services take the pushes.
     for (UserSession *calleeSession : calleeSessions)
-        m_server->pushNotificationSender()->sendVoIp(call.callId(), call.roomId(), call.caller().userId(),
-                                                     calleeSession->pushNotificationTarget());
+        pushes->sendVoIp(call.callId(), call.roomId(), call.caller().userId(), calleeSession->pushNotificationTarget());
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 class CorvanServer;
 class GreenTimer;
+class PushNotificationSender;
 class TcpConnection;
 class UserSession;
 
@@ -87,7 +88,8 @@ private:
     bool sendIncomingCallEvent(const Call &call, UserSession *calleeSession);
     // One push to each session, unless the caller pushed to the callee
     // within PushIntervalInMillis; true when pushed.
-    bool sendIncomingCallPushNotifications(const Call &call, const QList<UserSession *> &calleeSessions);
+    bool sendIncomingCallPushNotifications(const Call &call, const QList<UserSession *> &calleeSessions,
+                                           PushNotificationSender *pushes);
     bool sendCallAcceptedEvent(const Call &call);
     void sendCallEndedEvent(const QByteArray &userSessionId, const QByteArray &callId,
                             client_server_protocol::CallEndReason reason);
