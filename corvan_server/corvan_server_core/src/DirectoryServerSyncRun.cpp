@@ -130,6 +130,17 @@ void DirectoryServerSyncRun::step()
             applyEntry(entry->first, entry->second);
             return;
         }
+        // An entry the search found by that attribute came back without it:
+        // the directory names it otherwise (an alias or OID spelling of the
+        // attribute) or hides it, so whose the entries are is not known.
+        if (m_unnamedEntries > 0) {
+            qWarning().noquote() << QStringLiteral("Directory Server sent %1 entries without a value of %2 under that "
+                                                   "name, no User is suspended")
+                                        .arg(m_unnamedEntries)
+                                        .arg(DirectoryServerUserSynchronizerUtil::nameForLog(m_attrNameForUserAuth));
+            m_phase = Finished;
+            return;
+        }
         // Every account as it is now, the ones just made included.
         m_userIds = m_engine->userEngine()->allUsers().userIds().list();
         m_next = 0;
@@ -151,8 +162,10 @@ void DirectoryServerSyncRun::indexEntry(const LdapEntry &entry)
 {
     const LdapAttribute userNameAttribute =
         DirectoryServerUserSynchronizerUtil::attributeByName(entry.attributes(), m_attrNameForUserAuth);
-    if (userNameAttribute.values().isEmpty())
+    if (userNameAttribute.values().isEmpty()) {
+        ++m_unnamedEntries;
         return;
+    }
     const QStringList names = byteArrayListToStringList(userNameAttribute.values());
     // A login finds the entry by any of its names, as the directory
     // matches them (blanks around a name do not count), and makes the

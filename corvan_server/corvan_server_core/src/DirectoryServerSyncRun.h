@@ -17,7 +17,8 @@ class Engine;
 
 // Applies the entries of one finished search for users to the local users:
 // creates or updates the user of each entry, then suspends the directory
-// users the entries lack, but for those made since the search was sent.
+// users the entries lack, but for those made since the search was sent,
+// and none when an entry came without its user name.
 // All of it, the indexing of entries and accounts included, goes in
 // slices, each in its own turn of the event loop, so that clients are
 // served while a large directory is applied. A run stopped
@@ -89,6 +90,8 @@ private:
     // Every value of the entries' user-name attribute, lower-cased.
     std::set<QString> m_namesInDirectory;
     qsizetype m_appliedEntries = 0;
+    // Entries without a value of the user-name attribute as it is spelled.
+    qsizetype m_unnamedEntries = 0;
     // A slice reads the account again: other work may have changed it.
     std::map<QString, Account> m_accountsByName;
 };

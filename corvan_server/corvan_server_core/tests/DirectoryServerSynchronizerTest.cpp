@@ -488,6 +488,43 @@ private slots:
         QCOMPARE(carol.properties().firstName(), QStringLiteral("Caroline"));
     }
 
+    // The directory may answer the user-name attribute under another of its
+    // names (an alias, an OID) than the one searched for: its entries do not
+    // tell whose they are, and nobody is taken for gone. A login still finds
+    // the entry by its filter and made alice.
+    void entriesWithoutTheirNameSuspendNobody_data()
+    {
+        QTest::addColumn<QString>("attrNameForUserAuth");
+        QTest::addColumn<bool>("isZedSuspended");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::newRow("the name the directory answers") << "uid" << true << QStringList();
+        const QString warning = QStringLiteral("warning Directory Server sent 2 entries without a value of %1 under "
+                                               "that name, no User is suspended");
+        QTest::newRow("another of its names")
+            << "userid" << false << QStringList{warning.arg(QStringLiteral("userid"))};
+        QTest::newRow("its OID") << "0.9.2342.19200300.100.1.1" << false
+                                 << QStringList{warning.arg(QStringLiteral("0.9.2342.19200300.100.1.1"))};
+    }
+    void entriesWithoutTheirNameSuspendNobody()
+    {
+        QFETCH(QString, attrNameForUserAuth);
+        QFETCH(bool, isZedSuspended);
+        QFETCH(QStringList, warnings);
+        DirectorySyncFixture f;
+        QVERIFY(f.start());
+        QVERIFY(f.addEntries({personEntry(QStringLiteral("alice")), personEntry(QStringLiteral("bob"))}));
+        f.addDirectoryUser(7, QStringLiteral("alice"));
+        f.addDirectoryUser(8, QStringLiteral("zed"));
+        DirectorySyncSettings settings = f.settings();
+        settings.attrNameForUserAuth = attrNameForUserAuth;
+        LogCapture log;
+        QVERIFY(f.configure(settings));
+        QCOMPARE(f.user(QStringLiteral("alice")).status(), UserStatus::Active);
+        QCOMPARE(f.user(QStringLiteral("zed")).status(), isZedSuspended ? UserStatus::Suspended : UserStatus::Active);
+        QCOMPARE(log.lines().filter(QStringLiteral("Suspending")).size(), isZedSuspended ? 1 : 0);
+        QCOMPARE(log.lines().filter(QStringLiteral("warning")), warnings);
+    }
+
     // A user marked for deletion is deleted a second later whether the
     // directory still holds him or not: a run within that second neither
     // suspends him nor clears the mark.
