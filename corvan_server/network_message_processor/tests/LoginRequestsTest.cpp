@@ -92,19 +92,26 @@ private slots:
     void sessionsPerDevice_data()
     {
         QTest::addColumn<int>("clientType");
+        QTest::addColumn<QString>("firstToken");
         QTest::addColumn<QString>("secondToken");
         QTest::addColumn<bool>("isFirstEnding");
         QTest::addColumn<bool>("isReused");
 
-        QTest::newRow("Android, same token") << int(ClientType::Android) << "token-a" << false << true;
-        QTest::newRow("Android, another token") << int(ClientType::Android) << "token-b" << false << false;
-        QTest::newRow("Android, same token, first ending") << int(ClientType::Android) << "token-a" << true << false;
-        QTest::newRow("Windows") << int(ClientType::Windows) << "token-a" << false << false;
+        QTest::newRow("Android, same token") << int(ClientType::Android) << "token-a" << "token-a" << false << true;
+        QTest::newRow("Android, another token")
+            << int(ClientType::Android) << "token-a" << "token-b" << false << false;
+        QTest::newRow("Android, same token, first ending")
+            << int(ClientType::Android) << "token-a" << "token-a" << true << false;
+        QTest::newRow("Windows") << int(ClientType::Windows) << "token-a" << "token-a" << false << false;
+        // Two phones without push tokens are two devices.
+        QTest::newRow("iOS, neither with a token") << int(ClientType::iOS) << "" << "" << false << false;
+        QTest::newRow("Android, neither with a token") << int(ClientType::Android) << "" << "" << false << false;
     }
 
     void sessionsPerDevice()
     {
         QFETCH(int, clientType);
+        QFETCH(QString, firstToken);
         QFETCH(QString, secondToken);
         QFETCH(bool, isFirstEnding);
         QFETCH(bool, isReused);
@@ -113,7 +120,7 @@ private slots:
         ProcessorTestClient first = m_server->connectClient();
         ProcessorTestClient second = m_server->connectClient();
         QVERIFY(first && second);
-        const auto firstLogin = m_server->login(first, QStringLiteral("user10"), type, QStringLiteral("token-a"));
+        const auto firstLogin = m_server->login(first, QStringLiteral("user10"), type, firstToken);
         QVERIFY(firstLogin);
         if (isFirstEnding)
             m_server->sessions()->userSessionByUserSessionId(firstLogin->userSessionId())->end(100);

@@ -68,8 +68,10 @@ void LoginViaLocalDatabaseRoutine::logIn()
     UserSession *session = nullptr;
     // A mobile device goes on with its session, so pushes keep reaching it;
     // not with one that is ending (its user's password changed), which
-    // would log the device out again as it goes.
-    if (clientType.isMobile()) {
+    // would log the device out again as it goes. Only a device token names
+    // the device: without one, another device of the user would share the
+    // session, its idle state, and its log-out.
+    if (clientType.isMobile() && !m_loginRequest.clientDeviceToken().isEmpty()) {
         for (UserSession *candidate : pool->userSessionsByUserId(user.userId())) {
             if (candidate->clientType() == clientType && !candidate->isEnding()
                 && candidate->clientDeviceToken() == m_loginRequest.clientDeviceToken()) {
