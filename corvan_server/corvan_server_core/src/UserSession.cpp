@@ -179,6 +179,9 @@ void UserSession::onLastTcpConnectionForThisSessionIsAboutToBeDestroyed()
     setDiagnosticSettings(UserSessionDiagnosticSettings());
     if (m_clientType.isMobile() && !m_clientDeviceToken.isEmpty()) {
         m_pingTimes.clear();
+        // Its client comes back as after a login, where a session starts
+        // not idle; kept, its user would show away while using the device.
+        setIdleState(false);
         return;
     }
     qDebug() << "The" << m_clientType.name()

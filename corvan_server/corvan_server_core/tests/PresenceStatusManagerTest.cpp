@@ -67,8 +67,9 @@ class PresenceStatusManagerTest : public QObject
 
 private slots:
     // Sessions of user 7: "on" connected, "idle" connected and idle, "off"
-    // a mobile session kept without connection. The intercom summary goes
-    // to the first session.
+    // a mobile session kept without connection, "back" one that was idle
+    // when it lost its connection and is connected again. The intercom
+    // summary goes to the first session.
     void finalStatusFollowsTheSessions_data()
     {
         QTest::addColumn<QString>("sessions");
@@ -83,6 +84,7 @@ private slots:
         QTest::newRow("idle") << "idle" << none << "" << int(PresenceStatus::Away);
         QTest::newRow("idle and connected") << "idle on" << none << "" << int(PresenceStatus::Available);
         QTest::newRow("kept without connection") << "off" << none << "" << int(PresenceStatus::Away);
+        QTest::newRow("connected again after idle") << "back" << none << "" << int(PresenceStatus::Available);
         QTest::newRow("selected Available, idle")
             << "idle" << int(PresenceStatus::Available) << "" << int(PresenceStatus::Away);
         QTest::newRow("selected BusyWorking, idle")
@@ -107,6 +109,15 @@ private slots:
         std::vector<ServerFixture::Client> clients;
         QList<UserSession *> created;
         for (const QString &state : sessions.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (state == QLatin1String("back")) {
+                UserSession *session = f.createSession(7, ClientType::Android, QStringLiteral("device"));
+                ServerFixture::Client lost = f.connect(session);
+                session->setIdleState(true);
+                QVERIFY(ServerFixture::disconnect(lost));
+                clients.push_back(f.connect(session));
+                created.append(session);
+                continue;
+            }
             UserSession *session = state == QLatin1String("off")
                                        ? f.createSession(7, ClientType::Android, QStringLiteral("device"))
                                        : f.createSession(7);

@@ -241,6 +241,7 @@ private slots:
         session->setUserIntercomSummary(UserIntercomSummary(7, {10}, {10}, {}, {}));
         session->setDiagnosticSettings(UserSessionDiagnosticSettings(true, true, true));
         session->appendPingTime(30);
+        session->setIdleState(true);
         ServerFixture::Client client = f.connect(session);
         QSignalSpy summaryChanged(f.pool(), &UserSessionPool::userSessionUserIntercomSummaryChanged);
         QSignalSpy ending(f.pool(), &UserSessionPool::userSessionIsAboutToBeDestroyed);
@@ -254,6 +255,7 @@ private slots:
             QCOMPARE(session->userIntercomSummary(), UserIntercomSummary(7, {}, {}, {}, {}));
             QVERIFY(session->userSessionDiagnosticSettings().isNull());
             QVERIFY(session->pingTimes().isEmpty());
+            QVERIFY(!session->isIdle());
             QCOMPARE(ending.size(), 0);
             return;
         }
