@@ -1,6 +1,7 @@
 #include "ProcessorTestServer.h"
 
 #include "Engine.h"
+#include "GreenTimer.h"
 #include "LogCapture.h"
 #include "ServerPropertyEngine.h"
 
@@ -11,6 +12,8 @@
 #include "client_server_protocol/TcpPingResponse.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace client_server_protocol;
@@ -127,6 +130,48 @@ private slots:
         for (qint16 i = 2; i <= 65; ++i)
             latest.append(i);
         QCOMPARE(session->pingTimes(), latest);
+    }
+
+    // The mobile time-out (120 s here) ends a session whose client has
+    // gone quiet, but not one whose client still pings over its connection:
+    // a device left connected is not logged out under its user.
+    void tcpPingsKeepASessionAlive_data()
+    {
+        QTest::addColumn<bool>("isPinging");
+
+        QTest::newRow("pinging") << true;
+        QTest::newRow("quiet") << false;
+    }
+    void tcpPingsKeepASessionAlive()
+    {
+        QFETCH(bool, isPinging);
+        m_server->addUserWithPassword(10);
+        ProcessorTestClient client = m_server->connectClient();
+        QVERIFY(client);
+        const auto login =
+            m_server->login(client, QStringLiteral("user10"), ClientType::Android, QStringLiteral("device"));
+        QVERIFY(login);
+        const qint64 wallStart = GreenTimer::threadClockNow();
+        const qint64 steadyStart = GreenTimer::threadSteadyClockNow();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        qint64 offset = 0;
+        GreenTimer::setThreadClock([&] { return wallStart + elapsed.elapsed() + offset; },
+                                   [&] { return steadyStart + elapsed.elapsed() + offset; });
+        const auto realClock = qScopeGuard([] { GreenTimer::setThreadClock({}); });
+        for (int step = 1; step <= 5; ++step) {
+            offset += 30 * 1000;
+            if (isPinging)
+                QVERIFY(client.exchange<TcpPingResponse>(TcpPingRequest(step, 1000, 20)));
+            QTest::qWait(150);
+        }
+        const auto session = [this, &login] {
+            return m_server->sessions()->userSessionByUserSessionId(login->userSessionId());
+        };
+        if (isPinging)
+            QVERIFY(session());
+        else
+            QTRY_VERIFY(!session());
     }
 
     // A session gone from under its connection is named by its id's hash.

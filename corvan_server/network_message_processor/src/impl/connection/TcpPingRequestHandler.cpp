@@ -3,6 +3,7 @@
 #include "CorvanServer.h"
 #include "TcpConnection.h"
 #include "UserSession.h"
+#include "UserSessionExpirer.h"
 #include "UserSessionPool.h"
 
 #include "client_server_protocol/TcpPingResponse.h"
@@ -20,11 +21,15 @@ Response *TcpPingRequestHandler::handle()
     TcpConnection *connection = tcpConnection();
     if (!connection || connection->userSessionId().isEmpty())
         return response;
-    if (UserSession *session = server()->userSessionPool()->userSessionByUserSessionId(connection->userSessionId()))
+    if (UserSession *session = server()->userSessionPool()->userSessionByUserSessionId(connection->userSessionId())) {
         session->appendPingTime(m_request.previousRoundTripTimeInMillis());
-    else
+        // A client that only pings is still there: a device left connected
+        // must not be logged out by the mobile time-out.
+        session->userSessionExpirer()->restart();
+    } else {
         qCritical() << "UserSession not found by userSessionIdHash="
                            + NetworkMessage::userSessionIdHash(connection->userSessionId()).toHex();
+    }
     return response;
 }
 
