@@ -40,9 +40,9 @@ PresenceStatus PresenceStatusManager::finalPresenceStatus(qint64 userId)
     const auto found = m_finalPresenceStatuses.constFind(userId);
     if (found != m_finalPresenceStatuses.cend())
         return *found;
-    const PresenceStatus computed = computeFinalPresenceStatus(userId);
-    m_finalPresenceStatuses.insert(userId, computed);
-    return computed;
+    // Not kept: the user's pending refresh would then find nothing new, and
+    // those who did not ask would go on seeing him offline.
+    return computeFinalPresenceStatus(userId);
 }
 
 void PresenceStatusManager::setPresenceStatus(qint64 userId, const PresenceStatus &presenceStatus)

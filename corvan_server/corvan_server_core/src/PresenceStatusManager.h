@@ -35,7 +35,8 @@ public:
     // The server's pools must exist already.
     PresenceStatusManager(CorvanServer *server, QObject *parent);
 
-    // Computed and kept, without an announcement, for a user not yet known.
+    // Computed, without an announcement, for a user not yet known; his
+    // refresh still announces it.
     PresenceStatus finalPresenceStatus(qint64 userId);
     // Nothing is persisted: after a restart nobody has selected anything.
     void setPresenceStatus(qint64 userId, const PresenceStatus &presenceStatus);

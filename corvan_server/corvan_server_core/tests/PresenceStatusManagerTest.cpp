@@ -336,9 +336,9 @@ private slots:
         QCOMPARE(presence->finalPresenceStatus(7), PresenceStatus::BusyWorking);
     }
 
-    // A status read before the user's first refresh is kept; the refresh
-    // then finds nothing new to announce.
-    void statusReadFirstIsNotAnnounced()
+    // A status read before the user's first refresh is still announced to
+    // those who did not read it.
+    void statusReadFirstIsStillAnnounced()
     {
         ServerFixture f;
         f.addUser(7);
@@ -348,7 +348,7 @@ private slots:
         QCOMPARE(heard(roomMate, 1), QStringList{"8:Available"});
         f.createSession(7);
         QCOMPARE(f.server->presenceStatusManager()->finalPresenceStatus(7), PresenceStatus::Away);
-        QCOMPARE(heard(roomMate, 0), QStringList());
+        QCOMPARE(heard(roomMate, 1), QStringList{"7:Away"});
     }
 
     // The log names a missing session by its hash, never by its id.
