@@ -12,3 +12,11 @@ extern "C" const char *__asan_default_options()
 {
     return "intercept_tls_get_addr=0";
 }
+
+// glibc's resolver keeps the name-server addresses it allocates in a host
+// look-up thread's resolver state until that thread ends; the check at exit
+// reported the block once in a full run (a test of an unknown host).
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:__res_context_send\n";
+}
