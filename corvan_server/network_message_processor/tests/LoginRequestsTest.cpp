@@ -122,14 +122,18 @@ private slots:
         QVERIFY(first && second);
         const auto firstLogin = m_server->login(first, QStringLiteral("user10"), type, firstToken);
         QVERIFY(firstLogin);
+        UserSession *firstSession = m_server->sessions()->userSessionByUserSessionId(firstLogin->userSessionId());
+        // Gone idle, its connection lost but not yet dropped.
+        firstSession->setIdleState(true);
         if (isFirstEnding)
-            m_server->sessions()->userSessionByUserSessionId(firstLogin->userSessionId())->end(100);
+            firstSession->end(100);
         LogCapture capture;
         const auto secondLogin = m_server->login(second, QStringLiteral("user10"), type, secondToken);
         QVERIFY(secondLogin);
         QCOMPARE(secondLogin->userSessionId() == firstLogin->userSessionId(), isReused);
         QCOMPARE(m_server->sessions()->userSessionCount(), isReused ? 1 : 2);
         QCOMPARE(second.connection->userSessionId(), secondLogin->userSessionId());
+        QVERIFY(!m_server->sessions()->userSessionByUserSessionId(secondLogin->userSessionId())->isIdle());
         QCOMPARE(capture.lines().contains(QStringLiteral("debug UserSession found for \"Android\" mobile device")),
                  isReused);
         // The new login outlives the session that was ending.

@@ -77,6 +77,9 @@ void LoginViaLocalDatabaseRoutine::logIn()
                 && candidate->clientDeviceToken() == m_loginRequest.clientDeviceToken()) {
                 qDebug() << "UserSession found for" << clientType.name() << "mobile device";
                 session = candidate;
+                // A session starts not idle at a login; its lost connection
+                // may not have gone yet to reset it.
+                session->setIdleState(false);
                 break;
             }
         }
